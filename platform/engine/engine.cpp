@@ -9,14 +9,14 @@
 #include "platform/engine/time.h"
 #include "platform/engine/world.h"
 
-std::vector<std::unique_ptr<GameObject>> WorldAccess::roots;
-std::vector<Component*> WorldAccess::updateList;
-std::vector<Ref<Component>> WorldAccess::startQueue;
+std::vector<std::unique_ptr<GameObject>>& WorldAccess::roots = *new std::vector<std::unique_ptr<GameObject>>;
+std::vector<Component*>& WorldAccess::updateList = *new std::vector<Component*>;
+std::vector<Ref<Component>>& WorldAccess::startQueue = *new std::vector<Ref<Component>>;
 int WorldAccess::buildDepth = 0;
-std::vector<Ref<Component>> WorldAccess::buildList;
-std::vector<Object*> WorldAccess::pendingDestroy;
-std::vector<WorldAccess::DelayedDestroy> WorldAccess::delayedDestroys;
-std::vector<WorldAccess::TimedCall> WorldAccess::timedCalls;
+std::vector<Ref<Component>>& WorldAccess::buildList = *new std::vector<Ref<Component>>;
+std::vector<Object*>& WorldAccess::pendingDestroy = *new std::vector<Object*>;
+std::vector<WorldAccess::DelayedDestroy>& WorldAccess::delayedDestroys = *new std::vector<DelayedDestroy>;
+std::vector<WorldAccess::TimedCall>& WorldAccess::timedCalls = *new std::vector<TimedCall>;
 bool WorldAccess::inFrame = false;
 
 namespace {
@@ -26,8 +26,8 @@ struct Hook {
     std::function<void()> fn;
 };
 std::vector<Hook>& Hooks() {
-    static std::vector<Hook> hooks;
-    return hooks;
+    static auto* hooks = new std::vector<Hook>;
+    return *hooks;
 }
 int g_nextHookId = 1;
 

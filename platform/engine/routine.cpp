@@ -37,7 +37,7 @@ struct RoutineState : std::enable_shared_from_this<RoutineState> {
 };
 
 namespace {
-std::vector<std::shared_ptr<RoutineState>> g_routines;
+std::vector<std::shared_ptr<RoutineState>>& g_routines = *new std::vector<std::shared_ptr<RoutineState>>;
 std::uint64_t g_seq = 0;
 
 bool Valid(const RoutineState& s) {
