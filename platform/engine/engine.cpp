@@ -229,7 +229,11 @@ void WorldAccess::EndBuild() {
 // ---- frame loop ----
 
 void Engine::Frame(float unscaledDelta) {
-    if (unscaledDelta < 0) unscaledDelta = 0;
+    if (WorldAccess::inFrame) {
+        Log::Error("Engine::Frame called from inside a frame; ignored");
+        return;
+    }
+    if (!(unscaledDelta >= 0)) unscaledDelta = 0;
     WorldAccess::inFrame = true;
     Time::unscaledDeltaTime = unscaledDelta;
     Time::deltaTime = unscaledDelta * Time::timeScale;

@@ -1,5 +1,6 @@
 #include "platform/engine/object.h"
 
+#include "platform/engine/routine.h"
 #include "platform/engine/time.h"
 #include "platform/engine/world.h"
 
@@ -25,11 +26,13 @@ void Object::DestroyImmediate(Object* object) {
         // Might be queued already (Destroy earlier this frame): forget those entries first.
         WorldAccess::ForgetPending(g);
         if (g->IsAlive()) WorldAccess::MarkDeadTree(g);
+        Routines::Sweep();
         WorldAccess::FreeObject(g);
     } else if (auto* c = dynamic_cast<Component*>(object)) {
         auto& p = WorldAccess::pendingDestroy;
         std::erase(p, object);
         c->MarkDead();
+        Routines::Sweep();
         WorldAccess::FreeComponent(c);
     }
 }

@@ -95,7 +95,17 @@ void SceneManager::LoadScene(std::string name) {
     S().pending = std::move(name);
 }
 
+namespace {
+bool g_loadStep = false;  // the frame loop's own load step
+}
+
 bool SceneManager::LoadSceneNow(const std::string& name) {
+    if (WorldAccess::inFrame && !g_loadStep) {
+        // Freeing the scene now would free code running further up the stack.
+        Log::Warning("LoadSceneNow('" + name + "') inside a frame: loading at the end of the frame instead");
+        LoadScene(name);
+        return Has(name);
+    }
     auto it = S().table.find(name);
     if (it == S().table.end()) {
         Log::Error("LoadScene: no scene named '" + name + "'");
@@ -146,7 +156,9 @@ void SceneManager::RunPendingLoad() {
     if (S().pending.empty()) return;
     std::string name = std::move(S().pending);
     S().pending.clear();
+    g_loadStep = true;
     LoadSceneNow(name);
+    g_loadStep = false;
 }
 
 void SceneManager::Clear() {

@@ -3,6 +3,7 @@
 #include "platform/storage/data_folder.h"
 
 TEST(DataFolder, NamesFromOutsideStayInside) {
+    auto previous = DataFolder::Root();
     DataFolder::SetRoot("/tmp/kotril-root");
     struct Case {
         const char* name;
@@ -24,4 +25,5 @@ TEST(DataFolder, NamesFromOutsideStayInside) {
     EXPECT_EQ(DataFolder::ResolvePath("pictures/a.png"), std::filesystem::path("/tmp/kotril-root/pictures/a.png"));
     for (const char* bad : {"pictures/../../x", "/pictures/a.png", "pictures/", "a//b"})
         EXPECT_FALSE(DataFolder::ResolvePath(bad)) << bad;
+    DataFolder::SetRoot(previous);
 }
