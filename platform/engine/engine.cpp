@@ -108,12 +108,15 @@ void WorldAccess::FreeComponent(Component* c) {
 
 namespace {
 void DisableTree(GameObject* g) {
-    for (std::size_t i = 0; i < g->Components().size(); ++i) WorldAccess::DisableCallbacks(g->Components()[i].get());
+    for (std::size_t i = 0; i < g->Components().size(); ++i)
+        WorldAccess::DisableCallbacks(g->Components()[i].get());
     for (std::size_t i = 0; i < g->ChildCount(); ++i) DisableTree(g->GetChild(i));
 }
 }  // namespace
 
-std::uint64_t WorldAccess::Epoch(const GameObject* g) { return g ? g->_activeEpoch : 0; }
+std::uint64_t WorldAccess::Epoch(const GameObject* g) {
+    return g ? g->_activeEpoch : 0;
+}
 
 void WorldAccess::FreeObject(GameObject* g) {
     DisableTree(g);
@@ -142,7 +145,8 @@ void WorldAccess::ForgetPending(GameObject* g) {
         for (auto& child : o->_children) collect(child.get());
     };
     collect(g);
-    std::erase_if(pendingDestroy, [&](Object* p) { return std::find(inTree.begin(), inTree.end(), p) != inTree.end(); });
+    std::erase_if(pendingDestroy,
+                  [&](Object* p) { return std::find(inTree.begin(), inTree.end(), p) != inTree.end(); });
 }
 
 void WorldAccess::ProcessDestroys() {
@@ -190,7 +194,8 @@ void WorldAccess::RunTimedCalls() {
             t.due += t.repeat;
         else
             t.repeat = -2;  // done
-        if (!c->ReceiveMessage(method)) Log::Warning("Invoke: no method '" + method + "' on " + c->DebugName());
+        if (!c->ReceiveMessage(method))
+            Log::Warning("Invoke: no method '" + method + "' on " + c->DebugName());
     }
     std::erase_if(timedCalls, [](const TimedCall& t) { return t.repeat == -2 || !t.component; });
 }
@@ -199,7 +204,8 @@ void WorldAccess::RunDelayedDestroys() {
     if (delayedDestroys.empty()) return;
     auto due = std::partition(delayedDestroys.begin(), delayedDestroys.end(),
                               [](const DelayedDestroy& d) { return Time::timeAsDouble + 1e-9 < d.due; });
-    std::vector<DelayedDestroy> now(std::make_move_iterator(due), std::make_move_iterator(delayedDestroys.end()));
+    std::vector<DelayedDestroy> now(std::make_move_iterator(due),
+                                    std::make_move_iterator(delayedDestroys.end()));
     delayedDestroys.erase(due, delayedDestroys.end());
     for (auto& d : now)
         if (Object* o = d.object.Get()) Object::Destroy(o);
@@ -275,7 +281,9 @@ void Engine::Frame(float unscaledDelta) {
     WorldAccess::inFrame = false;
 }
 
-bool Engine::InFrame() { return WorldAccess::inFrame; }
+bool Engine::InFrame() {
+    return WorldAccess::inFrame;
+}
 
 int Engine::AddHook(FrameHook point, std::function<void()> fn) {
     int id = g_nextHookId++;

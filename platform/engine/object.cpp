@@ -4,7 +4,9 @@
 #include "platform/engine/time.h"
 #include "platform/engine/world.h"
 
-Object::~Object() { _life->alive = false; }
+Object::~Object() {
+    _life->alive = false;
+}
 
 void Object::Destroy(Object* object, float delaySeconds) {
     if (!object || !object->IsAlive()) return;

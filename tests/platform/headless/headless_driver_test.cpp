@@ -1,10 +1,11 @@
+#include "platform/headless/headless_driver.h"
+
 #include <gtest/gtest.h>
 
 #include "platform/engine/engine.h"
 #include "platform/engine/log.h"
 #include "platform/engine/scene_manager.h"
 #include "platform/engine/time.h"
-#include "platform/headless/headless_driver.h"
 
 TEST(HeadlessDriver, FindsByPathReadsActiveFlagsAndTimesOutClearly) {
     HeadlessDriver driver([] {
