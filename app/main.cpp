@@ -65,14 +65,15 @@ int main(int argc, char** argv) {
               DataFolder::Root().string());
     SetCurrentOptions(o);
 
+    SetupPlatform(o);  // the layers register their AppHooks here
     bool headless = o.headless || !HaveDisplay();
     if (!headless && !(AppHooks::openDisplay && AppHooks::openDisplay(false))) {
         Log::Warning("No window could be opened; running headless");
         headless = true;
     }
+    if (headless && AppHooks::openDisplay && !AppHooks::openDisplay(true))
+        Log::Warning("No offscreen drawing surface; running without drawing");
     Engine::SetHeadless(headless);
-    SetupPlatform(o);
-    if (headless && AppHooks::openDisplay) AppHooks::openDisplay(true);
 
     RegisterScenes();
     if (!SceneManager::LoadSceneNow(kFirstScene)) return 1;
