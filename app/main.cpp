@@ -65,8 +65,9 @@ int main(int argc, char** argv) {
               DataFolder::Root().string());
     SetCurrentOptions(o);
 
-    SetupPlatform(o);  // the layers register their AppHooks here
     bool headless = o.headless || !HaveDisplay();
+    Engine::SetHeadless(headless);
+    SetupPlatform(o);  // the layers register their AppHooks here
     if (!headless && !(AppHooks::openDisplay && AppHooks::openDisplay(false))) {
         Log::Warning("No window could be opened; running headless");
         headless = true;
