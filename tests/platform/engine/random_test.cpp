@@ -1,9 +1,10 @@
+#include "platform/engine/random.h"
+
 #include <gtest/gtest.h>
 
 #include <memory>
 
 #include "platform/engine/log.h"
-#include "platform/engine/random.h"
 
 TEST(RandomDraws, UniformBounds) {
     auto src = std::make_unique<ScriptedRandom>();

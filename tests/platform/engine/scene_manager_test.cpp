@@ -1,3 +1,5 @@
+#include "platform/engine/scene_manager.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -5,7 +7,6 @@
 
 #include "platform/engine/component.h"
 #include "platform/engine/log.h"
-#include "platform/engine/scene_manager.h"
 #include "platform/engine/time.h"
 #include "platform/headless/headless_driver.h"
 
