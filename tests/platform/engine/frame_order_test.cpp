@@ -11,9 +11,7 @@
 
 namespace {
 std::vector<std::string> g_log;
-void Note(const std::string& what) {
-    g_log.push_back(std::to_string(Time::frameCount) + " " + what);
-}
+void Note(const std::string& what) { g_log.push_back(std::to_string(Time::frameCount) + " " + what); }
 
 std::string Joined() {
     std::string out;
