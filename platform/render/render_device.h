@@ -50,8 +50,10 @@ public:
     static std::optional<PngImage> ReadPixels();
     static bool Screenshot(const std::filesystem::path& file);
 
-private:
+    // The white coverage texture of a shape (64 x 64), tinted when drawn.
     static SDL_Texture* ShapeTexture(ShapeKind shape);
+
+private:
 
     static inline SDL_Window* _window = nullptr;
     static inline SDL_Renderer* _renderer = nullptr;
