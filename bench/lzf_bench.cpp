@@ -156,9 +156,11 @@ int main(int argc, char** argv) {
     std::printf("\nthroughput ratio ours/liblzf (goal: compress >= 0.9, decompress >= 1.0)\n");
     for (int i = 0; i < 3; ++i) {
         for (const char* op : {"Compress", "Decompress"}) {
-            const std::string suffix = "/" + std::to_string(i);
-            const auto ours = reporter.times.find(std::string("BM_Ours") + op + suffix);
-            const auto lib = reporter.times.find(std::string("BM_Liblzf") + op + suffix);
+            char oursName[64], libName[64];
+            std::snprintf(oursName, sizeof oursName, "BM_Ours%s/%d", op, i);
+            std::snprintf(libName, sizeof libName, "BM_Liblzf%s/%d", op, i);
+            const auto ours = reporter.times.find(oursName);
+            const auto lib = reporter.times.find(libName);
             if (ours == reporter.times.end() || lib == reporter.times.end()) continue;
             std::printf("  %-10s %-10s %.2f\n", kNames[i], op, lib->second / ours->second);
         }
