@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "core/game_properties.h"
 #include "core/records/records_support.h"
 #include "foundation/debug_console.h"
 #include "foundation/file.h"
@@ -268,14 +269,16 @@ void KOTRIL_CardProperties::Clone(KOTRIL_CardProperties& src) {
 
 void KOTRIL_CardProperties::Experience(int level) {
     _experience = level;
-    if (const auto tuning = RecordsTuning::Get(); tuning && _experience > tuning->maxCardLevel)
-        _experience = tuning->maxCardLevel;
+    if (const auto tuning = KOTRIL_GameProperties::Instance();
+        tuning && _experience > tuning->MAX_CARD_LEVEL())
+        _experience = tuning->MAX_CARD_LEVEL();
 }
 
 float KOTRIL_CardProperties::TotalExpProgress() const {
-    const auto tuning = RecordsTuning::Get();
-    if (!tuning || tuning->maxCardLevel == 0) return 0.0f;
-    return std::min(1.0f, static_cast<float>(_experience) / static_cast<float>(tuning->maxCardLevel));
+    const auto tuning = KOTRIL_GameProperties::Instance();
+    // A zero level limit would divide by zero; it reads as no progress.
+    if (!tuning || tuning->MAX_CARD_LEVEL() <= 0) return 0.0f;
+    return std::min(1.0f, static_cast<float>(_experience) / static_cast<float>(tuning->MAX_CARD_LEVEL()));
 }
 
 int KOTRIL_CardProperties::Attack() const {
@@ -291,9 +294,9 @@ int KOTRIL_CardProperties::Power() const {
 }
 
 KOTRIL_CardProperties::AAcard_Evolution KOTRIL_CardProperties::Evolution() const {
-    const auto tuning = RecordsTuning::Get();
-    if (!tuning || _experience <= tuning->maxLevelForPet) return AAcard_Evolution::kPet;
-    if (_experience <= tuning->maxLevelForAdult) return AAcard_Evolution::kAdult;
+    const auto tuning = KOTRIL_GameProperties::Instance();
+    if (!tuning || _experience <= tuning->MAX_LEVEL_FOR_PET()) return AAcard_Evolution::kPet;
+    if (_experience <= tuning->MAX_LEVEL_FOR_ADULT()) return AAcard_Evolution::kAdult;
     return AAcard_Evolution::kEvolved;
 }
 

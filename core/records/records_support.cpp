@@ -3,7 +3,3 @@
 std::string RecordsText::Get(int number) {
     return std::to_string(number);
 }
-
-std::optional<RecordsTuning> RecordsTuning::Get() {
-    return std::nullopt;
-}
