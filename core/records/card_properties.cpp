@@ -7,10 +7,10 @@
 #include <vector>
 
 #include "core/game_properties.h"
-#include "core/records/records_support.h"
 #include "foundation/debug_console.h"
 #include "foundation/file.h"
 #include "foundation/float.h"
+#include "foundation/texts.h"
 #include "platform/engine/log.h"
 #include "platform/formats/number.h"
 
@@ -141,7 +141,7 @@ int KOTRIL_CardProperties::InitFromString(const std::string& arg0) {
         _total_usage = _feeding_count_water;
         _digital = fields.size() <= 17 || ReadInt(fields[17]) > 0;
         const int nameText = ReadInt(_name);
-        DebugConsole::Log("* InitFromString: creato carta " + RecordsText::Get(nameText));
+        DebugConsole::Log("* InitFromString: creato carta " + Util_Texts::getText(nameText));
     } catch (const FieldError&) {
         Log::Warning("* Carta non inserita: " + arg0);
         return -1;
@@ -325,15 +325,15 @@ std::string KOTRIL_CardProperties::GrenderToString(AAcard_Grender grender) {
 std::string KOTRIL_CardProperties::GetNameType(AAcard_Type type) {
     switch (type) {
         case CardType::kLand:
-            return RecordsText::Get(30203);
+            return Util_Texts::getText(30203);
         case CardType::kFlying:
-            return RecordsText::Get(30204);
+            return Util_Texts::getText(30204);
         case CardType::kWater:
-            return RecordsText::Get(30205);
+            return Util_Texts::getText(30205);
         case CardType::kAmphibia:
-            return RecordsText::Get(30206);
+            return Util_Texts::getText(30206);
         case CardType::kInsects:
-            return RecordsText::Get(30208);
+            return Util_Texts::getText(30208);
         case CardType::kPrehistoric:
             return "Presistorici";
         case CardType::kBlack_Caos:
