@@ -1,5 +1,8 @@
 #include "platform/engine/component.h"
 
+#include <cxxabi.h>
+
+#include <cstdlib>
 #include <typeinfo>
 
 #include "platform/engine/log.h"
@@ -13,7 +16,12 @@ Transform& Component::GetTransform() const {
 }
 
 std::string Component::DebugName() const {
-    return (_gameObject ? _gameObject->Path() : std::string("?")) + " (" + typeid(*this).name() + ")";
+    const char* raw = typeid(*this).name();
+    int status = 0;
+    char* readable = abi::__cxa_demangle(raw, nullptr, nullptr, &status);
+    std::string type = status == 0 && readable ? readable : raw;
+    std::free(readable);
+    return (_gameObject ? _gameObject->Path() : std::string("?")) + " (" + type + ")";
 }
 
 void Component::SetEnabled(bool enabled) {
