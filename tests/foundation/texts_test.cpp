@@ -108,9 +108,9 @@ TEST_F(Texts, CrlfTablesReadTheSameAsLfTables) {
 }
 
 TEST_F(Texts, NumbersWithThousandDots) {
-    const std::pair<int, const char*> cases[] = {{1234567, "1.234.567"}, {1000, "1.000"},  {999, "999"},
-                                                 {1000000, "1.000.000"}, {1001001, "1.001.001"}, {-5000, "-5000"},
-                                                 {0, "0"}};
+    const std::pair<int, const char*> cases[] = {
+        {1234567, "1.234.567"}, {1000, "1.000"},  {999, "999"}, {1000000, "1.000.000"},
+        {1001001, "1.001.001"}, {-5000, "-5000"}, {0, "0"}};
     for (const auto& [value, text] : cases) EXPECT_EQ(Util_Texts::toPointWithDot(value), text);
 }
 
@@ -119,7 +119,9 @@ TEST_F(Texts, OfflineReadsTheBuiltInTableOfTheLanguage) {
         const char* device;
         bool force;
         const char* shown;
-    } cases[] = {{"en", false, "Please wait"}, {"it", false, "Attendere"}, {"de", false, "Please wait"},
+    } cases[] = {{"en", false, "Please wait"},
+                 {"it", false, "Attendere"},
+                 {"de", false, "Please wait"},
                  {"it", true, "Please wait"}};
     for (const auto& c : cases) {
         HeadlessDriver local;
@@ -161,7 +163,10 @@ TEST_F(Texts, OnlinePostsTheLanguageAndFallsBackToTheLocalTable) {
         {"it", {200, "@20000;Dal server\n"}, "it", "Dal server", nullptr},
         {"fr", {200, "@20000;From the server\n"}, "en", "From the server", nullptr},
         {"it", {500, "oops"}, "it", "Attendere", "* Util_Texts: 500 Internal Server Error"},
-        {"en", {200, "<result><error id=\"-1\"/></result>"}, "en", "Please wait",
+        {"en",
+         {200, "<result><error id=\"-1\"/></result>"},
+         "en",
+         "Please wait",
          "* Util_Texts: the reply holds no text, using the built-in table"},
         {"en", {200, ""}, "en", "Please wait", "* Util_Texts: "},
     };
@@ -220,8 +225,10 @@ TEST(BuiltInTexts, BothTablesHoldTheSameNumbers) {
         ASSERT_TRUE(text) << files[i];
         EXPECT_EQ(text->find('\r'), std::string::npos);
         texts->Parse(*text);
-        for (int code : {19, 20, 30, 51, 212, 213, 20000, 20012, 20013, 20052, 20505, 30103, 30203, 30208, 30221})
-            EXPECT_EQ(Util_Texts::getText(code).rfind("No text", 0), std::string::npos) << files[i] << " " << code;
+        for (int code :
+             {19, 20, 30, 51, 212, 213, 20000, 20012, 20013, 20052, 20505, 30103, 30203, 30208, 30221})
+            EXPECT_EQ(Util_Texts::getText(code).rfind("No text", 0), std::string::npos)
+                << files[i] << " " << code;
         for (int code = 0; code < 40000; ++code)
             if (Util_Texts::getText(code).rfind("No text", 0) != 0) codes[i].insert(code);
     }
