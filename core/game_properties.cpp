@@ -1,7 +1,5 @@
 #include "core/game_properties.h"
 
-#include <variant>
-
 #include "core/game_data.h"
 #include "foundation/debug_console.h"
 #include "foundation/transfer_wait.h"

@@ -188,6 +188,45 @@ TEST_F(Texts, OnlinePostsTheLanguageAndFallsBackToTheLocalTable) {
     }
 }
 
+TEST_F(Texts, WebTableOrTheLocalOneWhenTheReplyIsEmpty) {
+    OnlineFixture online;
+    online.server.Reply("/web/en.txt", "@20000;From the web\n", "text/plain");
+    online.server.Reply("/web/empty.txt", "", "text/plain");
+    for (const char* file : {"/web/en.txt", "/web/empty.txt"}) {
+        HeadlessDriver local;
+        console = GameObject::Create("Console")->AddComponent<DebugConsole>();
+        Util_Texts* texts = Make();
+        texts->_downloadTextsFromWeb = true;
+        texts->_texts = {{"en", "texts/en.txt", online.server.Url(file)}};
+        EXPECT_EQ(texts->CurrentState(), Util_Texts::State::kIdle);
+        local.Step(1);  // start asks for the download, the frame's update starts it
+        EXPECT_EQ(texts->CurrentState(), Util_Texts::State::kWaitDownload);
+        ASSERT_TRUE(local.RunUntil([&] { return texts->CurrentState() == Util_Texts::State::kIdle; }, 10));
+        if (std::string(file) == "/web/en.txt") {
+            EXPECT_EQ(Util_Texts::getText(20000), "From the web");
+            EXPECT_TRUE(ConsoleHas("- Loaded TEXTS"));
+        } else {
+            EXPECT_EQ(Util_Texts::getText(20000), "Please wait");
+            EXPECT_TRUE(ConsoleHas("x Error download remote file, use local file!"));
+        }
+    }
+}
+
+TEST_F(Texts, RandomCodesAreUniqueHexAndLoggedOnTheConsole) {
+    Util_Texts* texts = Make();
+    driver.Step(1);
+    texts->RandomCode(3);
+    ASSERT_TRUE(driver.RunUntil([&] { return console->Logs().size() >= 3; }, 5));
+    ASSERT_EQ(texts->Unique().size(), 3u);
+    for (std::size_t i = 0; i < 3; ++i) {
+        const std::string& code = texts->Unique()[i];
+        EXPECT_EQ(code.size(), 32u);
+        EXPECT_EQ(code.find_first_not_of("0123456789abcdef"), std::string::npos);
+        EXPECT_EQ(console->Logs()[console->Logs().size() - 3 + i]._text, "* " + code);
+    }
+    EXPECT_NE(texts->Unique()[0], texts->Unique()[1]);
+}
+
 TEST_F(Texts, LabelsShowTextsByNumber) {
     GameObject* waiting = GameObject::Create("Waiting");
     auto* mesh = waiting->AddComponent<TextMesh>();
