@@ -148,6 +148,7 @@ TEST_F(TuningValues, OnlineDownloadsAndAFailedDownloadStillLoads) {
     const std::string path = online.PathOf(KOTRIL_Urls::kGameProperties);
     online.server.Reply(path, "[CONFIG]\nIAP_VIDEO=9\n[ADULT]\nMAX_LEVEL=70\n", "text/plain");
     KOTRIL_GameProperties* p = Make();
+    GameObject::Create("Duplicate")->AddComponent<KOTRIL_GameProperties>();  // never starts a download
     ASSERT_TRUE(driver.RunUntil([&] { return p->IsLoaded(); }, 10));
     EXPECT_EQ(p->IAP_VIDEO(), 9);
     EXPECT_EQ(p->MAX_LEVEL_FOR_ADULT(), 70);
