@@ -48,6 +48,7 @@ protected:
 
     // Boots a scene whose builder makes a camera and then calls `build`.
     void Boot(std::function<void()> build) {
+        driver.reset();  // the old driver resets the engine when it goes
         driver = std::make_unique<HeadlessDriver>([build] {
             SceneManager::Register("Test", [build] {
                 auto* cam = GameObject::Create("Camera");
