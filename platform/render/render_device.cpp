@@ -48,6 +48,7 @@ bool RenderDevice::Open(const Options& options) {
         SDL_LogError(SDL_LOG_CATEGORY_VIDEO, "video init failed: %s", SDL_GetError());
         return false;
     }
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");  // smooth edges on scaled shapes and pictures
     _width = options.width;
     _height = options.height;
     _headless = options.headless;

@@ -1,5 +1,7 @@
 #include "platform/toolkit/platform_runtime.h"
 
+#include <SDL_ttf.h>
+
 #include <algorithm>
 #include <tuple>
 
@@ -42,6 +44,8 @@ bool PlatformRuntime::OpenDisplay(bool headless, int width, int height) {
 void PlatformRuntime::CloseDisplay() {
     AudioMixer::Close();
     RenderDevice::Close();
+    if (TTF_WasInit()) TTF_Quit();
+    SDL_Quit();  // also ends the system connections SDL opened for the window
 }
 
 void PlatformRuntime::InputStep() {
