@@ -49,6 +49,12 @@ void PlatformRuntime::CloseDisplay() {
 }
 
 void PlatformRuntime::InputStep() {
+    // The engine was reset (a new headless run): presses of the last run must not leak into this one.
+    if (Time::frameCount <= _lastFrame) {
+        Input::Reset();
+        TouchManager::ResetPointers();
+    }
+    _lastFrame = Time::frameCount;
     if (RenderDevice::IsOpen() && !RenderDevice::IsHeadless()) {
         SDL_Event event;
         while (SDL_PollEvent(&event)) Input::FeedSdlEvent(event, Screen::height);
