@@ -3,7 +3,9 @@
 #include "platform/engine/log.h"
 #include "platform/engine/scene_manager.h"
 
-void FirstSceneLoader::Start() { SceneManager::LoadScene(target); }
+void FirstSceneLoader::Start() {
+    SceneManager::LoadScene(target);
+}
 
 void BootManager::Awake() {
     if (Instance) {
@@ -14,7 +16,9 @@ void BootManager::Awake() {
     DontDestroyOnLoad(GetGameObject());
 }
 
-void BootManager::Start() { StartRoutine(LoadAfterCountdown(countdown, nextScene)); }
+void BootManager::Start() {
+    StartRoutine(LoadAfterCountdown(countdown, nextScene));
+}
 
 Routine BootManager::LoadAfterCountdown(float seconds, std::string scene) {
     co_await WaitForSeconds(seconds);

@@ -66,13 +66,15 @@ int main(int argc, char** argv) {
     SetCurrentOptions(o);
 
     bool headless = o.headless || !HaveDisplay();
+    Engine::SetHeadless(headless);
+    SetupPlatform(o);  // the layers register their AppHooks here
     if (!headless && !(AppHooks::openDisplay && AppHooks::openDisplay(false))) {
         Log::Warning("No window could be opened; running headless");
         headless = true;
     }
+    if (headless && AppHooks::openDisplay && !AppHooks::openDisplay(true))
+        Log::Warning("No offscreen drawing surface; running without drawing");
     Engine::SetHeadless(headless);
-    SetupPlatform(o);
-    if (headless && AppHooks::openDisplay) AppHooks::openDisplay(true);
 
     RegisterScenes();
     if (!SceneManager::LoadSceneNow(kFirstScene)) return 1;

@@ -8,11 +8,16 @@ namespace {
 AppOptions g_options;
 }
 
-const AppOptions& CurrentOptions() { return g_options; }
-void SetCurrentOptions(const AppOptions& options) { g_options = options; }
+const AppOptions& CurrentOptions() {
+    return g_options;
+}
+void SetCurrentOptions(const AppOptions& options) {
+    g_options = options;
+}
 
 void RegisterScenes() {
-    SceneManager::Register(kFirstScene, [] { GameObject::Create("FirstScene")->AddComponent<FirstSceneLoader>(); });
+    SceneManager::Register(kFirstScene,
+                           [] { GameObject::Create("FirstScene")->AddComponent<FirstSceneLoader>(); });
     SceneManager::Register("Boot", [] { GameObject::Create("GameManager")->AddComponent<BootManager>(); });
     SceneManager::Register("MainMenu", [] { GameObject::Create("MainMenu"); });
 }

@@ -30,6 +30,7 @@ struct RoutineState : std::enable_shared_from_this<RoutineState> {
     std::function<bool()> until;
     std::shared_ptr<Completion::State> completion;
     std::vector<std::shared_ptr<RoutineState>> waiters;
+    std::shared_ptr<RoutineState> child;  // a nested routine this one awaits; stops with it
 
     bool running = false;
     bool finished = false;
@@ -37,7 +38,7 @@ struct RoutineState : std::enable_shared_from_this<RoutineState> {
 };
 
 namespace {
-std::vector<std::shared_ptr<RoutineState>> g_routines;
+std::vector<std::shared_ptr<RoutineState>>& g_routines = *new std::vector<std::shared_ptr<RoutineState>>;
 std::uint64_t g_seq = 0;
 
 bool Valid(const RoutineState& s) {
@@ -57,6 +58,7 @@ void Resume(const std::shared_ptr<RoutineState>& s) {
         return;
     }
     s->wait = RoutineState::Wait::kNone;
+    s->child.reset();
     s->until = nullptr;
     s->completion.reset();
     s->running = true;
@@ -85,6 +87,9 @@ void Finish(const std::shared_ptr<RoutineState>& s) {
         auto h = s->handle;
         s->handle = {};
         h.destroy();
+    }
+    if (auto child = std::move(s->child)) {
+        if (s->stopped) Stop(child);
     }
     auto waiters = std::move(s->waiters);
     s->waiters.clear();
@@ -146,28 +151,35 @@ Routine::~Routine() {
     if (_handle) _handle.destroy();
 }
 
-Routine::ChildAwaiter Routine::operator co_await() && { return {Release(), nullptr}; }
+Routine::ChildAwaiter Routine::operator co_await() && {
+    return {Release(), nullptr};
+}
 
 bool Routine::ChildAwaiter::await_suspend(std::coroutine_handle<RoutinePromise> h) {
     RoutineState* parent = h.promise().state;
-    state = StartState(Routine(child), parent->hasOwner, parent->owner.Get(), parent->hasStarter, parent->starter,
-                       parent->starterLife, parent->epoch, parent->ownerName);
+    state = StartState(Routine(child), parent->hasOwner, parent->owner.Get(), parent->hasStarter,
+                       parent->starter, parent->starterLife, parent->epoch, parent->ownerName);
     child = {};
     if (!state || state->finished) return false;
     parent->wait = RoutineState::Wait::kRoutine;
+    parent->child = state;
     state->waiters.push_back(parent->shared_from_this());
     return true;
 }
 
 // ---- RoutineHandle ----
 
-bool RoutineHandle::IsRunning() const { return _state && !_state->finished; }
+bool RoutineHandle::IsRunning() const {
+    return _state && !_state->finished;
+}
 
 void RoutineHandle::Stop() const {
     if (_state) ::Stop(_state);
 }
 
-bool RoutineHandle::Awaiter::await_ready() const noexcept { return !target || target->finished; }
+bool RoutineHandle::Awaiter::await_ready() const noexcept {
+    return !target || target->finished;
+}
 
 void RoutineHandle::Awaiter::await_suspend(std::coroutine_handle<RoutinePromise> h) {
     RoutineState* s = h.promise().state;
@@ -180,8 +192,12 @@ void RoutineHandle::Awaiter::await_suspend(std::coroutine_handle<RoutinePromise>
 void RoutineWait::await_suspend(std::coroutine_handle<RoutinePromise> h) {
     RoutineState* s = h.promise().state;
     switch (kind) {
-        case Kind::kNextFrame: Suspend(h, RoutineState::Wait::kNextFrame); break;
-        case Kind::kEndOfFrame: Suspend(h, RoutineState::Wait::kEndOfFrame); break;
+        case Kind::kNextFrame:
+            Suspend(h, RoutineState::Wait::kNextFrame);
+            break;
+        case Kind::kEndOfFrame:
+            Suspend(h, RoutineState::Wait::kEndOfFrame);
+            break;
         case Kind::kSeconds:
             Suspend(h, RoutineState::Wait::kSeconds);
             s->due = Time::timeAsDouble + seconds;
@@ -198,9 +214,15 @@ void RoutineWait::await_suspend(std::coroutine_handle<RoutinePromise> h) {
 }
 
 Completion::Completion() : _state(std::make_shared<State>()) {}
-void Completion::Complete() { _state->done = true; }
-bool Completion::IsDone() const { return _state->done; }
-bool Completion::Awaiter::await_ready() const noexcept { return state->done; }
+void Completion::Complete() {
+    _state->done = true;
+}
+bool Completion::IsDone() const {
+    return _state->done;
+}
+bool Completion::Awaiter::await_ready() const noexcept {
+    return state->done;
+}
 void Completion::Awaiter::await_suspend(std::coroutine_handle<RoutinePromise> h) {
     Suspend(h, RoutineState::Wait::kCompletion);
     h.promise().state->completion = state;
@@ -248,7 +270,8 @@ void Routines::Sweep() {
 }
 
 std::size_t Routines::RunningCount() {
-    return static_cast<std::size_t>(std::count_if(g_routines.begin(), g_routines.end(), [](const auto& s) { return !s->finished; }));
+    return static_cast<std::size_t>(
+        std::count_if(g_routines.begin(), g_routines.end(), [](const auto& s) { return !s->finished; }));
 }
 
 void Routines::RunTimedStep() {
@@ -256,28 +279,40 @@ void Routines::RunTimedStep() {
     std::uint64_t limit = g_seq;
     std::size_t n = g_routines.size();
     for (std::size_t i = 0; i < n; ++i) {
-        std::shared_ptr<RoutineState> s = g_routines[i];
+        RoutineState* s = g_routines[i].get();  // copied only when resumed: the list may grow meanwhile
         if (s->finished || s->running || s->waitSeq > limit) continue;
         bool ready = false;
         switch (s->wait) {
-            case RoutineState::Wait::kNextFrame: ready = s->waitFrame < Time::frameCount; break;
-            case RoutineState::Wait::kSeconds: ready = Time::timeAsDouble + 1e-9 >= s->due; break;
-            case RoutineState::Wait::kRealSeconds: ready = Time::unscaledTimeAsDouble + 1e-9 >= s->due; break;
+            case RoutineState::Wait::kNextFrame:
+                ready = s->waitFrame < Time::frameCount;
+                break;
+            case RoutineState::Wait::kSeconds:
+                ready = Time::timeAsDouble + 1e-9 >= s->due;
+                break;
+            case RoutineState::Wait::kRealSeconds:
+                ready = Time::unscaledTimeAsDouble + 1e-9 >= s->due;
+                break;
             case RoutineState::Wait::kUntil:
-                if (s->waitFrame < Time::frameCount) {
-                    if (!Valid(*s)) break;
+                if (s->waitFrame < Time::frameCount && Valid(*s)) {
                     try {
                         ready = s->until();
                     } catch (const std::exception& e) {
                         Log::Error("WaitUntil of " + s->ownerName + " failed: " + e.what());
-                        ::Stop(s);
+                        std::shared_ptr<RoutineState> keep = g_routines[i];
+                        ::Stop(keep);
                     }
                 }
                 break;
-            case RoutineState::Wait::kCompletion: ready = s->completion && s->completion->done; break;
-            default: break;
+            case RoutineState::Wait::kCompletion:
+                ready = s->completion && s->completion->done;
+                break;
+            default:
+                break;
         }
-        if (ready) Resume(s);
+        if (ready) {
+            std::shared_ptr<RoutineState> keep = g_routines[i];
+            Resume(keep);
+        }
     }
     Compact();
 }
@@ -287,9 +322,12 @@ void Routines::RunEndOfFrameStep() {
     std::uint64_t limit = g_seq;
     std::size_t n = g_routines.size();
     for (std::size_t i = 0; i < n; ++i) {
-        std::shared_ptr<RoutineState> s = g_routines[i];
-        if (!s->finished && !s->running && s->wait == RoutineState::Wait::kEndOfFrame && s->waitSeq <= limit)
-            Resume(s);
+        RoutineState* s = g_routines[i].get();
+        if (!s->finished && !s->running && s->wait == RoutineState::Wait::kEndOfFrame &&
+            s->waitSeq <= limit) {
+            std::shared_ptr<RoutineState> keep = g_routines[i];
+            Resume(keep);
+        }
     }
     Compact();
 }

@@ -1,8 +1,9 @@
+#include "app/scene_table.h"
+
 #include <gtest/gtest.h>
 
 #include "app/boot_scenes.h"
 #include "app/command_line.h"
-#include "app/scene_table.h"
 #include "platform/engine/scene_manager.h"
 #include "platform/engine/time.h"
 #include "platform/headless/headless_driver.h"
@@ -33,7 +34,7 @@ TEST(AppCommandLine, OptionsAndErrors) {
     EXPECT_EQ(ok.options.screenshot, "s.png");
     EXPECT_EQ(ok.options.dataDir, "/tmp/d");
     EXPECT_FALSE(ParseCommandLine({}).options.online);
-    for (auto bad : std::vector<std::vector<std::string>>{{"--bogus"}, {"--seconds"}, {"--seconds", "x"},
-                                                           {"--seconds", "-1"}, {"--server"}})
+    for (auto bad : std::vector<std::vector<std::string>>{
+             {"--bogus"}, {"--seconds"}, {"--seconds", "x"}, {"--seconds", "-1"}, {"--server"}})
         EXPECT_NE(ParseCommandLine(bad).error, "") << bad[0];
 }

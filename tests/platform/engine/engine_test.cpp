@@ -1,17 +1,20 @@
+#include "platform/engine/engine.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
 #include "platform/engine/component.h"
-#include "platform/engine/engine.h"
 #include "platform/engine/scene_manager.h"
 #include "platform/engine/time.h"
 #include "platform/headless/headless_driver.h"
 
 namespace {
 std::vector<std::string> g_log;
-void Note(const std::string& what) { g_log.push_back(std::to_string(Time::frameCount) + " " + what); }
+void Note(const std::string& what) {
+    g_log.push_back(std::to_string(Time::frameCount) + " " + what);
+}
 
 std::string Joined() {
     std::string out;
@@ -147,4 +150,24 @@ TEST(FrameOrder, DestroyedDuringAwakeGetsNoEnableOrStart) {
         EXPECT_EQ(Joined(), "0 Copy.Awake\n1 Copy.OnDestroy\n") << "whole object: " << wholeObject;
         Engine::Reset();
     }
+}
+
+// Start waits until the component is first enabled; OnEnable and OnDisable pair with every change.
+TEST(FrameOrder, EnabledFlagDrivesEnableDisableAndDelaysStart) {
+    HeadlessDriver driver;
+    g_log.clear();
+    Probe* p = MakeProbe("P");
+    p->SetEnabled(false);
+    driver.Step(1);
+    p->SetEnabled(true);
+    p->SetEnabled(true);
+    driver.Step(1);
+    p->GetGameObject()->SetActive(false);
+    p->SetEnabled(false);
+    p->GetGameObject()->SetActive(true);  // still disabled: no OnEnable
+    driver.Step(1);
+    EXPECT_EQ(Joined(),
+              "0 P.Awake\n0 P.OnEnable\n0 P.OnDisable\n"
+              "1 P.OnEnable\n2 P.Start\n2 P.Update\n2 P.LateUpdate\n"
+              "2 P.OnDisable\n");
 }
