@@ -61,6 +61,8 @@ RenderColor ToRender(Color c) {
 // Screen pixels from the top-left corner, as the panel's layout is given.
 void DebugConsole::Draw() {
     if (!_enable || !RenderDevice::IsOpen()) return;
+    if (_toggle) DrawPanel();
+    // The button goes on top of the panel's corner.
     RenderDevice::FillShape(ShapeKind::kRect, kButtonSize / 2, kButtonSize / 2, kButtonSize, kButtonSize, 0,
                             {90, 90, 90, 220});
     const TextRenderer::Block x = TextRenderer::Get("x", 10, TextAlign::kCenter, 0);
@@ -68,7 +70,9 @@ void DebugConsole::Draw() {
         RenderDevice::DrawTexture(x.texture, nullptr, kButtonSize / 2, kButtonSize / 2,
                                   static_cast<float>(x.width), static_cast<float>(x.height), 0,
                                   {255, 255, 255, 255});
-    if (!_toggle) return;
+}
+
+void DebugConsole::DrawPanel() {
     const float height = PanelHeight();
     RenderDevice::FillShape(ShapeKind::kRect, 5 + 256, 5 + height / 2, 512, height, 0, {0, 0, 0, 140});
     RenderDevice::Outline(5 + 256, 5 + height / 2, 512, height, {200, 200, 200, 255});

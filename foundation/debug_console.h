@@ -57,6 +57,7 @@ protected:
     void Update() override { Input(); }
 
 private:
+    void DrawPanel();
     void Input();
 
     static inline Ref<DebugConsole> _instance;
