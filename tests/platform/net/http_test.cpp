@@ -197,7 +197,9 @@ TEST_F(HttpTest, ProbeTellsWhetherAnAddressAnswers) {
 
 TEST(HttpAddress, BaseAddressJoinsPaths) {
     std::string previous = Http::BaseUrl();
-    Http::SetBaseUrl("https://example.invalid/game");
+    EXPECT_TRUE(Http::SetBaseUrl("https://example.invalid/game"));
+    for (const char* bad : {"file:///tmp/", "example.invalid", "https://", ""})
+        EXPECT_FALSE(Http::SetBaseUrl(bad));
     EXPECT_EQ(Http::Resolve("/scripts/a.php"), "https://example.invalid/game/scripts/a.php");
     EXPECT_EQ(Http::Resolve("scripts/a.php"), "https://example.invalid/game/scripts/a.php");
     EXPECT_EQ(Http::Resolve("https://other.invalid/x"), "https://other.invalid/x");
