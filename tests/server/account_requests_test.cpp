@@ -1,4 +1,5 @@
 #include "accounts/remembered_account.h"
+#include "platform/engine/log.h"
 #include "platform/storage/data_folder.h"
 #include "server_fixture.h"
 
@@ -35,6 +36,7 @@ TEST_F(AccountRequests, LoginOnlineSendsFormAndJudgesReply) {
         {"", 500, {"OnLoginError(500 Internal Server Error)"}},
     };
     server->Reply(Script("get_coins.php"), "1500", "text/plain");
+    LogCapture log;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.reply);
         events.clear();
@@ -56,8 +58,10 @@ TEST_F(AccountRequests, LoginOnlineSendsFormAndJudgesReply) {
             EXPECT_TRUE(FormsTo("get_coins.php").empty());
         }
     }
-    // The online login remembers nothing.
+    // The online login remembers nothing, and no password reaches the log.
     EXPECT_FALSE(PlayerPrefs::HasKey("_user"));
+    EXPECT_TRUE(log.Contains("*** WWW:__userLogin"));
+    EXPECT_FALSE(log.Contains("s3cr"));
 }
 
 TEST_F(AccountRequests, LoginOfflineStoresBuiltInReplyAndStartingCoins) {
