@@ -1,9 +1,9 @@
+#include <filesystem>
+
 #include "accounts/remembered_account.h"
 #include "platform/engine/log.h"
 #include "platform/storage/data_folder.h"
 #include "server_fixture.h"
-
-#include <filesystem>
 
 namespace {
 
@@ -13,7 +13,9 @@ const std::string kPlayer =
 
 class AccountRequests : public ServerFixture {};
 
-std::string E(int code) { return KOTRIL_ServerProtocol::ReturnStringError(code); }
+std::string E(int code) {
+    return KOTRIL_ServerProtocol::ReturnStringError(code);
+}
 
 }  // namespace
 
@@ -26,10 +28,12 @@ TEST_F(AccountRequests, LoginOnlineSendsFormAndJudgesReply) {
     const std::vector<Case> cases = {
         {kPlayer, 200, {"OnLogon(7)", "OnGetCoins(1500)"}},
         // A player record logs on even beside a refusal code.
-        {"<result><error id=\"-3\"/><login><player id=\"7\" name=\"Ann\"><avatar/></player></login></result>", 200,
+        {"<result><error id=\"-3\"/><login><player id=\"7\" name=\"Ann\"><avatar/></player></login></result>",
+         200,
          {"OnLogon(7)", "OnGetCoins(1500)"}},
         {"<result><error id=\"0\"/></result>", 200, {"OnLoginError(" + E(-1) + ")"}},
-        {"<result><login><player id=\"7\" name=\"Ann\"/></login></result>", 200,
+        {"<result><login><player id=\"7\" name=\"Ann\"/></login></result>",
+         200,
          {"OnLoginError(" + E(-7) + ")"}},
         {"<html>", 200, {"OnLoginError(Error login)"}},
         {"<other/>", 200, {"OnLoginError(User o password errati!)"}},
@@ -50,7 +54,8 @@ TEST_F(AccountRequests, LoginOnlineSendsFormAndJudgesReply) {
         ASSERT_TRUE(RunUntilEvents(c.events.size()));
         Settle();
         EXPECT_EQ(events, c.events);
-        EXPECT_EQ(FormsTo("login.php"), (std::vector<std::string>{"username=ann&password=s3cr&t pass&version=1"}));
+        EXPECT_EQ(FormsTo("login.php"),
+                  (std::vector<std::string>{"username=ann&password=s3cr&t pass&version=1"}));
         if (c.events[0] == "OnLogon(7)") {
             EXPECT_EQ(FormsTo("get_coins.php"), (std::vector<std::string>{"user_id=7"}));
             EXPECT_EQ(game->Player()->GetName(), "Ann");
@@ -109,7 +114,8 @@ TEST_F(AccountRequests, RegistrationSealsThePassword) {
         Settle();
         EXPECT_EQ(events, (std::vector<std::string>{c.event}));
         EXPECT_EQ(FormsTo("register.php"),
-                  (std::vector<std::string>{"username=bob&password=pa ss&secret_question=1&secret_answer=my cat&version=1"}));
+                  (std::vector<std::string>{
+                      "username=bob&password=pa ss&secret_question=1&secret_answer=my cat&version=1"}));
         EXPECT_EQ(PlayerPrefs::HasKey("_pass"), c.event == "OnRegisterDone()");
     }
     EXPECT_EQ(PlayerPrefs::GetString("_user"), "bob");

@@ -2,7 +2,9 @@
 
 namespace {
 
-std::string E(int code) { return KOTRIL_ServerProtocol::ReturnStringError(code); }
+std::string E(int code) {
+    return KOTRIL_ServerProtocol::ReturnStringError(code);
+}
 
 const std::vector<std::string> kBlacks = {
     "@b@701@bkcs@p@bg@0@0@1@1@1@1@0@0@0@3@3@1", "@b@702@bkdb@p@bg@0@0@1@1@1@1@0@0@0@3@3@1",
@@ -16,7 +18,8 @@ std::string BlackCard(int id, const char* name) {
 }
 
 std::string DeckOf(const std::string& cards, int count) {
-    return "<result><deck><cards count=\"" + std::to_string(count) + "\">" + cards + "</cards></deck></result>";
+    return "<result><deck><cards count=\"" + std::to_string(count) + "\">" + cards +
+           "</cards></deck></result>";
 }
 
 class PrizeRequests : public ServerFixture {};
@@ -30,8 +33,10 @@ TEST_F(PrizeRequests, OnlinePrizesSendTheirFormsAndDeliverTheServersLine) {
         std::string script, form, event;
     };
     const std::vector<Case> cases = {
-        {[&] { control->Game_GetSpecialCard("7"); }, "deck_special.php", "user_id=7&version=1", "OnGameGetSpecialCard"},
-        {[&] { control->Game_GetBlackCard("7"); }, "deck_black.php", "user_id=7&version=1", "OnGameGetBlackCard"},
+        {[&] { control->Game_GetSpecialCard("7"); }, "deck_special.php", "user_id=7&version=1",
+         "OnGameGetSpecialCard"},
+        {[&] { control->Game_GetBlackCard("7"); }, "deck_black.php", "user_id=7&version=1",
+         "OnGameGetBlackCard"},
         {[&] { control->Game_GetAnimalCard("7", DungeonMissionType::kEasy); }, "deck_animal.php",
          "user_id=7&version=1&level_reward=2", "OnGameGetAnimalCard"},
         {[&] { control->Game_GetAnimalCard("7", DungeonMissionType::kMaster); }, "deck_animal.php",
@@ -98,7 +103,8 @@ TEST_F(PrizeRequests, OfflineBlackPrizeIsTheLeastOwnedEffect) {
     const std::vector<Case> cases = {
         {"", 0, "701"},
         {BlackCard(1, "701") + BlackCard(2, "702") + BlackCard(3, "703"), 3, "704"},
-        {BlackCard(1, "701") + BlackCard(2, "702") + BlackCard(3, "703") + BlackCard(4, "704") + BlackCard(5, "701"),
+        {BlackCard(1, "701") + BlackCard(2, "702") + BlackCard(3, "703") + BlackCard(4, "704") +
+             BlackCard(5, "701"),
          5, "702"},
     };
     for (const auto& c : cases) {
@@ -124,7 +130,8 @@ TEST_F(PrizeRequests, OfflineCardAdditionNeverOverwritesTheStoredDeck) {
     PlayerPrefs::SetString("user_deck", DeckOf(BlackCard(1, "701") + BlackCard(2, "702"), 2));
     control->Game_GetSpecialCard("1");
     ASSERT_TRUE(RunUntilEvents(1));
-    EXPECT_EQ(events, (std::vector<std::string>{"OnGameGetSpecialCard(@3@s@4101@l1@sp@bg@0@0@1@1@1@1@0@0@0@0@0@1)"}));
+    EXPECT_EQ(events,
+              (std::vector<std::string>{"OnGameGetSpecialCard(@3@s@4101@l1@sp@bg@0@0@1@1@1@1@0@0@0@0@0@1)"}));
     EXPECT_EQ(DumpStoredDeck(PlayerPrefs::GetString("user_deck")), "1:b:0 2:b:0 3:s:0 count=3");
     EXPECT_EQ(KOTRIL_GameData::userDeck, PlayerPrefs::GetString("user_deck"));
     ASSERT_EQ(game->Player()->Deck().Count(), 1);
@@ -165,8 +172,8 @@ TEST_F(PrizeRequests, OfflineAnimalPrizeDrawsFromTheMissionsList) {
     KOTRIL_GameData::superRareCards = {"@m@3@l@s@bg@1@1@1@1@1@1@1@1@0@0@0@1"};
     KOTRIL_GameData::userDeck = DeckOf("", 0);
     const std::vector<std::pair<DungeonMissionType, std::string>> cases = {
-        {DungeonMissionType::kEasy, "@c@"},          {DungeonMissionType::kMaster, "@c@"},
-        {DungeonMissionType::kNormal, "@r@"},        {DungeonMissionType::kNormalFilterCard, "@r@"},
+        {DungeonMissionType::kEasy, "@c@"},           {DungeonMissionType::kMaster, "@c@"},
+        {DungeonMissionType::kNormal, "@r@"},         {DungeonMissionType::kNormalFilterCard, "@r@"},
         {DungeonMissionType::kHardFilterCard, "@s@"},
     };
     for (const auto& [type, picture] : cases) {

@@ -25,7 +25,8 @@ TEST_F(ServerControl, TheDecksOwnSavesGoThroughTheDispatcher) {
     LogOn(7);
     server->Reply(Script("deck_update.php"), "<result><update count=\"1\"/></result>");
     auto& deck = game->Player()->Deck();
-    deck.CreateDeck("@1@m@4001@l@bear@bg@10@8@1@1@1@1@20@16@0@0@0\n@2@s@4101@l1@sp@bg@0@0@1@1@1@1@0@0@0@0@0\n");
+    deck.CreateDeck(
+        "@1@m@4001@l@bear@bg@10@8@1@1@1@1@20@16@0@0@0\n@2@s@4101@l1@sp@bg@0@0@1@1@1@1@0@0@0@0@0\n");
     deck.Save(std::vector<int>{2, 9});
     ASSERT_TRUE(RunUntilEvents(1));
     EXPECT_EQ(FormsTo("deck_update.php"),
@@ -44,8 +45,9 @@ TEST_F(ServerControl, OfflineSpecialRemovalTakesTheCardOutOfTheStoredDeck) {
     Offline();
     KOTRIL_GameData::userDeck = DeckXml({"1:m:l", "2:s:l1", "3:f:w"});
     auto& deck = game->Player()->Deck();
-    deck.CreateDeck("@1@m@4001@l@bear@bg@10@8@1@1@1@1@20@16@0@0@0\n@2@s@4101@l1@sp@bg@0@0@1@1@1@1@0@0@0@0@0\n"
-                    "@3@f@4001@w@bear@bg@10@8@1@1@1@1@20@16@0@0@0\n");
+    deck.CreateDeck(
+        "@1@m@4001@l@bear@bg@10@8@1@1@1@1@20@16@0@0@0\n@2@s@4101@l1@sp@bg@0@0@1@1@1@1@0@0@0@0@0\n"
+        "@3@f@4001@w@bear@bg@10@8@1@1@1@1@20@16@0@0@0\n");
     deck.RemoveSpecialCardFromDeck(2);
     Settle(5);
     EXPECT_EQ(deck.Count(), 2);
@@ -57,7 +59,8 @@ TEST_F(ServerControl, RegistrationQuestionTravelsAsItsPosition) {
     server->Reply(Script("register.php"), "<result><error id=\"-5\"/></result>");
     for (int question : {0, 4}) {
         control->User_Register("u", "p", question, "a");
-        ASSERT_TRUE(RunUntil([&] { return FormsTo("register.php").size() == static_cast<std::size_t>(question ? 2 : 1); }));
+        ASSERT_TRUE(RunUntil(
+            [&] { return FormsTo("register.php").size() == static_cast<std::size_t>(question ? 2 : 1); }));
     }
     const auto forms = FormsTo("register.php");
     EXPECT_EQ(forms.at(0), "username=u&password=p&secret_question=1&secret_answer=a&version=1");
