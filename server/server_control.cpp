@@ -55,6 +55,12 @@ int ParseInt(const std::string& text) {
     }
 }
 
+// -1 before login, as the player's own id reads then.
+int LocalPlayerID() {
+    auto* game = KOTRIL_GameData::Instance();
+    return game && game->Player() ? game->Player()->GetID() : -1;
+}
+
 }  // namespace
 
 KOTRIL_ServerControl* KOTRIL_ServerControl::Instance() {
@@ -102,10 +108,10 @@ void KOTRIL_ServerControl::Deck_LoadBlack(std::string playerID) {
     Dispatch(Command::kLoadDeckBlack, playerID);
 }
 void KOTRIL_ServerControl::Deck_Save(std::string lines) {
-    Dispatch(Command::kSaveDeck, std::to_string(KOTRIL_GameData::Instance()->Player()->GetID()), lines);
+    Dispatch(Command::kSaveDeck, std::to_string(LocalPlayerID()), lines);
 }
 void KOTRIL_ServerControl::Deck_SaveCard(std::string lines) {
-    Dispatch(Command::kSaveCard, std::to_string(KOTRIL_GameData::Instance()->Player()->GetID()), lines);
+    Dispatch(Command::kSaveCard, std::to_string(LocalPlayerID()), lines);
 }
 void KOTRIL_ServerControl::Deck_SaveCard(int playerID, std::string lines) {
     Dispatch(Command::kSaveCard, std::to_string(playerID), lines);
