@@ -2,6 +2,7 @@
 #include "core/game_data.h"
 #include "core/safe_save_cards.h"
 #include "foundation/debug_console.h"
+#include "foundation/transfer_wait.h"
 #include "platform/engine/log.h"
 #include "platform/engine/random.h"
 #include "platform/engine/time.h"
@@ -63,7 +64,7 @@ Routine KOTRIL_ServerCommands::__deckLoad(std::string idplayer) {
         RequestForm form = {{"user_id", idplayer}, {"version", KOTRIL_Request::VersionText()}};
         const float started = Time::time;
         HttpTransfer transfer = KOTRIL_Request::Post(KOTRIL_Urls::kDeck, form);
-        co_await KOTRIL_Request::Wait(transfer);
+        co_await TransferDone(transfer);
         RequestReply reply = KOTRIL_Request::ReplyOf(transfer);
         LogQueryTime(started);
         if (reply.error) {
@@ -121,7 +122,7 @@ Routine KOTRIL_ServerCommands::__deckSave(std::string idplayer, std::string args
     Log::Info("*** WWW:__deckSave");
     const float started = Time::time;
     HttpTransfer transfer = KOTRIL_Request::Post(KOTRIL_Urls::kDeckUpdate, form);
-    co_await KOTRIL_Request::Wait(transfer);
+    co_await TransferDone(transfer);
     RequestReply reply = KOTRIL_Request::ReplyOf(transfer);
     LogQueryTime(started);
     if (reply.error) {

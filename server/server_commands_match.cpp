@@ -6,6 +6,7 @@
 #include "dungeon/dungeon_menu.h"
 #include "foundation/debug_console.h"
 #include "foundation/file.h"
+#include "foundation/transfer_wait.h"
 #include "platform/engine/log.h"
 #include "platform/engine/random.h"
 #include "platform/engine/time.h"
@@ -114,7 +115,7 @@ Routine KOTRIL_ServerCommands::__gameCreateMatch(std::string matchID, std::strin
     Log::Info("*** WWW:__gameCreateMatch");
     const float started = Time::time;
     HttpTransfer transfer = KOTRIL_Request::Post(KOTRIL_Urls::kMatch, {{"params", params}});
-    co_await KOTRIL_Request::Wait(transfer);
+    co_await TransferDone(transfer);
     RequestReply reply = KOTRIL_Request::ReplyOf(transfer);
     LogQueryTime(started);
     if (reply.error) {
@@ -170,7 +171,7 @@ Routine KOTRIL_ServerCommands::__gameArcadeGetInfoBattle(std::string matchID) {
     Log::Info("*** WWW:__gameArcadeGetInfoBattle");
     const float started = Time::time;
     HttpTransfer transfer = KOTRIL_Request::Post(KOTRIL_Urls::kGetMatchInfo, {{"match_id", matchID}});
-    co_await KOTRIL_Request::Wait(transfer);
+    co_await TransferDone(transfer);
     RequestReply reply = KOTRIL_Request::ReplyOf(transfer);
     LogQueryTime(started);
     if (reply.error) {
@@ -215,7 +216,7 @@ Routine KOTRIL_ServerCommands::__gameArcadeGetPlayerCards(std::string matchID, s
     const float started = Time::time;
     HttpTransfer transfer =
         KOTRIL_Request::Post(KOTRIL_Urls::kGetMatchCards, {{"match_id", matchID}, {"user_id", playerID}});
-    co_await KOTRIL_Request::Wait(transfer);
+    co_await TransferDone(transfer);
     RequestReply reply = KOTRIL_Request::ReplyOf(transfer);
     LogQueryTime(started);
     if (reply.error) {
@@ -269,7 +270,7 @@ Routine KOTRIL_ServerCommands::__gameArcadeGetOpponentCards(std::string matchID,
     const float started = Time::time;
     HttpTransfer transfer =
         KOTRIL_Request::Post(KOTRIL_Urls::kGetMatchCards, {{"match_id", matchID}, {"user_id", playerID}});
-    co_await KOTRIL_Request::Wait(transfer);
+    co_await TransferDone(transfer);
     RequestReply reply = KOTRIL_Request::ReplyOf(transfer);
     LogQueryTime(started);
     if (reply.error) {
@@ -313,7 +314,7 @@ Routine KOTRIL_ServerCommands::__gameArcadeSaveResultMatch(std::string matchID, 
                                                                              {"user_id2", remoteID},
                                                                              {"points1", localPoints},
                                                                              {"points2", remotePoints}});
-    co_await KOTRIL_Request::Wait(transfer);
+    co_await TransferDone(transfer);
     RequestReply reply = KOTRIL_Request::ReplyOf(transfer);
     LogQueryTime(started);
     if (reply.error) {
@@ -335,7 +336,7 @@ Routine KOTRIL_ServerCommands::__gameArcadeCloseMatch(std::string matchID, std::
     const float started = Time::time;
     HttpTransfer transfer =
         KOTRIL_Request::Post(KOTRIL_Urls::kMatchClose, {{"match_id", matchID}, {"user_id", playerID}});
-    co_await KOTRIL_Request::Wait(transfer);
+    co_await TransferDone(transfer);
     RequestReply reply = KOTRIL_Request::ReplyOf(transfer);
     LogQueryTime(started);
     if (reply.error) {
