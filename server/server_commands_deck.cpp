@@ -55,9 +55,13 @@ Routine KOTRIL_ServerCommands::__deckLoad(std::string idplayer) {
         } else {
             const std::string name =
                 "Xmls/starter decks/" + std::to_string(Random::Range(0, 10)) + "_user_cards";
-            text = Resources::LoadText(name).value_or("");
-            PlayerPrefs::SetString("user_deck", text);
-            PlayerPrefs::Save();
+            if (auto starter = Resources::LoadText(name)) {
+                text = *starter;
+                PlayerPrefs::SetString("user_deck", text);
+                PlayerPrefs::Save();
+            } else {
+                DebugConsole::LogError("__deckLoad: starter deck " + name + " not found");
+            }
         }
         KOTRIL_GameData::userDeck = text;
     } else {
