@@ -2,6 +2,8 @@
 
 #include <charconv>
 
+#include "platform/engine/log.h"
+#include "platform/engine/time.h"
 #include "platform/formats/number.h"
 #include "server/game_version.h"
 
@@ -35,4 +37,8 @@ std::optional<int> KOTRIL_Request::ParseInt(const std::string& text) {
 
 std::string KOTRIL_Request::VersionText() {
     return VersionText(KOTRIL_GameVersion::Version());
+}
+
+void KOTRIL_Request::LogQueryTime(float started) {
+    Log::Warning("*** query time: " + std::to_string(Time::time - started) + "sec");
 }

@@ -21,6 +21,9 @@ public:
     static HttpTransfer Post(const std::string& url, const RequestForm& fields);
     static RequestReply ReplyOf(const HttpTransfer& transfer);
 
+    // Logs "*** query time: " with the seconds since started (game time).
+    static void LogQueryTime(float started);
+
     // The game version as the version field carries it: at most 7 significant digits, "." always.
     static std::string VersionText();
     static std::string VersionText(float version);

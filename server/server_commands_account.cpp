@@ -15,10 +15,6 @@
 
 namespace {
 
-void LogQueryTime(float started) {
-    Log::Warning("*** query time: " + std::to_string(Time::time - started) + "sec");
-}
-
 // Judges a login reply; true when the player logged on.
 bool JudgeLogin(const std::string& text) {
     auto result = KOTRIL_ServerProtocol::Parse_CommandLogin(text);
@@ -67,7 +63,7 @@ Routine KOTRIL_ServerCommands::__userLogin(std::string user, std::string pass) {
     HttpTransfer transfer = KOTRIL_Request::Post(KOTRIL_Urls::kLogin, form);
     co_await TransferDone(transfer);
     RequestReply reply = KOTRIL_Request::ReplyOf(transfer);
-    LogQueryTime(started);
+    KOTRIL_Request::LogQueryTime(started);
     if (reply.error) {
         DebugConsole::LogError(*reply.error);
         KOTRIL_ServerCallback::CallLoginError(*reply.error);
@@ -94,7 +90,7 @@ Routine KOTRIL_ServerCommands::__registerUser(std::string user, std::string pass
     HttpTransfer transfer = KOTRIL_Request::Post(KOTRIL_Urls::kRegister, form);
     co_await TransferDone(transfer);
     RequestReply reply = KOTRIL_Request::ReplyOf(transfer);
-    LogQueryTime(started);
+    KOTRIL_Request::LogQueryTime(started);
     if (reply.error) {
         DebugConsole::LogError(*reply.error);
         KOTRIL_ServerCallback::CallRegisterError(*reply.error);

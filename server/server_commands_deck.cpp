@@ -19,10 +19,6 @@ namespace {
 
 const char* const kDeckLoadError = "Error (__deckLoad)! Contact server administrator!";
 
-void LogQueryTime(float started) {
-    Log::Warning("*** query time: " + std::to_string(Time::time - started) + "sec");
-}
-
 std::string Replace(std::string text, char from, char to) {
     for (char& c : text)
         if (c == from) c = to;
@@ -70,7 +66,7 @@ Routine KOTRIL_ServerCommands::__deckLoad(std::string idplayer) {
         HttpTransfer transfer = KOTRIL_Request::Post(KOTRIL_Urls::kDeck, form);
         co_await TransferDone(transfer);
         RequestReply reply = KOTRIL_Request::ReplyOf(transfer);
-        LogQueryTime(started);
+        KOTRIL_Request::LogQueryTime(started);
         if (reply.error) {
             DebugConsole::LogError(*reply.error);
             KOTRIL_ServerCallback::CallLoginError(*reply.error);
@@ -128,7 +124,7 @@ Routine KOTRIL_ServerCommands::__deckSave(std::string idplayer, std::string args
     HttpTransfer transfer = KOTRIL_Request::Post(KOTRIL_Urls::kDeckUpdate, form);
     co_await TransferDone(transfer);
     RequestReply reply = KOTRIL_Request::ReplyOf(transfer);
-    LogQueryTime(started);
+    KOTRIL_Request::LogQueryTime(started);
     if (reply.error) {
         DebugConsole::LogError(*reply.error);
         KOTRIL_ServerCallback::CallSavedDeckError(*reply.error);

@@ -77,7 +77,7 @@ Routine PrizeRoutine(Prize prize, RequestForm form, Kind kind, std::string typeM
     HttpTransfer transfer = KOTRIL_Request::Post(prize.url, form);
     co_await TransferDone(transfer);
     RequestReply reply = KOTRIL_Request::ReplyOf(transfer);
-    Log::Warning("*** query time: " + std::to_string(Time::time - started) + "sec");
+    KOTRIL_Request::LogQueryTime(started);
     if (reply.error) {
         DebugConsole::LogError(*reply.error);
         prize.failure(*reply.error);
