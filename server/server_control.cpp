@@ -161,7 +161,8 @@ Routine KOTRIL_ServerControl::__dispatch(Command command, std::string a0, std::s
                 if (offline)
                     co_await StartRoutine(nullCommands->__registerUser(a0, a1));
                 else
-                    co_await StartRoutine(commands->__registerUser(a0, a1, KOTRIL_Request::ParseInt(a2).value_or(0), a3));
+                    co_await StartRoutine(
+                        commands->__registerUser(a0, a1, KOTRIL_Request::ParseInt(a2).value_or(0), a3));
                 break;
             case C::kLoadDeck:
                 co_await StartRoutine(commands->__deckLoad(a0));
