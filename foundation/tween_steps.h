@@ -13,6 +13,7 @@ public:
     struct Landing {
         Node node;
         float fraction = 0;
+        bool advanced = false;  // another step (or step 0 again) became current
     };
 
     std::vector<Node> _nodes;
@@ -37,6 +38,7 @@ public:
         const float timeTo = _currentNode._timeTo;
         if (timeTo <= 0 || _counter > timeTo) {
             landing.fraction = 1;
+            landing.advanced = true;
             if (!keepCounter) _counter = 0;
             MakeCurrent(_currentNodeIndex + 1);
             if (PastLast() && loop && !_nodes.empty()) {
