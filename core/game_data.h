@@ -12,6 +12,7 @@
 #include "server/server_protocol.h"
 
 class KOTRIL_Avatar;
+struct KOTRIL_DungeonMapNodeAvatar;
 
 class KOTRIL_GameData : public Component {
 public:
@@ -49,6 +50,8 @@ public:
         DungeonCurrentEnemy._data = figure ? figure->Data() : nullptr;
     }
     static void ClearDungeonCurrentEnemy() { DungeonCurrentEnemy = {}; }
+    // The arena master on show (a dungeon opponent record), or none.
+    static inline std::shared_ptr<KOTRIL_DungeonMapNodeAvatar> DungeonArenaCurrentEnemy;
 
     // Offline card lists: one card line per entry, empty entries kept.
     static inline std::vector<std::string> commonCards;

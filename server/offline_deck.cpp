@@ -1,10 +1,11 @@
 #include "server/offline_deck.h"
 
-#include <charconv>
 #include <set>
 #include <sstream>
 
 #include <pugixml.hpp>
+
+#include "platform/formats/number.h"
 
 namespace {
 
@@ -17,11 +18,9 @@ bool Load(pugi::xml_document& doc, const std::string& text) {
 }
 
 std::optional<int> ReadInt(const char* text) {
-    std::string_view s(text);
-    int value = 0;
-    auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), value);
-    if (s.empty() || ec != std::errc() || end != s.data() + s.size()) return std::nullopt;
-    return value;
+    const auto parsed = Number::ParseInt(text);
+    if (!parsed.Ok()) return std::nullopt;
+    return parsed.value;
 }
 
 // count as stored; a stored deck always carries it, a damaged one is recounted.
