@@ -8,7 +8,9 @@
 
 #include "foundation/base64.h"
 #include "foundation/compress.h"
-#include "foundation/file_storage.h"
+#include "platform/engine/log.h"
+#include "platform/storage/data_folder.h"
+#include "platform/storage/player_prefs.h"
 
 namespace {
 
@@ -16,13 +18,16 @@ constexpr const char* kGoldenText = "EAEAAABwb5gABAAAAHRlc3QCIAcCAAEA";
 
 class RecordFile : public ::testing::Test {
 protected:
-    void SetUp() override { Clean(); }
-    void TearDown() override { Clean(); }
-    static void Clean() {
+    void SetUp() override {
+        PlayerPrefs::UseMemoryStore();
+        _folder = std::filesystem::path(::testing::TempDir()) / "record_file_test";
+        std::filesystem::remove_all(_folder);
+        DataFolder::SetRoot(_folder);
         Util_File::UseTag("");
-        Util_File::RemoveAllFiles(true);
     }
-    static std::string Stored(const std::string& key) { return FileStorage::GetString(key); }
+    void TearDown() override { std::filesystem::remove_all(_folder); }
+    std::filesystem::path _folder;
+    static std::string Stored(const std::string& key) { return PlayerPrefs::GetString(key); }
     static std::string Pack(const Util_File::Bytes& record) {
         return Util_Base64::Encode(Util_Compress::Compress(record));
     }
@@ -109,10 +114,12 @@ TEST_F(RecordFile, MissingOrEmptyRecordsReadDefaults) {
 
 TEST_F(RecordFile, BufferGrowsForLongStringsAndReadsBackIntact) {
     const std::string text(100, 'q');
+    LogCapture log;
     auto file = Util_File::OpenWrite("grow.bin", 8);
     file->Write(5);
     file->Write(text);
     file->Write(3.5f);
+    EXPECT_TRUE(log.Contains("*** Attenzione! Buffer ricreato per _grow.bin"));
     const std::string stored = file->Close(false, true);
     EXPECT_TRUE(Util_File::DumpFiles().empty());  // to a string only: nothing stored
 
@@ -124,9 +131,13 @@ TEST_F(RecordFile, BufferGrowsForLongStringsAndReadsBackIntact) {
 }
 
 TEST_F(RecordFile, BadStringCountsRaiseReadOverBuffer) {
-    // Count -1, then a count beyond the end.
-    for (const Util_File::Bytes& record : {Util_File::Bytes{0xFF, 0xFF, 0xFF, 0xFF, 'a'},
-                                           Util_File::Bytes{9, 0, 0, 0, 'a', 'b'}}) {
+    // Count -1 (with a warning), then a count beyond the end (without).
+    const struct {
+        Util_File::Bytes record;
+        bool warns;
+    } cases[] = {{{0xFF, 0xFF, 0xFF, 0xFF, 'a'}, true}, {{9, 0, 0, 0, 'a', 'b'}, false}};
+    for (const auto& [record, warns] : cases) {
+        LogCapture log;
         auto read = Util_File::OpenRead(Pack(record), false, true);
         try {
             read->ReadString();
@@ -134,6 +145,7 @@ TEST_F(RecordFile, BadStringCountsRaiseReadOverBuffer) {
         } catch (const Util_FileExceptionReadOverBuffer& e) {
             EXPECT_EQ(e.Message().rfind("**** Errore overflow per il file ", 0), 0u);
         }
+        EXPECT_EQ(log.Contains("Exception: size = -1"), warns);
     }
 }
 
@@ -168,7 +180,7 @@ TEST_F(RecordFile, UndecodableStoredTextRaisesReadOverBufferAndIsKept) {
     const std::string cutLzf = Util_Base64::Encode(Util_Compress::Bytes{0x05, 'a', 'b'});
     const std::string refFirst = Util_Base64::Encode(Util_Compress::Bytes{0x20, 0x00, 0x01});
     for (const std::string& text : {std::string("not base64!"), cutLzf, refFirst}) {
-        FileStorage::SetString("_bad.bin", text);
+        PlayerPrefs::SetString("_bad.bin", text);
         try {
             Util_File::OpenRead("bad.bin", true, false);
             ADD_FAILURE() << text;
@@ -178,7 +190,7 @@ TEST_F(RecordFile, UndecodableStoredTextRaisesReadOverBufferAndIsKept) {
         EXPECT_THROW(Util_File::OpenRead(text, false, true), Util_FileExceptionReadOverBuffer);
         EXPECT_EQ(Stored("_bad.bin"), text);  // reading never destroys the stored record
     }
-    FileStorage::DeleteKey("_bad.bin");
+    PlayerPrefs::DeleteKey("_bad.bin");
 }
 
 TEST_F(RecordFile, ModeErrorsAndNullText) {
