@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "platform/engine/engine.h"
 #include "platform/services/service_log.h"
 
 namespace {
@@ -16,6 +17,8 @@ struct AdState {
 
 AdState& Shared() {
     static AdState state;
+    static const int hook = Engine::AddHook(FrameHook::kNetworkPoll, [] { Adverts::Poll(); });
+    (void)hook;
     return state;
 }
 
