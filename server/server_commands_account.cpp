@@ -3,9 +3,9 @@
 #include "core/game_data.h"
 #include "foundation/debug_console.h"
 #include "platform/engine/log.h"
-#include "platform/storage/player_prefs.h"
 #include "platform/engine/time.h"
 #include "platform/formats/resources.h"
+#include "platform/storage/player_prefs.h"
 #include "server/request.h"
 #include "server/server_callback.h"
 #include "server/server_commands.h"
@@ -108,7 +108,8 @@ Routine KOTRIL_ServerCommands::__registerUser(std::string user, std::string pass
             PlayerPrefs::Save();
             KOTRIL_ServerCallback::CallResisterDone();
         } else {
-            KOTRIL_ServerCallback::CallRegisterError(KOTRIL_ServerProtocol::ReturnStringError(result->_error->_id));
+            KOTRIL_ServerCallback::CallRegisterError(
+                KOTRIL_ServerProtocol::ReturnStringError(result->_error->_id));
         }
         co_return;
     }

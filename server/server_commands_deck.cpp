@@ -3,10 +3,10 @@
 #include "core/safe_save_cards.h"
 #include "foundation/debug_console.h"
 #include "platform/engine/log.h"
-#include "platform/storage/player_prefs.h"
 #include "platform/engine/random.h"
 #include "platform/engine/time.h"
 #include "platform/formats/resources.h"
+#include "platform/storage/player_prefs.h"
 #include "server/offline_deck.h"
 #include "server/request.h"
 #include "server/server_callback.h"
@@ -52,7 +52,8 @@ Routine KOTRIL_ServerCommands::__deckLoad(std::string idplayer) {
         if (auto stored = StoredDeckText()) {
             text = *stored;
         } else {
-            const std::string name = "Xmls/starter decks/" + std::to_string(Random::Range(0, 10)) + "_user_cards";
+            const std::string name =
+                "Xmls/starter decks/" + std::to_string(Random::Range(0, 10)) + "_user_cards";
             text = Resources::LoadText(name).value_or("");
             PlayerPrefs::SetString("user_deck", text);
             PlayerPrefs::Save();
@@ -62,8 +63,8 @@ Routine KOTRIL_ServerCommands::__deckLoad(std::string idplayer) {
         RequestForm form = {{"user_id", idplayer}, {"version", KOTRIL_Request::VersionText()}};
         const float started = Time::time;
         HttpTransfer transfer = KOTRIL_Request::Post(KOTRIL_Urls::kDeck, form);
-    co_await KOTRIL_Request::Wait(transfer);
-    RequestReply reply = KOTRIL_Request::ReplyOf(transfer);
+        co_await KOTRIL_Request::Wait(transfer);
+        RequestReply reply = KOTRIL_Request::ReplyOf(transfer);
         LogQueryTime(started);
         if (reply.error) {
             DebugConsole::LogError(*reply.error);
@@ -135,8 +136,9 @@ Routine KOTRIL_ServerCommands::__deckSave(std::string idplayer, std::string args
         if (result->_update->_count == static_cast<int>(lines.size()))
             KOTRIL_ServerCallback::CallSavedDeck();
         else
-            KOTRIL_ServerCallback::CallSavedDeckError("Error, I have update " + std::to_string(result->_update->_count) +
-                                                      "(" + std::to_string(lines.size()) + ")");
+            KOTRIL_ServerCallback::CallSavedDeckError("Error, I have update " +
+                                                      std::to_string(result->_update->_count) + "(" +
+                                                      std::to_string(lines.size()) + ")");
     } else if (result && result->_update && result->_error->_id >= 0) {
         KOTRIL_ServerCallback::CallSavedDeck();
     } else {

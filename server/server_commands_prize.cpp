@@ -2,9 +2,9 @@
 #include "core/game_data.h"
 #include "foundation/debug_console.h"
 #include "platform/engine/log.h"
-#include "platform/storage/player_prefs.h"
 #include "platform/engine/random.h"
 #include "platform/engine/time.h"
+#include "platform/storage/player_prefs.h"
 #include "server/offline_deck.h"
 #include "server/request.h"
 #include "server/server_callback.h"
@@ -48,9 +48,12 @@ enum Kind { kSpecial, kBlack, kAnimal };
 
 std::string DrawOffline(Kind kind, const std::string& typeMission) {
     switch (kind) {
-        case kSpecial: return DrawOne(KOTRIL_GameData::specialCards);
-        case kBlack: return LeastOwnedBlack();
-        case kAnimal: return DrawOne(AnimalList(typeMission));
+        case kSpecial:
+            return DrawOne(KOTRIL_GameData::specialCards);
+        case kBlack:
+            return LeastOwnedBlack();
+        case kAnimal:
+            return DrawOne(AnimalList(typeMission));
     }
     return "";
 }
@@ -108,19 +111,24 @@ Routine PrizeRoutine(Prize prize, RequestForm form, Kind kind, std::string typeM
 
 Routine KOTRIL_ServerCommands::__gameArcadeGetSpecialCards(std::string playerID) {
     Prize prize{"*** WWW:__gameArcadeGetSpecialCards", KOTRIL_Urls::kDeckSpecial,
-                &KOTRIL_ServerCallback::CallGameGetSpecialCard, &KOTRIL_ServerCallback::CallGameGetSpecialCardError};
-    return PrizeRoutine(prize, {{"user_id", playerID}, {"version", KOTRIL_Request::VersionText()}}, kSpecial, "");
+                &KOTRIL_ServerCallback::CallGameGetSpecialCard,
+                &KOTRIL_ServerCallback::CallGameGetSpecialCardError};
+    return PrizeRoutine(prize, {{"user_id", playerID}, {"version", KOTRIL_Request::VersionText()}}, kSpecial,
+                        "");
 }
 
 Routine KOTRIL_ServerCommands::__gameArcadeGetBlackCards(std::string playerID) {
     Prize prize{"*** WWW:__gameArcadeGetBlackCards", KOTRIL_Urls::kDeckBlack,
-                &KOTRIL_ServerCallback::CallGameGetBlackCard, &KOTRIL_ServerCallback::CallGameGetBlackCardError};
-    return PrizeRoutine(prize, {{"user_id", playerID}, {"version", KOTRIL_Request::VersionText()}}, kBlack, "");
+                &KOTRIL_ServerCallback::CallGameGetBlackCard,
+                &KOTRIL_ServerCallback::CallGameGetBlackCardError};
+    return PrizeRoutine(prize, {{"user_id", playerID}, {"version", KOTRIL_Request::VersionText()}}, kBlack,
+                        "");
 }
 
 Routine KOTRIL_ServerCommands::__gameArcadeGetAnimalCards(std::string playerID, std::string typeMission) {
     Prize prize{"*** WWW:__gameArcadeGetAnimalCards", KOTRIL_Urls::kDeckAnimal,
-                &KOTRIL_ServerCallback::CallGameGetAnimalCard, &KOTRIL_ServerCallback::CallGameGetAnimalCardError};
+                &KOTRIL_ServerCallback::CallGameGetAnimalCard,
+                &KOTRIL_ServerCallback::CallGameGetAnimalCardError};
     const bool hard = typeMission == "kHard" || typeMission == "kHardFilterCard";
     return PrizeRoutine(prize,
                         {{"user_id", playerID},

@@ -13,7 +13,7 @@ namespace {
 constexpr std::size_t kMaxReplyBytes = 64u << 20;
 
 struct Settings {
-    std::string baseUrl = "https://game-server.invalid/";
+    std::string baseUrl = Http::kDefaultBaseUrl;
     std::string caFile;
     long connectSeconds = Http::kConnectTimeoutSeconds;
     long noProgressSeconds = Http::kNoProgressSeconds;

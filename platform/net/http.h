@@ -73,6 +73,8 @@ class Http {
 public:
     static constexpr long kConnectTimeoutSeconds = 10;
     static constexpr long kNoProgressSeconds = 30;
+    // A placeholder no one answers; the program sets the real one from --server.
+    static constexpr const char* kDefaultBaseUrl = "https://game-server.invalid/";
 
     static HttpTransfer Get(const std::string& url);
     static HttpTransfer Post(const std::string& url, const HttpForm& form);

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "platform/engine/engine.h"
+#include "platform/services/advert_panel.h"
 #include "platform/services/service_log.h"
 
 namespace {
@@ -40,7 +41,11 @@ void Interstitial::Show() {
     for (const auto& weak : s.adverts) {
         if (auto ad = weak.lock(); ad.get() == this) {
             s.showing = ad;
-            if (s.presenter) s.presenter(ad);
+            if (s.presenter) {
+                s.presenter(ad);
+            } else {
+                AdvertPanel::Present(ad);
+            }
         }
     }
 }

@@ -39,7 +39,11 @@ protected:
     static std::string Script(const std::string& name) { return "/qv/scripts/" + name; }
 
     void Online() { KOTRIL_GameData::OFFLINE = false; }
-    void Offline() { KOTRIL_GameData::OFFLINE = true; }
+    // Offline, with the global state started (it reads the built-in card lists at its start).
+    void Offline() {
+        KOTRIL_GameData::OFFLINE = true;
+        driver->Step(1);
+    }
     // Logs a player on without a request.
     void LogOn(int id, const std::string& name = "Tester");
 

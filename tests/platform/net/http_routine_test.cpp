@@ -32,17 +32,19 @@ private:
 };
 
 TEST(HttpRoutine, ResumesInTheFrameTheTransferEnds) {
-    FakeServer server;
+    FakeServer server(FakeServer::kHttps);
+    server.Install();
     server.Reply("/scripts/ping.php", "pong", "text/plain");
     HeadlessDriver driver;
     GameObject* go = GameObject::Create("Requester");
     Requester* r = go->AddComponent<Requester>();
-    r->url = server.Url("/scripts/ping.php");
+    r->url = Http::Resolve("scripts/ping.php");
     ASSERT_TRUE(driver.RunUntil([&] { return r->resumedFrame >= 0; }, 10));
     EXPECT_EQ(r->text, "pong");
     EXPECT_EQ(r->error, "");
     EXPECT_EQ(r->resumedFrame, r->doneFrame);
     EXPECT_EQ(server.RequestsTo("/scripts/ping.php").at(0).Field("version"), "1");
+    FakeServer::Uninstall();
 }
 
 TEST(HttpRoutine, DestroyingTheObjectCancelsItsTransfer) {

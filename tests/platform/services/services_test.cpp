@@ -8,6 +8,7 @@
 #include <iterator>
 
 #include "platform/engine/engine.h"
+#include "platform/headless/headless_driver.h"
 #include "platform/services/adverts.h"
 #include "platform/services/analytics.h"
 #include "platform/services/device.h"
@@ -257,6 +258,43 @@ TEST(Adverts, InterstitialLifecycle) {
     second->Destroy();
     ad.reset();
     Adverts::Poll();
+    Adverts::Reset();
+}
+
+}  // namespace
+
+namespace {
+
+TEST(Adverts, DefaultPanelClosesOnATouch) {
+    HeadlessDriver driver;
+    Adverts::Reset();
+    Adverts::SetPresenter(nullptr);
+    bool closed = false;
+    auto ad = Adverts::CreateInterstitial("unit");
+    ad->onClosed = [&] { closed = true; };
+    ad->Load();
+    driver.Step();
+    ASSERT_TRUE(ad->IsLoaded());
+    ad->Show();
+    driver.Step();
+    ASSERT_TRUE(driver.IsActive("InterstitialPanel/veil"));
+    ASSERT_TRUE(driver.PressOn("InterstitialPanel/veil"));
+    driver.Step();
+    ASSERT_TRUE(driver.ReleaseOn("InterstitialPanel/veil"));
+    driver.Step(2);
+    EXPECT_TRUE(closed);
+    EXPECT_EQ(ad->GetState(), Interstitial::State::kClosed);
+    EXPECT_FALSE(driver.Exists("InterstitialPanel"));
+
+    // A panel whose advert is destroyed goes too.
+    ad->Load();
+    driver.Step();
+    ad->Show();
+    driver.Step();
+    ASSERT_TRUE(driver.Exists("InterstitialPanel"));
+    ad.reset();
+    driver.Step(2);
+    EXPECT_FALSE(driver.Exists("InterstitialPanel"));
     Adverts::Reset();
 }
 
