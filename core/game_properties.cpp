@@ -1,7 +1,5 @@
 #include "core/game_properties.h"
 
-#include <variant>
-
 #include "core/game_data.h"
 #include "foundation/debug_console.h"
 #include "foundation/transfer_wait.h"
@@ -30,7 +28,9 @@ struct GamePropertiesKeys {
     static Key F(const char* name, float P::*m, bool divisor = false) {
         return {"CONFIG", name, Kind::kFloat, nullptr, m, divisor};
     }
-    static Key Pc(const char* name, float P::*m) { return {"CONFIG", name, Kind::kPercent, nullptr, m, false}; }
+    static Key Pc(const char* name, float P::*m) {
+        return {"CONFIG", name, Kind::kPercent, nullptr, m, false};
+    }
 
     static const std::vector<Key>& All() {
         static const std::vector<Key> keys = {
@@ -127,7 +127,8 @@ void KOTRIL_GameProperties::ReadText(std::string_view text) {
         loaded = true;
         return;
     }
-    for (const GamePropertiesKeys::Key& key : GamePropertiesKeys::All()) GamePropertiesKeys::Read(*this, ini, key);
+    for (const GamePropertiesKeys::Key& key : GamePropertiesKeys::All())
+        GamePropertiesKeys::Read(*this, ini, key);
     loaded = true;
 }
 

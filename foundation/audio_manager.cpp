@@ -13,7 +13,8 @@ namespace {
 
 bool SameIgnoringCase(std::string_view a, std::string_view b) {
     return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+               return std::tolower(static_cast<unsigned char>(x)) ==
+                      std::tolower(static_cast<unsigned char>(y));
            });
 }
 
@@ -35,7 +36,9 @@ void Util_AudioManager::Source::Pause() {
 void Util_AudioManager::Source::UnPause() {
     if (_voice != 0) AudioMixer::Resume(_voice);
 }
-bool Util_AudioManager::Source::IsPlaying() const { return _voice != 0 && AudioMixer::IsPlaying(_voice); }
+bool Util_AudioManager::Source::IsPlaying() const {
+    return _voice != 0 && AudioMixer::IsPlaying(_voice);
+}
 void Util_AudioManager::Source::SetVolume(float v) {
     volume = v;
     if (_voice != 0) AudioMixer::SetVolume(_voice, v);
@@ -62,14 +65,16 @@ std::vector<Util_AudioManager::SoundItem> Util_AudioManager::ReadSoundTable(std:
         }
         SoundItem item;
         try {
-            if (f.size() != 4 || f[0].empty() || (f[1] != "SFX" && f[1] != "MUSIC") || (f[2] != "0" && f[2] != "1"))
+            if (f.size() != 4 || f[0].empty() || (f[1] != "SFX" && f[1] != "MUSIC") ||
+                (f[2] != "0" && f[2] != "1"))
                 throw Float::FormatError("expected id;SFX|MUSIC;0|1;volume");
             item._clip = std::string(f[0]);
             item._type = f[1] == "MUSIC" ? SoundType::kMUSIC : SoundType::kSFX;
             item._loop = f[2] == "1";
             item._multVolume = Float::Parse(f[3]);
         } catch (const std::exception& e) {
-            Log::Warning("Util_AudioManager: sound line skipped (" + std::string(e.what()) + "): " + std::string(line));
+            Log::Warning("Util_AudioManager: sound line skipped (" + std::string(e.what()) +
+                         "): " + std::string(line));
             continue;
         }
         out.push_back(std::move(item));
@@ -238,13 +243,16 @@ float Util_AudioManager::CurrentVolumeMusic() {
 void Util_AudioManager::Enable(bool on) {
     if (_instance) AudioMixer::SetMasterVolume(on ? 1.0f : 0.0f);
 }
-bool Util_AudioManager::IsEnable() { return _instance && AudioMixer::MasterVolume() > 0; }
+bool Util_AudioManager::IsEnable() {
+    return _instance && AudioMixer::MasterVolume() > 0;
+}
 
 void Util_AudioManager::EnableMusic() {
     if (_instance && _instance->_groupMusic) AudioMixer::SetGroupDb(AudioGroup::kMusic, 0);
 }
 void Util_AudioManager::DisableMusic() {
-    if (_instance && _instance->_groupMusic) AudioMixer::SetGroupDb(AudioGroup::kMusic, AudioMixer::kSilentDb);
+    if (_instance && _instance->_groupMusic)
+        AudioMixer::SetGroupDb(AudioGroup::kMusic, AudioMixer::kSilentDb);
 }
 bool Util_AudioManager::IsEnableMusic() {
     if (!_instance) return false;
@@ -254,7 +262,8 @@ void Util_AudioManager::EnableSfx() {
     if (_instance && _instance->_groupSfx) AudioMixer::SetGroupDb(AudioGroup::kEffects, 0);
 }
 void Util_AudioManager::DisableSfx() {
-    if (_instance && _instance->_groupSfx) AudioMixer::SetGroupDb(AudioGroup::kEffects, AudioMixer::kSilentDb);
+    if (_instance && _instance->_groupSfx)
+        AudioMixer::SetGroupDb(AudioGroup::kEffects, AudioMixer::kSilentDb);
 }
 bool Util_AudioManager::IsEnableSfx() {
     if (!_instance) return false;

@@ -199,8 +199,9 @@ std::map<int, Util_Texts::DataString> Util_Texts::ReadTable(std::string_view tex
             }
         }
         if (codes.count(code) != 0) {
-            ::Log::Warning("{" + entry._text + "; " + std::to_string(entry._size) +
-                           "}: An item with the same key has already been added. Key: " + std::to_string(code));
+            ::Log::Warning(
+                "{" + entry._text + "; " + std::to_string(entry._size) +
+                "}: An item with the same key has already been added. Key: " + std::to_string(code));
             continue;
         }
         codes.emplace(code, std::move(entry));

@@ -273,7 +273,7 @@ void Routines::RunTimedStep() {
     std::uint64_t limit = g_seq;
     std::size_t n = g_routines.size();
     for (std::size_t i = 0; i < n; ++i) {
-        std::shared_ptr<RoutineState> s = g_routines[i];
+        RoutineState* s = g_routines[i].get();  // copied only when resumed: the list may grow meanwhile
         if (s->finished || s->running || s->waitSeq > limit) continue;
         bool ready = false;
         switch (s->wait) {
@@ -287,13 +287,13 @@ void Routines::RunTimedStep() {
                 ready = Time::unscaledTimeAsDouble + 1e-9 >= s->due;
                 break;
             case RoutineState::Wait::kUntil:
-                if (s->waitFrame < Time::frameCount) {
-                    if (!Valid(*s)) break;
+                if (s->waitFrame < Time::frameCount && Valid(*s)) {
                     try {
                         ready = s->until();
                     } catch (const std::exception& e) {
                         Log::Error("WaitUntil of " + s->ownerName + " failed: " + e.what());
-                        ::Stop(s);
+                        std::shared_ptr<RoutineState> keep = g_routines[i];
+                        ::Stop(keep);
                     }
                 }
                 break;
@@ -303,7 +303,10 @@ void Routines::RunTimedStep() {
             default:
                 break;
         }
-        if (ready) Resume(s);
+        if (ready) {
+            std::shared_ptr<RoutineState> keep = g_routines[i];
+            Resume(keep);
+        }
     }
     Compact();
 }
@@ -313,9 +316,12 @@ void Routines::RunEndOfFrameStep() {
     std::uint64_t limit = g_seq;
     std::size_t n = g_routines.size();
     for (std::size_t i = 0; i < n; ++i) {
-        std::shared_ptr<RoutineState> s = g_routines[i];
-        if (!s->finished && !s->running && s->wait == RoutineState::Wait::kEndOfFrame && s->waitSeq <= limit)
-            Resume(s);
+        RoutineState* s = g_routines[i].get();
+        if (!s->finished && !s->running && s->wait == RoutineState::Wait::kEndOfFrame &&
+            s->waitSeq <= limit) {
+            std::shared_ptr<RoutineState> keep = g_routines[i];
+            Resume(keep);
+        }
     }
     Compact();
 }

@@ -20,8 +20,12 @@ protected:
     }
     void TearDown() override { AudioMixer::Reset(); }
     // Steps until the condition holds, at most `seconds` of frames.
-    bool Until(const std::function<bool()>& cond, float seconds = 30) { return driver.RunUntil(cond, seconds); }
-    float MusicTime() const { return manager->MusicObject()->GetComponent<Util_AudioManager::Source>()->Time(); }
+    bool Until(const std::function<bool()>& cond, float seconds = 30) {
+        return driver.RunUntil(cond, seconds);
+    }
+    float MusicTime() const {
+        return manager->MusicObject()->GetComponent<Util_AudioManager::Source>()->Time();
+    }
 
     HeadlessDriver driver;
     Util_AudioManager* manager = nullptr;
@@ -144,13 +148,40 @@ TEST(SoundTable, BuiltInTableNamesEveryClipWithItsKind) {
     const auto sounds = Util_AudioManager::BuiltInSounds();
     std::map<std::string, Util_AudioManager::SoundItem> byId;
     for (const auto& s : sounds) byId[s._clip] = s;
-    for (const char* id :
-         {"03 Pareggio", "04 Che la sfida", "Avatar_Appear", "Battle", "Carta", "CartaAttacco_Random1",
-          "CartaAttacco_Random2", "CartaNera", "CartaNeraGuadagnata", "CartaSpeciale", "Combat_Acquatici",
-          "Combat_AnfibiRettili", "Combat_Insetti", "Combat_Preistorici", "Combat_Terrestri", "Combat_Volatili",
-          "DoorOpen", "Dungeon", "ErrorBlackCard", "Intro", "MainMusic", "OttieniPunto", "OttieniXp", "PerdiPunto",
-          "Porta_Apre", "Sconfitta", "Tap", "VinciCartaSpeciale", "Vittoria", "X", "Hall_Random01",
-          "Battle_Random03", "01 Vittoria", "09 E andata male"})
+    for (const char* id : {"03 Pareggio",
+                           "04 Che la sfida",
+                           "Avatar_Appear",
+                           "Battle",
+                           "Carta",
+                           "CartaAttacco_Random1",
+                           "CartaAttacco_Random2",
+                           "CartaNera",
+                           "CartaNeraGuadagnata",
+                           "CartaSpeciale",
+                           "Combat_Acquatici",
+                           "Combat_AnfibiRettili",
+                           "Combat_Insetti",
+                           "Combat_Preistorici",
+                           "Combat_Terrestri",
+                           "Combat_Volatili",
+                           "DoorOpen",
+                           "Dungeon",
+                           "ErrorBlackCard",
+                           "Intro",
+                           "MainMusic",
+                           "OttieniPunto",
+                           "OttieniXp",
+                           "PerdiPunto",
+                           "Porta_Apre",
+                           "Sconfitta",
+                           "Tap",
+                           "VinciCartaSpeciale",
+                           "Vittoria",
+                           "X",
+                           "Hall_Random01",
+                           "Battle_Random03",
+                           "01 Vittoria",
+                           "09 E andata male"})
         EXPECT_EQ(byId.count(id), 1u) << id;
     using T = Util_AudioManager::SoundType;
     EXPECT_TRUE(byId["MainMusic"]._type == T::kMUSIC && byId["MainMusic"]._loop);
@@ -161,7 +192,8 @@ TEST(SoundTable, BuiltInTableNamesEveryClipWithItsKind) {
     EXPECT_TRUE(byId["Tap"]._type == T::kSFX && !byId["Tap"]._loop);
     EXPECT_EQ(sounds.size(), 43u);
 
-    const auto read = Util_AudioManager::ReadSoundTable("A;SFX;0;0.5\r\nbroken line\nB;NOISE;0;1\nC;MUSIC;1;x\n");
+    const auto read =
+        Util_AudioManager::ReadSoundTable("A;SFX;0;0.5\r\nbroken line\nB;NOISE;0;1\nC;MUSIC;1;x\n");
     ASSERT_EQ(read.size(), 1u);
     EXPECT_EQ(read[0]._clip, "A");
     EXPECT_FLOAT_EQ(read[0]._multVolume, 0.5f);
