@@ -1,6 +1,7 @@
 // Prize cards (special, black, animal) and the card addition to the stored deck.
 #include "core/game_data.h"
 #include "foundation/debug_console.h"
+#include "foundation/transfer_wait.h"
 #include "platform/engine/log.h"
 #include "platform/engine/random.h"
 #include "platform/engine/time.h"
@@ -74,9 +75,9 @@ Routine PrizeRoutine(Prize prize, RequestForm form, Kind kind, std::string typeM
     }
     const float started = Time::time;
     HttpTransfer transfer = KOTRIL_Request::Post(prize.url, form);
-    co_await KOTRIL_Request::Wait(transfer);
+    co_await TransferDone(transfer);
     RequestReply reply = KOTRIL_Request::ReplyOf(transfer);
-    Log::Warning("*** query time: " + std::to_string(Time::time - started) + "sec");
+    KOTRIL_Request::LogQueryTime(started);
     if (reply.error) {
         DebugConsole::LogError(*reply.error);
         prize.failure(*reply.error);

@@ -30,6 +30,7 @@ struct RoutineState : std::enable_shared_from_this<RoutineState> {
     std::function<bool()> until;
     std::shared_ptr<Completion::State> completion;
     std::vector<std::shared_ptr<RoutineState>> waiters;
+    std::shared_ptr<RoutineState> child;  // a nested routine this one awaits; stops with it
 
     bool running = false;
     bool finished = false;
@@ -57,6 +58,7 @@ void Resume(const std::shared_ptr<RoutineState>& s) {
         return;
     }
     s->wait = RoutineState::Wait::kNone;
+    s->child.reset();
     s->until = nullptr;
     s->completion.reset();
     s->running = true;
@@ -85,6 +87,9 @@ void Finish(const std::shared_ptr<RoutineState>& s) {
         auto h = s->handle;
         s->handle = {};
         h.destroy();
+    }
+    if (auto child = std::move(s->child)) {
+        if (s->stopped) Stop(child);
     }
     auto waiters = std::move(s->waiters);
     s->waiters.clear();
@@ -157,6 +162,7 @@ bool Routine::ChildAwaiter::await_suspend(std::coroutine_handle<RoutinePromise> 
     child = {};
     if (!state || state->finished) return false;
     parent->wait = RoutineState::Wait::kRoutine;
+    parent->child = state;
     state->waiters.push_back(parent->shared_from_this());
     return true;
 }

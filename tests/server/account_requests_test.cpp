@@ -141,7 +141,7 @@ TEST_F(AccountRequests, OfflineRegistrationIsDoneOneFrameLaterAndStoresNothing) 
     EXPECT_TRUE(server->Requests().empty());
 }
 
-TEST_F(AccountRequests, UnreadableBalanceRaisesNothing) {
+TEST_F(AccountRequests, BalanceFailuresRaiseNothing) {
     server->Reply(Script("login.php"), kPlayer);
     for (const char* reply : {"lots", "15 coins", ""}) {
         events.clear();
@@ -152,4 +152,11 @@ TEST_F(AccountRequests, UnreadableBalanceRaisesNothing) {
         EXPECT_EQ(events, (std::vector<std::string>{"OnLogon(7)"})) << reply;
         server->ClearRequests();
     }
+    // A balance that fails in transport is only logged.
+    events.clear();
+    server->Fail(Script("get_coins.php"), 500);
+    control->User_Login("ann", "pw");
+    ASSERT_TRUE(RunUntil([&] { return server->RequestsTo(Script("get_coins.php")).size() > 0; }));
+    Settle(20);
+    EXPECT_EQ(events, (std::vector<std::string>{"OnLogon(7)"}));
 }

@@ -342,3 +342,25 @@ TEST_F(MatchRequests, OfflineCloseAndBlackDeckLoadDoNothing) {
     EXPECT_TRUE(events.empty());
     EXPECT_TRUE(server->Requests().empty());
 }
+
+TEST_F(MatchRequests, TransportFailuresRaiseTheErrorEventWithTheClientsText) {
+    for (const char* script :
+         {"get_match_info.php", "get_match_cards.php", "match_result.php", "match_close.php"})
+        server->Fail(Script(script), 500);
+    const std::vector<std::pair<std::function<void()>, std::string>> cases = {
+        {[&] { control->Game_GetInfoBattle("77"); }, "OnGameGetInfoBattleError"},
+        {[&] { control->Game_GetCardsForBattlePlayer("77", "3"); }, "OnGameBattleDownloadedPlayerCardsError"},
+        {[&] { control->Game_GetCardsForBattleOpponent("77", "4"); },
+         "OnGameBattleDownloadedOpponentCardsError"},
+        {[&] { control->Game_SaveResultMatch("77", "3", "4", "1", "0"); },
+         "OnGameBattleSaveResultMatchError"},
+        {[&] { control->Game_CloseMatch("77", "3"); }, "OnGameCloseMatchError"},
+    };
+    for (const auto& [ask, event] : cases) {
+        events.clear();
+        ask();
+        ASSERT_TRUE(RunUntilEvents(1));
+        Settle();
+        EXPECT_EQ(events, (std::vector<std::string>{event + "(500 Internal Server Error)"}));
+    }
+}
