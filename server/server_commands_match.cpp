@@ -2,12 +2,12 @@
 #include <algorithm>
 
 #include "core/game_data.h"
-#include "core/records/records_support.h"
 #include "dungeon/dungeon_game_data.h"
 #include "dungeon/dungeon_map.h"
 #include "dungeon/dungeon_menu.h"
 #include "foundation/debug_console.h"
 #include "foundation/file.h"
+#include "foundation/texts.h"
 #include "foundation/transfer_wait.h"
 #include "platform/engine/log.h"
 #include "platform/engine/random.h"
@@ -144,7 +144,7 @@ Routine KOTRIL_ServerCommands::__gameArcadeGetInfoBattle(std::string matchID) {
         if (DungeonOrArena()) {
             id1 = game->Player()->GetID();
             name1 = game->Player()->GetName();
-            name2 = RecordsText::Get(212);
+            name2 = Util_Texts::getText(212);
             if (KOTRIL_GameData::ARENAMODE && Util_File::Exists("_dungeonarena_mission.bin", true)) {
                 try {
                     auto file = Util_File::OpenRead("_dungeonarena_mission.bin", true, false);
@@ -156,7 +156,7 @@ Routine KOTRIL_ServerCommands::__gameArcadeGetInfoBattle(std::string matchID) {
             }
         } else {
             name1 = game->PlayerRemoteName();
-            name2 = RecordsText::Get(213);
+            name2 = Util_Texts::getText(213);
         }
         KOTRIL_ServerCallback::CallGetInfoBattle(id1, name1, -2, name2);
         co_await NextFrame();
