@@ -80,3 +80,29 @@ TEST_F(Screenshot, CorruptPictureOnASpriteFallsBackToItsPlaceholder) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(Screenshot, TextBreaksAtNewlinesAndAtItsMaximumWidth) {
+    Boot([] {
+        auto* g = GameObject::Create("Text");
+        auto* text = g->AddComponent<TextMesh>();
+        text->text = "one two three four five six";
+        text->color = Color{1, 0, 0, 1};
+    });
+    auto* text = driver->Find("Text")->GetComponent<TextMesh>();
+    const Camera& camera = *Camera::Main();
+    const Vector2 line = text->WorldSize(camera);
+    ASSERT_GT(line.y, 0);
+    text->maxWidth = line.x / 2;
+    const Vector2 wrapped = text->WorldSize(camera);
+    EXPECT_GE(wrapped.y, 2 * line.y * 0.9f);
+    EXPECT_LE(wrapped.x, line.x / 2 + 0.01f);
+    text->maxWidth = 0;
+    text->text = "one\ntwo\nthree";
+    EXPECT_GE(text->WorldSize(camera).y, 3 * line.y * 0.9f);
+    EXPECT_EQ(text->Text(), "one\ntwo\nthree");
+    EXPECT_EQ(text->GetColor(), (Color{1, 0, 0, 1}));
+}
+
+}  // namespace
