@@ -1,0 +1,170 @@
+#include "platform/render/render_device.h"
+
+#include <cmath>
+#include <vector>
+
+#include "platform/render/picture.h"
+#include "platform/render/text_renderer.h"
+
+namespace {
+
+constexpr int kShapeSide = 64;
+
+// Coverage of a shape at pixel (x, y) of a kShapeSide square, 0..255, with a one-pixel soft edge.
+std::uint8_t Coverage(ShapeKind shape, int x, int y) {
+    const float half = kShapeSide / 2.0f;
+    const float px = (x + 0.5f - half) / half;  // -1..1
+    const float py = (y + 0.5f - half) / half;
+    float inside = 0;  // signed distance in pixels, positive inside
+    switch (shape) {
+        case ShapeKind::kRect:
+            return 255;
+        case ShapeKind::kCircle:
+            inside = (1.0f - std::sqrt(px * px + py * py)) * half;
+            break;
+        case ShapeKind::kDiamond:
+            inside = (1.0f - (std::fabs(px) + std::fabs(py))) * half * 0.7071f;
+            break;
+        case ShapeKind::kRounded: {
+            const float r = 0.3f;
+            const float qx = std::fmax(std::fabs(px) - (1.0f - r), 0.0f);
+            const float qy = std::fmax(std::fabs(py) - (1.0f - r), 0.0f);
+            inside = (r - std::sqrt(qx * qx + qy * qy)) * half;
+            break;
+        }
+        case ShapeKind::kCount:
+            break;
+    }
+    const float a = std::fmin(std::fmax(inside + 0.5f, 0.0f), 1.0f);
+    return static_cast<std::uint8_t>(a * 255.0f);
+}
+
+}  // namespace
+
+bool RenderDevice::Open(const Options& options) {
+    Close();
+    if (!(SDL_WasInit(SDL_INIT_VIDEO) & SDL_INIT_VIDEO) && SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        SDL_LogError(SDL_LOG_CATEGORY_VIDEO, "video init failed: %s", SDL_GetError());
+        return false;
+    }
+    _width = options.width;
+    _height = options.height;
+    _headless = options.headless;
+    if (_headless) {
+        // Software renderer on a memory surface; no window, no vsync.
+        _surface = SDL_CreateRGBSurfaceWithFormat(0, _width, _height, 32, SDL_PIXELFORMAT_ARGB8888);
+        if (_surface) _renderer = SDL_CreateSoftwareRenderer(_surface);
+    } else {
+        _window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                   _width, _height, SDL_WINDOW_SHOWN);
+        if (_window) {
+            _renderer = SDL_CreateRenderer(_window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+            if (!_renderer) _renderer = SDL_CreateRenderer(_window, -1, SDL_RENDERER_SOFTWARE);
+        }
+    }
+    if (!_renderer) {
+        SDL_LogError(SDL_LOG_CATEGORY_VIDEO, "cannot create the renderer: %s", SDL_GetError());
+        Close();
+        return false;
+    }
+    SDL_SetRenderDrawBlendMode(_renderer, SDL_BLENDMODE_BLEND);
+    return true;
+}
+
+void RenderDevice::Close() {
+    TextRenderer::Clear();
+    Picture::ReleaseTextures();
+    for (auto*& t : _shapes) {
+        if (t) SDL_DestroyTexture(t);
+        t = nullptr;
+    }
+    if (_renderer) SDL_DestroyRenderer(_renderer);
+    if (_surface) SDL_FreeSurface(_surface);
+    if (_window) SDL_DestroyWindow(_window);
+    _renderer = nullptr;
+    _surface = nullptr;
+    _window = nullptr;
+}
+
+SDL_Texture* RenderDevice::ShapeTexture(ShapeKind shape) {
+    auto& slot = _shapes[static_cast<int>(shape)];
+    if (slot || !_renderer) return slot;
+    std::vector<std::uint32_t> pixels(kShapeSide * kShapeSide);
+    for (int y = 0; y < kShapeSide; ++y)
+        for (int x = 0; x < kShapeSide; ++x)
+            pixels[y * kShapeSide + x] = (std::uint32_t{Coverage(shape, x, y)} << 24) | 0x00FFFFFFu;
+    slot = SDL_CreateTexture(_renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, kShapeSide,
+                             kShapeSide);
+    if (slot) {
+        SDL_UpdateTexture(slot, nullptr, pixels.data(), kShapeSide * 4);
+        SDL_SetTextureBlendMode(slot, SDL_BLENDMODE_BLEND);
+    }
+    return slot;
+}
+
+void RenderDevice::Clear(RenderColor c) {
+    if (!_renderer) return;
+    SDL_SetRenderDrawColor(_renderer, c.r, c.g, c.b, c.a);
+    SDL_RenderClear(_renderer);
+}
+
+void RenderDevice::FillShape(ShapeKind shape, float cx, float cy, float w, float h, float degrees,
+                             RenderColor colour) {
+    if (!_renderer || colour.a == 0) return;
+    if (shape == ShapeKind::kRect && std::fabs(std::fmod(degrees, 360.0f)) < 0.01f) {
+        SDL_SetRenderDrawColor(_renderer, colour.r, colour.g, colour.b, colour.a);
+        const SDL_FRect r{cx - w / 2, cy - h / 2, w, h};
+        SDL_RenderFillRectF(_renderer, &r);
+        return;
+    }
+    DrawTexture(ShapeTexture(shape), nullptr, cx, cy, w, h, degrees, colour);
+}
+
+void RenderDevice::DrawTexture(SDL_Texture* texture, const SDL_Rect* src, float cx, float cy, float w,
+                               float h, float degrees, RenderColor colour, bool flipX, bool flipY) {
+    if (!_renderer || !texture || colour.a == 0) return;
+    SDL_SetTextureColorMod(texture, colour.r, colour.g, colour.b);
+    SDL_SetTextureAlphaMod(texture, colour.a);
+    const SDL_FRect dst{cx - w / 2, cy - h / 2, w, h};
+    const int flip = (flipX ? SDL_FLIP_HORIZONTAL : 0) | (flipY ? SDL_FLIP_VERTICAL : 0);
+    SDL_RenderCopyExF(_renderer, texture, src, &dst, degrees, nullptr, static_cast<SDL_RendererFlip>(flip));
+}
+
+void RenderDevice::Outline(float cx, float cy, float w, float h, RenderColor c) {
+    if (!_renderer) return;
+    SDL_SetRenderDrawColor(_renderer, c.r, c.g, c.b, c.a);
+    const SDL_FRect r{cx - w / 2, cy - h / 2, w, h};
+    SDL_RenderDrawRectF(_renderer, &r);
+}
+
+void RenderDevice::Present() {
+    if (_renderer && !_headless) SDL_RenderPresent(_renderer);
+}
+
+std::optional<PngImage> RenderDevice::ReadPixels() {
+    if (!_renderer) return std::nullopt;
+    PngImage image;
+    image.width = _width;
+    image.height = _height;
+    image.rgba.resize(static_cast<std::size_t>(_width) * _height * 4);
+    if (SDL_RenderReadPixels(_renderer, nullptr, SDL_PIXELFORMAT_ABGR8888, image.rgba.data(), _width * 4) !=
+        0) {
+        SDL_LogError(SDL_LOG_CATEGORY_VIDEO, "cannot read the frame: %s", SDL_GetError());
+        return std::nullopt;
+    }
+    // The frame is opaque on screen, whatever alpha the surface kept.
+    for (std::size_t i = 3; i < image.rgba.size(); i += 4) image.rgba[i] = 255;
+    return image;
+}
+
+bool RenderDevice::Screenshot(const std::filesystem::path& file) {
+    auto image = ReadPixels();
+    if (!image) return false;
+    std::string error;
+    if (!Png::WriteFile(file, *image, &error)) {
+        SDL_LogError(SDL_LOG_CATEGORY_VIDEO, "screenshot %s failed: %s", file.string().c_str(),
+                     error.c_str());
+        return false;
+    }
+    return true;
+}

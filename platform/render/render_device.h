@@ -1,0 +1,65 @@
+#pragma once
+// The one drawing surface of the program: an SDL window with its renderer, or (headless) a software
+// renderer drawing into a memory surface. Everything above draws through this class, so screenshots and
+// tests see exactly what the window shows.
+#include <SDL.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+
+#include "platform/formats/png.h"
+
+struct RenderColor {
+    std::uint8_t r = 255, g = 255, b = 255, a = 255;
+};
+
+enum class ShapeKind { kRect, kRounded, kCircle, kDiamond, kCount };
+
+class RenderDevice {
+public:
+    struct Options {
+        int width = 1280;
+        int height = 720;
+        bool headless = true;
+        std::string title = "kotril";
+    };
+
+    // Opens the surface; SDL video is initialised here. False (and a log line) when it cannot be made.
+    static bool Open(const Options& options);
+    static void Close();
+    static bool IsOpen() { return _renderer != nullptr; }
+    static bool IsHeadless() { return _headless; }
+    static int Width() { return _width; }
+    static int Height() { return _height; }
+    static SDL_Renderer* Native() { return _renderer; }
+    static SDL_Window* Window() { return _window; }
+
+    static void Clear(RenderColor colour);
+    // A filled shape centred at (cx, cy) in pixels, rotated by degrees (clockwise on screen).
+    static void FillShape(ShapeKind shape, float cx, float cy, float w, float h, float degrees,
+                          RenderColor colour);
+    // Draws part of a texture (src null = whole) centred at (cx, cy), tinted by colour.
+    static void DrawTexture(SDL_Texture* texture, const SDL_Rect* src, float cx, float cy, float w, float h,
+                            float degrees, RenderColor colour, bool flipX = false, bool flipY = false);
+    static void Outline(float cx, float cy, float w, float h, RenderColor colour);
+    static void Present();
+
+    // The frame drawn so far, as RGBA rows.
+    static std::optional<PngImage> ReadPixels();
+    static bool Screenshot(const std::filesystem::path& file);
+
+    // The white coverage texture of a shape (64 x 64), tinted when drawn.
+    static SDL_Texture* ShapeTexture(ShapeKind shape);
+
+private:
+
+    static inline SDL_Window* _window = nullptr;
+    static inline SDL_Renderer* _renderer = nullptr;
+    static inline SDL_Surface* _surface = nullptr;
+    static inline SDL_Texture* _shapes[static_cast<int>(ShapeKind::kCount)] = {};
+    static inline bool _headless = true;
+    static inline int _width = 0;
+    static inline int _height = 0;
+};

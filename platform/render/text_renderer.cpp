@@ -1,0 +1,80 @@
+#include "platform/render/text_renderer.h"
+
+#include <SDL_ttf.h>
+
+#include <algorithm>
+
+#include "platform/render/render_device.h"
+
+void* TextRenderer::Font(int pixelSize) {
+    if (_fontFailed) return nullptr;
+    if (!TTF_WasInit() && TTF_Init() != 0) {
+        SDL_LogError(SDL_LOG_CATEGORY_VIDEO, "text init failed: %s", TTF_GetError());
+        _fontFailed = true;
+        return nullptr;
+    }
+    auto it = _fonts.find(pixelSize);
+    if (it != _fonts.end()) return it->second;
+    TTF_Font* font = TTF_OpenFont(kFontPath, pixelSize);
+    if (!font) {
+        SDL_LogError(SDL_LOG_CATEGORY_VIDEO, "cannot open %s: %s", kFontPath, TTF_GetError());
+        _fontFailed = true;
+        return nullptr;
+    }
+    _fonts[pixelSize] = font;
+    return font;
+}
+
+TextRenderer::Block TextRenderer::Get(const std::string& text, int pixelSize, TextAlign align,
+                                      int wrapWidth) {
+    SDL_Renderer* renderer = RenderDevice::Native();
+    if (text.empty() || !renderer) return {};
+    pixelSize = std::clamp(pixelSize, 4, 400);
+    wrapWidth = std::max(wrapWidth, 0);
+    Key key{text, pixelSize, static_cast<int>(align), wrapWidth};
+    auto it = _cache.find(key);
+    if (it != _cache.end()) {
+        it->second.lastUsed = _frame;
+        return it->second.block;
+    }
+    auto* font = static_cast<TTF_Font*>(Font(pixelSize));
+    if (!font) return {};
+    TTF_SetFontWrappedAlign(font, align == TextAlign::kLeft     ? TTF_WRAPPED_ALIGN_LEFT
+                                  : align == TextAlign::kCenter ? TTF_WRAPPED_ALIGN_CENTER
+                                                                : TTF_WRAPPED_ALIGN_RIGHT);
+    SDL_Surface* surface =
+        TTF_RenderUTF8_Blended_Wrapped(font, text.c_str(), SDL_Color{255, 255, 255, 255}, wrapWidth);
+    Block block;
+    if (surface) {
+        block.texture = SDL_CreateTextureFromSurface(renderer, surface);
+        block.width = surface->w;
+        block.height = surface->h;
+        SDL_FreeSurface(surface);
+        if (block.texture) SDL_SetTextureBlendMode(block.texture, SDL_BLENDMODE_BLEND);
+    } else {
+        SDL_LogWarn(SDL_LOG_CATEGORY_VIDEO, "cannot draw text: %s", TTF_GetError());
+    }
+    _cache[key] = Entry{block, _frame};
+    return block;
+}
+
+void TextRenderer::EndFrame(int frames) {
+    ++_frame;
+    for (auto it = _cache.begin(); it != _cache.end();) {
+        if (_frame - it->second.lastUsed > static_cast<std::uint64_t>(frames)) {
+            if (it->second.block.texture) SDL_DestroyTexture(it->second.block.texture);
+            it = _cache.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+void TextRenderer::Clear() {
+    for (auto& [key, entry] : _cache)
+        if (entry.block.texture) SDL_DestroyTexture(entry.block.texture);
+    _cache.clear();
+    for (auto& [size, font] : _fonts) TTF_CloseFont(static_cast<TTF_Font*>(font));
+    _fonts.clear();
+    _fontFailed = false;
+}

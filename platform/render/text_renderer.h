@@ -1,0 +1,42 @@
+#pragma once
+// Text drawn with SDL_ttf and the DejaVu font. Rendered lines are kept as white textures (tinted when drawn)
+// keyed by text, size, alignment and wrap width, and dropped once unused for a while.
+#include <SDL.h>
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <tuple>
+
+enum class TextAlign { kLeft, kCenter, kRight };
+
+class TextRenderer {
+public:
+    struct Block {
+        SDL_Texture* texture = nullptr;  // null for empty text or when no font is available
+        int width = 0;
+        int height = 0;
+    };
+
+    static constexpr const char* kFontPath = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+
+    // The texture of a text at a pixel size; wrapWidth 0 breaks only at "\n".
+    static Block Get(const std::string& text, int pixelSize, TextAlign align, int wrapWidth);
+    // Drops textures unused for `frames` calls of EndFrame; call once per drawn frame.
+    static void EndFrame(int frames = 120);
+    static void Clear();
+    static std::size_t CachedCount() { return _cache.size(); }
+
+private:
+    using Key = std::tuple<std::string, int, int, int>;
+    struct Entry {
+        Block block;
+        std::uint64_t lastUsed = 0;
+    };
+    static void* Font(int pixelSize);
+
+    static inline std::map<Key, Entry> _cache;
+    static inline std::map<int, void*> _fonts;
+    static inline std::uint64_t _frame = 0;
+    static inline bool _fontFailed = false;
+};
