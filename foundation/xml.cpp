@@ -6,7 +6,8 @@
 
 #include "foundation/file.h"
 #include "foundation/float.h"
-#include "foundation/xml_log.h"
+#include "platform/engine/log.h"
+#include "platform/engine/random.h"
 
 namespace {
 
@@ -119,12 +120,12 @@ std::unique_ptr<XmlDocument> Util_XML::Load(const std::string& file) {
         f->Close(false, false);
     }
     text = "<?xml version=\"1.0\"?>\n" + text;
-    XmlLog::Info(text);
+    Log::Info(text);
     std::string error;
     std::unique_ptr<XmlDocument> doc = ParseSafeXml(text, &error);
     if (!doc) {
-        XmlLog::Warning(text);
-        XmlLog::Error(error);
+        Log::Warning(text);
+        Log::Error(error);
     }
     return doc;
 }

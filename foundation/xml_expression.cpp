@@ -3,7 +3,8 @@
 
 #include "foundation/float.h"
 #include "foundation/xml.h"
-#include "foundation/xml_log.h"
+#include "platform/engine/log.h"
+#include "platform/engine/random.h"
 
 namespace {
 
@@ -75,7 +76,7 @@ float Util_XML::ParseMathExpression(const std::string& buffer, float default_val
                       {"add", OPERATOR::kAdd},           {"sub", OPERATOR::kSub},       {"random", OPERATOR::kRandom}};
     }
     if (buffer.empty()) {
-        XmlLog::Warning("*** Errore buffer per operazione matematica vuoto. Probabilmente Download non riuscito.");
+        Log::Warning("*** Errore buffer per operazione matematica vuoto. Probabilmente Download non riuscito.");
         return default_value;
     }
     std::unique_ptr<XmlDocument> doc = ParseDocument(buffer);
@@ -86,7 +87,7 @@ float Util_XML::ParseMathExpression(const std::string& buffer, float default_val
         if (step.type() != pugi::node_element) continue;
         auto op = _operators.find(step.name());
         if (op == _operators.end()) {
-            XmlLog::Warning(std::string("*** Cannot found type: ") + step.name());
+            Log::Warning(std::string("*** Cannot found type: ") + step.name());
             return 0.0f;
         }
         switch (op->second) {
@@ -99,7 +100,7 @@ float Util_XML::ParseMathExpression(const std::string& buffer, float default_val
             case OPERATOR::kExtern: {
                 const std::string name = Attribute(step, "name");
                 if (!HasVariable(name)) {
-                    XmlLog::Warning("*** Cannot found variable: " + name + ". Util_XML.Operator return 0");
+                    Log::Warning("*** Cannot found variable: " + name + ". Util_XML.Operator return 0");
                     return 0.0f;
                 }
                 break;
@@ -114,7 +115,7 @@ float Util_XML::ParseMathExpression(const std::string& buffer, float default_val
                 std::optional<float> a = Resolve(arg1, message);
                 std::optional<float> b = a ? Resolve(arg2, message) : std::nullopt;
                 if (!a || !b) {
-                    XmlLog::Warning("*** Cannot resolved : " + arg1 + OperatorSign(op->second) + arg2 + ": " + message);
+                    Log::Warning("*** Cannot resolved : " + arg1 + OperatorSign(op->second) + arg2 + ": " + message);
                     return 0.0f;
                 }
                 const float result = op->second == OPERATOR::kMul   ? *a * *b
@@ -131,16 +132,16 @@ float Util_XML::ParseMathExpression(const std::string& buffer, float default_val
                 std::optional<float> a = Resolve(arg1, message);
                 std::optional<float> b = a ? Resolve(arg2, message) : std::nullopt;
                 if (!a || !b) {
-                    XmlLog::Warning("*** Cannot resolved : random(" + arg1 + ", " + arg2 + "): " + message);
+                    Log::Warning("*** Cannot resolved : random(" + arg1 + ", " + arg2 + "): " + message);
                     return 0.0f;
                 }
-                DefineOutput(out, XmlLog::NormalBetween(*a, *b));
+                DefineOutput(out, Random::Normal(*a, *b, 0.6f));
                 break;
             }
         }
     }
     if (!HasVariable("$result")) {
-        XmlLog::Warning("*** Cannot found : $result");
+        Log::Warning("*** Cannot found : $result");
         return 0.0f;
     }
     return GetVariables("$result");

@@ -6,6 +6,8 @@
 
 #include "foundation/file.h"
 #include "foundation/float.h"
+#include "platform/engine/log.h"
+#include "platform/engine/random.h"
 
 namespace {
 
@@ -73,10 +75,13 @@ TEST(XmlLoad, ReadsAnUnstoredNameAsTextAndRefusesBadDocuments) {
     ASSERT_TRUE(doc);
     EXPECT_STREQ(doc->Root().child("a").attribute("x").value(), "1");
 
+    LogCapture log;
     for (const char* bad : {"<root><a></root>", "not xml at all", "<?xml version=\"1.0\"?><root/>",
                             "<!DOCTYPE r [<!ENTITY e \"boom\">]><root>&e;</root>",
                             "<!DOCTYPE root SYSTEM \"file:///etc/passwd\"><root/>"})
         EXPECT_FALSE(Util_XML::Load(bad)) << bad;
+    EXPECT_EQ(log.Count(LogLevel::kError), 5u);
+    EXPECT_TRUE(log.Contains("<?xml version=\"1.0\"?>\nnot xml at all"));
 }
 
 struct Expression {
@@ -84,6 +89,7 @@ struct Expression {
     std::vector<std::pair<std::string, float>> inputs;
     std::string document;
     float expected;
+    const char* warning;  // part of the expected warning, or null for none
 };
 
 TEST(XmlExpression, EvaluatesDocumentsOverTheStore) {
@@ -91,34 +97,46 @@ TEST(XmlExpression, EvaluatesDocumentsOverTheStore) {
         "<root><extern name=\"$expPlayer\"/>"
         "<mul out=\"$result\" arg1=\"$expPlayer\" arg2=\"$ratioUnlock\"/></root>";
     const Expression cases[] = {
-        {"mul of inputs", {{"$expPlayer", 50}, {"$ratioUnlock", 0.5f}}, unlock, 25},
-        {"missing extern", {}, unlock, 0},
-        {"literal args", {}, "<root><add out=\"$result\" arg1=\"1.5\" arg2=\"2,5\"/></root>", 4},
+        {"mul of inputs", {{"$expPlayer", 50}, {"$ratioUnlock", 0.5f}}, unlock, 25, nullptr},
+        {"missing extern", {}, unlock, 0, "*** Cannot found variable: $expPlayer. Util_XML.Operator return 0"},
+        {"literal args", {}, "<root><add out=\"$result\" arg1=\"1.5\" arg2=\"2,5\"/></root>", 4, nullptr},
         {"sub chain",
          {{"a", 10}},
          "<root><variable name=\"b\" value=\"3\"/><sub out=\"c\" arg1=\"a\" arg2=\"b\"/>"
          "<mul out=\"$result\" arg1=\"c\" arg2=\"2\"/></root>",
-         14},
+         14, nullptr},
         {"variable never overwrites",
          {{"x", 2}},
          "<root><variable name=\"x\" value=\"5\"/><add out=\"$result\" arg1=\"x\" arg2=\"0\"/></root>",
-         2},
-        {"unknown step", {{"$result", 7}}, "<root><div out=\"y\" arg1=\"1\" arg2=\"2\"/></root>", 0},
-        {"unresolved argument", {}, "<root><add out=\"$result\" arg1=\"abc\" arg2=\"1\"/></root>", 0},
-        {"unresolved random", {}, "<root><random out=\"$result\" arg1=\"1\" arg2=\"zz\"/></root>", 0},
-        {"no result", {}, "<root><add out=\"r\" arg1=\"1\" arg2=\"1\"/></root>", 0},
-        {"random equal bounds", {}, "<root><random out=\"$result\" arg1=\"3\" arg2=\"3\"/></root>", 3},
+         2, nullptr},
+        {"unknown step", {{"$result", 7}}, "<root><div out=\"y\" arg1=\"1\" arg2=\"2\"/></root>", 0,
+         "*** Cannot found type: div"},
+        {"unresolved argument", {}, "<root><add out=\"$result\" arg1=\"abc\" arg2=\"1\"/></root>", 0,
+         "*** Cannot resolved : abc + 1: "},
+        {"unresolved random", {}, "<root><random out=\"$result\" arg1=\"1\" arg2=\"zz\"/></root>", 0,
+         "*** Cannot resolved : random(1, zz): "},
+        {"no result", {}, "<root><add out=\"r\" arg1=\"1\" arg2=\"1\"/></root>", 0, "*** Cannot found : $result"},
+        {"random equal bounds", {}, "<root><random out=\"$result\" arg1=\"3\" arg2=\"3\"/></root>", 3, nullptr},
     };
     for (const Expression& c : cases) {
         Util_XML::ClearAllVariables();
         for (const auto& [name, value] : c.inputs) Util_XML::AddVariables(name, value);
+        LogCapture log;
         EXPECT_FLOAT_EQ(Util_XML::ParseMathExpression(c.document, 1), c.expected) << c.name;
+        if (c.warning) {
+            EXPECT_TRUE(log.Contains(c.warning)) << c.name;
+        } else {
+            EXPECT_EQ(log.Count(LogLevel::kWarning), 0u) << c.name;
+        }
     }
     Util_XML::ClearAllVariables();
+    LogCapture log;
     EXPECT_FLOAT_EQ(Util_XML::ParseMathExpression("", 7.5f), 7.5f);
+    EXPECT_TRUE(log.Contains("Probabilmente Download non riuscito"));
 }
 
 TEST(XmlExpression, RandomStaysBetweenItsBounds) {
+    Random::Seed(7);
     for (int i = 0; i < 50; ++i) {
         Util_XML::ClearAllVariables();
         float v = Util_XML::ParseMathExpression(
