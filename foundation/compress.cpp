@@ -1,6 +1,7 @@
 #include "foundation/compress.h"
 
 #include <array>
+#include <bit>
 #include <cstring>
 
 namespace {
@@ -10,6 +11,20 @@ std::array<std::int32_t, Util_Compress::HSIZE> HashTable;
 
 inline std::uint32_t Slot(std::uint32_t h) {
     return ((h ^ (h << 5)) >> ((10u - 5u * h) & 31u)) & (Util_Compress::HSIZE - 1);
+}
+
+inline std::uint16_t Load16(const std::uint8_t* p) {
+    std::uint16_t v;
+    std::memcpy(&v, p, 2);
+    return v;
+}
+
+static_assert(std::endian::native == std::endian::little);
+
+inline std::uint64_t Load64(const std::uint8_t* p) {
+    std::uint64_t v;
+    std::memcpy(&v, p, 8);
+    return v;  // little-endian: the lowest set bit is the first differing byte
 }
 
 [[noreturn]] void Cut() { throw std::out_of_range("LZF stream ends inside an item"); }
@@ -28,18 +43,32 @@ std::uint32_t Util_Compress::Compress(const std::uint8_t* in, std::uint32_t n, s
         if (i < n - 2) {
             h = (h << 8) | in[i + 2];
             const std::uint32_t slot = Slot(h);
-            const std::int64_t ref = HashTable[slot];
+            // Positions stored are always before i, so every load below stays inside the input.
+            const std::uint32_t ref = static_cast<std::uint32_t>(HashTable[slot]);
             HashTable[slot] = static_cast<std::int32_t>(i);
-            const std::int64_t off = std::int64_t{i} - ref - 1;
-            if (off < static_cast<std::int64_t>(MAX_OFF) && i + 4 < n && ref > 0 && in[ref] == in[i] &&
-                in[ref + 1] == in[i + 1] && in[ref + 2] == in[i + 2]) {
+            const std::uint32_t off = i - ref - 1;
+            // One branch for the whole test: with this hash the window test alone is unpredictable.
+            const unsigned candidate = unsigned{off < MAX_OFF} & unsigned{i + 4 < n} & unsigned{ref > 0} &
+                                       unsigned{Load16(in + ref) == Load16(in + i)} &
+                                       unsigned{in[ref + 2] == in[i + 2]};
+            if (candidate) {
                 std::uint32_t maxlen = n - i - 2;
                 if (maxlen > MAX_REF) maxlen = MAX_REF;
                 if (o + lit + 4 >= maxLength) return 0;
                 std::uint32_t len = 3;
                 const std::uint8_t* r = in + ref;
                 const std::uint8_t* p = in + i;
+                // Eight bytes at a time; the length found is the same as one byte at a time.
+                while (len + 8 <= maxlen) {
+                    const std::uint64_t diff = Load64(r + len) ^ Load64(p + len);
+                    if (diff != 0) {
+                        len += static_cast<std::uint32_t>(__builtin_ctzll(diff) >> 3);
+                        goto found;
+                    }
+                    len += 8;
+                }
                 while (len < maxlen && r[len] == p[len]) ++len;
+            found:
                 if (lit > 0) {
                     out[o++] = static_cast<std::uint8_t>(lit - 1);
                     std::memcpy(out + o, in + i - lit, lit);

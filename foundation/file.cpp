@@ -7,13 +7,16 @@
 #include <fstream>
 #include <iterator>
 #include <limits>
+#include <optional>
 #include <stdexcept>
 #include <system_error>
 
 #include "foundation/base64.h"
 #include "foundation/compress.h"
 #include "foundation/debug_console.h"
-#include "foundation/file_storage.h"
+#include "platform/engine/log.h"
+#include "platform/storage/data_folder.h"
+#include "platform/storage/player_prefs.h"
 
 namespace {
 
@@ -38,6 +41,38 @@ std::string JoinIndex(const std::vector<std::string>& names) {
 }
 
 std::string IndexKey() { return Util_File::TAG() + kIndexSuffix; }
+
+// Data-folder files by a name from outside: a name that would leave the folder reads as missing.
+bool DataFileExists(const std::string& name) {
+    const auto path = DataFolder::Resolve(name);
+    std::error_code ec;
+    return path && std::filesystem::is_regular_file(*path, ec);
+}
+
+std::optional<Util_File::Bytes> ReadDataFile(const std::string& name) {
+    const auto path = DataFolder::Resolve(name);
+    if (!path) return std::nullopt;
+    std::ifstream in(*path, std::ios::binary);
+    if (!in) return std::nullopt;
+    return Util_File::Bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+void WriteDataFile(const std::string& name, const Util_File::Bytes& bytes) {
+    const auto path = DataFolder::Resolve(name);
+    if (!path || !DataFolder::Ensure()) {
+        Log::Error("Util_File: cannot write " + name);
+        return;
+    }
+    std::ofstream out(*path, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    if (!out) Log::Error("Util_File: cannot write " + name);
+}
+
+void DeleteDataFile(const std::string& name) {
+    const auto path = DataFolder::Resolve(name);
+    std::error_code ec;
+    if (path) std::filesystem::remove(*path, ec);
+}
 
 // Valid UTF-8 kept, every invalid sequence replaced by U+FFFD.
 std::string SanitizeUtf8(const std::uint8_t* p, std::size_t n) {
@@ -97,8 +132,8 @@ std::int32_t FloatToMillionths(float value) {
 void Util_File::UseTag(const std::string& tag) { _TAG = tag + "_"; }
 
 bool Util_File::Exists(const std::string& file, bool fromPreferences) {
-    if (fromPreferences) return !FileStorage::GetString(_TAG + file).empty();
-    return FileStorage::DataFileExists(_TAG + file);
+    if (fromPreferences) return !PlayerPrefs::GetString(_TAG + file).empty();
+    return DataFileExists(_TAG + file);
 }
 
 std::unique_ptr<Util_File> Util_File::OpenRead(const std::string& _file, bool _fromPreferences, bool _fromString) {
@@ -113,29 +148,29 @@ std::unique_ptr<Util_File> Util_File::OpenWrite(const std::string& _file, int _s
 void Util_File::RemoveFile(const std::string& file, bool fromPreferences) {
     const std::string full = _TAG + file;
     std::vector<std::string> kept;
-    for (const std::string& name : SplitIndex(FileStorage::GetString(IndexKey())))
+    for (const std::string& name : SplitIndex(PlayerPrefs::GetString(IndexKey())))
         if (name != file && name != full) kept.push_back(name);
-    FileStorage::SetString(IndexKey(), JoinIndex(kept));
+    PlayerPrefs::SetString(IndexKey(), JoinIndex(kept));
     if (fromPreferences) {
-        FileStorage::DeleteKey(file);
-        FileStorage::DeleteKey(full);
+        PlayerPrefs::DeleteKey(file);
+        PlayerPrefs::DeleteKey(full);
     } else {
-        FileStorage::DeleteDataFile(file);
+        DeleteDataFile(file);
     }
-    FileStorage::Save();
+    PlayerPrefs::Save();
     DebugConsole::LogWarning(" *** removed " + file);
 }
 
 void Util_File::RemoveAllFiles(bool fromPreferences) {
-    for (const std::string& name : SplitIndex(FileStorage::GetString(IndexKey()))) {
-        if (fromPreferences) FileStorage::DeleteKey(name);
-        else FileStorage::DeleteDataFile(name);
+    for (const std::string& name : SplitIndex(PlayerPrefs::GetString(IndexKey()))) {
+        if (fromPreferences) PlayerPrefs::DeleteKey(name);
+        else DeleteDataFile(name);
     }
-    FileStorage::SetString(IndexKey(), "");
-    FileStorage::Save();
+    PlayerPrefs::SetString(IndexKey(), "");
+    PlayerPrefs::Save();
 }
 
-std::vector<std::string> Util_File::DumpFiles() { return SplitIndex(FileStorage::GetString(IndexKey())); }
+std::vector<std::string> Util_File::DumpFiles() { return SplitIndex(PlayerPrefs::GetString(IndexKey())); }
 
 Util_File::Bytes Util_File::GetBytes(std::string_view str) {
     Bytes out;
@@ -212,7 +247,7 @@ Util_File::Util_File(const std::string& file, Type type, int sizebuffer, bool fr
         return;
     }
     if (!fromString && !fromPreferences) {
-        auto content = FileStorage::ReadDataFile(_fileName);
+        auto content = ReadDataFile(_fileName);
         if (!content)
             throw std::filesystem::filesystem_error("Could not find file", _fileName,
                                                     std::make_error_code(std::errc::no_such_file_or_directory));
@@ -220,7 +255,7 @@ Util_File::Util_File(const std::string& file, Type type, int sizebuffer, bool fr
         _hasBuffer = true;
         return;
     }
-    const std::string text = fromString ? file : FileStorage::GetString(_fileName);
+    const std::string text = fromString ? file : PlayerPrefs::GetString(_fileName);
     if (text.empty()) return;
     // A damaged record is reported as the read error its callers handle; it is never rewritten here.
     const auto packed = Util_Base64::Decode(text);
@@ -245,7 +280,7 @@ void Util_File::CheckWritable() const {
 void Util_File::MakeRoom(std::size_t size) {
     const std::size_t need = static_cast<std::size_t>(_pos) + size;
     if (need <= _buffer.size()) return;
-    FileStorage::LogWarning("*** Attenzione! Buffer ricreato per " + _fileName);
+    Log::Warning("*** Attenzione! Buffer ricreato per " + _fileName);
     const float old = static_cast<float>(_buffer.size());
     const auto grown = static_cast<std::size_t>(old * 0.5f + old);
     _buffer.resize(std::max(grown, need), 0);
@@ -326,7 +361,7 @@ std::string Util_File::ReadString() {
     if (!_hasBuffer) return "";
     const int n = ReadInt32();
     if (n < 0) {
-        FileStorage::LogWarning("Exception: size = " + std::to_string(n));
+        Log::Warning("Exception: size = " + std::to_string(n));
         Overflow();
     }
     const std::uint8_t* p = Take(static_cast<std::size_t>(n));
@@ -351,16 +386,16 @@ std::string Util_File::Close(bool toPreferences, bool toString) {
         const std::string text = Util_Base64::Encode(Util_Compress::Compress(record));
         if (!toPreferences) return text;
         std::vector<std::string> names;
-        for (const std::string& name : SplitIndex(FileStorage::GetString(IndexKey())))
+        for (const std::string& name : SplitIndex(PlayerPrefs::GetString(IndexKey())))
             if (std::find(names.begin(), names.end(), name) == names.end()) names.push_back(name);
         if (std::find(names.begin(), names.end(), _fileName) == names.end()) names.push_back(_fileName);
-        FileStorage::SetString(IndexKey(), JoinIndex(names));
-        FileStorage::SetString(_fileName, text);
-        FileStorage::Save();
+        PlayerPrefs::SetString(IndexKey(), JoinIndex(names));
+        PlayerPrefs::SetString(_fileName, text);
+        PlayerPrefs::Save();
         return text;
     }
     if (_currentType == Type::kWrite)
-        FileStorage::WriteDataFile(_fileName, Bytes(_buffer.begin(), _buffer.begin() + _pos));
+        WriteDataFile(_fileName, Bytes(_buffer.begin(), _buffer.begin() + _pos));
     _pos = 0;
     return "";
 }

@@ -55,7 +55,10 @@ float Float::Parse(std::string_view number, NumberStyles) {
     // A trailing space or CR must not count as a fraction digit ("1.5 " reads 1.5).
     const std::string_view fraction = Trim(pieces[1]);
     const int f = ParseInt32(fraction);
-    const int d = ParseInt32("1" + std::string(fraction.size(), '0'));
+    // 10 to the number of fraction digits, as a 32-bit integer: ten digits or more overflow.
+    if (fraction.size() > 9) throw OverflowError("Value was either too large or too small for an Int32");
+    int d = 1;
+    for (std::size_t k = 0; k < fraction.size(); ++k) d *= 10;
     const float q = static_cast<float>(f) / static_cast<float>(d);
     if (Trim(pieces[0]).front() == '-') return static_cast<float>(whole) - q;
     return q + static_cast<float>(whole);

@@ -12,7 +12,8 @@
 std::vector<std::unique_ptr<GameObject>> WorldAccess::roots;
 std::vector<Component*> WorldAccess::updateList;
 std::vector<Ref<Component>> WorldAccess::startQueue;
-std::vector<std::vector<Ref<Component>>> WorldAccess::buildStack;
+int WorldAccess::buildDepth = 0;
+std::vector<Ref<Component>> WorldAccess::buildList;
 std::vector<Object*> WorldAccess::pendingDestroy;
 std::vector<WorldAccess::DelayedDestroy> WorldAccess::delayedDestroys;
 std::vector<WorldAccess::TimedCall> WorldAccess::timedCalls;
@@ -216,8 +217,9 @@ void WorldAccess::Compact() {
 }
 
 void WorldAccess::EndBuild() {
-    auto list = std::move(buildStack.back());
-    buildStack.pop_back();
+    if (--buildDepth > 0) return;
+    auto list = std::move(buildList);
+    buildList.clear();
     for (auto& ref : list)
         if (Component* c = ref.Get()) c->_awaitingBuild = false;
     for (auto& ref : list)
@@ -318,7 +320,8 @@ void Engine::SendApplicationQuit() {
 }
 
 void Engine::Reset() {
-    while (!WorldAccess::buildStack.empty()) WorldAccess::buildStack.pop_back();
+    WorldAccess::buildDepth = 0;
+    WorldAccess::buildList.clear();
     for (auto& r : WorldAccess::roots)
         if (r->IsAlive()) WorldAccess::MarkDeadTree(r.get());
     Routines::Clear();

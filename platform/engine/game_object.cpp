@@ -162,9 +162,9 @@ Component* GameObject::AttachComponent(std::unique_ptr<Component> owned) {
         c->MarkDead();
         return c;
     }
-    if (!WorldAccess::buildStack.empty()) {
+    if (WorldAccess::buildDepth > 0) {
         c->_awaitingBuild = true;
-        WorldAccess::buildStack.back().push_back(Ref<Component>(c));
+        WorldAccess::buildList.push_back(Ref<Component>(c));
         return c;
     }
     WorldAccess::Wake(c);

@@ -50,7 +50,7 @@ std::optional<Template> Template::Lookup(std::string_view name) {
     return it->second;
 }
 
-BuildScope::BuildScope() { WorldAccess::buildStack.emplace_back(); }
+BuildScope::BuildScope() { ++WorldAccess::buildDepth; }
 BuildScope::~BuildScope() { WorldAccess::EndBuild(); }
 
 GameObject* Instantiate(const Template& t, GameObject* parent) {

@@ -35,6 +35,7 @@ GameObject* Instantiate(const Template& t, GameObject* parent = nullptr);
 GameObject* Instantiate(const Template& t, Vector3 worldPosition, GameObject* parent = nullptr);
 
 // While one lives, components added are woken together when it ends (scene builders use one).
+// Nested scopes (a template instantiated by a scene builder) wake with the outermost one.
 class BuildScope {
 public:
     BuildScope();

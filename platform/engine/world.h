@@ -22,7 +22,8 @@ struct WorldAccess {
     static std::vector<std::unique_ptr<GameObject>> roots;
     static std::vector<Component*> updateList;  // creation order; null where removed
     static std::vector<Ref<Component>> startQueue;
-    static std::vector<std::vector<Ref<Component>>> buildStack;
+    static int buildDepth;  // nested builds wake together when the outermost ends
+    static std::vector<Ref<Component>> buildList;
     static std::vector<Object*> pendingDestroy;  // descendants always before their ancestors
     static std::vector<DelayedDestroy> delayedDestroys;
     static std::vector<TimedCall> timedCalls;

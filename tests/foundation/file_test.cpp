@@ -8,7 +8,9 @@
 
 #include "foundation/base64.h"
 #include "foundation/compress.h"
-#include "foundation/file_storage.h"
+#include "platform/engine/log.h"
+#include "platform/storage/data_folder.h"
+#include "platform/storage/player_prefs.h"
 
 namespace {
 
@@ -16,13 +18,16 @@ constexpr const char* kGoldenText = "EAEAAABwb5gABAAAAHRlc3QCIAcCAAEA";
 
 class RecordFile : public ::testing::Test {
 protected:
-    void SetUp() override { Clean(); }
-    void TearDown() override { Clean(); }
-    static void Clean() {
+    void SetUp() override {
+        PlayerPrefs::UseMemoryStore();
+        _folder = std::filesystem::path(::testing::TempDir()) / "record_file_test";
+        std::filesystem::remove_all(_folder);
+        DataFolder::SetRoot(_folder);
         Util_File::UseTag("");
-        Util_File::RemoveAllFiles(true);
     }
-    static std::string Stored(const std::string& key) { return FileStorage::GetString(key); }
+    void TearDown() override { std::filesystem::remove_all(_folder); }
+    std::filesystem::path _folder;
+    static std::string Stored(const std::string& key) { return PlayerPrefs::GetString(key); }
     static std::string Pack(const Util_File::Bytes& record) {
         return Util_Base64::Encode(Util_Compress::Compress(record));
     }
@@ -168,7 +173,7 @@ TEST_F(RecordFile, UndecodableStoredTextRaisesReadOverBufferAndIsKept) {
     const std::string cutLzf = Util_Base64::Encode(Util_Compress::Bytes{0x05, 'a', 'b'});
     const std::string refFirst = Util_Base64::Encode(Util_Compress::Bytes{0x20, 0x00, 0x01});
     for (const std::string& text : {std::string("not base64!"), cutLzf, refFirst}) {
-        FileStorage::SetString("_bad.bin", text);
+        PlayerPrefs::SetString("_bad.bin", text);
         try {
             Util_File::OpenRead("bad.bin", true, false);
             ADD_FAILURE() << text;
@@ -178,7 +183,7 @@ TEST_F(RecordFile, UndecodableStoredTextRaisesReadOverBufferAndIsKept) {
         EXPECT_THROW(Util_File::OpenRead(text, false, true), Util_FileExceptionReadOverBuffer);
         EXPECT_EQ(Stored("_bad.bin"), text);  // reading never destroys the stored record
     }
-    FileStorage::DeleteKey("_bad.bin");
+    PlayerPrefs::DeleteKey("_bad.bin");
 }
 
 TEST_F(RecordFile, ModeErrorsAndNullText) {
