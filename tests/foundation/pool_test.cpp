@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "foundation/debug_console.h"
 #include "foundation/pool_loading.h"
 #include "foundation/pool_manager.h"
 #include "foundation/pool_manager_database.h"
@@ -22,6 +23,8 @@ void UseAll(const Util_PoolManager& pool) {
 
 TEST(Pools, ExhaustedPoolGrowsOnceToHundredTwentyPercent) {
     HeadlessDriver driver;
+    auto* console = GameObject::Create("Console")->AddComponent<DebugConsole>();
+    console->_maxRow = 100;
     GameObject* container = GameObject::Create("Container");
     container->SetTag("PoolingContainer");
     auto pool = std::make_shared<Util_PoolManager>();
@@ -40,6 +43,11 @@ TEST(Pools, ExhaustedPoolGrowsOnceToHundredTwentyPercent) {
     UseAll(*pool);
     EXPECT_EQ(pool->Get(true, false), nullptr);
     EXPECT_EQ(pool->PooledList().size(), 24u);  // the target stays 24
+    std::vector<std::string> lines;
+    for (const auto& line : console->Logs()) lines.push_back(line._text);
+    EXPECT_EQ(lines, (std::vector<std::string>{"- Resize pool manager fx from 0 to 20", "* Error increment pool for fx",
+                                               "- Resize pool manager fx from 20 to 24", "* Error increment pool for fx",
+                                               "- Resize pool manager fx from 24 to 24"}));
     EXPECT_EQ(pool->Get(false, true), pool->PooledList()[0].Get());
 
     // Handing a copy back frees it for the next request.
