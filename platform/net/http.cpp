@@ -3,6 +3,7 @@
 #include <curl/curl.h>
 
 #include <algorithm>
+#include <cctype>
 #include <map>
 
 namespace {
@@ -401,9 +402,14 @@ void Http::Shutdown() {
     if (Multi* multi = MultiPtr()) multi->Clear();
 }
 
-void Http::SetBaseUrl(std::string url) {
-    if (!url.empty() && url.back() != '/') url += '/';
+bool Http::SetBaseUrl(std::string url) {
+    std::string lower = url.substr(0, 8);
+    for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    bool web = lower.rfind("https://", 0) == 0 || lower.rfind("http://", 0) == 0;
+    if (!web || url.size() <= (lower[4] == 's' ? 8u : 7u)) return false;
+    if (url.back() != '/') url += '/';
     Config().baseUrl = std::move(url);
+    return true;
 }
 
 const std::string& Http::BaseUrl() {

@@ -78,8 +78,9 @@ public:
     // Cancels everything and releases the library (at shutdown).
     static void Shutdown();
 
-    // The game server's base address, with a closing slash ("https://host/game/").
-    static void SetBaseUrl(std::string url);
+    // The game server's base address, with a closing slash ("https://host/game/"). Anything but an
+    // http or https address is refused and the setting stays as it was.
+    static bool SetBaseUrl(std::string url);
     static const std::string& BaseUrl();
     // Base address joined with a path relative to it.
     static std::string Resolve(const std::string& path);

@@ -16,6 +16,7 @@
 //
 // Every request is recorded (method, path, query and form fields in the order sent) before it is
 // answered, so a test that saw the reply also sees the record. Unknown paths answer 404.
+// Handlers run on a server thread: they may read their captures but must not touch game state.
 #include <functional>
 #include <memory>
 #include <optional>

@@ -4,6 +4,8 @@
 
 #include <cstring>
 
+#include "support/temp_dir.h"
+
 namespace {
 
 PngImage Gradient(int w, int h) {
@@ -77,7 +79,8 @@ TEST(Png, InconsistentImageIsNotEncoded) {
 }
 
 TEST(Png, FileRoundTrip) {
-    auto path = std::filesystem::path(testing::TempDir()) / "png_round_trip.png";
+    ScopedTempDir dir("png");
+    auto path = dir / "round_trip.png";
     PngImage img = Gradient(5, 3);
     ASSERT_TRUE(Png::WriteFile(path, img));
     auto back = Png::ReadFile(path);

@@ -7,6 +7,7 @@
 
 #include "support/fake_server.h"
 #include "support/net_pump.h"
+#include "support/temp_dir.h"
 
 namespace {
 
@@ -46,8 +47,8 @@ TEST_F(HttpTest, PostFieldsArriveWithExactlyTheirValues) {
 }
 
 TEST_F(HttpTest, GetsTextAndPicture) {
-    auto dir = std::filesystem::path(testing::TempDir()) / "http_static";
-    std::filesystem::create_directories(dir);
+    ScopedTempDir temp("http_static");
+    const std::filesystem::path& dir = temp.Path();
     PngImage img{3, 2, std::vector<std::uint8_t>(24, 0)};
     img.rgba[0] = 255;
     img.rgba[23] = 7;
@@ -67,8 +68,6 @@ TEST_F(HttpTest, GetsTextAndPicture) {
     EXPECT_EQ(picture->Image()->rgba, img.rgba);
     EXPECT_EQ(picture->Bytes().size(), std::filesystem::file_size(dir / "card.png"));
     EXPECT_EQ(server.RequestsTo("/cards/card.png").at(0).method, "GET");
-
-    std::filesystem::remove_all(dir);
 }
 
 TEST_F(HttpTest, FailuresGiveAnErrorTextAndNoReply) {
@@ -198,7 +197,9 @@ TEST_F(HttpTest, ProbeTellsWhetherAnAddressAnswers) {
 
 TEST(HttpAddress, BaseAddressJoinsPaths) {
     std::string previous = Http::BaseUrl();
-    Http::SetBaseUrl("https://example.invalid/game");
+    EXPECT_TRUE(Http::SetBaseUrl("https://example.invalid/game"));
+    for (const char* bad : {"file:///tmp/", "example.invalid", "https://", ""})
+        EXPECT_FALSE(Http::SetBaseUrl(bad));
     EXPECT_EQ(Http::Resolve("/scripts/a.php"), "https://example.invalid/game/scripts/a.php");
     EXPECT_EQ(Http::Resolve("scripts/a.php"), "https://example.invalid/game/scripts/a.php");
     EXPECT_EQ(Http::Resolve("https://other.invalid/x"), "https://other.invalid/x");
