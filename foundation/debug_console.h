@@ -44,6 +44,7 @@ public:
 protected:
     void Awake() override;
     void Start() override;
+    void Update() override { Input(); }
     void OnDestroy() override;
 
 private:
@@ -53,5 +54,4 @@ private:
     static inline Ref<DebugConsole> _instance;
     std::vector<DataLog> _logs;
     int _drawHook = -1;
-    int _inputHook = -1;
 };

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "platform/render/picture.h"
+#include "platform/render/screen.h"
 #include "platform/render/text_renderer.h"
 
 namespace {
@@ -50,6 +51,8 @@ bool RenderDevice::Open(const Options& options) {
     _width = options.width;
     _height = options.height;
     _headless = options.headless;
+    Screen::width = _width;
+    Screen::height = _height;
     if (_headless) {
         // Software renderer on a memory surface; no window, no vsync.
         _surface = SDL_CreateRGBSurfaceWithFormat(0, _width, _height, 32, SDL_PIXELFORMAT_ARGB8888);

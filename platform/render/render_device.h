@@ -54,7 +54,6 @@ public:
     static SDL_Texture* ShapeTexture(ShapeKind shape);
 
 private:
-
     static inline SDL_Window* _window = nullptr;
     static inline SDL_Renderer* _renderer = nullptr;
     static inline SDL_Surface* _surface = nullptr;

@@ -7,8 +7,8 @@
 
 namespace {
 
-void DrawClipped(SDL_Texture* texture, int texW, int texH, const ScreenQuad& q, RenderColor tint, ClipRegion clip,
-                 bool flipX, bool flipY) {
+void DrawClipped(SDL_Texture* texture, int texW, int texH, const ScreenQuad& q, RenderColor tint,
+                 ClipRegion clip, bool flipX, bool flipY) {
     clip.x0 = std::clamp(clip.x0, 0.0f, 1.0f);
     clip.x1 = std::clamp(clip.x1, 0.0f, 1.0f);
     clip.y0 = std::clamp(clip.y0, 0.0f, 1.0f);
@@ -43,8 +43,9 @@ void DrawClipped(SDL_Texture* texture, int texW, int texH, const ScreenQuad& q, 
 
 }  // namespace
 
-void SpriteArt::Draw(const std::string& collection, const std::string& name, const std::shared_ptr<Picture>& picture,
-                     const ScreenQuad& quad, RenderColor tint, ClipRegion clip, bool showLabel) {
+void SpriteArt::Draw(const std::string& collection, const std::string& name,
+                     const std::shared_ptr<Picture>& picture, const ScreenQuad& quad, RenderColor tint,
+                     ClipRegion clip, bool showLabel) {
     if (!RenderDevice::Native() || tint.a == 0 || quad.w == 0 || quad.h == 0) return;
     const bool flipX = quad.w < 0, flipY = quad.h < 0;
     if (picture) {
@@ -58,18 +59,22 @@ void SpriteArt::Draw(const std::string& collection, const std::string& name, con
                         static_cast<std::uint8_t>(look.colour.g * tint.g / 255),
                         static_cast<std::uint8_t>(look.colour.b * tint.b / 255), tint.a};
     if (clip.IsFull() && look.shape == ShapeKind::kRect) {
-        RenderDevice::FillShape(look.shape, quad.cx, quad.cy, std::fabs(quad.w), std::fabs(quad.h), quad.degrees, c);
+        RenderDevice::FillShape(look.shape, quad.cx, quad.cy, std::fabs(quad.w), std::fabs(quad.h),
+                                quad.degrees, c);
     } else {
-        if (SDL_Texture* t = RenderDevice::ShapeTexture(look.shape)) DrawClipped(t, 64, 64, quad, c, clip, false, false);
+        if (SDL_Texture* t = RenderDevice::ShapeTexture(look.shape))
+            DrawClipped(t, 64, 64, quad, c, clip, false, false);
     }
     const float h = std::fabs(quad.h);
-    if (!showLabel || look.label.empty() || h < kMinLabelHeight || std::fabs(quad.w) < 2 * kMinLabelHeight) return;
+    if (!showLabel || !clip.IsFull() || look.label.empty() || h < kMinLabelHeight ||
+        std::fabs(quad.w) < 2 * kMinLabelHeight)
+        return;
     const int px = static_cast<int>(std::clamp(h * 0.3f, 10.0f, 28.0f));
     TextRenderer::Block block = TextRenderer::Get(look.label, px, TextAlign::kCenter, 0);
     if (!block.texture) return;
     const float luminance = 0.3f * c.r + 0.59f * c.g + 0.11f * c.b;
     const std::uint8_t ink = luminance > 140 ? 20 : 245;
     const float scale = std::min(1.0f, std::fabs(quad.w) * 0.92f / static_cast<float>(block.width));
-    RenderDevice::DrawTexture(block.texture, nullptr, quad.cx, quad.cy, block.width * scale, block.height * scale,
-                              quad.degrees, RenderColor{ink, ink, ink, tint.a});
+    RenderDevice::DrawTexture(block.texture, nullptr, quad.cx, quad.cy, block.width * scale,
+                              block.height * scale, quad.degrees, RenderColor{ink, ink, ink, tint.a});
 }

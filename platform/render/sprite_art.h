@@ -21,8 +21,9 @@ struct ScreenQuad {
 
 class SpriteArt {
 public:
-    static void Draw(const std::string& collection, const std::string& name, const std::shared_ptr<Picture>& picture,
-                     const ScreenQuad& quad, RenderColor tint, ClipRegion clip = {}, bool showLabel = true);
+    static void Draw(const std::string& collection, const std::string& name,
+                     const std::shared_ptr<Picture>& picture, const ScreenQuad& quad, RenderColor tint,
+                     ClipRegion clip = {}, bool showLabel = true);
     // Placeholder labels are drawn only when the sprite is at least this tall on screen.
     static constexpr float kMinLabelHeight = 14.0f;
 };

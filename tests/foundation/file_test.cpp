@@ -114,10 +114,12 @@ TEST_F(RecordFile, MissingOrEmptyRecordsReadDefaults) {
 
 TEST_F(RecordFile, BufferGrowsForLongStringsAndReadsBackIntact) {
     const std::string text(100, 'q');
+    LogCapture log;
     auto file = Util_File::OpenWrite("grow.bin", 8);
     file->Write(5);
     file->Write(text);
     file->Write(3.5f);
+    EXPECT_TRUE(log.Contains("*** Attenzione! Buffer ricreato per _grow.bin"));
     const std::string stored = file->Close(false, true);
     EXPECT_TRUE(Util_File::DumpFiles().empty());  // to a string only: nothing stored
 
@@ -129,9 +131,13 @@ TEST_F(RecordFile, BufferGrowsForLongStringsAndReadsBackIntact) {
 }
 
 TEST_F(RecordFile, BadStringCountsRaiseReadOverBuffer) {
-    // Count -1, then a count beyond the end.
-    for (const Util_File::Bytes& record : {Util_File::Bytes{0xFF, 0xFF, 0xFF, 0xFF, 'a'},
-                                           Util_File::Bytes{9, 0, 0, 0, 'a', 'b'}}) {
+    // Count -1 (with a warning), then a count beyond the end (without).
+    const struct {
+        Util_File::Bytes record;
+        bool warns;
+    } cases[] = {{{0xFF, 0xFF, 0xFF, 0xFF, 'a'}, true}, {{9, 0, 0, 0, 'a', 'b'}, false}};
+    for (const auto& [record, warns] : cases) {
+        LogCapture log;
         auto read = Util_File::OpenRead(Pack(record), false, true);
         try {
             read->ReadString();
@@ -139,6 +145,7 @@ TEST_F(RecordFile, BadStringCountsRaiseReadOverBuffer) {
         } catch (const Util_FileExceptionReadOverBuffer& e) {
             EXPECT_EQ(e.Message().rfind("**** Errore overflow per il file ", 0), 0u);
         }
+        EXPECT_EQ(log.Contains("Exception: size = -1"), warns);
     }
 }
 

@@ -1,0 +1,128 @@
+#include "platform/toolkit/platform_runtime.h"
+
+#include <algorithm>
+#include <tuple>
+
+#include "platform/audio/audio_mixer.h"
+#include "platform/engine/app_hooks.h"
+#include "platform/engine/engine.h"
+#include "platform/engine/log.h"
+#include "platform/engine/time.h"
+#include "platform/headless/headless_input.h"
+#include "platform/input/input.h"
+#include "platform/render/camera.h"
+#include "platform/render/drawable.h"
+#include "platform/render/render_device.h"
+#include "platform/render/screen.h"
+#include "platform/render/text_renderer.h"
+#include "platform/toolkit/touch_manager.h"
+
+void PlatformRuntime::Install() {
+    if (_installed) return;
+    _installed = true;
+    Engine::AddHook(FrameHook::kInput, [] { InputStep(); });
+    Engine::AddHook(FrameHook::kDraw, [] { DrawFrame(); });
+    AppHooks::openDisplay = [](bool headless) { return OpenDisplay(headless); };
+    AppHooks::closeDisplay = [] { CloseDisplay(); };
+    AppHooks::screenshot = [](const std::string& file) { return Screenshot(file); };
+}
+
+bool PlatformRuntime::OpenDisplay(bool headless, int width, int height) {
+    Install();
+    RenderDevice::Options options;
+    options.width = width;
+    options.height = height;
+    options.headless = headless;
+    if (!RenderDevice::Open(options)) return false;
+    AudioMixer::Open(headless);
+    _framesDrawn = 0;
+    return true;
+}
+
+void PlatformRuntime::CloseDisplay() {
+    AudioMixer::Close();
+    RenderDevice::Close();
+}
+
+void PlatformRuntime::InputStep() {
+    if (RenderDevice::IsOpen() && !RenderDevice::IsHeadless()) {
+        SDL_Event event;
+        while (SDL_PollEvent(&event)) Input::FeedSdlEvent(event, Screen::height);
+        if (Input::QuitRequested()) Engine::RequestQuit();
+    }
+    for (const InjectedInput& in : HeadlessInput::Drain()) {
+        if (in.kind == InjectedInput::Kind::kBack) {
+            Input::QueueKey(KeyCode::kEscape, true);
+            Input::QueueKey(KeyCode::kEscape, false);
+            continue;
+        }
+        // Injected points have their origin at the top left; ours is at the bottom left.
+        Vector2 at{in.point.x, static_cast<float>(Screen::height) - in.point.y};
+        if (in.target) {
+            if (!TouchManager::ScreenPointOf(in.target.Get(), at)) {
+                Log::Warning("injected touch: no camera draws " + in.target->Path());
+                continue;
+            }
+        }
+        const PointerAction action = in.kind == InjectedInput::Kind::kPress     ? PointerAction::kDown
+                                     : in.kind == InjectedInput::Kind::kRelease ? PointerAction::kUp
+                                                                                : PointerAction::kMove;
+        // The mouse moves before it presses, so hover and press see the same point.
+        if (action != PointerAction::kMove)
+            Input::QueuePointer(in.finger, PointerAction::kMove, {at.x, at.y});
+        Input::QueuePointer(in.finger, action, {at.x, at.y});
+    }
+    Input::BeginFrame();
+    TouchManager::Step();
+    AudioMixer::Advance(Time::unscaledDeltaTime);
+}
+
+void PlatformRuntime::DrawFrame(bool present) {
+    if (!RenderDevice::IsOpen()) return;
+    SDL_Renderer* r = RenderDevice::Native();
+    SDL_RenderSetClipRect(r, nullptr);
+    RenderDevice::Clear({0, 0, 0, 255});
+    std::vector<Drawable*> drawables;
+    for (Drawable* d : GameObject::FindObjectsOfType<Drawable>())
+        if (d->IsDrawn()) drawables.push_back(d);
+    std::vector<std::tuple<int, int, float>> keys;
+    std::vector<std::size_t> order(drawables.size());
+    keys.reserve(drawables.size());
+    for (std::size_t i = 0; i < drawables.size(); ++i) {
+        keys.push_back(drawables[i]->DrawKey());
+        order[i] = i;
+    }
+    std::stable_sort(order.begin(), order.end(),
+                     [&keys](std::size_t a, std::size_t b) { return keys[a] < keys[b]; });
+    for (Camera* camera : Camera::AllCameras()) {
+        const Rect px = camera->PixelRect();
+        const SDL_Rect clip{static_cast<int>(px.x), static_cast<int>(Screen::height - px.y - px.height),
+                            static_cast<int>(px.width), static_cast<int>(px.height)};
+        SDL_RenderSetClipRect(r, &clip);
+        if (camera->clearFlags == CameraClear::kSolidColor) {
+            const RenderColor bg = Drawable::ToRender(camera->backgroundColor);
+            RenderDevice::FillShape(ShapeKind::kRect, px.x + px.width / 2,
+                                    Screen::height - px.y - px.height / 2, px.width, px.height, 0,
+                                    {bg.r, bg.g, bg.b, 255});
+        }
+        for (std::size_t i : order)
+            if (camera->SeesLayer(drawables[i]->GetGameObject()->Layer())) drawables[i]->Draw(*camera);
+    }
+    SDL_RenderSetClipRect(r, nullptr);
+    TextRenderer::EndFrame();
+    ++_framesDrawn;
+    if (present) RenderDevice::Present();
+}
+
+bool PlatformRuntime::Screenshot(const std::filesystem::path& file) {
+    if (!RenderDevice::IsOpen()) {
+        Log::Warning("screenshot: no display is open");
+        return false;
+    }
+    // The window's back buffer is gone after Present; draw the frame again before reading it.
+    if (RenderDevice::IsHeadless()) return RenderDevice::Screenshot(file);
+    DrawFrame(false);
+    const bool ok = RenderDevice::Screenshot(file);
+    RenderDevice::Present();
+    return ok;
+}

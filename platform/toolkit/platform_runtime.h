@@ -1,0 +1,23 @@
+#pragma once
+// Puts drawing, input, touch and sound into the frame loop: the input hook reads window events and injected
+// input, updates Input, routes touches and moves the mixer's clock; the draw hook draws every camera.
+// Install is idempotent; cameras call it when they wake, and the program calls it before opening a display.
+#include <filesystem>
+
+class PlatformRuntime {
+public:
+    static void Install();
+    // Opens the window or the offscreen surface, and the sound (silent headless or without a device).
+    static bool OpenDisplay(bool headless, int width = 1280, int height = 720);
+    static void CloseDisplay();
+
+    static void InputStep();
+    static void DrawFrame(bool present = true);
+    static bool Screenshot(const std::filesystem::path& file);
+    // Frames drawn since the display opened (tests check that drawing ran).
+    static long FramesDrawn() { return _framesDrawn; }
+
+private:
+    static inline bool _installed = false;
+    static inline long _framesDrawn = 0;
+};

@@ -1,0 +1,42 @@
+#pragma once
+// A text on screen: `characterSize` is the line height in world units (times the object's scale); lines break
+// at "\n" and, with a maximum width, between words. Text and colour are plain fields that tests read back.
+#include <string>
+
+#include "platform/render/drawable.h"
+#include "platform/render/text_renderer.h"
+
+enum class TextAnchor {
+    kUpperLeft,
+    kUpperCenter,
+    kUpperRight,
+    kMiddleLeft,
+    kMiddleCenter,
+    kMiddleRight,
+    kLowerLeft,
+    kLowerCenter,
+    kLowerRight,
+};
+
+class TextMesh : public Drawable {
+public:
+    std::string text;
+    float characterSize = 0.35f;
+    TextAnchor anchor = TextAnchor::kMiddleCenter;
+    TextAlign alignment = TextAlign::kCenter;
+    float maxWidth = 0;             // world units; 0 means no wrapping
+    Color color2 = Color::White();  // second (gradient) colour; drawn as the average with the first
+    bool useGradient = false;
+
+    const std::string& Text() const { return text; }
+    void SetText(std::string value) { text = std::move(value); }
+    // Kept for callers that build a mesh after editing; drawing always shows the current fields.
+    void Commit() {}
+    // Size of the drawn text in world units (0 when nothing can be drawn).
+    Vector2 WorldSize(const Camera& camera) const;
+
+    void Draw(const Camera& camera) override;
+
+private:
+    int PixelSize(const Camera& camera) const;
+};

@@ -1,0 +1,173 @@
+#include "platform/toolkit/touch_manager.h"
+
+#include <climits>
+#include <tuple>
+
+#include "platform/input/input.h"
+#include "platform/render/camera.h"
+#include "platform/render/drawable.h"
+#include "platform/toolkit/box_collider.h"
+#include "platform/toolkit/touch_item.h"
+
+namespace {
+
+using Key = std::tuple<int, int, float>;
+
+// Drawing order of what the item shows; an item that shows nothing sits at the bottom of layer 0.
+Key ItemKey(TouchItem* item) {
+    GameObject* g = item->GetGameObject();
+    if (auto* own = g->GetComponent<Drawable>(); own && own->IsDrawn()) return own->DrawKey();
+    bool any = false;
+    Key best{0, INT_MIN, 0};
+    for (Drawable* d : g->GetComponentsInChildren<Drawable>()) {
+        if (!d->IsDrawn()) continue;
+        if (!any || d->DrawKey() > best) best = d->DrawKey();
+        any = true;
+    }
+    if (!any) return Key{0, 0, -g->transform.Position().z};
+    return best;
+}
+
+bool IsInside(GameObject* object, GameObject* root) {
+    for (GameObject* o = object; o; o = o->Parent())
+        if (o == root) return true;
+    return false;
+}
+
+}  // namespace
+
+TouchItem* TouchManager::ItemAt(Vector2 screenPoint) {
+    auto cameras = Camera::AllCameras();
+    for (auto it = cameras.rbegin(); it != cameras.rend(); ++it) {
+        const Camera* camera = *it;
+        if (!camera->PixelRect().Contains(screenPoint)) continue;
+        TouchItem* best = nullptr;
+        Key bestKey{};
+        for (const RaycastHit& hit : Physics::RaycastAll(*camera, screenPoint)) {
+            auto* item = hit.collider->GetComponent<TouchItem>();
+            if (!item || !item->IsActiveAndEnabled()) continue;
+            const Key key = ItemKey(item);
+            // Hits come nearest first, so among equal keys the nearest stays.
+            if (!best || key > bestKey) {
+                best = item;
+                bestKey = key;
+            }
+        }
+        if (best) return best;
+    }
+    return nullptr;
+}
+
+bool TouchManager::ScreenPointOf(GameObject* object, Vector2& screenPoint) {
+    if (!object) return false;
+    Camera* camera = Camera::ForLayer(object->Layer());
+    if (!camera) return false;
+    auto* box = object->GetComponent<BoxCollider>();
+    const Vector3 world = box ? box->WorldCenter() : object->transform.Position();
+    screenPoint = camera->WorldToScreenPoint(world).XY();
+    return true;
+}
+
+bool TouchManager::MultiTouchEnabled() {
+    return Input::MultiTouchEnabled();
+}
+void TouchManager::SetMultiTouchEnabled(bool on) {
+    Input::SetMultiTouchEnabled(on);
+}
+
+void TouchManager::EndPress(TouchItem* item, bool wentUp, bool overItem) {
+    Ref<TouchItem> ref(item);
+    item->_pressed = false;
+    item->_over = false;
+    item->_pointer = -1;
+    if (wentUp && overItem && ref) ref->OnClick.Raise();
+    if (wentUp && ref) ref->OnRelease.Raise();
+    if (ref) ref->OnTouchUp.Raise();
+}
+
+void TouchManager::Step() {
+    std::vector<int> pointers = Input::ActivePointers();
+    if (!Input::MultiTouchEnabled()) {
+        std::vector<int> kept;
+        for (int id : pointers)
+            if (id == Input::kMouse || kept.size() < 2) kept.push_back(id);
+        pointers = kept;
+    }
+    for (int id : pointers) {
+        const InputPoint at = Input::PointerPosition(id);
+        const Vector2 pos{at.x, at.y};
+        TouchItem* hit = ItemAt(pos);
+        if (id == Input::kMouse && hit != _hovered.Get()) {
+            if (TouchItem* old = _hovered.Get()) {
+                old->_hovered = false;
+                old->OnHoverOut.Raise();
+            }
+            _hovered = hit;
+            if (hit) {
+                hit->_hovered = true;
+                hit->OnHoverOver.Raise();
+            }
+            hit = ItemAt(pos);  // a hover handler may have changed the scene
+        }
+        PointerState& state = _pointers[id];
+        if (Input::PointerDown(id) && hit && !state.pressed) {
+            state.pressed = hit;
+            hit->_pressed = true;
+            hit->_over = true;
+            hit->_pointer = id;
+            hit->_touchPosition = pos;
+            hit->OnPress.Raise();
+        }
+        if (TouchItem* item = _pointers[id].pressed.Get()) {
+            item->_over = hit == item;
+            item->_touchPosition = pos;
+            if (Input::PointerUp(id)) {
+                _pointers[id].pressed.Reset();
+                EndPress(item, true, hit == item);
+            }
+        }
+    }
+    for (auto it = _pointers.begin(); it != _pointers.end();)
+        it = it->second.pressed ? std::next(it) : _pointers.erase(it);
+    if (Input::MouseScrollDelta() != 0) OnScrollWheel.Raise(Input::MouseScrollDelta());
+    OnInput.Raise();
+}
+
+void TouchManager::CancelPressesInside(GameObject* root) {
+    for (auto& [id, state] : _pointers) {
+        TouchItem* item = state.pressed.Get();
+        if (!item || !IsInside(item->GetGameObject(), root)) continue;
+        state.pressed.Reset();
+        EndPress(item, false, false);
+    }
+}
+
+TouchItem* TouchManager::PressedItem(int pointer) {
+    auto it = _pointers.find(pointer);
+    return it == _pointers.end() ? nullptr : it->second.pressed.Get();
+}
+
+bool TouchManager::PrimaryTouch(Vector2& screenPoint) {
+    for (int id : Input::ActivePointers()) {
+        if (!Input::PointerHeld(id)) continue;
+        const InputPoint p = Input::PointerPosition(id);
+        screenPoint = {p.x, p.y};
+        return true;
+    }
+    return false;
+}
+
+void TouchManager::Forget(TouchItem* item) {
+    for (auto& [id, state] : _pointers)
+        if (state.pressed.Get() == item) state.pressed.Reset();
+    if (_hovered.Get() == item) _hovered.Reset();
+    item->_pressed = item->_hovered = item->_over = false;
+    item->_pointer = -1;
+}
+
+void TouchManager::Reset() {
+    _pointers.clear();
+    _hovered.Reset();
+    OnInput.Clear();
+    OnScrollWheel.Clear();
+}

@@ -1,0 +1,48 @@
+#pragma once
+// Routes pointers to touch items once per frame, at the frame's input step. The item under a pointer is
+// the topmost by camera (highest depth first), then by drawing order of what the item shows (its own
+// drawable, else its children's), then nearest z. With multi-touch off only the mouse and the first finger
+// count. Components that need every frame of a gesture join the input step (OnInput).
+#include <map>
+#include <vector>
+
+#include "platform/engine/event.h"
+#include "platform/engine/math.h"
+#include "platform/engine/ref.h"
+
+class Camera;
+class GameObject;
+class TouchItem;
+
+class TouchManager {
+public:
+    static inline Event<> OnInput;             // raised every frame after the items were updated
+    static inline Event<float> OnScrollWheel;  // mouse wheel change, when there is one
+
+    // The topmost enabled item under a screen point (pixels, y up), or null.
+    static TouchItem* ItemAt(Vector2 screenPoint);
+    // A screen point on the item's collider centre, for injected touches.
+    static bool ScreenPointOf(GameObject* object, Vector2& screenPoint);
+
+    static bool MultiTouchEnabled();
+    static void SetMultiTouchEnabled(bool on);
+
+    // Ends the presses of the items under `root` without a click (a scroll took the gesture over).
+    static void CancelPressesInside(GameObject* root);
+    static TouchItem* PressedItem(int pointer);
+    // The pointer of the first press in progress (mouse or finger) and where it is; false when none.
+    static bool PrimaryTouch(Vector2& screenPoint);
+
+    static void Step();
+    static void Reset();
+    static void Forget(TouchItem* item);
+
+private:
+    struct PointerState {
+        Ref<TouchItem> pressed;
+    };
+    static void EndPress(TouchItem* item, bool wentUp, bool overItem);
+
+    static inline std::map<int, PointerState> _pointers;
+    static inline Ref<TouchItem> _hovered;
+};
