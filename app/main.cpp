@@ -1,6 +1,110 @@
+// kotril: starts the game offline (or online), in a window or headless.
+#include <chrono>
 #include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
 
-int main() {
-    std::puts("kotril");
-    return 0;
+#include "app/command_line.h"
+#include "app/platform_setup.h"
+#include "app/scene_table.h"
+#include "platform/engine/app_hooks.h"
+#include "platform/engine/engine.h"
+#include "platform/engine/log.h"
+#include "platform/engine/scene_manager.h"
+#include "platform/storage/data_folder.h"
+#include "platform/storage/player_prefs.h"
+
+namespace {
+constexpr float kHeadlessStep = 1.0f / 60.0f;
+constexpr float kHeadlessDefaultSeconds = 10.0f;
+constexpr float kLongestFrame = 0.1f;  // a stall (debugger, suspend) does not jump the game ahead
+
+bool HaveDisplay() {
+    const char* x = std::getenv("DISPLAY");
+    const char* w = std::getenv("WAYLAND_DISPLAY");
+    return (x && *x) || (w && *w);
+}
+
+void RunHeadless(float seconds) {
+    long frames = static_cast<long>(seconds / kHeadlessStep + 0.5f);
+    for (long i = 0; i < frames && !Engine::QuitRequested(); ++i) Engine::Frame(kHeadlessStep);
+}
+
+void RunWindow(const AppOptions& o) {
+    using clock = std::chrono::steady_clock;
+    auto last = clock::now();
+    auto start = last;
+    while (!Engine::QuitRequested()) {
+        auto now = clock::now();
+        float dt = std::chrono::duration<float>(now - last).count();
+        last = now;
+        if (dt > kLongestFrame) dt = kLongestFrame;
+        Engine::Frame(dt);
+        if (o.seconds && std::chrono::duration<float>(now - start).count() >= *o.seconds) break;
+    }
+}
+}  // namespace
+
+int main(int argc, char** argv) {
+    ParsedCommandLine parsed = ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
+    if (!parsed.error.empty()) {
+        std::fprintf(stderr, "kotril: %s\n%s", parsed.error.c_str(), UsageText());
+        return 2;
+    }
+    AppOptions o = parsed.options;
+    if (o.help) {
+        std::fputs(UsageText(), stdout);
+        return 0;
+    }
+    if (o.online && o.server.empty()) Log::Warning("--online without --server: using the built-in address");
+
+    if (!o.dataDir.empty()) DataFolder::SetRoot(o.dataDir);
+    if (DataFolder::Ensure()) Log::OpenFile((DataFolder::Root() / "kotril.log").string());
+    Log::Info(std::string("kotril starting ") + (o.online ? "online" : "offline") + ", data in " +
+              DataFolder::Root().string());
+    SetCurrentOptions(o);
+
+    bool headless = o.headless || !HaveDisplay();
+    Engine::SetHeadless(headless);
+    SetupPlatform(o);  // the layers register their AppHooks here
+    if (!headless && !(AppHooks::openDisplay && AppHooks::openDisplay(false))) {
+        Log::Warning("No window could be opened; running headless");
+        headless = true;
+    }
+    if (headless && AppHooks::openDisplay && !AppHooks::openDisplay(true))
+        Log::Warning("No offscreen drawing surface; running without drawing");
+    Engine::SetHeadless(headless);
+
+    RegisterScenes();
+    if (!SceneManager::LoadSceneNow(kFirstScene)) return 1;
+    if (headless)
+        RunHeadless(o.seconds.value_or(kHeadlessDefaultSeconds));
+    else
+        RunWindow(o);
+
+    int rc = 0;
+    if (!o.screenshot.empty()) {
+        if (!AppHooks::screenshot) {
+            Log::Warning("Drawing is not available in this build: no screenshot written to " + o.screenshot);
+        } else if (!AppHooks::screenshot(o.screenshot)) {
+            Log::Error("Could not write the screenshot " + o.screenshot);
+            rc = 1;
+        } else {
+            Log::Info("Screenshot written to " + o.screenshot);
+        }
+    }
+    Engine::SendApplicationQuit();
+    PlayerPrefs::Save();
+    Log::Info("Scenes: " + [] {
+        std::string s;
+        for (const auto& n : SceneManager::History()) s += (s.empty() ? "" : " -> ") + n;
+        return s;
+    }());
+    Engine::Reset();
+    ShutdownPlatform();
+    if (AppHooks::closeDisplay) AppHooks::closeDisplay();
+    PlayerPrefs::Close();
+    Log::CloseFile();
+    return rc;
 }

@@ -11,7 +11,9 @@ DateTime FromTm(const std::tm& t) {
 }
 }  // namespace
 
-Clock::TimePoint Clock::Now() { return g_set ? *g_set : std::chrono::system_clock::now(); }
+Clock::TimePoint Clock::Now() {
+    return g_set ? *g_set : std::chrono::system_clock::now();
+}
 
 std::int64_t Clock::UnixSeconds() {
     return std::chrono::duration_cast<std::chrono::seconds>(Now().time_since_epoch()).count();
@@ -40,8 +42,18 @@ std::string Clock::LocalText() {
     return buf;
 }
 
-void Clock::Set(TimePoint t) { g_set = t; }
-void Clock::SetUnixSeconds(std::int64_t s) { g_set = TimePoint(std::chrono::seconds(s)); }
-void Clock::Advance(std::chrono::system_clock::duration d) { g_set = Now() + d; }
-void Clock::UseSystem() { g_set.reset(); }
-bool Clock::IsSet() { return g_set.has_value(); }
+void Clock::Set(TimePoint t) {
+    g_set = t;
+}
+void Clock::SetUnixSeconds(std::int64_t s) {
+    g_set = TimePoint(std::chrono::seconds(s));
+}
+void Clock::Advance(std::chrono::system_clock::duration d) {
+    g_set = Now() + d;
+}
+void Clock::UseSystem() {
+    g_set.reset();
+}
+bool Clock::IsSet() {
+    return g_set.has_value();
+}

@@ -7,7 +7,7 @@
 struct DateTime {
     int year = 1970, month = 1, day = 1;  // month 1..12
     int hour = 0, minute = 0, second = 0;
-    int weekday = 4;                      // 0 = Sunday
+    int weekday = 4;  // 0 = Sunday
     bool operator==(const DateTime&) const = default;
 };
 

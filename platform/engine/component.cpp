@@ -1,5 +1,8 @@
 #include "platform/engine/component.h"
 
+#include <cxxabi.h>
+
+#include <cstdlib>
 #include <typeinfo>
 
 #include "platform/engine/log.h"
@@ -8,10 +11,17 @@
 
 Component::~Component() = default;
 
-Transform& Component::GetTransform() const { return _gameObject->transform; }
+Transform& Component::GetTransform() const {
+    return _gameObject->transform;
+}
 
 std::string Component::DebugName() const {
-    return (_gameObject ? _gameObject->Path() : std::string("?")) + " (" + typeid(*this).name() + ")";
+    const char* raw = typeid(*this).name();
+    int status = 0;
+    char* readable = abi::__cxa_demangle(raw, nullptr, nullptr, &status);
+    std::string type = status == 0 && readable ? readable : raw;
+    std::free(readable);
+    return (_gameObject ? _gameObject->Path() : std::string("?")) + " (" + type + ")";
 }
 
 void Component::SetEnabled(bool enabled) {
@@ -28,7 +38,9 @@ bool Component::IsActiveAndEnabled() const {
     return IsAlive() && _enabled && !_awaitingBuild && _gameObject->ActiveInHierarchy();
 }
 
-GameObject* Component::Find(std::string_view path) const { return _gameObject->Find(path); }
+GameObject* Component::Find(std::string_view path) const {
+    return _gameObject->Find(path);
+}
 
 RoutineHandle Component::StartRoutine(Routine routine) {
     if (!IsAlive()) {
@@ -38,9 +50,13 @@ RoutineHandle Component::StartRoutine(Routine routine) {
     return Routines::Start(std::move(routine), _gameObject, this);
 }
 
-void Component::StopRoutine(const RoutineHandle& routine) { routine.Stop(); }
+void Component::StopRoutine(const RoutineHandle& routine) {
+    routine.Stop();
+}
 
-void Component::StopAllRoutines() { Routines::StopStartedBy(this); }
+void Component::StopAllRoutines() {
+    Routines::StopStartedBy(this);
+}
 
 void Component::Invoke(const std::string& method, float delaySeconds) {
     WorldAccess::timedCalls.push_back({Ref<Component>(this), method, Time::timeAsDouble + delaySeconds, -1});
@@ -48,7 +64,8 @@ void Component::Invoke(const std::string& method, float delaySeconds) {
 
 void Component::InvokeRepeating(const std::string& method, float delaySeconds, float repeatSeconds) {
     if (repeatSeconds <= 0) {
-        Log::Warning("InvokeRepeating '" + method + "' on " + DebugName() + ": the rate must be above 0; called once");
+        Log::Warning("InvokeRepeating '" + method + "' on " + DebugName() +
+                     ": the rate must be above 0; called once");
         Invoke(method, delaySeconds);
         return;
     }

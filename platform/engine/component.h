@@ -79,11 +79,11 @@ private:
     GameObject* _gameObject = nullptr;
     bool _enabled = true;
     bool _awoken = false;
-    bool _awaitingBuild = false;  // added inside a builder; woken when the build ends
-    bool _onEnableCalled = false; // OnEnable ran and OnDisable is due
+    bool _awaitingBuild = false;   // added inside a builder; woken when the build ends
+    bool _onEnableCalled = false;  // OnEnable ran and OnDisable is due
     bool _started = false;
     bool _startQueued = false;
-    std::size_t _index = 0;       // slot in the engine's update list
+    std::size_t _index = 0;  // slot in the engine's update list
     std::unordered_map<std::string, std::function<void(const std::any&)>> _messages;
 };
 

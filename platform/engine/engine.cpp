@@ -9,14 +9,14 @@
 #include "platform/engine/time.h"
 #include "platform/engine/world.h"
 
-std::vector<std::unique_ptr<GameObject>> WorldAccess::roots;
-std::vector<Component*> WorldAccess::updateList;
-std::vector<Ref<Component>> WorldAccess::startQueue;
+std::vector<std::unique_ptr<GameObject>>& WorldAccess::roots = *new std::vector<std::unique_ptr<GameObject>>;
+std::vector<Component*>& WorldAccess::updateList = *new std::vector<Component*>;
+std::vector<Ref<Component>>& WorldAccess::startQueue = *new std::vector<Ref<Component>>;
 int WorldAccess::buildDepth = 0;
-std::vector<Ref<Component>> WorldAccess::buildList;
-std::vector<Object*> WorldAccess::pendingDestroy;
-std::vector<WorldAccess::DelayedDestroy> WorldAccess::delayedDestroys;
-std::vector<WorldAccess::TimedCall> WorldAccess::timedCalls;
+std::vector<Ref<Component>>& WorldAccess::buildList = *new std::vector<Ref<Component>>;
+std::vector<Object*>& WorldAccess::pendingDestroy = *new std::vector<Object*>;
+std::vector<WorldAccess::DelayedDestroy>& WorldAccess::delayedDestroys = *new std::vector<DelayedDestroy>;
+std::vector<WorldAccess::TimedCall>& WorldAccess::timedCalls = *new std::vector<TimedCall>;
 bool WorldAccess::inFrame = false;
 
 namespace {
@@ -26,8 +26,8 @@ struct Hook {
     std::function<void()> fn;
 };
 std::vector<Hook>& Hooks() {
-    static std::vector<Hook> hooks;
-    return hooks;
+    static auto* hooks = new std::vector<Hook>;
+    return *hooks;
 }
 int g_nextHookId = 1;
 
@@ -108,12 +108,15 @@ void WorldAccess::FreeComponent(Component* c) {
 
 namespace {
 void DisableTree(GameObject* g) {
-    for (std::size_t i = 0; i < g->Components().size(); ++i) WorldAccess::DisableCallbacks(g->Components()[i].get());
+    for (std::size_t i = 0; i < g->Components().size(); ++i)
+        WorldAccess::DisableCallbacks(g->Components()[i].get());
     for (std::size_t i = 0; i < g->ChildCount(); ++i) DisableTree(g->GetChild(i));
 }
 }  // namespace
 
-std::uint64_t WorldAccess::Epoch(const GameObject* g) { return g ? g->_activeEpoch : 0; }
+std::uint64_t WorldAccess::Epoch(const GameObject* g) {
+    return g ? g->_activeEpoch : 0;
+}
 
 void WorldAccess::FreeObject(GameObject* g) {
     DisableTree(g);
@@ -142,7 +145,8 @@ void WorldAccess::ForgetPending(GameObject* g) {
         for (auto& child : o->_children) collect(child.get());
     };
     collect(g);
-    std::erase_if(pendingDestroy, [&](Object* p) { return std::find(inTree.begin(), inTree.end(), p) != inTree.end(); });
+    std::erase_if(pendingDestroy,
+                  [&](Object* p) { return std::find(inTree.begin(), inTree.end(), p) != inTree.end(); });
 }
 
 void WorldAccess::ProcessDestroys() {
@@ -190,7 +194,8 @@ void WorldAccess::RunTimedCalls() {
             t.due += t.repeat;
         else
             t.repeat = -2;  // done
-        if (!c->ReceiveMessage(method)) Log::Warning("Invoke: no method '" + method + "' on " + c->DebugName());
+        if (!c->ReceiveMessage(method))
+            Log::Warning("Invoke: no method '" + method + "' on " + c->DebugName());
     }
     std::erase_if(timedCalls, [](const TimedCall& t) { return t.repeat == -2 || !t.component; });
 }
@@ -199,7 +204,8 @@ void WorldAccess::RunDelayedDestroys() {
     if (delayedDestroys.empty()) return;
     auto due = std::partition(delayedDestroys.begin(), delayedDestroys.end(),
                               [](const DelayedDestroy& d) { return Time::timeAsDouble + 1e-9 < d.due; });
-    std::vector<DelayedDestroy> now(std::make_move_iterator(due), std::make_move_iterator(delayedDestroys.end()));
+    std::vector<DelayedDestroy> now(std::make_move_iterator(due),
+                                    std::make_move_iterator(delayedDestroys.end()));
     delayedDestroys.erase(due, delayedDestroys.end());
     for (auto& d : now)
         if (Object* o = d.object.Get()) Object::Destroy(o);
@@ -229,7 +235,11 @@ void WorldAccess::EndBuild() {
 // ---- frame loop ----
 
 void Engine::Frame(float unscaledDelta) {
-    if (unscaledDelta < 0) unscaledDelta = 0;
+    if (WorldAccess::inFrame) {
+        Log::Error("Engine::Frame called from inside a frame; ignored");
+        return;
+    }
+    if (!(unscaledDelta >= 0)) unscaledDelta = 0;
     WorldAccess::inFrame = true;
     Time::unscaledDeltaTime = unscaledDelta;
     Time::deltaTime = unscaledDelta * Time::timeScale;
@@ -271,7 +281,9 @@ void Engine::Frame(float unscaledDelta) {
     WorldAccess::inFrame = false;
 }
 
-bool Engine::InFrame() { return WorldAccess::inFrame; }
+bool Engine::InFrame() {
+    return WorldAccess::inFrame;
+}
 
 int Engine::AddHook(FrameHook point, std::function<void()> fn) {
     int id = g_nextHookId++;

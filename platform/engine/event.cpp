@@ -14,7 +14,9 @@ std::vector<std::pair<void*, void (*)(void*)>>& Registry() {
 void ClassEvents::ResetAll() {
     for (auto& [event, clear] : Registry()) clear(event);
 }
-void ClassEvents::Register(void* event, void (*clear)(void*)) { Registry().emplace_back(event, clear); }
+void ClassEvents::Register(void* event, void (*clear)(void*)) {
+    Registry().emplace_back(event, clear);
+}
 void ClassEvents::Unregister(void* event) {
     std::erase_if(Registry(), [event](const auto& p) { return p.first == event; });
 }

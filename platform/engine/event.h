@@ -42,17 +42,16 @@ public:
     Event& operator=(const Event&) = delete;
     virtual ~Event() = default;
 
-    template <class C, class D>
-        requires std::is_base_of_v<D, C>
-    void Add(C* owner, void (D::*method)(Args...)) {
+    // A method taking the arguments by value or by const reference.
+    template <class C, class D, class... P>
+    requires std::is_base_of_v<D, C> && std::is_invocable_v<void (D::*)(P...), C*, Args...>
+    void Add(C* owner, void (D::*method)(P...)) {
         Insert(Entry{event_detail::MakeKey(owner, method), LifeOf(owner),
                      [owner, method](Args... a) { (owner->*method)(a...); }});
     }
-    template <class C, class D>
-        requires std::is_base_of_v<D, C>
-    void Remove(C* owner, void (D::*method)(Args...)) {
-        Erase(event_detail::MakeKey(owner, method));
-    }
+    template <class C, class D, class... P>
+    requires std::is_base_of_v<D, C> && std::is_invocable_v<void (D::*)(P...), C*, Args...>
+    void Remove(C* owner, void (D::*method)(P...)) { Erase(event_detail::MakeKey(owner, method)); }
     void Add(void (*function)(Args...)) {
         Insert(Entry{event_detail::MakeKey(nullptr, function), nullptr, function});
     }

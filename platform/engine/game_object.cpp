@@ -13,7 +13,8 @@ std::string_view NextSegment(std::string_view& path) {
     return seg;
 }
 
-GameObject* FindAmong(const std::vector<GameObject*>& candidates, std::string_view path, bool includeInactive) {
+GameObject* FindAmong(const std::vector<GameObject*>& candidates, std::string_view path,
+                      bool includeInactive) {
     if (path.empty()) return nullptr;
     std::string_view seg = NextSegment(path);
     for (GameObject* c : candidates) {
@@ -150,7 +151,9 @@ void GameObject::RefreshActive(bool parentActive) {
     }
 }
 
-GameObject* GameObject::Find(std::string_view path) const { return FindAmong(Children(), path, true); }
+GameObject* GameObject::Find(std::string_view path) const {
+    return FindAmong(Children(), path, true);
+}
 
 Component* GameObject::AttachComponent(std::unique_ptr<Component> owned) {
     Component* c = owned.get();
@@ -195,7 +198,9 @@ std::vector<GameObject*> GameObject::Roots() {
     return out;
 }
 
-GameObject* GameObject::FindByPath(std::string_view path) { return FindAmong(Roots(), path, false); }
+GameObject* GameObject::FindByPath(std::string_view path) {
+    return FindAmong(Roots(), path, false);
+}
 
 GameObject* GameObject::FindWithTag(std::string_view tag) {
     auto all = FindGameObjectsWithTag(tag);

@@ -106,7 +106,7 @@ private:
     int _layer = 0;
     bool _activeSelf = true;
     bool _activeInHierarchy = true;
-    bool _kept = false;  // survives scene loads (roots only)
+    bool _kept = false;              // survives scene loads (roots only)
     std::uint64_t _activeEpoch = 0;  // bumped each time the object becomes inactive
     GameObject* _parent = nullptr;
     std::vector<std::unique_ptr<GameObject>> _children;

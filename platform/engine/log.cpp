@@ -17,16 +17,25 @@ LogState& L() {
 }
 const char* Prefix(LogLevel level) {
     switch (level) {
-        case LogLevel::kWarning: return "[warning] ";
-        case LogLevel::kError: return "[error] ";
-        default: return "[info] ";
+        case LogLevel::kWarning:
+            return "[warning] ";
+        case LogLevel::kError:
+            return "[error] ";
+        default:
+            return "[info] ";
     }
 }
 }  // namespace
 
-void Log::Info(std::string_view text) { Write(LogLevel::kInfo, text); }
-void Log::Warning(std::string_view text) { Write(LogLevel::kWarning, text); }
-void Log::Error(std::string_view text) { Write(LogLevel::kError, text); }
+void Log::Info(std::string_view text) {
+    Write(LogLevel::kInfo, text);
+}
+void Log::Warning(std::string_view text) {
+    Write(LogLevel::kWarning, text);
+}
+void Log::Error(std::string_view text) {
+    Write(LogLevel::kError, text);
+}
 
 void Log::Write(LogLevel level, std::string_view text) {
     auto& s = L();
@@ -51,7 +60,9 @@ void Log::OpenFile(const std::string& path) {
     if (!s.file.is_open()) std::fprintf(stderr, "[warning] cannot open the log file %s\n", path.c_str());
 }
 
-void Log::CloseFile() { OpenFile(""); }
+void Log::CloseFile() {
+    OpenFile("");
+}
 
 void Log::SetEcho(bool toStderr) {
     std::lock_guard lock(L().mutex);
@@ -73,9 +84,13 @@ void Log::RemoveListener(int id) {
 }
 
 LogCapture::LogCapture() {
-    _id = Log::AddListener([this](LogLevel level, std::string_view text) { _lines.push_back({level, std::string(text)}); });
+    _id = Log::AddListener([this](LogLevel level, std::string_view text) {
+        _lines.push_back({level, std::string(text)});
+    });
 }
-LogCapture::~LogCapture() { Log::RemoveListener(_id); }
+LogCapture::~LogCapture() {
+    Log::RemoveListener(_id);
+}
 
 bool LogCapture::Contains(std::string_view part) const {
     for (const auto& l : _lines)

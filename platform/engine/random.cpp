@@ -10,7 +10,9 @@ namespace {
 class SeededSource : public RandomSource {
 public:
     explicit SeededSource(std::uint32_t seed) : _engine(seed) {}
-    double Uniform() override { return static_cast<double>(_engine()) / static_cast<double>(std::mt19937::max()); }
+    double Uniform() override {
+        return static_cast<double>(_engine()) / static_cast<double>(std::mt19937::max());
+    }
     double Gaussian() override { return _normal(_engine); }
 
 private:
@@ -26,7 +28,9 @@ std::unique_ptr<RandomSource>& Override() {
     static std::unique_ptr<RandomSource> s;
     return s;
 }
-RandomSource& Src() { return Override() ? *Override() : *Seeded(); }
+RandomSource& Src() {
+    return Override() ? *Override() : *Seeded();
+}
 
 // z such that P(|Z| < z) = confidence for a standard normal Z.
 double TwoSidedZ(double confidence) {
@@ -42,7 +46,9 @@ double TwoSidedZ(double confidence) {
 }
 }  // namespace
 
-void Random::Seed(std::uint32_t seed) { Seeded() = std::make_unique<SeededSource>(seed); }
+void Random::Seed(std::uint32_t seed) {
+    Seeded() = std::make_unique<SeededSource>(seed);
+}
 
 int Random::Range(int min, int max) {
     if (max <= min) return min;
@@ -61,7 +67,9 @@ float Random::Range(float min, float max) {
     return std::clamp(v, min, max);
 }
 
-float Random::Value() { return Range(0.0f, 1.0f); }
+float Random::Value() {
+    return Range(0.0f, 1.0f);
+}
 
 float Random::Normal(float min, float max, float confidence) {
     if (max < min) {
@@ -102,12 +110,15 @@ void Random::InsideUnitSphere(float& x, float& y, float& z) {
     x = y = z = 0;
 }
 
-void Random::SetSource(std::unique_ptr<RandomSource> source) { Override() = std::move(source); }
+void Random::SetSource(std::unique_ptr<RandomSource> source) {
+    Override() = std::move(source);
+}
 
 struct ScriptedRandom::Impl {
     SeededSource fallback;
 };
-ScriptedRandom::ScriptedRandom(std::uint32_t seed) : _impl(std::make_unique<Impl>(Impl{SeededSource(seed)})) {}
+ScriptedRandom::ScriptedRandom(std::uint32_t seed)
+    : _impl(std::make_unique<Impl>(Impl{SeededSource(seed)})) {}
 ScriptedRandom::~ScriptedRandom() = default;
 double ScriptedRandom::Uniform() {
     if (uniforms.empty()) return _impl->fallback.Uniform();

@@ -14,8 +14,7 @@ public:
         if (p) _life = static_cast<const Object*>(p)->Life();
     }
     template <class U>
-        requires std::is_convertible_v<U*, T*>
-    Ref(const Ref<U>& o) : Ref(static_cast<T*>(o.Get())) {}
+    requires std::is_convertible_v<U*, T*> Ref(const Ref<U>& o) : Ref(static_cast<T*>(o.Get())) {}
 
     T* Get() const { return _life && _life->alive ? _ptr : nullptr; }
     T* operator->() const { return Get(); }

@@ -37,7 +37,7 @@ struct RoutineState : std::enable_shared_from_this<RoutineState> {
 };
 
 namespace {
-std::vector<std::shared_ptr<RoutineState>> g_routines;
+std::vector<std::shared_ptr<RoutineState>>& g_routines = *new std::vector<std::shared_ptr<RoutineState>>;
 std::uint64_t g_seq = 0;
 
 bool Valid(const RoutineState& s) {
@@ -146,12 +146,14 @@ Routine::~Routine() {
     if (_handle) _handle.destroy();
 }
 
-Routine::ChildAwaiter Routine::operator co_await() && { return {Release(), nullptr}; }
+Routine::ChildAwaiter Routine::operator co_await() && {
+    return {Release(), nullptr};
+}
 
 bool Routine::ChildAwaiter::await_suspend(std::coroutine_handle<RoutinePromise> h) {
     RoutineState* parent = h.promise().state;
-    state = StartState(Routine(child), parent->hasOwner, parent->owner.Get(), parent->hasStarter, parent->starter,
-                       parent->starterLife, parent->epoch, parent->ownerName);
+    state = StartState(Routine(child), parent->hasOwner, parent->owner.Get(), parent->hasStarter,
+                       parent->starter, parent->starterLife, parent->epoch, parent->ownerName);
     child = {};
     if (!state || state->finished) return false;
     parent->wait = RoutineState::Wait::kRoutine;
@@ -161,13 +163,17 @@ bool Routine::ChildAwaiter::await_suspend(std::coroutine_handle<RoutinePromise> 
 
 // ---- RoutineHandle ----
 
-bool RoutineHandle::IsRunning() const { return _state && !_state->finished; }
+bool RoutineHandle::IsRunning() const {
+    return _state && !_state->finished;
+}
 
 void RoutineHandle::Stop() const {
     if (_state) ::Stop(_state);
 }
 
-bool RoutineHandle::Awaiter::await_ready() const noexcept { return !target || target->finished; }
+bool RoutineHandle::Awaiter::await_ready() const noexcept {
+    return !target || target->finished;
+}
 
 void RoutineHandle::Awaiter::await_suspend(std::coroutine_handle<RoutinePromise> h) {
     RoutineState* s = h.promise().state;
@@ -180,8 +186,12 @@ void RoutineHandle::Awaiter::await_suspend(std::coroutine_handle<RoutinePromise>
 void RoutineWait::await_suspend(std::coroutine_handle<RoutinePromise> h) {
     RoutineState* s = h.promise().state;
     switch (kind) {
-        case Kind::kNextFrame: Suspend(h, RoutineState::Wait::kNextFrame); break;
-        case Kind::kEndOfFrame: Suspend(h, RoutineState::Wait::kEndOfFrame); break;
+        case Kind::kNextFrame:
+            Suspend(h, RoutineState::Wait::kNextFrame);
+            break;
+        case Kind::kEndOfFrame:
+            Suspend(h, RoutineState::Wait::kEndOfFrame);
+            break;
         case Kind::kSeconds:
             Suspend(h, RoutineState::Wait::kSeconds);
             s->due = Time::timeAsDouble + seconds;
@@ -198,9 +208,15 @@ void RoutineWait::await_suspend(std::coroutine_handle<RoutinePromise> h) {
 }
 
 Completion::Completion() : _state(std::make_shared<State>()) {}
-void Completion::Complete() { _state->done = true; }
-bool Completion::IsDone() const { return _state->done; }
-bool Completion::Awaiter::await_ready() const noexcept { return state->done; }
+void Completion::Complete() {
+    _state->done = true;
+}
+bool Completion::IsDone() const {
+    return _state->done;
+}
+bool Completion::Awaiter::await_ready() const noexcept {
+    return state->done;
+}
 void Completion::Awaiter::await_suspend(std::coroutine_handle<RoutinePromise> h) {
     Suspend(h, RoutineState::Wait::kCompletion);
     h.promise().state->completion = state;
@@ -248,7 +264,8 @@ void Routines::Sweep() {
 }
 
 std::size_t Routines::RunningCount() {
-    return static_cast<std::size_t>(std::count_if(g_routines.begin(), g_routines.end(), [](const auto& s) { return !s->finished; }));
+    return static_cast<std::size_t>(
+        std::count_if(g_routines.begin(), g_routines.end(), [](const auto& s) { return !s->finished; }));
 }
 
 void Routines::RunTimedStep() {
@@ -260,9 +277,15 @@ void Routines::RunTimedStep() {
         if (s->finished || s->running || s->waitSeq > limit) continue;
         bool ready = false;
         switch (s->wait) {
-            case RoutineState::Wait::kNextFrame: ready = s->waitFrame < Time::frameCount; break;
-            case RoutineState::Wait::kSeconds: ready = Time::timeAsDouble + 1e-9 >= s->due; break;
-            case RoutineState::Wait::kRealSeconds: ready = Time::unscaledTimeAsDouble + 1e-9 >= s->due; break;
+            case RoutineState::Wait::kNextFrame:
+                ready = s->waitFrame < Time::frameCount;
+                break;
+            case RoutineState::Wait::kSeconds:
+                ready = Time::timeAsDouble + 1e-9 >= s->due;
+                break;
+            case RoutineState::Wait::kRealSeconds:
+                ready = Time::unscaledTimeAsDouble + 1e-9 >= s->due;
+                break;
             case RoutineState::Wait::kUntil:
                 if (s->waitFrame < Time::frameCount) {
                     if (!Valid(*s)) break;
@@ -274,8 +297,11 @@ void Routines::RunTimedStep() {
                     }
                 }
                 break;
-            case RoutineState::Wait::kCompletion: ready = s->completion && s->completion->done; break;
-            default: break;
+            case RoutineState::Wait::kCompletion:
+                ready = s->completion && s->completion->done;
+                break;
+            default:
+                break;
         }
         if (ready) Resume(s);
     }

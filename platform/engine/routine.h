@@ -49,7 +49,9 @@ private:
 struct RoutinePromise {
     RoutineState* state = nullptr;  // set by the scheduler when the routine starts
     std::exception_ptr error;
-    Routine get_return_object() { return Routine(std::coroutine_handle<RoutinePromise>::from_promise(*this)); }
+    Routine get_return_object() {
+        return Routine(std::coroutine_handle<RoutinePromise>::from_promise(*this));
+    }
     std::suspend_always initial_suspend() noexcept { return {}; }
     std::suspend_always final_suspend() noexcept { return {}; }
     void return_void() noexcept {}
@@ -90,12 +92,20 @@ struct RoutineWait {
 };
 
 // Resumes in the next frame's routine step (after Update).
-inline RoutineWait NextFrame() { return {RoutineWait::Kind::kNextFrame, 0, nullptr}; }
+inline RoutineWait NextFrame() {
+    return {RoutineWait::Kind::kNextFrame, 0, nullptr};
+}
 // Resumes after this frame's drawing (the next frame's, when already past it).
-inline RoutineWait EndOfFrame() { return {RoutineWait::Kind::kEndOfFrame, 0, nullptr}; }
+inline RoutineWait EndOfFrame() {
+    return {RoutineWait::Kind::kEndOfFrame, 0, nullptr};
+}
 // Resumes in the first routine step at which that much scaled time has passed.
-inline RoutineWait WaitForSeconds(float s) { return {RoutineWait::Kind::kSeconds, s, nullptr}; }
-inline RoutineWait WaitForSecondsRealtime(float s) { return {RoutineWait::Kind::kRealSeconds, s, nullptr}; }
+inline RoutineWait WaitForSeconds(float s) {
+    return {RoutineWait::Kind::kSeconds, s, nullptr};
+}
+inline RoutineWait WaitForSecondsRealtime(float s) {
+    return {RoutineWait::Kind::kRealSeconds, s, nullptr};
+}
 // Checks pred in every routine step from the next frame on; resumes when it is true.
 inline RoutineWait WaitUntil(std::function<bool()> pred) {
     return {RoutineWait::Kind::kUntil, 0, std::move(pred)};
@@ -131,7 +141,8 @@ class Routines {
 public:
     // owner: the object whose deactivation or destruction stops it; startedBy: a component whose
     // destruction stops it (both optional).
-    static RoutineHandle Start(Routine routine, GameObject* owner = nullptr, const class Object* startedBy = nullptr);
+    static RoutineHandle Start(Routine routine, GameObject* owner = nullptr,
+                               const class Object* startedBy = nullptr);
     static void StopAll(GameObject* owner);
     static void StopStartedBy(const class Object* startedBy);
     // Stops routines whose owner is gone or was deactivated since they started.

@@ -50,8 +50,12 @@ std::optional<Template> Template::Lookup(std::string_view name) {
     return it->second;
 }
 
-BuildScope::BuildScope() { ++WorldAccess::buildDepth; }
-BuildScope::~BuildScope() { WorldAccess::EndBuild(); }
+BuildScope::BuildScope() {
+    ++WorldAccess::buildDepth;
+}
+BuildScope::~BuildScope() {
+    WorldAccess::EndBuild();
+}
 
 GameObject* Instantiate(const Template& t, GameObject* parent) {
     if (!t) {
@@ -83,9 +87,15 @@ GameObject* Instantiate(const Template& t, Vector3 worldPosition, GameObject* pa
     }
 }
 
-void SceneManager::Register(std::string name, Builder builder) { S().table[std::move(name)] = std::move(builder); }
-bool SceneManager::Has(std::string_view name) { return S().table.count(name) > 0; }
-void SceneManager::ClearTable() { S().table.clear(); }
+void SceneManager::Register(std::string name, Builder builder) {
+    S().table[std::move(name)] = std::move(builder);
+}
+bool SceneManager::Has(std::string_view name) {
+    return S().table.count(name) > 0;
+}
+void SceneManager::ClearTable() {
+    S().table.clear();
+}
 
 void SceneManager::LoadScene(std::string name) {
     if (!Has(name)) {
@@ -95,7 +105,17 @@ void SceneManager::LoadScene(std::string name) {
     S().pending = std::move(name);
 }
 
+namespace {
+bool g_loadStep = false;  // the frame loop's own load step
+}
+
 bool SceneManager::LoadSceneNow(const std::string& name) {
+    if (WorldAccess::inFrame && !g_loadStep) {
+        // Freeing the scene now would free code running further up the stack.
+        Log::Warning("LoadSceneNow('" + name + "') inside a frame: loading at the end of the frame instead");
+        LoadScene(name);
+        return Has(name);
+    }
     auto it = S().table.find(name);
     if (it == S().table.end()) {
         Log::Error("LoadScene: no scene named '" + name + "'");
@@ -117,9 +137,15 @@ bool SceneManager::LoadSceneNow(const std::string& name) {
     return true;
 }
 
-const std::string& SceneManager::CurrentScene() { return S().current; }
-const std::string& SceneManager::PendingScene() { return S().pending; }
-const std::vector<std::string>& SceneManager::History() { return S().history; }
+const std::string& SceneManager::CurrentScene() {
+    return S().current;
+}
+const std::string& SceneManager::PendingScene() {
+    return S().pending;
+}
+const std::vector<std::string>& SceneManager::History() {
+    return S().history;
+}
 
 void SceneManager::DontDestroyOnLoad(GameObject* object) {
     if (!object || !object->IsAlive()) return;
@@ -139,14 +165,20 @@ int SceneManager::AddCollectHook(std::function<void()> fn) {
 void SceneManager::RemoveHook(int id) {
     std::erase_if(S().hooks, [id](const auto& h) { return h.id == id; });
 }
-void SceneManager::ReleaseUnusedResources() { RunHooks(true); }
-void SceneManager::CollectMemory() { RunHooks(false); }
+void SceneManager::ReleaseUnusedResources() {
+    RunHooks(true);
+}
+void SceneManager::CollectMemory() {
+    RunHooks(false);
+}
 
 void SceneManager::RunPendingLoad() {
     if (S().pending.empty()) return;
     std::string name = std::move(S().pending);
     S().pending.clear();
+    g_loadStep = true;
     LoadSceneNow(name);
+    g_loadStep = false;
 }
 
 void SceneManager::Clear() {

@@ -79,4 +79,6 @@ public:
     static void Clear();
 };
 
-inline void DontDestroyOnLoad(GameObject* object) { SceneManager::DontDestroyOnLoad(object); }
+inline void DontDestroyOnLoad(GameObject* object) {
+    SceneManager::DontDestroyOnLoad(object);
+}

@@ -3,9 +3,9 @@
 #include <cstdint>
 
 struct Time {
-    static inline float deltaTime = 0;          // scaled seconds of this frame
+    static inline float deltaTime = 0;  // scaled seconds of this frame
     static inline float unscaledDeltaTime = 0;
-    static inline float time = 0;               // scaled seconds since start
+    static inline float time = 0;  // scaled seconds since start
     static inline float unscaledTime = 0;
     static inline float realtimeSinceStartup = 0;
     static inline float timeScale = 1;

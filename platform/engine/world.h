@@ -7,6 +7,7 @@
 #include "platform/engine/component.h"
 #include "platform/engine/game_object.h"
 
+// The containers are never freed: objects still alive at exit must not meet destroyed containers.
 struct WorldAccess {
     struct TimedCall {
         Ref<Component> component;
@@ -19,14 +20,14 @@ struct WorldAccess {
         double due = 0;
     };
 
-    static std::vector<std::unique_ptr<GameObject>> roots;
-    static std::vector<Component*> updateList;  // creation order; null where removed
-    static std::vector<Ref<Component>> startQueue;
+    static std::vector<std::unique_ptr<GameObject>>& roots;
+    static std::vector<Component*>& updateList;  // creation order; null where removed
+    static std::vector<Ref<Component>>& startQueue;
     static int buildDepth;  // nested builds wake together when the outermost ends
-    static std::vector<Ref<Component>> buildList;
-    static std::vector<Object*> pendingDestroy;  // descendants always before their ancestors
-    static std::vector<DelayedDestroy> delayedDestroys;
-    static std::vector<TimedCall> timedCalls;
+    static std::vector<Ref<Component>>& buildList;
+    static std::vector<Object*>& pendingDestroy;  // descendants always before their ancestors
+    static std::vector<DelayedDestroy>& delayedDestroys;
+    static std::vector<TimedCall>& timedCalls;
     static bool inFrame;
 
     static void Wake(Component* c);

@@ -35,7 +35,9 @@ HeadlessDriver::~HeadlessDriver() {
     SceneManager::ClearTable();
 }
 
-bool HeadlessDriver::Boot(const std::string& firstScene) { return SceneManager::LoadSceneNow(firstScene); }
+bool HeadlessDriver::Boot(const std::string& firstScene) {
+    return SceneManager::LoadSceneNow(firstScene);
+}
 
 void HeadlessDriver::Step(int frames) {
     for (int i = 0; i < frames; ++i) Engine::Frame(_step);
@@ -52,9 +54,13 @@ bool HeadlessDriver::RunUntil(const std::function<bool()>& cond, float maxSecond
     return false;
 }
 
-void HeadlessDriver::RunFor(float seconds) { Step(static_cast<int>(std::lround(seconds / _step))); }
+void HeadlessDriver::RunFor(float seconds) {
+    Step(static_cast<int>(std::lround(seconds / _step)));
+}
 
-GameObject* HeadlessDriver::Find(std::string_view path) const { return FindFromRoots(path); }
+GameObject* HeadlessDriver::Find(std::string_view path) const {
+    return FindFromRoots(path);
+}
 
 bool HeadlessDriver::IsActive(std::string_view path) const {
     GameObject* g = Find(path);

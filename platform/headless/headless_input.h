@@ -10,8 +10,8 @@ struct InjectedInput {
     enum class Kind { kPress, kRelease, kMove, kBack };
     Kind kind = Kind::kPress;
     int finger = 0;
-    Vector2 point;               // screen pixels, origin top-left
-    Ref<GameObject> target;      // set when injected on an object: the touch layer aims at it
+    Vector2 point;           // screen pixels, origin top-left
+    Ref<GameObject> target;  // set when injected on an object: the touch layer aims at it
 };
 
 class HeadlessInput {

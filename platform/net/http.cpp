@@ -6,12 +6,14 @@
 #include <cctype>
 #include <map>
 
+#include "platform/engine/engine.h"
+
 namespace {
 
 constexpr std::size_t kMaxReplyBytes = 64u << 20;
 
 struct Settings {
-    std::string baseUrl = "https://game-server.invalid/";
+    std::string baseUrl = Http::kDefaultBaseUrl;
     std::string caFile;
     long connectSeconds = Http::kConnectTimeoutSeconds;
     long noProgressSeconds = Http::kNoProgressSeconds;
@@ -61,6 +63,7 @@ struct HttpRequest::State {
     curl_off_t downloaded = 0;
     curl_off_t total = 0;
     std::vector<std::function<void()>> callbacks;
+    Completion completion;
 
     ~State() {
         if (easy) curl_easy_cleanup(easy);
@@ -91,6 +94,7 @@ struct Multi {
             state->error = "aborted";
             state->reply.clear();
             state->callbacks.clear();
+            state->completion.Complete();
         }
         running.clear();
         finished.clear();
@@ -194,11 +198,14 @@ std::shared_ptr<State> NewState(const std::string& url) {
 }
 
 HttpTransfer Start(std::shared_ptr<State> state) {
+    static const int hook = Engine::AddHook(FrameHook::kNetworkPoll, [] { Http::FramePoll(); });
+    (void)hook;
     Multi& multi = TheMulti();
     CURLMcode rc = curl_multi_add_handle(multi.handle, state->easy);
     if (rc != CURLM_OK) {
         state->done = true;
         state->error = curl_multi_strerror(rc);
+        state->completion.Complete();
         multi.finished.push_back(state);
     } else {
         multi.running[state->easy] = state;
@@ -222,6 +229,7 @@ void Finish(State& state, CURLcode code) {
         state.error = std::to_string(status) + (reason.empty() ? "" : " " + reason);
     }
     if (!state.error.empty()) state.reply.clear();
+    state.completion.Complete();
 }
 
 }  // namespace
@@ -330,7 +338,12 @@ void HttpRequest::Abort() {
     _state->done = true;
     _state->error = "aborted";
     _state->reply.clear();
+    _state->completion.Complete();
     multi.finished.push_back(_state);
+}
+
+Completion::Awaiter HttpRequest::operator co_await() const {
+    return _state->completion.operator co_await();
 }
 
 HttpTransfer Http::Get(const std::string& url) {
@@ -383,6 +396,14 @@ void Http::Poll() {
         for (auto& callback : callbacks) callback();
     }
     multi->polling = false;
+}
+
+void Http::FramePoll() {
+    if (Engine::IsHeadless()) {
+        WaitAndPoll(kHeadlessWaitMs);
+    } else {
+        Poll();
+    }
 }
 
 void Http::WaitAndPoll(int maxMs) {

@@ -1,6 +1,12 @@
 #pragma once
-// HTTP(S) transfers on libcurl's multi interface, driven by Http::Poll once per frame on the main thread.
-// A transfer lives as long as someone holds its HttpTransfer; dropping the last one cancels it.
+// HTTP(S) transfers on libcurl's multi interface, polled once per frame on the main thread (the frame
+// loop's network hook). A transfer lives as long as someone holds its HttpTransfer; dropping the last one
+// cancels it. A routine waits for one with `co_await *transfer` and resumes in the frame it ended:
+//
+//   HttpTransfer t = Http::Post(Http::Resolve("scripts/login.php"), HttpForm().Add("user", name));
+//   co_await *t;
+//   if (!t->Error().empty()) { ...; co_return; }
+//   Parse(t->Text());
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -10,6 +16,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/engine/routine.h"
 #include "platform/formats/png.h"
 
 // Fields of a URL-encoded form, sent in the order added; names and values are UTF-8 and kept as given.
@@ -53,6 +60,8 @@ public:
     // Stops the transfer; it ends with the error "aborted".
     void Abort();
 
+    Completion::Awaiter operator co_await() const;
+
 private:
     std::shared_ptr<State> _state;
     mutable std::optional<std::optional<PngImage>> _image;
@@ -64,6 +73,8 @@ class Http {
 public:
     static constexpr long kConnectTimeoutSeconds = 10;
     static constexpr long kNoProgressSeconds = 30;
+    // A placeholder no one answers; the program sets the real one from --server.
+    static constexpr const char* kDefaultBaseUrl = "https://game-server.invalid/";
 
     static HttpTransfer Get(const std::string& url);
     static HttpTransfer Post(const std::string& url, const HttpForm& form);
@@ -72,6 +83,11 @@ public:
 
     // Moves every transfer on and finishes those that ended. Never blocks.
     static void Poll();
+    // The frame loop's network step: Poll, except that headless (fixed-step) runs wait up to
+    // `HeadlessWaitMs` for the sockets while transfers run, so stepped frames leave the network time
+    // to answer.
+    static void FramePoll();
+    static constexpr int kHeadlessWaitMs = 5;
     // Waits up to `maxMs` for network activity (for drivers that have nothing else to do), then polls.
     static void WaitAndPoll(int maxMs);
     static int RunningCount();

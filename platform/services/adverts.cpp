@@ -2,6 +2,8 @@
 
 #include <vector>
 
+#include "platform/engine/engine.h"
+#include "platform/services/advert_panel.h"
 #include "platform/services/service_log.h"
 
 namespace {
@@ -16,6 +18,8 @@ struct AdState {
 
 AdState& Shared() {
     static AdState state;
+    static const int hook = Engine::AddHook(FrameHook::kNetworkPoll, [] { Adverts::Poll(); });
+    (void)hook;
     return state;
 }
 
@@ -37,7 +41,11 @@ void Interstitial::Show() {
     for (const auto& weak : s.adverts) {
         if (auto ad = weak.lock(); ad.get() == this) {
             s.showing = ad;
-            if (s.presenter) s.presenter(ad);
+            if (s.presenter) {
+                s.presenter(ad);
+            } else {
+                AdvertPanel::Present(ad);
+            }
         }
     }
 }

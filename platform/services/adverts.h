@@ -1,6 +1,6 @@
 #pragma once
 // The interstitial advert service. The local stand-in "loads" on the next poll and, when shown, puts up
-// a placeholder panel (drawn by whoever installs a presenter) that a touch closes.
+// a placeholder panel (AdvertPanel, or whatever a presenter puts up) that a touch closes.
 #include <functional>
 #include <memory>
 #include <string>
@@ -45,7 +45,8 @@ public:
 
     // Whether stand-in loads succeed (true by default).
     static void SetLoadsSucceed(bool succeed);
-    // Called with the advert when one is shown; it puts up the panel and calls Close on a touch.
+    // In place of AdvertPanel: called with the advert when one is shown; it puts up a panel and calls
+    // Close on a touch. Null restores the default.
     static void SetPresenter(std::function<void(std::shared_ptr<Interstitial>)> presenter);
     // The advert on screen, if any.
     static std::shared_ptr<Interstitial> Showing();

@@ -2,13 +2,13 @@
 
 #include <cstdlib>
 
+#include "platform/engine/engine.h"
 #include "platform/services/service_log.h"
 
 namespace {
 
 struct DeviceState {
     std::string languageOverride;
-    bool quitRequested = false;
     std::function<void()> quitHandler;
 };
 
@@ -59,16 +59,10 @@ void Device::SetLanguageOverride(std::string code) {
 
 void Device::Quit() {
     ServiceLog(ServiceLogLevel::kInfo, "Device: quit");
-    State().quitRequested = true;
     if (State().quitHandler) State().quitHandler();
+    Engine::RequestQuit();
 }
 
-bool Device::QuitRequested() {
-    return State().quitRequested;
-}
 void Device::SetQuitHandler(std::function<void()> handler) {
     State().quitHandler = std::move(handler);
-}
-void Device::ResetQuit() {
-    State().quitRequested = false;
 }

@@ -16,9 +16,7 @@ public:
     // Desktops keep the screen on while the window is in use; nothing to do here.
     static void KeepScreenAwake(bool) {}
 
-    // Asks the program to end; the frame loop installs the handler that does it.
+    // Asks the frame loop to end the program (after the handler, if one is set, has run).
     static void Quit();
-    static bool QuitRequested();
     static void SetQuitHandler(std::function<void()> handler);
-    static void ResetQuit();
 };

@@ -5,8 +5,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cstdio>
 #include <vector>
+
+#include "platform/services/service_log.h"
 
 namespace {
 
@@ -51,14 +52,15 @@ bool Secrets::LoadKey(unsigned char* key) const {
         // Tighten a key file that others could read; its contents stay valid.
         if (ok && ::fstat(fd, &st) == 0 && (st.st_mode & 077) != 0) ::fchmod(fd, 0600);
         ::close(fd);
-        if (!ok) std::fprintf(stderr, "secrets: key file %s is damaged\n", _keyFile.c_str());
+        if (!ok)
+            ServiceLog(ServiceLogLevel::kWarning, "Secrets: key file " + _keyFile.string() + " is damaged");
         return ok;
     }
     std::error_code ec;
     std::filesystem::create_directories(_keyFile.parent_path(), ec);
     fd = ::open(_keyFile.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
     if (fd < 0) {
-        std::fprintf(stderr, "secrets: cannot create key file %s\n", _keyFile.c_str());
+        ServiceLog(ServiceLogLevel::kError, "Secrets: cannot create key file " + _keyFile.string());
         return false;
     }
     crypto_secretbox_keygen(key);
@@ -66,7 +68,7 @@ bool Secrets::LoadKey(unsigned char* key) const {
     ::close(fd);
     if (!ok) {
         std::filesystem::remove(_keyFile, ec);
-        std::fprintf(stderr, "secrets: cannot write key file %s\n", _keyFile.c_str());
+        ServiceLog(ServiceLogLevel::kError, "Secrets: cannot write key file " + _keyFile.string());
     }
     return ok;
 }

@@ -1,6 +1,6 @@
 #include "platform/services/service_log.h"
 
-#include <cstdio>
+#include "platform/engine/log.h"
 
 namespace {
 
@@ -16,10 +16,17 @@ void ServiceLog(ServiceLogLevel level, const std::string& text) {
         Sink()(level, text);
         return;
     }
-    const char* tag = level == ServiceLogLevel::kError     ? "error"
-                      : level == ServiceLogLevel::kWarning ? "warning"
-                                                           : "info";
-    std::fprintf(stderr, "[%s] %s\n", tag, text.c_str());
+    switch (level) {
+        case ServiceLogLevel::kInfo:
+            Log::Info(text);
+            break;
+        case ServiceLogLevel::kWarning:
+            Log::Warning(text);
+            break;
+        case ServiceLogLevel::kError:
+            Log::Error(text);
+            break;
+    }
 }
 
 void SetServiceLogSink(std::function<void(ServiceLogLevel, const std::string&)> sink) {

@@ -1,11 +1,16 @@
 #include "platform/services/store.h"
 
+#include "platform/engine/engine.h"
 #include "platform/services/service_log.h"
 
 namespace {
 
 std::unique_ptr<Store>& TheStore() {
     static std::unique_ptr<Store> store;
+    static const int hook = Engine::AddHook(FrameHook::kNetworkPoll, [] {
+        if (store) store->Poll();
+    });
+    (void)hook;
     return store;
 }
 

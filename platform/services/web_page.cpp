@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "platform/engine/engine.h"
 #include "platform/services/service_log.h"
 
 extern char** environ;
@@ -14,7 +15,7 @@ extern char** environ;
 namespace {
 
 struct WebState {
-    bool headless = false;
+    std::optional<bool> headless;
     std::string opener = "xdg-open";
     std::vector<pid_t> children;
     std::vector<std::string> opened;
@@ -64,7 +65,7 @@ bool WebPage::Open(const std::string& url) {
     }
     ReapChildren();
     state.opened.push_back(url);
-    if (state.headless) {
+    if (state.headless.value_or(Engine::IsHeadless())) {
         ServiceLog(ServiceLogLevel::kInfo, "WebPage: open " + url);
         return true;
     }
@@ -85,7 +86,7 @@ bool WebPage::Open(const std::string& url) {
     return true;
 }
 
-void WebPage::SetHeadless(bool headless) {
+void WebPage::SetHeadless(std::optional<bool> headless) {
     State().headless = headless;
 }
 void WebPage::SetOpener(std::string program) {

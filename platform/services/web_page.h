@@ -1,6 +1,7 @@
 #pragma once
 // Opens a web page in the desktop's browser through xdg-open, given as one argument (no shell).
 // Only http and https addresses are opened; in headless mode the address is only logged.
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -12,7 +13,8 @@ public:
     // False when refused or when the opener could not be started.
     static bool Open(const std::string& url);
 
-    static void SetHeadless(bool headless);
+    // Headless follows the engine unless forced here (tests); nullopt follows the engine again.
+    static void SetHeadless(std::optional<bool> headless);
     // The program started as `program url`; tests point it at a script.
     static void SetOpener(std::string program);
     // Collects openers that have ended; with `wait`, blocks until all have.

@@ -13,12 +13,15 @@ std::optional<std::filesystem::path> g_root;
 // Quoted and printable, for log lines about names that came from outside.
 std::string Shown(std::string_view name) {
     std::string out = "'";
-    for (unsigned char ch : name.substr(0, 200)) out += (ch >= 0x20 && ch < 0x7f) ? static_cast<char>(ch) : '?';
+    for (unsigned char ch : name.substr(0, 200))
+        out += (ch >= 0x20 && ch < 0x7f) ? static_cast<char>(ch) : '?';
     return out + "'";
 }
 }  // namespace
 
-void DataFolder::SetRoot(const std::filesystem::path& root) { g_root = root; }
+void DataFolder::SetRoot(const std::filesystem::path& root) {
+    g_root = root;
+}
 
 std::filesystem::path DataFolder::DefaultRoot() {
     const char* xdg = std::getenv("XDG_DATA_HOME");

@@ -98,19 +98,22 @@ private:
 
     bool OpenAt(const std::filesystem::path& file) {
         std::string name = file.empty() ? ":memory:" : file.string();
-        if (sqlite3_open_v2(name.c_str(), &_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK) {
+        if (sqlite3_open_v2(name.c_str(), &_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) !=
+            SQLITE_OK) {
             Log::Warning("Stored preferences: cannot open " + name + ": " + sqlite3_errmsg(_db));
             sqlite3_close(_db);
             _db = nullptr;
             return false;
         }
-        bool ok = (file.empty() || Exec("PRAGMA journal_mode=WAL")) && Exec("PRAGMA synchronous=NORMAL") &&
-                  QuickCheck() &&
-                  Exec("CREATE TABLE IF NOT EXISTS prefs (key TEXT PRIMARY KEY NOT NULL, type INTEGER NOT NULL, "
-                       "value BLOB)") &&
-                  Prepare("SELECT type, value FROM prefs WHERE key = ?1", &_get) &&
-                  Prepare("INSERT OR REPLACE INTO prefs (key, type, value) VALUES (?1, ?2, ?3)", &_set) &&
-                  Prepare("DELETE FROM prefs WHERE key = ?1", &_del);
+        bool ok =
+            (file.empty() || Exec("PRAGMA journal_mode=WAL")) && Exec("PRAGMA synchronous=NORMAL") &&
+            QuickCheck() &&
+            Exec(
+                "CREATE TABLE IF NOT EXISTS prefs (key TEXT PRIMARY KEY NOT NULL, type INTEGER NOT NULL, "
+                "value BLOB)") &&
+            Prepare("SELECT type, value FROM prefs WHERE key = ?1", &_get) &&
+            Prepare("INSERT OR REPLACE INTO prefs (key, type, value) VALUES (?1, ?2, ?3)", &_set) &&
+            Prepare("DELETE FROM prefs WHERE key = ?1", &_del);
         if (!ok) {
             Log::Warning("Stored preferences: " + name + " is unusable: " + sqlite3_errmsg(_db));
             Close();
@@ -220,9 +223,21 @@ bool PlayerPrefs::HasKey(std::string_view key) {
     return S().Get(key, type, row);
 }
 
-void PlayerPrefs::DeleteKey(std::string_view key) { S().Delete(key); }
-void PlayerPrefs::DeleteAll() { S().DeleteAll(); }
-void PlayerPrefs::Save() { S().Save(); }
-bool PlayerPrefs::Open(const std::filesystem::path& file) { return S().Open(file); }
-void PlayerPrefs::UseMemoryStore() { S().Open({}); }
-void PlayerPrefs::Close() { S().Close(); }
+void PlayerPrefs::DeleteKey(std::string_view key) {
+    S().Delete(key);
+}
+void PlayerPrefs::DeleteAll() {
+    S().DeleteAll();
+}
+void PlayerPrefs::Save() {
+    S().Save();
+}
+bool PlayerPrefs::Open(const std::filesystem::path& file) {
+    return S().Open(file);
+}
+void PlayerPrefs::UseMemoryStore() {
+    S().Open({});
+}
+void PlayerPrefs::Close() {
+    S().Close();
+}

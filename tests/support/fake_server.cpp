@@ -17,6 +17,8 @@
 #include <stdexcept>
 #include <thread>
 
+#include "platform/net/http.h"
+
 namespace {
 
 std::string TlsFile(const char* name) {
@@ -254,6 +256,16 @@ std::vector<FakeRequest> FakeServer::RequestsTo(const std::string& path) const {
 void FakeServer::ClearRequests() {
     std::lock_guard<std::mutex> lock(_impl->mutex);
     _impl->requests.clear();
+}
+
+void FakeServer::Install() const {
+    Http::SetTrustedCaFile(CaFile());
+    Http::SetBaseUrl(BaseUrl());
+}
+
+void FakeServer::Uninstall() {
+    Http::SetTrustedCaFile("");
+    Http::SetBaseUrl(Http::kDefaultBaseUrl);
 }
 
 std::string FakeServer::CaFile() {

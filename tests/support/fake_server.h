@@ -10,7 +10,7 @@
 //   server.Drop("/scripts/cut.php");                      // cuts the connection mid-reply
 //   server.Handle("/x", [](const FakeRequest& r) { return FakeResponse{200, r.Field("a").value_or("")}; });
 //   server.ServeFolder("/cards/", "/some/dir");           // static files under a prefix
-//   Http::SetBaseUrl(server.BaseUrl());                  // "http://127.0.0.1:PORT/"
+//   server.Install();       // Http base address := server.BaseUrl(), and the test CA trusted
 //   ... run the code under test ...
 //   EXPECT_EQ(server.RequestsTo("/scripts/login.php").at(0).Field("user"), "bob");
 //
@@ -69,6 +69,10 @@ public:
     std::vector<FakeRequest> Requests() const;
     std::vector<FakeRequest> RequestsTo(const std::string& path) const;
     void ClearRequests();
+
+    // Points the HTTP client at this server and trusts the test CA; Uninstall puts the defaults back.
+    void Install() const;
+    static void Uninstall();
 
     // Where the test CA lives, for Http::SetTrustedCaFile.
     static std::string CaFile();

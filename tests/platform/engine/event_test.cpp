@@ -1,10 +1,11 @@
+#include "platform/engine/event.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
 #include "platform/engine/component.h"
-#include "platform/engine/event.h"
 #include "platform/headless/headless_driver.h"
 
 namespace {
@@ -109,7 +110,9 @@ TEST(Events, HandlerListSemantics) {
 
 namespace {
 ClassEvent<std::string> OnSomething;
-void Count(std::string) { g_calls.push_back("free"); }
+void Count(std::string) {
+    g_calls.push_back("free");
+}
 }  // namespace
 
 TEST(Events, ClassEventsResetForTests) {

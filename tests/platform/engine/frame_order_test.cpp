@@ -11,7 +11,9 @@
 
 namespace {
 std::vector<std::string> g_log;
-void Note(const std::string& what) { g_log.push_back(std::to_string(Time::frameCount) + " " + what); }
+void Note(const std::string& what) {
+    g_log.push_back(std::to_string(Time::frameCount) + " " + what);
+}
 
 std::string Joined() {
     std::string out;
@@ -147,4 +149,24 @@ TEST(FrameOrder, DestroyedDuringAwakeGetsNoEnableOrStart) {
         EXPECT_EQ(Joined(), "0 Copy.Awake\n1 Copy.OnDestroy\n") << "whole object: " << wholeObject;
         Engine::Reset();
     }
+}
+
+// Start waits until the component is first enabled; OnEnable and OnDisable pair with every change.
+TEST(FrameOrder, EnabledFlagDrivesEnableDisableAndDelaysStart) {
+    HeadlessDriver driver;
+    g_log.clear();
+    Probe* p = MakeProbe("P");
+    p->SetEnabled(false);
+    driver.Step(1);
+    p->SetEnabled(true);
+    p->SetEnabled(true);
+    driver.Step(1);
+    p->GetGameObject()->SetActive(false);
+    p->SetEnabled(false);
+    p->GetGameObject()->SetActive(true);  // still disabled: no OnEnable
+    driver.Step(1);
+    EXPECT_EQ(Joined(),
+              "0 P.Awake\n0 P.OnEnable\n0 P.OnDisable\n"
+              "1 P.OnEnable\n2 P.Start\n2 P.Update\n2 P.LateUpdate\n"
+              "2 P.OnDisable\n");
 }

@@ -12,7 +12,9 @@
 
 namespace {
 std::vector<std::string> g_log;
-void Note(const std::string& what) { g_log.push_back(std::to_string(Time::frameCount) + " " + what); }
+void Note(const std::string& what) {
+    g_log.push_back(std::to_string(Time::frameCount) + " " + what);
+}
 
 class Host : public Component {};
 

@@ -7,6 +7,8 @@
 #include <fstream>
 #include <iterator>
 
+#include "platform/engine/engine.h"
+#include "platform/headless/headless_driver.h"
 #include "platform/services/adverts.h"
 #include "platform/services/analytics.h"
 #include "platform/services/device.h"
@@ -17,12 +19,12 @@
 
 namespace {
 
-struct LogCapture {
+struct ServiceLines {
     std::vector<std::string> lines;
-    LogCapture() {
+    ServiceLines() {
         SetServiceLogSink([this](ServiceLogLevel, const std::string& text) { lines.push_back(text); });
     }
-    ~LogCapture() { SetServiceLogSink(nullptr); }
+    ~ServiceLines() { SetServiceLogSink(nullptr); }
 };
 
 TEST(WebPage, OnlyWebAddressesAreAllowed) {
@@ -55,7 +57,7 @@ TEST(WebPage, OpenerGetsTheAddressAsOneArgumentAndHeadlessOnlyLogs) {
     std::ofstream(script) << "#!/bin/sh\nprintf '%s|' \"$#\" \"$@\" > '" << out.string() << "'\n";
     ::chmod(script.c_str(), 0700);
 
-    LogCapture log;
+    ServiceLines log;
     WebPage::SetHeadless(false);
     WebPage::SetOpener(script.string());
     const std::string url = "https://example.invalid/?q=$(touch%20x);`id`&a='b'";
@@ -74,6 +76,7 @@ TEST(WebPage, OpenerGetsTheAddressAsOneArgumentAndHeadlessOnlyLogs) {
     EXPECT_EQ(log.lines.back(), "WebPage: open https://example.invalid/headless");
 
     WebPage::SetOpener("xdg-open");
+    WebPage::SetHeadless(std::nullopt);
     WebPage::ClearOpened();
 }
 
@@ -110,18 +113,19 @@ TEST(Device, LanguageFromSettingOrEnvironment) {
     }
 }
 
-TEST(Device, QuitCallsTheHandler) {
+TEST(Device, QuitAsksTheFrameLoopToEnd) {
     int calls = 0;
     Device::SetQuitHandler([&] { ++calls; });
     Device::Quit();
-    EXPECT_TRUE(Device::QuitRequested());
+    EXPECT_TRUE(Engine::QuitRequested());
     EXPECT_EQ(calls, 1);
     Device::SetQuitHandler(nullptr);
-    Device::ResetQuit();
+    Engine::Reset();
+    EXPECT_FALSE(Engine::QuitRequested());
 }
 
 TEST(Analytics, EventsBecomeLogLinesWithoutTheKey) {
-    LogCapture log;
+    ServiceLines log;
     Analytics::Start("ABCDEFGHIJ0123456789");
     Analytics::LogEvent("IAPCompleted", {{"product", "bag.coins.small"}});
     ASSERT_EQ(log.lines.size(), 2u);
@@ -154,7 +158,7 @@ TEST(LocalStore, AnswersPurchasesAsConfigured) {
     config.catalogue["bag.coins.medium"].available = false;
     LocalStore store(config);
     RecordingListener listener;
-    LogCapture log;
+    ServiceLines log;
 
     store.Purchase("bag.coins.small");  // before initialisation
     store.Initialize({"bag.coins.small", "bag.coins.medium", "bag.coins.big", "bag.coins.heavy", "unknown"},
@@ -202,7 +206,7 @@ TEST(LocalStore, AnswersPurchasesAsConfigured) {
 
 TEST(LocalStore, InitialisationFailures) {
     RecordingListener listener;
-    LogCapture log;
+    ServiceLines log;
     LocalStore::Config unavailable;
     unavailable.initFailure = StoreInitFailure::kAppNotKnown;
     LocalStore refusing(unavailable);
@@ -218,7 +222,7 @@ TEST(LocalStore, InitialisationFailures) {
 }
 
 TEST(Adverts, InterstitialLifecycle) {
-    LogCapture log;
+    ServiceLines log;
     Adverts::Reset();
     Adverts::Initialize("app");
     std::vector<std::string> reports;
@@ -254,6 +258,43 @@ TEST(Adverts, InterstitialLifecycle) {
     second->Destroy();
     ad.reset();
     Adverts::Poll();
+    Adverts::Reset();
+}
+
+}  // namespace
+
+namespace {
+
+TEST(Adverts, DefaultPanelClosesOnATouch) {
+    HeadlessDriver driver;
+    Adverts::Reset();
+    Adverts::SetPresenter(nullptr);
+    bool closed = false;
+    auto ad = Adverts::CreateInterstitial("unit");
+    ad->onClosed = [&] { closed = true; };
+    ad->Load();
+    driver.Step();
+    ASSERT_TRUE(ad->IsLoaded());
+    ad->Show();
+    driver.Step();
+    ASSERT_TRUE(driver.IsActive("InterstitialPanel/veil"));
+    ASSERT_TRUE(driver.PressOn("InterstitialPanel/veil"));
+    driver.Step();
+    ASSERT_TRUE(driver.ReleaseOn("InterstitialPanel/veil"));
+    driver.Step(2);
+    EXPECT_TRUE(closed);
+    EXPECT_EQ(ad->GetState(), Interstitial::State::kClosed);
+    EXPECT_FALSE(driver.Exists("InterstitialPanel"));
+
+    // A panel whose advert is destroyed goes too.
+    ad->Load();
+    driver.Step();
+    ad->Show();
+    driver.Step();
+    ASSERT_TRUE(driver.Exists("InterstitialPanel"));
+    ad.reset();
+    driver.Step(2);
+    EXPECT_FALSE(driver.Exists("InterstitialPanel"));
     Adverts::Reset();
 }
 

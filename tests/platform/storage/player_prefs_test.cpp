@@ -1,5 +1,6 @@
-#include <gtest/gtest.h>
+#include "platform/storage/player_prefs.h"
 
+#include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -8,7 +9,6 @@
 #include <fstream>
 
 #include "platform/engine/log.h"
-#include "platform/storage/player_prefs.h"
 
 namespace {
 struct TempDir {

@@ -1,0 +1,65 @@
+#include "app/command_line.h"
+
+#include <cmath>
+#include <cstdlib>
+
+const char* UsageText() {
+    return "usage: kotril [options]\n"
+           "  --offline          play from built-in resources and stored preferences (default)\n"
+           "  --online           play against the server\n"
+           "  --server URL       the server's base address (with --online)\n"
+           "  --italian          the Italian edition\n"
+           "  --headless         run without a window\n"
+           "  --seconds N        stop after N seconds (headless default: 10)\n"
+           "  --screenshot FILE  save the last frame as PNG when stopping\n"
+           "  --data-dir DIR     where stored preferences and pictures live\n"
+           "                     (default $XDG_DATA_HOME/kotril or ~/.local/share/kotril)\n"
+           "  --help             show this text\n";
+}
+
+ParsedCommandLine ParseCommandLine(const std::vector<std::string>& args) {
+    ParsedCommandLine out;
+    AppOptions& o = out.options;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        auto value = [&](std::string& into) {
+            if (i + 1 >= args.size()) {
+                out.error = a + " needs a value";
+                return false;
+            }
+            into = args[++i];
+            return true;
+        };
+        std::string v;
+        if (a == "--offline") {
+            o.online = false;
+        } else if (a == "--online") {
+            o.online = true;
+        } else if (a == "--server") {
+            if (!value(o.server)) return out;
+        } else if (a == "--italian") {
+            o.italian = true;
+        } else if (a == "--headless") {
+            o.headless = true;
+        } else if (a == "--seconds") {
+            if (!value(v)) return out;
+            char* end = nullptr;
+            float s = std::strtof(v.c_str(), &end);
+            if (v.empty() || *end != '\0' || !std::isfinite(s) || s < 0) {
+                out.error = "--seconds needs a number of seconds, not '" + v + "'";
+                return out;
+            }
+            o.seconds = s;
+        } else if (a == "--screenshot") {
+            if (!value(o.screenshot)) return out;
+        } else if (a == "--data-dir") {
+            if (!value(o.dataDir)) return out;
+        } else if (a == "--help" || a == "-h") {
+            o.help = true;
+        } else {
+            out.error = "unknown option '" + a + "'";
+            return out;
+        }
+    }
+    return out;
+}

@@ -1,0 +1,24 @@
+#pragma once
+// The program's command line.
+#include <optional>
+#include <string>
+#include <vector>
+
+struct AppOptions {
+    bool online = false;  // offline is the default
+    std::string server;
+    bool italian = false;
+    bool headless = false;
+    std::optional<float> seconds;
+    std::string screenshot;
+    std::string dataDir;
+    bool help = false;
+};
+
+struct ParsedCommandLine {
+    AppOptions options;
+    std::string error;  // empty when the line was understood
+};
+
+ParsedCommandLine ParseCommandLine(const std::vector<std::string>& args);
+const char* UsageText();

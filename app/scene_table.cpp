@@ -1,0 +1,23 @@
+#include "app/scene_table.h"
+
+#include "app/boot_scenes.h"
+#include "platform/engine/game_object.h"
+#include "platform/engine/scene_manager.h"
+
+namespace {
+AppOptions g_options;
+}
+
+const AppOptions& CurrentOptions() {
+    return g_options;
+}
+void SetCurrentOptions(const AppOptions& options) {
+    g_options = options;
+}
+
+void RegisterScenes() {
+    SceneManager::Register(kFirstScene,
+                           [] { GameObject::Create("FirstScene")->AddComponent<FirstSceneLoader>(); });
+    SceneManager::Register("Boot", [] { GameObject::Create("GameManager")->AddComponent<BootManager>(); });
+    SceneManager::Register("MainMenu", [] { GameObject::Create("MainMenu"); });
+}
