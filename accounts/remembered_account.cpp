@@ -25,4 +25,6 @@ std::optional<std::string> KOTRIL_RememberedAccount::ReadPassword() {
     return Secrets(DataFolder::Root()).Open(PlayerPrefs::GetString(kKey));
 }
 
-void KOTRIL_RememberedAccount::ForgetPassword() { PlayerPrefs::DeleteKey(kKey); }
+void KOTRIL_RememberedAccount::ForgetPassword() {
+    PlayerPrefs::DeleteKey(kKey);
+}

@@ -6,4 +6,8 @@ class KOTRIL_CardTemplates {
 public:
     // A face with a "picture" child; the real card skins are built by the card view.
     static Template MinimalSkin();
+    // The star effect: a plain sprite with KOTRIL_StarChangeAnimal spraying StarParticle.
+    static Template StarChange();
+    // One star that drifts away and fades itself out in about 0.6 s.
+    static Template StarParticle();
 };

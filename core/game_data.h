@@ -11,7 +11,6 @@
 #include "platform/engine/ref.h"
 #include "server/server_protocol.h"
 
-class KOTRIL_Avatar;
 struct KOTRIL_DungeonMapNodeAvatar;
 
 class KOTRIL_GameData : public Component {
@@ -37,7 +36,7 @@ public:
     // The dungeon opponent figure the player touched. Its avatar record is held with it, because the
     // match and the opponent-cards request read that very record after the maze scene has gone.
     struct CurrentEnemy {
-        Ref<KOTRIL_Avatar> _figure;
+        Ref<Component> _figure;  // the KOTRIL_Avatar figure; none once its scene has gone
         std::shared_ptr<KOTRIL_ServerProtocol::AVATAR> _data;
     };
     static inline CurrentEnemy DungeonCurrentEnemy;
@@ -46,7 +45,7 @@ public:
     }
     template <class Figure>
     static void SetDungeonCurrentEnemy(Figure* figure) {
-        DungeonCurrentEnemy._figure = figure;
+        DungeonCurrentEnemy._figure = Ref<Component>(figure);
         DungeonCurrentEnemy._data = figure ? figure->Data() : nullptr;
     }
     static void ClearDungeonCurrentEnemy() { DungeonCurrentEnemy = {}; }

@@ -21,8 +21,11 @@ void KOTRIL_SafeSaveCards::Save(const std::string& playerID, const std::string& 
 }
 
 void KOTRIL_SafeSaveCards::Restore() {
-    const int me = KOTRIL_GameData::Instance()->Player()->GetID();
-    if (me < 0) return;
+    auto* game = KOTRIL_GameData::Instance();
+    auto* control = KOTRIL_ServerControl::Instance();
+    const int me = game && game->Player() ? game->Player()->GetID() : -1;
+    // Nothing to send with, or nobody to send for: the queue stays.
+    if (me < 0 || !control) return;
 
     // Read and clear the whole queue first: a replay that fails again queues itself anew.
     struct Entry {
@@ -43,7 +46,7 @@ void KOTRIL_SafeSaveCards::Restore() {
 
     for (const auto& e : entries) {
         if (e.player == std::to_string(me))
-            KOTRIL_ServerControl::Instance()->Deck_SaveCard(e.text);
+            control->Deck_SaveCard(e.text);
         else
             Save(e.player, e.text);
     }

@@ -4,7 +4,9 @@
 #include "platform/engine/log.h"
 #include "platform/engine/random.h"
 
-KOTRIL_DungeonGameData* KOTRIL_DungeonGameData::GetInstance() { return _instance.get(); }
+KOTRIL_DungeonGameData* KOTRIL_DungeonGameData::GetInstance() {
+    return _instance.get();
+}
 
 void KOTRIL_DungeonGameData::SetInstance(std::shared_ptr<KOTRIL_DungeonGameData> data) {
     _instance = std::move(data);

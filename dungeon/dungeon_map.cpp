@@ -7,9 +7,13 @@ KOTRIL_DungeonMapNode::Avatar* KOTRIL_DungeonMapNode::GetAvatarByData(
     return nullptr;
 }
 
-KOTRIL_DungeonMap* KOTRIL_DungeonMap::GetInstance() { return _instance.get(); }
+KOTRIL_DungeonMap* KOTRIL_DungeonMap::GetInstance() {
+    return _instance.get();
+}
 
-void KOTRIL_DungeonMap::SetInstance(std::shared_ptr<KOTRIL_DungeonMap> map) { _instance = std::move(map); }
+void KOTRIL_DungeonMap::SetInstance(std::shared_ptr<KOTRIL_DungeonMap> map) {
+    _instance = std::move(map);
+}
 
 KOTRIL_DungeonMap::KOTRIL_DungeonMap(int width, int height)
     : _width(width), _height(height), _rooms(static_cast<std::size_t>(width * height)) {}

@@ -11,7 +11,8 @@ void DebugConsole::_log(const std::string& log, Color color) {
     DebugConsole* console = _instance.Get();
     if (console == nullptr) return;
     console->_logs.push_back({color, log});
-    if (static_cast<int>(console->_logs.size()) > console->_maxRow) console->_logs.erase(console->_logs.begin());
+    if (static_cast<int>(console->_logs.size()) > console->_maxRow)
+        console->_logs.erase(console->_logs.begin());
 }
 
 void DebugConsole::Awake() {
@@ -57,8 +58,9 @@ void DebugConsole::Draw() {
                             {90, 90, 90, 220});
     const TextRenderer::Block x = TextRenderer::Get("x", 10, TextAlign::kCenter, 0);
     if (x.texture)
-        RenderDevice::DrawTexture(x.texture, nullptr, kButtonSize / 2, kButtonSize / 2, static_cast<float>(x.width),
-                                  static_cast<float>(x.height), 0, {255, 255, 255, 255});
+        RenderDevice::DrawTexture(x.texture, nullptr, kButtonSize / 2, kButtonSize / 2,
+                                  static_cast<float>(x.width), static_cast<float>(x.height), 0,
+                                  {255, 255, 255, 255});
     if (!_toggle) return;
     const float height = PanelHeight();
     RenderDevice::FillShape(ShapeKind::kRect, 5 + 256, 5 + height / 2, 512, height, 0, {0, 0, 0, 140});

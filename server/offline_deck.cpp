@@ -1,9 +1,8 @@
 #include "server/offline_deck.h"
 
+#include <pugixml.hpp>
 #include <set>
 #include <sstream>
-
-#include <pugixml.hpp>
 
 #include "platform/formats/number.h"
 
@@ -56,11 +55,24 @@ std::string Trim(const std::string& s) {
 }  // namespace
 
 const std::vector<std::string>& KOTRIL_OfflineDeck::CardAttributes() {
-    static const std::vector<std::string> kAttributes = {
-        "id",           "grender",        "id_text",          "type",         "animal_png",
-        "background_png", "attack",       "defense",          "exp",          "multi_exppet",
-        "multi_expadult", "multi_expevolved", "att_max",      "def_max",      "exp_progress",
-        "feeding_count_bread", "feeding_count_water", "digital"};
+    static const std::vector<std::string> kAttributes = {"id",
+                                                         "grender",
+                                                         "id_text",
+                                                         "type",
+                                                         "animal_png",
+                                                         "background_png",
+                                                         "attack",
+                                                         "defense",
+                                                         "exp",
+                                                         "multi_exppet",
+                                                         "multi_expadult",
+                                                         "multi_expevolved",
+                                                         "att_max",
+                                                         "def_max",
+                                                         "exp_progress",
+                                                         "feeding_count_bread",
+                                                         "feeding_count_water",
+                                                         "digital"};
     return kAttributes;
 }
 
@@ -176,7 +188,7 @@ int KOTRIL_OfflineDeck::LeastOwnedBlack(const std::vector<std::string>& owned,
 }
 
 std::optional<std::vector<std::string>> KOTRIL_OfflineDeck::BotCardLines(const std::string& botsDoc,
-                                                                          const std::string& owner) {
+                                                                         const std::string& owner) {
     pugi::xml_document doc;
     doc.load_string(botsDoc.c_str());
     auto result = doc.child("result");

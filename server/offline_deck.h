@@ -34,7 +34,8 @@ public:
 
     // Index of the entry of blackCards whose id_text (second field) the player owns the fewest times;
     // ties go to the earlier entry. -1 for an empty list.
-    static int LeastOwnedBlack(const std::vector<std::string>& owned, const std::vector<std::string>& blackCards);
+    static int LeastOwnedBlack(const std::vector<std::string>& owned,
+                               const std::vector<std::string>& blackCards);
 
     // The bots' built-in cards: every "cards" element below result whose 17th piece names the owner,
     // as "@" + the first 16 pieces trimmed. Nothing when the text has no result element.

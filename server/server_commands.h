@@ -14,7 +14,8 @@ public:
 
     // Account and coins.
     Routine __userLogin(std::string user, std::string pass);
-    Routine __registerUser(std::string user, std::string pass, int secret_question, std::string secret_answer);
+    Routine __registerUser(std::string user, std::string pass, int secret_question,
+                           std::string secret_answer);
     Routine __userGetCoins(int id);
 
     // Deck.
@@ -22,7 +23,8 @@ public:
     Routine __deckSave(std::string idplayer, std::string args);
 
     // Match.
-    Routine __gameCreateMatch(std::string matchID, std::string localID, std::string remoteID, std::string cards);
+    Routine __gameCreateMatch(std::string matchID, std::string localID, std::string remoteID,
+                              std::string cards);
     Routine __gameArcadeGetInfoBattle(std::string matchID);
     Routine __gameArcadeGetPlayerCards(std::string matchID, std::string playerID);
     Routine __gameArcadeGetOpponentCards(std::string matchID, std::string playerID);

@@ -2,10 +2,11 @@
 #include "accounts/remembered_account.h"
 #include "core/game_data.h"
 #include "foundation/debug_console.h"
+#include "foundation/transfer_wait.h"
 #include "platform/engine/log.h"
-#include "platform/storage/player_prefs.h"
 #include "platform/engine/time.h"
 #include "platform/formats/resources.h"
+#include "platform/storage/player_prefs.h"
 #include "server/request.h"
 #include "server/server_callback.h"
 #include "server/server_commands.h"
@@ -13,10 +14,6 @@
 #include "server/urls.h"
 
 namespace {
-
-void LogQueryTime(float started) {
-    Log::Warning("*** query time: " + std::to_string(Time::time - started) + "sec");
-}
 
 // Judges a login reply; true when the player logged on.
 bool JudgeLogin(const std::string& text) {
@@ -64,9 +61,9 @@ Routine KOTRIL_ServerCommands::__userLogin(std::string user, std::string pass) {
     RequestForm form = {{"username", user}, {"password", pass}, {"version", KOTRIL_Request::VersionText()}};
     const float started = Time::time;
     HttpTransfer transfer = KOTRIL_Request::Post(KOTRIL_Urls::kLogin, form);
-    co_await KOTRIL_Request::Wait(transfer);
+    co_await TransferDone(transfer);
     RequestReply reply = KOTRIL_Request::ReplyOf(transfer);
-    LogQueryTime(started);
+    KOTRIL_Request::LogQueryTime(started);
     if (reply.error) {
         DebugConsole::LogError(*reply.error);
         KOTRIL_ServerCallback::CallLoginError(*reply.error);
@@ -91,9 +88,9 @@ Routine KOTRIL_ServerCommands::__registerUser(std::string user, std::string pass
     Log::Info("*** WWW:__registerUser");
     const float started = Time::time;
     HttpTransfer transfer = KOTRIL_Request::Post(KOTRIL_Urls::kRegister, form);
-    co_await KOTRIL_Request::Wait(transfer);
+    co_await TransferDone(transfer);
     RequestReply reply = KOTRIL_Request::ReplyOf(transfer);
-    LogQueryTime(started);
+    KOTRIL_Request::LogQueryTime(started);
     if (reply.error) {
         DebugConsole::LogError(*reply.error);
         KOTRIL_ServerCallback::CallRegisterError(*reply.error);
@@ -108,7 +105,8 @@ Routine KOTRIL_ServerCommands::__registerUser(std::string user, std::string pass
             PlayerPrefs::Save();
             KOTRIL_ServerCallback::CallResisterDone();
         } else {
-            KOTRIL_ServerCallback::CallRegisterError(KOTRIL_ServerProtocol::ReturnStringError(result->_error->_id));
+            KOTRIL_ServerCallback::CallRegisterError(
+                KOTRIL_ServerProtocol::ReturnStringError(result->_error->_id));
         }
         co_return;
     }
@@ -126,7 +124,7 @@ Routine KOTRIL_ServerCommands::__userGetCoins(int id) {
     Log::Info("*** WWW:KOTRIL_Gui get coins by user id");
     RequestForm form = {{"user_id", std::to_string(id)}};
     HttpTransfer transfer = KOTRIL_Request::Post(KOTRIL_Urls::kCoinsGet, form);
-    co_await KOTRIL_Request::Wait(transfer);
+    co_await TransferDone(transfer);
     RequestReply reply = KOTRIL_Request::ReplyOf(transfer);
     if (reply.error) {
         DebugConsole::LogError(*reply.error);

@@ -2,11 +2,12 @@
 #include "core/game_data.h"
 #include "core/safe_save_cards.h"
 #include "foundation/debug_console.h"
+#include "foundation/transfer_wait.h"
 #include "platform/engine/log.h"
-#include "platform/storage/player_prefs.h"
 #include "platform/engine/random.h"
 #include "platform/engine/time.h"
 #include "platform/formats/resources.h"
+#include "platform/storage/player_prefs.h"
 #include "server/offline_deck.h"
 #include "server/request.h"
 #include "server/server_callback.h"
@@ -17,10 +18,6 @@
 namespace {
 
 const char* const kDeckLoadError = "Error (__deckLoad)! Contact server administrator!";
-
-void LogQueryTime(float started) {
-    Log::Warning("*** query time: " + std::to_string(Time::time - started) + "sec");
-}
 
 std::string Replace(std::string text, char from, char to) {
     for (char& c : text)
@@ -52,19 +49,24 @@ Routine KOTRIL_ServerCommands::__deckLoad(std::string idplayer) {
         if (auto stored = StoredDeckText()) {
             text = *stored;
         } else {
-            const std::string name = "Xmls/starter decks/" + std::to_string(Random::Range(0, 10)) + "_user_cards";
-            text = Resources::LoadText(name).value_or("");
-            PlayerPrefs::SetString("user_deck", text);
-            PlayerPrefs::Save();
+            const std::string name =
+                "Xmls/starter decks/" + std::to_string(Random::Range(0, 10)) + "_user_cards";
+            if (auto starter = Resources::LoadText(name)) {
+                text = *starter;
+                PlayerPrefs::SetString("user_deck", text);
+                PlayerPrefs::Save();
+            } else {
+                DebugConsole::LogError("__deckLoad: starter deck " + name + " not found");
+            }
         }
         KOTRIL_GameData::userDeck = text;
     } else {
         RequestForm form = {{"user_id", idplayer}, {"version", KOTRIL_Request::VersionText()}};
         const float started = Time::time;
         HttpTransfer transfer = KOTRIL_Request::Post(KOTRIL_Urls::kDeck, form);
-    co_await KOTRIL_Request::Wait(transfer);
-    RequestReply reply = KOTRIL_Request::ReplyOf(transfer);
-        LogQueryTime(started);
+        co_await TransferDone(transfer);
+        RequestReply reply = KOTRIL_Request::ReplyOf(transfer);
+        KOTRIL_Request::LogQueryTime(started);
         if (reply.error) {
             DebugConsole::LogError(*reply.error);
             KOTRIL_ServerCallback::CallLoginError(*reply.error);
@@ -120,9 +122,9 @@ Routine KOTRIL_ServerCommands::__deckSave(std::string idplayer, std::string args
     Log::Info("*** WWW:__deckSave");
     const float started = Time::time;
     HttpTransfer transfer = KOTRIL_Request::Post(KOTRIL_Urls::kDeckUpdate, form);
-    co_await KOTRIL_Request::Wait(transfer);
+    co_await TransferDone(transfer);
     RequestReply reply = KOTRIL_Request::ReplyOf(transfer);
-    LogQueryTime(started);
+    KOTRIL_Request::LogQueryTime(started);
     if (reply.error) {
         DebugConsole::LogError(*reply.error);
         KOTRIL_ServerCallback::CallSavedDeckError(*reply.error);
@@ -135,8 +137,9 @@ Routine KOTRIL_ServerCommands::__deckSave(std::string idplayer, std::string args
         if (result->_update->_count == static_cast<int>(lines.size()))
             KOTRIL_ServerCallback::CallSavedDeck();
         else
-            KOTRIL_ServerCallback::CallSavedDeckError("Error, I have update " + std::to_string(result->_update->_count) +
-                                                      "(" + std::to_string(lines.size()) + ")");
+            KOTRIL_ServerCallback::CallSavedDeckError("Error, I have update " +
+                                                      std::to_string(result->_update->_count) + "(" +
+                                                      std::to_string(lines.size()) + ")");
     } else if (result && result->_update && result->_error->_id >= 0) {
         KOTRIL_ServerCallback::CallSavedDeck();
     } else {

@@ -1,16 +1,19 @@
 // Match creation, information, both sides' cards, result and close.
+#include <algorithm>
+
 #include "core/game_data.h"
+#include "core/records/records_support.h"
 #include "dungeon/dungeon_game_data.h"
 #include "dungeon/dungeon_map.h"
 #include "dungeon/dungeon_menu.h"
 #include "foundation/debug_console.h"
 #include "foundation/file.h"
-#include "core/records/records_support.h"
+#include "foundation/transfer_wait.h"
 #include "platform/engine/log.h"
-#include "platform/storage/player_prefs.h"
 #include "platform/engine/random.h"
 #include "platform/engine/time.h"
 #include "platform/formats/resources.h"
+#include "platform/storage/player_prefs.h"
 #include "server/offline_deck.h"
 #include "server/request.h"
 #include "server/server_callback.h"
@@ -22,11 +25,9 @@ namespace {
 
 const char* const kNoOpponentCards = "Errore carte avversario!";
 
-void LogQueryTime(float started) {
-    Log::Warning("*** query time: " + std::to_string(Time::time - started) + "sec");
+bool DungeonOrArena() {
+    return KOTRIL_GameData::DUNGEONMODE || KOTRIL_GameData::ARENAMODE;
 }
-
-bool DungeonOrArena() { return KOTRIL_GameData::DUNGEONMODE || KOTRIL_GameData::ARENAMODE; }
 
 // A reply whose payload record stands only with a code of 0 or more: the outcome text on failure.
 template <class Result, class Payload>
@@ -42,12 +43,9 @@ std::optional<std::string> FailureOf(const Result& result, const Payload& payloa
 // Five lines of the given records at indexes drawn around the middle of the list.
 std::string FiveNormalDraws(const std::vector<std::shared_ptr<KOTRIL_CardProperties>>& cards) {
     std::string text;
-    const float last = static_cast<float>(cards.size() - 1);
-    for (int i = 0; i < 5; ++i) {
-        int index = static_cast<int>(Random::NormalInt(0, static_cast<int>(last), 0.6f));
-        index = std::clamp(index, 0, static_cast<int>(cards.size()) - 1);
-        text += cards[index]->ToString() + "\n";
-    }
+    const int last = static_cast<int>(cards.size()) - 1;
+    for (int i = 0; i < 5; ++i)
+        text += cards[std::clamp(Random::NormalInt(0, last, 0.6f), 0, last)]->ToString() + "\n";
     return text;
 }
 
@@ -73,8 +71,8 @@ std::optional<std::string> FiveFromMasterPack(int type) {
 
 }  // namespace
 
-Routine KOTRIL_ServerCommands::__gameCreateMatch(std::string matchID, std::string localID, std::string remoteID,
-                                                 std::string cards) {
+Routine KOTRIL_ServerCommands::__gameCreateMatch(std::string matchID, std::string localID,
+                                                 std::string remoteID, std::string cards) {
     Log::Info("localID: " + localID);
     Log::Info("remoteID: " + remoteID);
     if (DungeonOrArena()) {
@@ -112,9 +110,9 @@ Routine KOTRIL_ServerCommands::__gameCreateMatch(std::string matchID, std::strin
     Log::Info("*** WWW:__gameCreateMatch");
     const float started = Time::time;
     HttpTransfer transfer = KOTRIL_Request::Post(KOTRIL_Urls::kMatch, {{"params", params}});
-    co_await KOTRIL_Request::Wait(transfer);
+    co_await TransferDone(transfer);
     RequestReply reply = KOTRIL_Request::ReplyOf(transfer);
-    LogQueryTime(started);
+    KOTRIL_Request::LogQueryTime(started);
     if (reply.error) {
         DebugConsole::LogError(*reply.error);
         KOTRIL_ServerCallback::CallCreateMatchError(*reply.error);
@@ -168,9 +166,9 @@ Routine KOTRIL_ServerCommands::__gameArcadeGetInfoBattle(std::string matchID) {
     Log::Info("*** WWW:__gameArcadeGetInfoBattle");
     const float started = Time::time;
     HttpTransfer transfer = KOTRIL_Request::Post(KOTRIL_Urls::kGetMatchInfo, {{"match_id", matchID}});
-    co_await KOTRIL_Request::Wait(transfer);
+    co_await TransferDone(transfer);
     RequestReply reply = KOTRIL_Request::ReplyOf(transfer);
-    LogQueryTime(started);
+    KOTRIL_Request::LogQueryTime(started);
     if (reply.error) {
         DebugConsole::LogError(*reply.error);
         KOTRIL_ServerCallback::CallGetInfoBattleError(*reply.error);
@@ -180,9 +178,11 @@ Routine KOTRIL_ServerCommands::__gameArcadeGetInfoBattle(std::string matchID) {
     auto result = KOTRIL_ServerProtocol::Parse_CommandGameGetInfoMatch(reply.text);
     if (result && result->_infoMatch) {
         const auto& info = *result->_infoMatch;
-        KOTRIL_ServerCallback::CallGetInfoBattle(info._user_id1, info._user_name1, info._user_id2, info._user_name2);
+        KOTRIL_ServerCallback::CallGetInfoBattle(info._user_id1, info._user_name1, info._user_id2,
+                                                 info._user_name2);
     } else if (result && result->_error && result->_error->_id < 0) {
-        KOTRIL_ServerCallback::CallGetInfoBattleError(KOTRIL_ServerProtocol::ReturnStringError(result->_error->_id));
+        KOTRIL_ServerCallback::CallGetInfoBattleError(
+            KOTRIL_ServerProtocol::ReturnStringError(result->_error->_id));
     } else {
         KOTRIL_ServerCallback::CallGetInfoBattleError("Errore informazioni battaglia!");
     }
@@ -192,7 +192,8 @@ Routine KOTRIL_ServerCommands::__gameArcadeGetPlayerCards(std::string matchID, s
     if (DungeonOrArena()) {
         std::string text;
         auto& deck = KOTRIL_GameData::Instance()->Player()->Deck();
-        for (const auto& id : KOTRIL_OfflineDeck::Split(PlayerPrefs::GetString("_dungeon_player_cards", ""), '@')) {
+        for (const auto& id :
+             KOTRIL_OfflineDeck::Split(PlayerPrefs::GetString("_dungeon_player_cards", ""), '@')) {
             auto value = KOTRIL_Request::ParseInt(id);
             auto card = value ? deck.GetCardByID(*value) : nullptr;
             text += (card ? card->ToString() : "") + "\n";
@@ -201,16 +202,18 @@ Routine KOTRIL_ServerCommands::__gameArcadeGetPlayerCards(std::string matchID, s
         co_return;
     }
     if (KOTRIL_GameData::OFFLINE) {
-        KOTRIL_ServerCallback::CallGameBattleDownloadedLocalCards(PlayerPrefs::GetString("_offline_cards", ""));
+        KOTRIL_ServerCallback::CallGameBattleDownloadedLocalCards(
+            PlayerPrefs::GetString("_offline_cards", ""));
         co_return;
     }
     co_await EndOfFrame();
     Log::Info("*** WWW:__gameArcadeGetPlayerCards");
     const float started = Time::time;
-    HttpTransfer transfer = KOTRIL_Request::Post(KOTRIL_Urls::kGetMatchCards, {{"match_id", matchID}, {"user_id", playerID}});
-    co_await KOTRIL_Request::Wait(transfer);
+    HttpTransfer transfer =
+        KOTRIL_Request::Post(KOTRIL_Urls::kGetMatchCards, {{"match_id", matchID}, {"user_id", playerID}});
+    co_await TransferDone(transfer);
     RequestReply reply = KOTRIL_Request::ReplyOf(transfer);
-    LogQueryTime(started);
+    KOTRIL_Request::LogQueryTime(started);
     if (reply.error) {
         DebugConsole::LogError(*reply.error);
         KOTRIL_ServerCallback::CallGameBattleDownloadedLocalCardsError(*reply.error);
@@ -238,7 +241,7 @@ Routine KOTRIL_ServerCommands::__gameArcadeGetOpponentCards(std::string matchID,
         } else {
             auto* map = KOTRIL_DungeonMap::GetInstance();
             const bool master = mission && (mission->_type == DungeonMissionType::kMaster ||
-                                             mission->_type == DungeonMissionType::kCerbero);
+                                            mission->_type == DungeonMissionType::kCerbero);
             if (map && !master) {
                 auto* room = map->GetCurrentRoom();
                 auto data = KOTRIL_GameData::DungeonCurrentEnemyData();
@@ -260,10 +263,11 @@ Routine KOTRIL_ServerCommands::__gameArcadeGetOpponentCards(std::string matchID,
     }
     co_await EndOfFrame();
     const float started = Time::time;
-    HttpTransfer transfer = KOTRIL_Request::Post(KOTRIL_Urls::kGetMatchCards, {{"match_id", matchID}, {"user_id", playerID}});
-    co_await KOTRIL_Request::Wait(transfer);
+    HttpTransfer transfer =
+        KOTRIL_Request::Post(KOTRIL_Urls::kGetMatchCards, {{"match_id", matchID}, {"user_id", playerID}});
+    co_await TransferDone(transfer);
     RequestReply reply = KOTRIL_Request::ReplyOf(transfer);
-    LogQueryTime(started);
+    KOTRIL_Request::LogQueryTime(started);
     if (reply.error) {
         DebugConsole::LogError(*reply.error);
         KOTRIL_ServerCallback::CallGameBattleDownloadedRemoteCardsError(*reply.error);
@@ -278,8 +282,9 @@ Routine KOTRIL_ServerCommands::__gameArcadeGetOpponentCards(std::string matchID,
 }
 
 Routine KOTRIL_ServerCommands::__opponentCardsOffline() {
-    const std::string owner =
-        PlayerPrefs::HasKey("_remoteID") ? std::to_string(PlayerPrefs::GetInt("_remoteID", 0)) : std::string();
+    const std::string owner = PlayerPrefs::HasKey("_remoteID")
+                                  ? std::to_string(PlayerPrefs::GetInt("_remoteID", 0))
+                                  : std::string();
     auto lines = KOTRIL_OfflineDeck::BotCardLines(Resources::LoadText("Xmls/bot_cards").value_or(""), owner);
     if (!lines || lines->empty()) {
         KOTRIL_ServerCallback::CallGameBattleDownloadedRemoteCardsError(kNoOpponentCards);
@@ -300,13 +305,13 @@ Routine KOTRIL_ServerCommands::__gameArcadeSaveResultMatch(std::string matchID, 
     Log::Info("*** WWW:__gameArcadeSaveResultMatch");
     const float started = Time::time;
     HttpTransfer transfer = KOTRIL_Request::Post(KOTRIL_Urls::kMatchResult, {{"match_id", matchID},
-                                                                                 {"user_id1", localID},
-                                                                                 {"user_id2", remoteID},
-                                                                                 {"points1", localPoints},
-                                                                                 {"points2", remotePoints}});
-    co_await KOTRIL_Request::Wait(transfer);
+                                                                             {"user_id1", localID},
+                                                                             {"user_id2", remoteID},
+                                                                             {"points1", localPoints},
+                                                                             {"points2", remotePoints}});
+    co_await TransferDone(transfer);
     RequestReply reply = KOTRIL_Request::ReplyOf(transfer);
-    LogQueryTime(started);
+    KOTRIL_Request::LogQueryTime(started);
     if (reply.error) {
         DebugConsole::LogError(*reply.error);
         KOTRIL_ServerCallback::CallSaveResultMatchError(*reply.error);
@@ -324,10 +329,11 @@ Routine KOTRIL_ServerCommands::__gameArcadeCloseMatch(std::string matchID, std::
     co_await EndOfFrame();
     Log::Info("*** WWW:__gameArcadeCloseMatch");
     const float started = Time::time;
-    HttpTransfer transfer = KOTRIL_Request::Post(KOTRIL_Urls::kMatchClose, {{"match_id", matchID}, {"user_id", playerID}});
-    co_await KOTRIL_Request::Wait(transfer);
+    HttpTransfer transfer =
+        KOTRIL_Request::Post(KOTRIL_Urls::kMatchClose, {{"match_id", matchID}, {"user_id", playerID}});
+    co_await TransferDone(transfer);
     RequestReply reply = KOTRIL_Request::ReplyOf(transfer);
-    LogQueryTime(started);
+    KOTRIL_Request::LogQueryTime(started);
     if (reply.error) {
         DebugConsole::LogError(*reply.error);
         KOTRIL_ServerCallback::CallCloseMatchError(*reply.error);

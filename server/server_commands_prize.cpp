@@ -1,10 +1,11 @@
 // Prize cards (special, black, animal) and the card addition to the stored deck.
 #include "core/game_data.h"
 #include "foundation/debug_console.h"
+#include "foundation/transfer_wait.h"
 #include "platform/engine/log.h"
-#include "platform/storage/player_prefs.h"
 #include "platform/engine/random.h"
 #include "platform/engine/time.h"
+#include "platform/storage/player_prefs.h"
 #include "server/offline_deck.h"
 #include "server/request.h"
 #include "server/server_callback.h"
@@ -48,9 +49,12 @@ enum Kind { kSpecial, kBlack, kAnimal };
 
 std::string DrawOffline(Kind kind, const std::string& typeMission) {
     switch (kind) {
-        case kSpecial: return DrawOne(KOTRIL_GameData::specialCards);
-        case kBlack: return LeastOwnedBlack();
-        case kAnimal: return DrawOne(AnimalList(typeMission));
+        case kSpecial:
+            return DrawOne(KOTRIL_GameData::specialCards);
+        case kBlack:
+            return LeastOwnedBlack();
+        case kAnimal:
+            return DrawOne(AnimalList(typeMission));
     }
     return "";
 }
@@ -71,9 +75,9 @@ Routine PrizeRoutine(Prize prize, RequestForm form, Kind kind, std::string typeM
     }
     const float started = Time::time;
     HttpTransfer transfer = KOTRIL_Request::Post(prize.url, form);
-    co_await KOTRIL_Request::Wait(transfer);
+    co_await TransferDone(transfer);
     RequestReply reply = KOTRIL_Request::ReplyOf(transfer);
-    Log::Warning("*** query time: " + std::to_string(Time::time - started) + "sec");
+    KOTRIL_Request::LogQueryTime(started);
     if (reply.error) {
         DebugConsole::LogError(*reply.error);
         prize.failure(*reply.error);
@@ -108,19 +112,24 @@ Routine PrizeRoutine(Prize prize, RequestForm form, Kind kind, std::string typeM
 
 Routine KOTRIL_ServerCommands::__gameArcadeGetSpecialCards(std::string playerID) {
     Prize prize{"*** WWW:__gameArcadeGetSpecialCards", KOTRIL_Urls::kDeckSpecial,
-                &KOTRIL_ServerCallback::CallGameGetSpecialCard, &KOTRIL_ServerCallback::CallGameGetSpecialCardError};
-    return PrizeRoutine(prize, {{"user_id", playerID}, {"version", KOTRIL_Request::VersionText()}}, kSpecial, "");
+                &KOTRIL_ServerCallback::CallGameGetSpecialCard,
+                &KOTRIL_ServerCallback::CallGameGetSpecialCardError};
+    return PrizeRoutine(prize, {{"user_id", playerID}, {"version", KOTRIL_Request::VersionText()}}, kSpecial,
+                        "");
 }
 
 Routine KOTRIL_ServerCommands::__gameArcadeGetBlackCards(std::string playerID) {
     Prize prize{"*** WWW:__gameArcadeGetBlackCards", KOTRIL_Urls::kDeckBlack,
-                &KOTRIL_ServerCallback::CallGameGetBlackCard, &KOTRIL_ServerCallback::CallGameGetBlackCardError};
-    return PrizeRoutine(prize, {{"user_id", playerID}, {"version", KOTRIL_Request::VersionText()}}, kBlack, "");
+                &KOTRIL_ServerCallback::CallGameGetBlackCard,
+                &KOTRIL_ServerCallback::CallGameGetBlackCardError};
+    return PrizeRoutine(prize, {{"user_id", playerID}, {"version", KOTRIL_Request::VersionText()}}, kBlack,
+                        "");
 }
 
 Routine KOTRIL_ServerCommands::__gameArcadeGetAnimalCards(std::string playerID, std::string typeMission) {
     Prize prize{"*** WWW:__gameArcadeGetAnimalCards", KOTRIL_Urls::kDeckAnimal,
-                &KOTRIL_ServerCallback::CallGameGetAnimalCard, &KOTRIL_ServerCallback::CallGameGetAnimalCardError};
+                &KOTRIL_ServerCallback::CallGameGetAnimalCard,
+                &KOTRIL_ServerCallback::CallGameGetAnimalCardError};
     const bool hard = typeMission == "kHard" || typeMission == "kHardFilterCard";
     return PrizeRoutine(prize,
                         {{"user_id", playerID},

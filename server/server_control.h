@@ -11,7 +11,6 @@
 #include "platform/engine/ref.h"
 #include "platform/engine/routine.h"
 
-
 class KOTRIL_ServerControl : public Component {
 public:
     enum class Command : int32_t {

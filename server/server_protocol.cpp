@@ -1,8 +1,9 @@
 #include "server/server_protocol.h"
 
 #include <array>
+#include <cstring>
 
-#include "core/records/records_support.h"
+#include "foundation/texts.h"
 #include "platform/engine/log.h"
 #include "server/protocol_reader.h"
 
@@ -30,9 +31,33 @@ constexpr std::array<const char*, 18> kCardAttributes = {"id",
                                                          "feeding_count_water",
                                                          "digital"};
 
-// A value that would split or join card-line fields and shift every later one.
-bool BreaksCardLine(const std::string& value) {
-    return value.empty() || value.find_first_of("@\r\n") != std::string::npos;
+// Joins a deck reply's card into a card line; false when a value would break the line. Servers write
+// the attributes in line order, so each lookup starts where the last one matched.
+bool CardLine(pugi::xml_node card, std::string& line) {
+    std::array<pugi::xml_attribute, kCardAttributes.size()> values;
+    std::size_t hint = 0;
+    for (pugi::xml_attribute attr = card.first_attribute(); attr; attr = attr.next_attribute()) {
+        for (std::size_t n = 0; n < kCardAttributes.size(); ++n) {
+            const std::size_t i = (hint + n) % kCardAttributes.size();
+            if (std::strcmp(attr.name(), kCardAttributes[i]) == 0) {
+                if (!values[i]) values[i] = attr;
+                hint = i + 1;
+                break;
+            }
+        }
+    }
+    bool usable = true;
+    line.reserve(128);
+    for (std::size_t i = 0; i < values.size(); ++i) {
+        if (!values[i])
+            throw ProtocolReader::NoResult{std::string("missing attribute ") + kCardAttributes[i] +
+                                           " of card"};
+        const char* value = values[i].value();
+        if (*value == '\0' || std::strpbrk(value, "@\r\n") != nullptr) usable = false;
+        line += '@';
+        line += value;
+    }
+    return usable;
 }
 
 // The outcome records made only when the reply carries a code of 0 or more.
@@ -125,7 +150,7 @@ std::string KOTRIL_ServerProtocol::ReturnStringError(int id) {
         default:
             return "";
     }
-    return RecordsText::Get(text);
+    return Util_Texts::getText(text);
 }
 
 P::Result KOTRIL_ServerProtocol::Parse_CommandLogin(const std::string& text) {
@@ -180,13 +205,7 @@ P::Result KOTRIL_ServerProtocol::Parse_DeckCommand(const std::string& text) {
         auto record = std::make_shared<DECK>();
         for (const pugi::xml_node card : cards.children("card")) {
             std::string line;
-            bool usable = true;
-            for (const char* name : kCardAttributes) {
-                const std::string value = ProtocolReader::Text(card, name);
-                if (BreaksCardLine(value)) usable = false;
-                line += '@';
-                line += value;
-            }
+            const bool usable = CardLine(card, line);
             if (!usable) {
                 Log::Warning("card left out, a field is empty or holds a separator: " + line);
                 continue;

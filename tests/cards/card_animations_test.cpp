@@ -6,6 +6,8 @@
 
 #include "cards/card_create_skin.h"
 #include "cards/card_templates.h"
+#include "cards/star_change_animal.h"
+#include "platform/render/sprite_renderer.h"
 #include "platform/headless/headless_driver.h"
 
 namespace {
@@ -105,4 +107,27 @@ TEST(CardCreateSkin, EveryEnableMakesAFreshFaceOnTheCardItself) {
     GameObject* second = card->Find("skin");
     ASSERT_NE(second, nullptr);
     EXPECT_EQ(card->ChildCount(), 1u);
+}
+
+TEST(StarChangeAnimal, SpraysParticlesBelowItselfAndFadesAwayWhenHidden) {
+    HeadlessDriver driver{nullptr, 0.05f};
+    GameObject* picture = GameObject::Create("picture");
+    GameObject* effect = Instantiate(KOTRIL_CardTemplates::StarChange(), picture);
+    auto* stars = effect->GetComponent<KOTRIL_StarChangeAnimal>();
+    ASSERT_NE(stars, nullptr);
+    stars->SetPriority(12);
+    EXPECT_EQ(effect->GetComponent<SpriteRenderer>()->sortingOrder, 12);
+    driver.Step(10);  // half a second: a particle every third frame
+    ASSERT_GE(effect->ChildCount(), 2u);
+    for (GameObject* particle : effect->Children())
+        EXPECT_EQ(particle->GetComponent<SpriteRenderer>()->sortingOrder, 11);
+    driver.Step(20);  // particles fade themselves out after about 0.6 s
+    EXPECT_LE(effect->ChildCount(), 5u);
+    Ref<GameObject> alive(effect);
+    stars->Hide();
+    driver.Step(5);
+    ASSERT_TRUE(alive);
+    EXPECT_NEAR(effect->GetComponent<SpriteRenderer>()->Alpha(), 0.4f, 1e-5f);  // 0.3 of 0.5 s
+    driver.Step(8);
+    EXPECT_FALSE(alive);
 }

@@ -167,11 +167,10 @@ TEST_F(RecordFile, FloatsAreMillionthsSaturatedAtTheInt32Ends) {
         file->Write(true);
         auto read = Util_File::OpenRead(file->Close(false, true), false, true);
         EXPECT_EQ(read->ReadInt32(), c.stored) << c.value;
-        auto again = Util_File::OpenRead(Pack({static_cast<std::uint8_t>(c.stored),
-                                               static_cast<std::uint8_t>(c.stored >> 8),
-                                               static_cast<std::uint8_t>(c.stored >> 16),
-                                               static_cast<std::uint8_t>(c.stored >> 24)}),
-                                         false, true);
+        auto again = Util_File::OpenRead(
+            Pack({static_cast<std::uint8_t>(c.stored), static_cast<std::uint8_t>(c.stored >> 8),
+                  static_cast<std::uint8_t>(c.stored >> 16), static_cast<std::uint8_t>(c.stored >> 24)}),
+            false, true);
         EXPECT_FLOAT_EQ(again->ReadSingle(), c.readBack) << c.value;
     }
 }
@@ -236,7 +235,8 @@ TEST_F(RecordFile, RawModeWritesTheDataFolder) {
     EXPECT_EQ(read.ReadInt32(), 0x01020304);
     Util_File::RemoveFile("_raw.bin", false);
     EXPECT_FALSE(Util_File::Exists("raw.bin", false));
-    EXPECT_THROW(Util_File("raw.bin", Util_File::Type::kRead, 0, false, false), std::filesystem::filesystem_error);
+    EXPECT_THROW(Util_File("raw.bin", Util_File::Type::kRead, 0, false, false),
+                 std::filesystem::filesystem_error);
 }
 
 TEST(RecordFileText, Utf16BytesRoundTrip) {

@@ -1,8 +1,9 @@
+#include <filesystem>
+
 #include "accounts/remembered_account.h"
+#include "platform/engine/log.h"
 #include "platform/storage/data_folder.h"
 #include "server_fixture.h"
-
-#include <filesystem>
 
 namespace {
 
@@ -12,7 +13,9 @@ const std::string kPlayer =
 
 class AccountRequests : public ServerFixture {};
 
-std::string E(int code) { return KOTRIL_ServerProtocol::ReturnStringError(code); }
+std::string E(int code) {
+    return KOTRIL_ServerProtocol::ReturnStringError(code);
+}
 
 }  // namespace
 
@@ -25,16 +28,19 @@ TEST_F(AccountRequests, LoginOnlineSendsFormAndJudgesReply) {
     const std::vector<Case> cases = {
         {kPlayer, 200, {"OnLogon(7)", "OnGetCoins(1500)"}},
         // A player record logs on even beside a refusal code.
-        {"<result><error id=\"-3\"/><login><player id=\"7\" name=\"Ann\"><avatar/></player></login></result>", 200,
+        {"<result><error id=\"-3\"/><login><player id=\"7\" name=\"Ann\"><avatar/></player></login></result>",
+         200,
          {"OnLogon(7)", "OnGetCoins(1500)"}},
         {"<result><error id=\"0\"/></result>", 200, {"OnLoginError(" + E(-1) + ")"}},
-        {"<result><login><player id=\"7\" name=\"Ann\"/></login></result>", 200,
+        {"<result><login><player id=\"7\" name=\"Ann\"/></login></result>",
+         200,
          {"OnLoginError(" + E(-7) + ")"}},
         {"<html>", 200, {"OnLoginError(Error login)"}},
         {"<other/>", 200, {"OnLoginError(User o password errati!)"}},
         {"", 500, {"OnLoginError(500 Internal Server Error)"}},
     };
     server->Reply(Script("get_coins.php"), "1500", "text/plain");
+    LogCapture log;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.reply);
         events.clear();
@@ -48,7 +54,8 @@ TEST_F(AccountRequests, LoginOnlineSendsFormAndJudgesReply) {
         ASSERT_TRUE(RunUntilEvents(c.events.size()));
         Settle();
         EXPECT_EQ(events, c.events);
-        EXPECT_EQ(FormsTo("login.php"), (std::vector<std::string>{"username=ann&password=s3cr&t pass&version=1"}));
+        EXPECT_EQ(FormsTo("login.php"),
+                  (std::vector<std::string>{"username=ann&password=s3cr&t pass&version=1"}));
         if (c.events[0] == "OnLogon(7)") {
             EXPECT_EQ(FormsTo("get_coins.php"), (std::vector<std::string>{"user_id=7"}));
             EXPECT_EQ(game->Player()->GetName(), "Ann");
@@ -56,8 +63,10 @@ TEST_F(AccountRequests, LoginOnlineSendsFormAndJudgesReply) {
             EXPECT_TRUE(FormsTo("get_coins.php").empty());
         }
     }
-    // The online login remembers nothing.
+    // The online login remembers nothing, and no password reaches the log.
     EXPECT_FALSE(PlayerPrefs::HasKey("_user"));
+    EXPECT_TRUE(log.Contains("*** WWW:__userLogin"));
+    EXPECT_FALSE(log.Contains("s3cr"));
 }
 
 TEST_F(AccountRequests, LoginOfflineStoresBuiltInReplyAndStartingCoins) {
@@ -105,7 +114,8 @@ TEST_F(AccountRequests, RegistrationSealsThePassword) {
         Settle();
         EXPECT_EQ(events, (std::vector<std::string>{c.event}));
         EXPECT_EQ(FormsTo("register.php"),
-                  (std::vector<std::string>{"username=bob&password=pa ss&secret_question=1&secret_answer=my cat&version=1"}));
+                  (std::vector<std::string>{
+                      "username=bob&password=pa ss&secret_question=1&secret_answer=my cat&version=1"}));
         EXPECT_EQ(PlayerPrefs::HasKey("_pass"), c.event == "OnRegisterDone()");
     }
     EXPECT_EQ(PlayerPrefs::GetString("_user"), "bob");
@@ -131,7 +141,7 @@ TEST_F(AccountRequests, OfflineRegistrationIsDoneOneFrameLaterAndStoresNothing) 
     EXPECT_TRUE(server->Requests().empty());
 }
 
-TEST_F(AccountRequests, UnreadableBalanceRaisesNothing) {
+TEST_F(AccountRequests, BalanceFailuresRaiseNothing) {
     server->Reply(Script("login.php"), kPlayer);
     for (const char* reply : {"lots", "15 coins", ""}) {
         events.clear();
@@ -142,4 +152,11 @@ TEST_F(AccountRequests, UnreadableBalanceRaisesNothing) {
         EXPECT_EQ(events, (std::vector<std::string>{"OnLogon(7)"})) << reply;
         server->ClearRequests();
     }
+    // A balance that fails in transport is only logged.
+    events.clear();
+    server->Fail(Script("get_coins.php"), 500);
+    control->User_Login("ann", "pw");
+    ASSERT_TRUE(RunUntil([&] { return server->RequestsTo(Script("get_coins.php")).size() > 0; }));
+    Settle(20);
+    EXPECT_EQ(events, (std::vector<std::string>{"OnLogon(7)"}));
 }

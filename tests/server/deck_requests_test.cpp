@@ -70,7 +70,8 @@ TEST_F(DeckRequests, OnlineSaveComparesTheServersCount) {
         {"<result><update count=\"3\"/></result>", "OnSavedDeck()"},
         {"<result><update count=\"2\"/></result>", "OnSavedDeckError(Error, I have update 2(3))"},
         {"<result><error id=\"0\"/><update count=\"2\"/></result>", "OnSavedDeck()"},
-        {"<result><error id=\"-3\"/></result>", "OnSavedDeckError(Error (__deckSave)! Contact server administrator!)"},
+        {"<result><error id=\"-3\"/></result>",
+         "OnSavedDeckError(Error (__deckSave)! Contact server administrator!)"},
         {"<result><error id=\"-3\"/><update count=\"3\"/></result>",
          "OnSavedDeckError(Error (__deckSave)! Contact server administrator!)"},
     };
@@ -84,9 +85,10 @@ TEST_F(DeckRequests, OnlineSaveComparesTheServersCount) {
         EXPECT_EQ(events, (std::vector<std::string>{c.event}));
         // Commas inside a line travel as points; lines are joined by commas.
         EXPECT_EQ(FormsTo("deck_update.php"),
-                  (std::vector<std::string>{"user_id=7&count=3&cards=@1@m@4001@l@bear@bg@10@8@1@1.5@1@1@20@16@0@0@0,"
-                                            "@2@f@4002@w@frog@bg@9@8@1@1@1@1@20@16@0@0@0,"
-                                            "@3@s@4101@l1@sp@bg@0@0@1@1@1@1@0@0@0@0@0"}));
+                  (std::vector<std::string>{
+                      "user_id=7&count=3&cards=@1@m@4001@l@bear@bg@10@8@1@1.5@1@1@20@16@0@0@0,"
+                      "@2@f@4002@w@frog@bg@9@8@1@1@1@1@20@16@0@0@0,"
+                      "@3@s@4101@l1@sp@bg@0@0@1@1@1@1@0@0@0@0@0"}));
     }
     // A refusal is not queued for a later retry.
     EXPECT_EQ(PlayerPrefs::GetInt("KOTRIL_future_save_count", 0), 0);
@@ -124,7 +126,8 @@ TEST_F(DeckRequests, FailedSavesAreQueuedAndReplayedOnceInOrder) {
     // Both are sent in the frame of the replay; the server may see them in either order.
     auto forms = FormsTo("deck_update.php");
     std::sort(forms.begin(), forms.end());
-    EXPECT_EQ(forms, (std::vector<std::string>{"user_id=7&count=1&cards=@1@m@a", "user_id=7&count=1&cards=@2@m@b"}));
+    EXPECT_EQ(forms,
+              (std::vector<std::string>{"user_id=7&count=1&cards=@1@m@a", "user_id=7&count=1&cards=@2@m@b"}));
     // Only the other player's entry waits, renumbered from 0.
     EXPECT_EQ(PlayerPrefs::GetInt("KOTRIL_future_save_count"), 1);
     EXPECT_EQ(PlayerPrefs::GetString("KOTRIL_future_save_count_key0"), "9;@5@m@c\n");

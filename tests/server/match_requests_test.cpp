@@ -8,9 +8,13 @@
 
 namespace {
 
-std::string E(int code) { return KOTRIL_ServerProtocol::ReturnStringError(code); }
+std::string E(int code) {
+    return KOTRIL_ServerProtocol::ReturnStringError(code);
+}
 
-std::size_t Lines(const std::string& text) { return KOTRIL_OfflineDeck::Split(text, '\n').size(); }
+std::size_t Lines(const std::string& text) {
+    return KOTRIL_OfflineDeck::Split(text, '\n').size();
+}
 
 class MatchRequests : public ServerFixture {
 protected:
@@ -53,11 +57,26 @@ TEST_F(MatchRequests, OnlineCreationSendsParamsAndJudgesReply) {
     const std::vector<Case> cases = {
         {-1, "-1", created, "-1;12;34;@5@9", {"OnCreateMatchInviteSent(88)"}},
         {77, "77", created, "77;@5@9", {"OnCreateMatchStartGame(88)"}},
-        {-1, "-1", "<result><error id=\"-8\"/></result>", "-1;12;34;@5@9", {"OnCreateMatchError(" + E(-8) + ")"}},
-        {-1, "-1", "<result><error id=\"-3\"/></result>", "-1;12;34;@5@9", {"OnCreateMatchError(Errore creazione del match!)"}},
-        {-1, "-1", "<result><error id=\"-3\"/><match id=\"88\"/></result>", "-1;12;34;@5@9",
+        {-1,
+         "-1",
+         "<result><error id=\"-8\"/></result>",
+         "-1;12;34;@5@9",
+         {"OnCreateMatchError(" + E(-8) + ")"}},
+        {-1,
+         "-1",
+         "<result><error id=\"-3\"/></result>",
+         "-1;12;34;@5@9",
+         {"OnCreateMatchError(Errore creazione del match!)"}},
+        {-1,
+         "-1",
+         "<result><error id=\"-3\"/><match id=\"88\"/></result>",
+         "-1;12;34;@5@9",
          {"OnCreateMatchError(" + E(-3) + ")"}},
-        {-1, "-1", "<result><match id=\"88\"/></result>", "-1;12;34;@5@9", {"OnCreateMatchError(Errore creazione del match!)"}},
+        {-1,
+         "-1",
+         "<result><match id=\"88\"/></result>",
+         "-1;12;34;@5@9",
+         {"OnCreateMatchError(Errore creazione del match!)"}},
         {-1, "-1", "{json}", "-1;12;34;@5@9", {"OnCreateMatchError(Errore creazione del match!)"}},
     };
     for (const auto& c : cases) {
@@ -77,7 +96,8 @@ TEST_F(MatchRequests, OnlineCreationSendsParamsAndJudgesReply) {
     server->Fail(Script("match.php"), 502);
     control->Game_CreateMatch("-1", "12", "34", "@5@9");
     ASSERT_TRUE(RunUntilEvents(2));
-    EXPECT_EQ(events, (std::vector<std::string>{"OnCreateMatchError(502 Bad Gateway)", "OnCreateMatchStartGame(-1)"}));
+    EXPECT_EQ(events, (std::vector<std::string>{"OnCreateMatchError(502 Bad Gateway)",
+                                                "OnCreateMatchStartGame(-1)"}));
 }
 
 TEST_F(MatchRequests, OfflineCreationStoresTheChosenLinesForTheMatch) {
@@ -114,8 +134,9 @@ TEST_F(MatchRequests, OfflineFailuresNeverStartAMatch) {
     control->Game_CreateMatch("-1", "1", "104", "@1");
     ASSERT_TRUE(RunUntilEvents(1));
     Settle();
-    EXPECT_EQ(events,
-              (std::vector<std::string>{"OnCreateMatchError(Error (__deckLoad)! Contact server administrator!)"}));
+    EXPECT_EQ(
+        events,
+        (std::vector<std::string>{"OnCreateMatchError(Error (__deckLoad)! Contact server administrator!)"}));
 
     // A bot without built-in cards: an error, not an empty hand.
     for (bool stored : {true, false}) {
@@ -140,14 +161,16 @@ TEST_F(MatchRequests, DungeonCreationStartsAtOnceAndDealsFromTheDeck) {
 
     events.clear();
     control->Game_GetCardsForBattlePlayer("-2", "1");
-    EXPECT_EQ(events, (std::vector<std::string>{
-                          "OnGameBattleDownloadedPlayerCards(@4@m@4001@l@bear@bg@10@8@1@1@1@1@20@16@0@0@0\n\n)"}));
+    EXPECT_EQ(events,
+              (std::vector<std::string>{
+                  "OnGameBattleDownloadedPlayerCards(@4@m@4001@l@bear@bg@10@8@1@1@1@1@20@16@0@0@0\n\n)"}));
     EXPECT_TRUE(server->Requests().empty());
 }
 
 TEST_F(MatchRequests, InformationOnlineAndOffline) {
     server->Reply(Script("get_match_info.php"),
-                  "<result><error id=\"0\"/><info user_id1=\"3\" user_id2=\"4\" user1=\"Ann\" user2=\"Bob\"/></result>");
+                  "<result><error id=\"0\"/><info user_id1=\"3\" user_id2=\"4\" user1=\"Ann\" "
+                  "user2=\"Bob\"/></result>");
     control->Game_GetInfoBattle("77");
     ASSERT_TRUE(RunUntilEvents(1));
     EXPECT_EQ(events, (std::vector<std::string>{"OnGameGetInfoBattle(3,Ann,4,Bob)"}));
@@ -155,7 +178,8 @@ TEST_F(MatchRequests, InformationOnlineAndOffline) {
 
     for (const auto& [reply, event] : std::vector<std::pair<std::string, std::string>>{
              {"<result><error id=\"-103\"/></result>", "OnGameGetInfoBattleError(" + E(-103) + ")"},
-             {"<result><error id=\"0\"/></result>", "OnGameGetInfoBattleError(Errore informazioni battaglia!)"}}) {
+             {"<result><error id=\"0\"/></result>",
+              "OnGameGetInfoBattleError(Errore informazioni battaglia!)"}}) {
         events.clear();
         server->Reply(Script("get_match_info.php"), reply);
         control->Game_GetInfoBattle("77");
@@ -169,12 +193,14 @@ TEST_F(MatchRequests, InformationOnlineAndOffline) {
     Offline();
     events.clear();
     control->Game_GetInfoBattle("-1");
-    EXPECT_EQ(events, (std::vector<std::string>{"OnGameGetInfoBattle(-1,Rex,-2," + RecordsText::Get(213) + ")"}));
+    EXPECT_EQ(events,
+              (std::vector<std::string>{"OnGameGetInfoBattle(-1,Rex,-2," + RecordsText::Get(213) + ")"}));
 
     KOTRIL_GameData::DUNGEONMODE = true;
     events.clear();
     control->Game_GetInfoBattle("-2");
-    EXPECT_EQ(events, (std::vector<std::string>{"OnGameGetInfoBattle(5,Ann,-2," + RecordsText::Get(212) + ")"}));
+    EXPECT_EQ(events,
+              (std::vector<std::string>{"OnGameGetInfoBattle(5,Ann,-2," + RecordsText::Get(212) + ")"}));
 
     // In the arena the master's name comes from the stored mission.
     KOTRIL_GameData::DUNGEONMODE = false;
@@ -234,8 +260,7 @@ TEST_F(MatchRequests, ArenaAndDungeonOpponentsDealTheirOwnCards) {
         {"arena master with cards", [&] { KOTRIL_GameData::DungeonArenaCurrentEnemy = Opponent(5); }, 5},
         {"arena master without cards", [&] { KOTRIL_GameData::DungeonArenaCurrentEnemy = Opponent(0); }, -1},
         {"arena pack", [&] { KOTRIL_GameData::DungeonArenaCurrentEnemy.reset(); }, 5},
-        {"arena unknown pack",
-         [&] { data->GetParameters().Values["cardpack_master"] = {"missing"}; }, -1},
+        {"arena unknown pack", [&] { data->GetParameters().Values["cardpack_master"] = {"missing"}; }, -1},
     };
     KOTRIL_GameData::ARENAMODE = true;
     for (const auto& c : cases) {
@@ -284,11 +309,13 @@ TEST_F(MatchRequests, ResultAndCloseAreJudged) {
     };
     const std::vector<Case> cases = {
         {"<result><error id=\"0\"/></result>", "OnGameBattleSaveResultMatch()", "OnGameCloseMatch()"},
-        {"<result><error id=\"-110\"/></result>", "OnGameBattleSaveResultMatchError()", "OnGameCloseMatchError()"},
+        {"<result><error id=\"-110\"/></result>", "OnGameBattleSaveResultMatchError()",
+         "OnGameCloseMatchError()"},
         {"<result><error id=\"-131\"/></result>", "OnGameBattleSaveResultMatchError(" + E(-131) + ")",
          "OnGameCloseMatchError(" + E(-131) + ")"},
         {"<result/>", "OnGameBattleSaveResultMatchError()", "OnGameCloseMatchError()"},
-        {"<", "OnGameBattleSaveResultMatchError(Error game save)", "OnGameCloseMatchError(Error close match)"},
+        {"<", "OnGameBattleSaveResultMatchError(Error game save)",
+         "OnGameCloseMatchError(Error close match)"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.reply);
@@ -314,4 +341,26 @@ TEST_F(MatchRequests, OfflineCloseAndBlackDeckLoadDoNothing) {
     Settle(5);
     EXPECT_TRUE(events.empty());
     EXPECT_TRUE(server->Requests().empty());
+}
+
+TEST_F(MatchRequests, TransportFailuresRaiseTheErrorEventWithTheClientsText) {
+    for (const char* script :
+         {"get_match_info.php", "get_match_cards.php", "match_result.php", "match_close.php"})
+        server->Fail(Script(script), 500);
+    const std::vector<std::pair<std::function<void()>, std::string>> cases = {
+        {[&] { control->Game_GetInfoBattle("77"); }, "OnGameGetInfoBattleError"},
+        {[&] { control->Game_GetCardsForBattlePlayer("77", "3"); }, "OnGameBattleDownloadedPlayerCardsError"},
+        {[&] { control->Game_GetCardsForBattleOpponent("77", "4"); },
+         "OnGameBattleDownloadedOpponentCardsError"},
+        {[&] { control->Game_SaveResultMatch("77", "3", "4", "1", "0"); },
+         "OnGameBattleSaveResultMatchError"},
+        {[&] { control->Game_CloseMatch("77", "3"); }, "OnGameCloseMatchError"},
+    };
+    for (const auto& [ask, event] : cases) {
+        events.clear();
+        ask();
+        ASSERT_TRUE(RunUntilEvents(1));
+        Settle();
+        EXPECT_EQ(events, (std::vector<std::string>{event + "(500 Internal Server Error)"}));
+    }
 }

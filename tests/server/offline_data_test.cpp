@@ -1,7 +1,7 @@
 // The built-in offline replies must read the way the offline requests expect them.
 #include <gtest/gtest.h>
-#include <pugixml.hpp>
 
+#include <pugixml.hpp>
 #include <set>
 #include <string>
 
@@ -26,7 +26,8 @@ TEST(OfflineData, StarterDecksAreCompleteDeckReplies) {
     for (int n = 0; n < 10; ++n) {
         SCOPED_TRACE(n);
         pugi::xml_document doc;
-        ASSERT_TRUE(doc.load_string(Embedded("Xmls/starter decks/" + std::to_string(n) + "_user_cards").c_str()));
+        ASSERT_TRUE(
+            doc.load_string(Embedded("Xmls/starter decks/" + std::to_string(n) + "_user_cards").c_str()));
         auto cards = doc.child("result").child("deck").child("cards");
         int count = 0, animals = 0, specials = 0, blacks = 0;
         std::set<std::string> categories;

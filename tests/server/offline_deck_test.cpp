@@ -1,20 +1,22 @@
 #include "server/offline_deck.h"
 
 #include <gtest/gtest.h>
+
 #include <pugixml.hpp>
 
 namespace {
 
 std::string Card(int id, const char* grender, const char* name = "4001", const char* attack = "10") {
-    return std::string("<card id=\"") + std::to_string(id) + "\" grender=\"" + grender + "\" id_text=\"" + name +
-           "\" type=\"l\" animal_png=\"bear\" background_png=\"bg\" attack=\"" + attack +
+    return std::string("<card id=\"") + std::to_string(id) + "\" grender=\"" + grender + "\" id_text=\"" +
+           name + "\" type=\"l\" animal_png=\"bear\" background_png=\"bg\" attack=\"" + attack +
            "\" defense=\"8\" exp=\"1\" multi_exppet=\"1\" multi_expadult=\"1\" multi_expevolved=\"1\" "
            "att_max=\"20\" def_max=\"16\" exp_progress=\"0\" feeding_count_bread=\"0\" "
            "feeding_count_water=\"0\" digital=\"1\"/>";
 }
 
 std::string Deck(const std::string& cards, int count) {
-    return "<result><deck><cards count=\"" + std::to_string(count) + "\">" + cards + "</cards></deck></result>";
+    return "<result><deck><cards count=\"" + std::to_string(count) + "\">" + cards +
+           "</cards></deck></result>";
 }
 
 // "id:grender:attack ..." of the stored cards, then the count.

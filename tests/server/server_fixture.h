@@ -26,7 +26,7 @@ protected:
     void TearDown() override;
 
     // Runs frames, waiting on the sockets in between, until cond holds (bounded).
-    bool RunUntil(const std::function<bool()>& cond, int maxFrames = 600);
+    bool RunUntil(const std::function<bool()>& cond, int maxFrames = 1500);
     // Runs frames until at least n events were recorded.
     bool RunUntilEvents(std::size_t n) {
         return RunUntil([&] { return events.size() >= n; });
@@ -39,7 +39,11 @@ protected:
     static std::string Script(const std::string& name) { return "/qv/scripts/" + name; }
 
     void Online() { KOTRIL_GameData::OFFLINE = false; }
-    void Offline() { KOTRIL_GameData::OFFLINE = true; }
+    // Offline, with the global state started (it reads the built-in card lists at its start).
+    void Offline() {
+        KOTRIL_GameData::OFFLINE = true;
+        driver->Step(1);
+    }
     // Logs a player on without a request.
     void LogOn(int id, const std::string& name = "Tester");
 

@@ -116,12 +116,11 @@ void ServerFixture::Record() {
     KOTRIL_RECORD(OnGameCloseMatchError, text);
 #undef KOTRIL_RECORD
     CB::OnGameGetInfoBattle.Add(nullptr, this, [this](int id1, std::string n1, int id2, std::string n2) {
-        events.push_back("OnGameGetInfoBattle(" + std::to_string(id1) + "," + n1 + "," + std::to_string(id2) + "," +
-                         n2 + ")");
+        events.push_back("OnGameGetInfoBattle(" + std::to_string(id1) + "," + n1 + "," + std::to_string(id2) +
+                         "," + n2 + ")");
     });
-    CB::OnGetCoins.Add(nullptr, this, [this](int coins) {
-        events.push_back("OnGetCoins(" + std::to_string(coins) + ")");
-    });
+    CB::OnGetCoins.Add(nullptr, this,
+                       [this](int coins) { events.push_back("OnGetCoins(" + std::to_string(coins) + ")"); });
 }
 
 std::string DeckXml(const std::vector<std::string>& cards, bool withCount) {
