@@ -93,6 +93,7 @@ TEST_F(AccountRequests, LoginOfflineStoresBuiltInReplyAndStartingCoins) {
 TEST_F(AccountRequests, RegistrationSealsThePassword) {
     const auto folder = std::filesystem::path(KOTRIL_BINARY_DIR) / "account_requests_data";
     std::filesystem::create_directories(folder);
+    const auto previousRoot = DataFolder::Root();
     DataFolder::SetRoot(folder);
     struct Case {
         std::string reply;
@@ -127,6 +128,7 @@ TEST_F(AccountRequests, RegistrationSealsThePassword) {
     control->User_Register("bob", "x", 2, "y");
     ASSERT_TRUE(RunUntilEvents(1));
     EXPECT_EQ(events, (std::vector<std::string>{"OnRegisterError(503 Service Unavailable)"}));
+    DataFolder::SetRoot(previousRoot);
     std::filesystem::remove_all(folder);
 }
 

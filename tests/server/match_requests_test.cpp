@@ -1,8 +1,8 @@
-#include "core/records/records_support.h"
 #include "dungeon/dungeon_game_data.h"
 #include "dungeon/dungeon_map.h"
 #include "dungeon/dungeon_menu.h"
 #include "foundation/file.h"
+#include "foundation/texts.h"
 #include "server/offline_deck.h"
 #include "server_fixture.h"
 
@@ -194,13 +194,13 @@ TEST_F(MatchRequests, InformationOnlineAndOffline) {
     events.clear();
     control->Game_GetInfoBattle("-1");
     EXPECT_EQ(events,
-              (std::vector<std::string>{"OnGameGetInfoBattle(-1,Rex,-2," + RecordsText::Get(213) + ")"}));
+              (std::vector<std::string>{"OnGameGetInfoBattle(-1,Rex,-2," + Util_Texts::getText(213) + ")"}));
 
     KOTRIL_GameData::DUNGEONMODE = true;
     events.clear();
     control->Game_GetInfoBattle("-2");
     EXPECT_EQ(events,
-              (std::vector<std::string>{"OnGameGetInfoBattle(5,Ann,-2," + RecordsText::Get(212) + ")"}));
+              (std::vector<std::string>{"OnGameGetInfoBattle(5,Ann,-2," + Util_Texts::getText(212) + ")"}));
 
     // In the arena the master's name comes from the stored mission.
     KOTRIL_GameData::DUNGEONMODE = false;
