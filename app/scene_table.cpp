@@ -3,6 +3,7 @@
 #include "app/boot_scenes.h"
 #include "platform/engine/game_object.h"
 #include "platform/engine/scene_manager.h"
+#include "platform/toolkit/default_view.h"
 
 namespace {
 AppOptions g_options;
@@ -18,6 +19,12 @@ void SetCurrentOptions(const AppOptions& options) {
 void RegisterScenes() {
     SceneManager::Register(kFirstScene,
                            [] { GameObject::Create("FirstScene")->AddComponent<FirstSceneLoader>(); });
-    SceneManager::Register("Boot", [] { GameObject::Create("GameManager")->AddComponent<BootManager>(); });
-    SceneManager::Register("MainMenu", [] { GameObject::Create("MainMenu"); });
+    SceneManager::Register("Boot", [] {
+        GameObject::Create("GameManager")->AddComponent<BootManager>();
+        DefaultView::Build("Boot");
+    });
+    SceneManager::Register("MainMenu", [] {
+        GameObject::Create("MainMenu");
+        DefaultView::Build("MainMenu");
+    });
 }

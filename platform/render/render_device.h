@@ -43,6 +43,9 @@ public:
     // Draws part of a texture (src null = whole) centred at (cx, cy), tinted by colour.
     static void DrawTexture(SDL_Texture* texture, const SDL_Rect* src, float cx, float cy, float w, float h,
                             float degrees, RenderColor colour, bool flipX = false, bool flipY = false);
+    // Part `src` of a texture into `dst` (pixels, y down), turned about `pivot`, tinted by colour.
+    static void DrawQuad(SDL_Texture* texture, const SDL_Rect& src, const SDL_FRect& dst, SDL_FPoint pivot,
+                         float degrees, RenderColor colour, bool flipX = false, bool flipY = false);
     static void Outline(float cx, float cy, float w, float h, RenderColor colour);
     static void Present();
 

@@ -1,8 +1,18 @@
 #pragma once
 // Values keyed over time, read by linear interpolation; before the first key the first value holds, after the
-// last key the last one. Any value type with + and * by a float will do.
+// last key the last one.
 #include <algorithm>
 #include <vector>
+
+#include "platform/engine/math.h"
+
+template <typename T>
+T KeyframeLerp(const T& a, const T& b, float f) {
+    return a * (1.0f - f) + b * f;
+}
+inline Color KeyframeLerp(const Color& a, const Color& b, float f) {
+    return {a.r + (b.r - a.r) * f, a.g + (b.g - a.g) * f, a.b + (b.b - a.b) * f, a.a + (b.a - a.a) * f};
+}
 
 template <typename T>
 class KeyframeTrack {
@@ -30,7 +40,7 @@ public:
         auto prev = next - 1;
         const float span = next->time - prev->time;
         const float f = span > 0 ? (time - prev->time) / span : 1.0f;
-        return prev->value * (1.0f - f) + next->value * f;
+        return KeyframeLerp(prev->value, next->value, f);
     }
 
 private:
