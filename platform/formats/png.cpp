@@ -16,12 +16,8 @@ void SetError(std::string* error, std::string text) {
 // ever jumped over.
 struct ImageGuard {
     png_image image{};
-    ImageGuard() {
-        image.version = PNG_IMAGE_VERSION;
-    }
-    ~ImageGuard() {
-        png_image_free(&image);
-    }
+    ImageGuard() { image.version = PNG_IMAGE_VERSION; }
+    ~ImageGuard() { png_image_free(&image); }
 };
 
 }  // namespace

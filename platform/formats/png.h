@@ -25,5 +25,6 @@ public:
     static std::vector<std::uint8_t> Encode(const PngImage& image, std::string* error = nullptr);
 
     static std::optional<PngImage> ReadFile(const std::filesystem::path& path, std::string* error = nullptr);
-    static bool WriteFile(const std::filesystem::path& path, const PngImage& image, std::string* error = nullptr);
+    static bool WriteFile(const std::filesystem::path& path, const PngImage& image,
+                          std::string* error = nullptr);
 };

@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <random>
+
+#include "support/temp_dir.h"
 
 namespace {
 
@@ -67,6 +70,28 @@ TEST(Png, DamagedPicturesAreErrors) {
     }
 }
 
+TEST(Png, RandomDamageNeverCrashes) {
+    std::vector<std::uint8_t> good = Png::Encode(Gradient(24, 24));
+    std::mt19937 rng(7);
+    int decoded = 0;
+    for (int round = 0; round < 300; ++round) {
+        std::vector<std::uint8_t> bytes = good;
+        int flips = 1 + static_cast<int>(rng() % 4);
+        for (int i = 0; i < flips; ++i)
+            bytes[rng() % bytes.size()] ^= static_cast<std::uint8_t>(1 + rng() % 255);
+        if (rng() % 3 == 0) bytes.resize(rng() % bytes.size());
+        std::string error;
+        std::optional<PngImage> img = Png::Decode(bytes, &error);
+        if (img) {
+            ++decoded;
+            EXPECT_EQ(img->rgba.size(), static_cast<std::size_t>(img->width) * img->height * 4);
+        } else {
+            EXPECT_FALSE(error.empty());
+        }
+    }
+    EXPECT_LT(decoded, 300);
+}
+
 TEST(Png, InconsistentImageIsNotEncoded) {
     PngImage img = Gradient(4, 4);
     img.rgba.pop_back();
@@ -77,7 +102,8 @@ TEST(Png, InconsistentImageIsNotEncoded) {
 }
 
 TEST(Png, FileRoundTrip) {
-    auto path = std::filesystem::path(testing::TempDir()) / "png_round_trip.png";
+    ScopedTempDir dir("png");
+    auto path = dir / "round_trip.png";
     PngImage img = Gradient(5, 3);
     ASSERT_TRUE(Png::WriteFile(path, img));
     auto back = Png::ReadFile(path);

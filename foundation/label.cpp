@@ -1,0 +1,28 @@
+#include "foundation/label.h"
+
+#include "foundation/texts.h"
+#include "platform/toolkit/text_mesh.h"
+
+void Util_Label::Start() {
+    StartRoutine(Fill(Ref<Util_Label>(this)));
+}
+
+Routine Util_Label::Fill(Ref<Util_Label> self) {
+    while (!Util_Texts::getInstance()) co_await EndOfFrame();
+    co_await Util_Texts::WaitingForCompletition(Util_Texts::getInstance());
+    if (!self) co_return;
+    TextMesh* mesh = self->GetComponent<TextMesh>();
+    if (mesh == nullptr) co_return;
+    const float alpha = mesh->Alpha();
+    Color color;
+    float size;
+    mesh->SetText(Util_Texts::getText(self->_textCode, color, size));
+    Vector3& scale = mesh->GetTransform().localScale;
+    scale.x *= size;
+    scale.y *= size;
+    if (self->_useColor) {
+        mesh->SetColor(Color(color.r, color.g, color.b, alpha));
+        mesh->color2 = Color(color.r, color.g, color.b, alpha);
+        mesh->Commit();
+    }
+}

@@ -1,0 +1,22 @@
+#pragma once
+// What the game asks of the device: its language, keeping the screen awake, quitting.
+#include <functional>
+#include <string>
+#include <string_view>
+
+class Device {
+public:
+    // Two-letter lower-case code ("it", "en"): the --language setting if given, else the first of
+    // LANGUAGE, LC_ALL, LC_MESSAGES, LANG that names one; "en" when none does (or for "C"/"POSIX").
+    static std::string LanguageCode();
+    static void SetLanguageOverride(std::string code);  // empty clears it
+    // "it_IT.UTF-8" -> "it", "pt-BR" -> "pt"; empty when the text names no language.
+    static std::string CodeFromLocaleName(std::string_view name);
+
+    // Desktops keep the screen on while the window is in use; nothing to do here.
+    static void KeepScreenAwake(bool) {}
+
+    // Asks the frame loop to end the program (after the handler, if one is set, has run).
+    static void Quit();
+    static void SetQuitHandler(std::function<void()> handler);
+};

@@ -1,0 +1,69 @@
+#include "foundation/debug_console.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/engine/log.h"
+#include "platform/engine/scene_manager.h"
+#include "platform/headless/headless_driver.h"
+
+namespace {
+
+std::vector<std::string> Texts(const std::vector<DebugConsole::DataLog>& lines) {
+    std::vector<std::string> out;
+    for (const auto& l : lines) out.push_back(l._text);
+    return out;
+}
+
+DebugConsole* MakeConsole(const char* name = "Console") {
+    return GameObject::Create(name)->AddComponent<DebugConsole>();
+}
+
+TEST(DebugConsole, KeepsTheNewestLinesWithLevelPrefixesAndColours) {
+    HeadlessDriver driver;
+    DebugConsole::Log("lost");  // before any console exists
+    DebugConsole* console = MakeConsole();
+    for (int i = 1; i <= 20; ++i) DebugConsole::Log("line " + std::to_string(i));
+    DebugConsole::LogError("boom");
+    DebugConsole::LogWarning("");
+    const auto lines = console->Logs();
+    ASSERT_EQ(lines.size(), 20u);
+    EXPECT_EQ(lines.front()._text, "- line 3");
+    EXPECT_EQ(lines[18]._text, "x boom");
+    EXPECT_EQ(lines[18]._color, Color(1, 0, 0, 1));
+    EXPECT_EQ(lines[17]._color, Color(1, 1, 1, 1));
+    EXPECT_EQ(lines.back()._text, "* ");
+    for (const auto& l : lines) EXPECT_NE(l._text, "- lost");
+}
+
+TEST(DebugConsole, HiddenPanelKeepsCollectingAndLinesStayOffThePlatformLog) {
+    HeadlessDriver driver;
+    DebugConsole* console = MakeConsole();
+    LogCapture platform;
+    DebugConsole::Log("a");
+    console->ClickToggle();
+    EXPECT_TRUE(console->Shown().empty());
+    DebugConsole::Log("b");
+    console->ClickToggle();
+    EXPECT_EQ(Texts(console->Shown()), (std::vector<std::string>{"- a", "- b"}));
+    EXPECT_FALSE(platform.Contains("- a"));
+    EXPECT_FALSE(platform.Contains("- b"));
+    console->_enable = false;
+    EXPECT_TRUE(console->Shown().empty());
+}
+
+TEST(DebugConsole, FirstConsoleWinsAndSurvivesSceneLoads) {
+    HeadlessDriver driver([] { SceneManager::Register("Empty", [] {}); });
+    DebugConsole* first = MakeConsole("First");
+    GameObject* second = GameObject::Create("Second");
+    second->AddComponent<DebugConsole>();
+    driver.Step(1);
+    EXPECT_EQ(DebugConsole::Instance().Get(), first);
+    EXPECT_FALSE(driver.Exists("Second"));
+    SceneManager::LoadScene("Empty");
+    driver.Step(2);
+    ASSERT_EQ(DebugConsole::Instance().Get(), first);
+    DebugConsole::Log("to the first");
+    EXPECT_EQ(first->Logs().back()._text, "- to the first");
+}
+
+}  // namespace

@@ -1,0 +1,290 @@
+#define CPPHTTPLIB_OPENSSL_SUPPORT  // the packaged library is built with it; the header must agree
+#include "support/fake_server.h"
+
+#include <arpa/inet.h>
+#include <httplib.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <mutex>
+#include <stdexcept>
+#include <thread>
+
+#include "platform/net/http.h"
+
+namespace {
+
+std::string TlsFile(const char* name) {
+    return std::string(KOTRIL_TEST_DATA_DIR) + "/tls/" + name;
+}
+
+int HexValue(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+}
+
+std::string DecodeComponent(const std::string& text) {
+    std::string out;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        char c = text[i];
+        if (c == '+') {
+            out += ' ';
+        } else if (c == '%' && i + 2 < text.size() && HexValue(text[i + 1]) >= 0 &&
+                   HexValue(text[i + 2]) >= 0) {
+            out += static_cast<char>(HexValue(text[i + 1]) * 16 + HexValue(text[i + 2]));
+            i += 2;
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+
+std::optional<std::string> FindField(const std::vector<std::pair<std::string, std::string>>& fields,
+                                     const std::string& name) {
+    for (const auto& [k, v] : fields) {
+        if (k == name) return v;
+    }
+    return std::nullopt;
+}
+
+std::string ReadFile(const std::filesystem::path& path, bool* ok) {
+    std::ifstream in(path, std::ios::binary);
+    *ok = static_cast<bool>(in);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+std::string ContentTypeFor(const std::filesystem::path& path) {
+    std::string ext = path.extension().string();
+    if (ext == ".png") return "image/png";
+    if (ext == ".xml") return "text/xml; charset=utf-8";
+    if (ext == ".json") return "application/json";
+    return "text/plain; charset=utf-8";
+}
+
+}  // namespace
+
+std::vector<std::pair<std::string, std::string>> DecodeFormFields(const std::string& text) {
+    std::vector<std::pair<std::string, std::string>> out;
+    std::size_t start = 0;
+    while (start <= text.size()) {
+        std::size_t end = text.find('&', start);
+        if (end == std::string::npos) end = text.size();
+        std::string part = text.substr(start, end - start);
+        if (!part.empty()) {
+            std::size_t eq = part.find('=');
+            if (eq == std::string::npos) {
+                out.emplace_back(DecodeComponent(part), "");
+            } else {
+                out.emplace_back(DecodeComponent(part.substr(0, eq)), DecodeComponent(part.substr(eq + 1)));
+            }
+        }
+        start = end + 1;
+    }
+    return out;
+}
+
+std::optional<std::string> FakeRequest::Field(const std::string& name) const {
+    return FindField(form, name);
+}
+std::optional<std::string> FakeRequest::Query(const std::string& name) const {
+    return FindField(query, name);
+}
+
+struct FakeServer::Impl {
+    std::unique_ptr<httplib::Server> server;
+    std::thread thread;
+    std::atomic<bool> stopping{false};
+    mutable std::mutex mutex;
+    std::map<std::string, Handler> routes;
+    std::vector<std::pair<std::string, std::string>> folders;  // prefix, folder
+    std::vector<FakeRequest> requests;
+
+    FakeResponse Answer(const FakeRequest& request) {
+        Handler handler;
+        std::vector<std::pair<std::string, std::string>> mounts;
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            requests.push_back(request);
+            auto it = routes.find(request.path);
+            if (it != routes.end()) handler = it->second;
+            mounts = folders;
+        }
+        if (handler) return handler(request);
+        for (const auto& [prefix, folder] : mounts) {
+            if (request.path.compare(0, prefix.size(), prefix) != 0) continue;
+            std::filesystem::path rel =
+                std::filesystem::path(request.path.substr(prefix.size())).lexically_normal();
+            if (rel.empty() || rel.is_absolute() || *rel.begin() == "..")
+                return FakeResponse{403, "forbidden"};
+            bool ok = false;
+            std::filesystem::path full = std::filesystem::path(folder) / rel;
+            std::string body = ReadFile(full, &ok);
+            if (ok && std::filesystem::is_regular_file(full))
+                return FakeResponse{200, body, ContentTypeFor(full)};
+        }
+        return FakeResponse{404, "not found", "text/plain"};
+    }
+
+    void Serve(const httplib::Request& req, httplib::Response& res) {
+        FakeRequest request;
+        request.method = req.method;
+        request.path = req.path;
+        request.body = req.body;
+        std::size_t q = req.target.find('?');
+        if (q != std::string::npos) request.query = DecodeFormFields(req.target.substr(q + 1));
+        if (req.method == "POST") request.form = DecodeFormFields(req.body);
+
+        FakeResponse answer = Answer(request);
+        auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(answer.delaySeconds);
+        while (!stopping && std::chrono::steady_clock::now() < until) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        res.status = answer.status;
+        if (answer.drop) {
+            // Promise a body, then fail to deliver it: the connection closes mid-reply.
+            res.set_content_provider(answer.body.size() + 64, answer.contentType,
+                                     [](std::size_t, std::size_t, httplib::DataSink&) { return false; });
+            return;
+        }
+        res.set_content(answer.body, answer.contentType);
+    }
+};
+
+FakeServer::FakeServer(Scheme scheme) : _impl(std::make_unique<Impl>()), _scheme(scheme) {
+    if (scheme == kHttp) {
+        _impl->server = std::make_unique<httplib::Server>();
+    } else {
+        std::string cert = TlsFile(scheme == kHttps ? "server.pem" : "self.pem");
+        std::string key = TlsFile(scheme == kHttps ? "server.key" : "self.key");
+        _impl->server = std::make_unique<httplib::SSLServer>(cert.c_str(), key.c_str());
+    }
+    if (!_impl->server->is_valid()) throw std::runtime_error("fake server: TLS setup failed");
+    Impl* impl = _impl.get();
+    auto serve = [impl](const httplib::Request& req, httplib::Response& res) { impl->Serve(req, res); };
+    _impl->server->Get(".*", serve);
+    _impl->server->Post(".*", serve);
+    // One request per connection: an idle kept-alive socket would hold up stop() for seconds.
+    _impl->server->set_keep_alive_max_count(1);
+    _port = _impl->server->bind_to_any_port("127.0.0.1");
+    if (_port <= 0) throw std::runtime_error("fake server: cannot bind 127.0.0.1");
+    _impl->thread = std::thread([impl] { impl->server->listen_after_bind(); });
+    // Connections queue in the backlog from bind on; wait only so that stop() finds a running loop.
+    while (!_impl->server->is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+}
+
+FakeServer::~FakeServer() {
+    _impl->stopping = true;
+    _impl->server->stop();
+    if (_impl->thread.joinable()) _impl->thread.join();
+}
+
+std::string FakeServer::BaseUrl() const {
+    return std::string(_scheme == kHttp ? "http" : "https") + "://127.0.0.1:" + std::to_string(_port) + "/";
+}
+
+std::string FakeServer::Url(const std::string& path) const {
+    return BaseUrl() + (path.empty() || path[0] != '/' ? path : path.substr(1));
+}
+
+void FakeServer::Handle(const std::string& path, Handler handler) {
+    std::lock_guard<std::mutex> lock(_impl->mutex);
+    _impl->routes[path] = std::move(handler);
+}
+
+void FakeServer::Reply(const std::string& path, std::string body, std::string contentType) {
+    Handle(path, [body = std::move(body), contentType = std::move(contentType)](const FakeRequest&) {
+        return FakeResponse{200, body, contentType};
+    });
+}
+
+void FakeServer::ReplyFile(const std::string& path, const std::string& fileUnderTestData) {
+    std::filesystem::path full = std::filesystem::path(KOTRIL_TEST_DATA_DIR) / fileUnderTestData;
+    bool ok = false;
+    std::string body = ReadFile(full, &ok);
+    if (!ok) throw std::runtime_error("fake server: no fixture " + full.string());
+    Reply(path, std::move(body), ContentTypeFor(full));
+}
+
+void FakeServer::Fail(const std::string& path, int status) {
+    Handle(path, [status](const FakeRequest&) { return FakeResponse{status, "failed", "text/plain"}; });
+}
+
+void FakeServer::Hang(const std::string& path, double seconds, std::string body) {
+    Handle(path, [seconds, body = std::move(body)](const FakeRequest&) {
+        FakeResponse r{200, body};
+        r.delaySeconds = seconds;
+        return r;
+    });
+}
+
+void FakeServer::Drop(const std::string& path) {
+    Handle(path, [](const FakeRequest&) {
+        FakeResponse r{200, "never sent"};
+        r.drop = true;
+        return r;
+    });
+}
+
+void FakeServer::ServeFolder(const std::string& prefix, const std::string& folder) {
+    std::lock_guard<std::mutex> lock(_impl->mutex);
+    _impl->folders.emplace_back(prefix, folder);
+}
+
+std::vector<FakeRequest> FakeServer::Requests() const {
+    std::lock_guard<std::mutex> lock(_impl->mutex);
+    return _impl->requests;
+}
+
+std::vector<FakeRequest> FakeServer::RequestsTo(const std::string& path) const {
+    std::vector<FakeRequest> out;
+    for (FakeRequest& r : Requests()) {
+        if (r.path == path) out.push_back(std::move(r));
+    }
+    return out;
+}
+
+void FakeServer::ClearRequests() {
+    std::lock_guard<std::mutex> lock(_impl->mutex);
+    _impl->requests.clear();
+}
+
+void FakeServer::Install() const {
+    Http::SetTrustedCaFile(CaFile());
+    Http::SetBaseUrl(BaseUrl());
+}
+
+void FakeServer::Uninstall() {
+    Http::SetTrustedCaFile("");
+    Http::SetBaseUrl(Http::kDefaultBaseUrl);
+}
+
+std::string FakeServer::CaFile() {
+    return TlsFile("ca.pem");
+}
+
+int FakeServer::ClosedPort() {
+    // Bind, read the port, close: nothing listens there afterwards.
+    int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    addr.sin_port = 0;
+    socklen_t len = sizeof addr;
+    int port = 0;
+    if (fd >= 0 && ::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0 &&
+        ::getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len) == 0) {
+        port = ntohs(addr.sin_port);
+    }
+    if (fd >= 0) ::close(fd);
+    return port;
+}

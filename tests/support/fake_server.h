@@ -1,0 +1,90 @@
+#pragma once
+// Loopback game server for tests: cpp-httplib on 127.0.0.1 with a free port, plain http or https with the
+// test certificate under tests/data/tls (the client trusts it only through Http::SetTrustedCaFile).
+//
+//   FakeServer server;                                   // or FakeServer server(FakeServer::kHttps);
+//   server.Reply("/scripts/login.php", "<result><error id=\"0\"/></result>");
+//   server.ReplyFile("/scripts/deck.php", "replies/deck.xml");   // relative to tests/data
+//   server.Fail("/scripts/coins.php", 500);
+//   server.Hang("/scripts/slow.php", 2.0);               // answers after two seconds
+//   server.Drop("/scripts/cut.php");                      // cuts the connection mid-reply
+//   server.Handle("/x", [](const FakeRequest& r) { return FakeResponse{200, r.Field("a").value_or("")}; });
+//   server.ServeFolder("/cards/", "/some/dir");           // static files under a prefix
+//   server.Install();       // Http base address := server.BaseUrl(), and the test CA trusted
+//   ... run the code under test ...
+//   EXPECT_EQ(server.RequestsTo("/scripts/login.php").at(0).Field("user"), "bob");
+//
+// Every request is recorded (method, path, query and form fields in the order sent) before it is
+// answered, so a test that saw the reply also sees the record. Unknown paths answer 404.
+// Handlers run on a server thread: they may read their captures but must not touch game state.
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+struct FakeRequest {
+    std::string method;                                      // "GET", "POST", "HEAD"
+    std::string path;                                        // without the query
+    std::string body;                                        // raw body as received
+    std::vector<std::pair<std::string, std::string>> query;  // decoded, in order
+    std::vector<std::pair<std::string, std::string>> form;   // decoded url-encoded body fields, in order
+
+    std::optional<std::string> Field(const std::string& name) const;  // first form field of that name
+    std::optional<std::string> Query(const std::string& name) const;
+};
+
+struct FakeResponse {
+    int status = 200;
+    std::string body;
+    std::string contentType = "text/xml; charset=utf-8";
+    double delaySeconds = 0;  // wait before answering (ends early when the server stops)
+    bool drop = false;        // send the headers, then close the connection without the body
+};
+
+class FakeServer {
+public:
+    enum Scheme { kHttp, kHttps, kHttpsSelfSigned };
+    using Handler = std::function<FakeResponse(const FakeRequest&)>;
+
+    explicit FakeServer(Scheme scheme = kHttp);
+    ~FakeServer();
+    FakeServer(const FakeServer&) = delete;
+    FakeServer& operator=(const FakeServer&) = delete;
+
+    int Port() const { return _port; }
+    std::string BaseUrl() const;  // with a closing slash
+    std::string Url(const std::string& path) const;
+
+    void Handle(const std::string& path, Handler handler);
+    void Reply(const std::string& path, std::string body,
+               std::string contentType = "text/xml; charset=utf-8");
+    void ReplyFile(const std::string& path, const std::string& fileUnderTestData);
+    void Fail(const std::string& path, int status);
+    void Hang(const std::string& path, double seconds, std::string body = "<result/>");
+    void Drop(const std::string& path);
+    void ServeFolder(const std::string& prefix, const std::string& folder);
+
+    std::vector<FakeRequest> Requests() const;
+    std::vector<FakeRequest> RequestsTo(const std::string& path) const;
+    void ClearRequests();
+
+    // Points the HTTP client at this server and trusts the test CA; Uninstall puts the defaults back.
+    void Install() const;
+    static void Uninstall();
+
+    // Where the test CA lives, for Http::SetTrustedCaFile.
+    static std::string CaFile();
+    // A port on 127.0.0.1 that nothing listens on.
+    static int ClosedPort();
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> _impl;
+    int _port = 0;
+    Scheme _scheme;
+};
+
+// Decodes one application/x-www-form-urlencoded text ("a=1&b=x+y") into ordered pairs.
+std::vector<std::pair<std::string, std::string>> DecodeFormFields(const std::string& text);
