@@ -131,7 +131,9 @@ Routine Util_TweenAlpha::Stepping(int generation) {
 
 // ---- Util_TweenAlpha2
 
-void Util_TweenAlpha2::SetAlpha(float alpha) { AlphaOf(First(), alpha); }
+void Util_TweenAlpha2::SetAlpha(float alpha) {
+    AlphaOf(First(), alpha);
+}
 
 void Util_TweenAlpha2::Play(const std::vector<Node>& list) {
     _nodes = list;

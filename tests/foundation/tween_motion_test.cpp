@@ -71,7 +71,8 @@ TEST_F(TweenMotion, MoveXRaisesFinishedBeforeTheLastValueAndDisableRewinds) {
 TEST_F(TweenMotion, LoopingScalePausesASecondAndRaisesStartOnce) {
     auto* scale = object->AddComponent<Util_TweenScale>();
     scale->_loop = true;
-    scale->_nodes = {{{1, 1, 1}, {2, 2, 2}, 0.1f, 0}, {{2, 2, 2}, {3, 3, 3}, 0.1f, 0}, {{3, 3, 3}, {4, 4, 4}, 0.1f, 0}};
+    scale->_nodes = {
+        {{1, 1, 1}, {2, 2, 2}, 0.1f, 0}, {{2, 2, 2}, {3, 3, 3}, 0.1f, 0}, {{3, 3, 3}, {4, 4, 4}, 0.1f, 0}};
     int starts = 0;
     scale->_startEvent.AddListener([&] { ++starts; });
     std::vector<float> xs;
