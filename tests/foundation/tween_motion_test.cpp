@@ -109,3 +109,25 @@ TEST_F(TweenMotion, RotationYRemovedAsItsSecondStepBecomesCurrent) {
     driver.Step(4);
     EXPECT_FLOAT_EQ(object->transform.localRotation, 90);
 }
+
+TEST_F(TweenMotion, ZeroDurationsLandAtOnceEvenOnAZeroFrame) {
+    Util_TweenSteps<Util_TweenMoveXNode> steps;
+    steps._nodes = {{0, 4, 0, 0}, {4, 8, 1, 0}};
+    steps.MakeCurrent(0);
+    const auto landing = steps.Advance(0, false, false);
+    EXPECT_EQ(landing.fraction, 1);
+    EXPECT_TRUE(landing.advanced);
+    EXPECT_EQ(steps._currentNodeIndex, 1);
+    EXPECT_EQ(steps.Advance(0, false, false).fraction, 0) << "a zero frame moves a timed step nowhere";
+}
+
+TEST_F(TweenMotion, DestroyingTheObjectMidTweenEndsItQuietly) {
+    auto* scale = object->AddComponent<Util_TweenScale>();
+    auto* move = object->AddComponent<Util_TweenMove>();
+    scale->Play({{{1, 1, 1}, {2, 2, 2}, 1, 0}});
+    move->Play({{{0, 0, 0}, {1, 1, 0}, 1, 0}});
+    driver.Step(2);
+    Object::Destroy(object);
+    driver.Step(3);
+    EXPECT_EQ(Routines::RunningCount(), 0u);
+}
