@@ -2,12 +2,12 @@
 
 #include "core/game_data.h"
 #include "foundation/debug_console.h"
-#include "foundation/transfer_wait.h"
 #include "platform/engine/log.h"
 #include "platform/engine/scene_manager.h"
 #include "platform/engine/time.h"
 #include "platform/formats/ini.h"
 #include "platform/formats/resources.h"
+#include "platform/net/http.h"
 #include "server/urls.h"
 
 // The keys in the order the loader reads them.
@@ -173,8 +173,7 @@ void KOTRIL_GameProperties::ReadBuiltIn() {
 Routine KOTRIL_GameProperties::Download(Ref<KOTRIL_GameProperties> self, std::string url) {
     const float started = Time::realtimeSinceStartup;
     HttpTransfer transfer = Http::Get(url);
-    Completion done = TransferDone(transfer);
-    co_await done;
+    co_await *transfer;
     ::Log::Info("*** query time: " + std::to_string(Time::realtimeSinceStartup - started) + "sec");
     if (!self) co_return;
     if (!transfer->Error().empty()) {

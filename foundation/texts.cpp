@@ -5,12 +5,12 @@
 #include "core/game_data.h"
 #include "foundation/debug_console.h"
 #include "foundation/float.h"
-#include "foundation/transfer_wait.h"
 #include "platform/engine/log.h"
 #include "platform/engine/random.h"
 #include "platform/engine/scene_manager.h"
 #include "platform/engine/time.h"
 #include "platform/formats/resources.h"
+#include "platform/net/http.h"
 #include "platform/services/device.h"
 #include "server/urls.h"
 
@@ -114,8 +114,7 @@ Routine Util_Texts::ServerRoutine(Ref<Util_Texts> self, std::string language) {
     ::Log::Info("*** WWW:__downloadFromServer " + url);
     const float started = Time::realtimeSinceStartup;
     HttpTransfer transfer = Http::Post(url, form);
-    Completion done = TransferDone(transfer);
-    co_await done;
+    co_await *transfer;
     ::Log::Warning(QueryTime(started));
     if (!self) co_return;
     if (!transfer->Error().empty() || transfer->Text().empty()) {
@@ -134,8 +133,7 @@ Routine Util_Texts::WebRoutine(Ref<Util_Texts> self, DataText entry) {
     ::Log::Info("*** WWW:Download");
     const float started = Time::realtimeSinceStartup;
     HttpTransfer transfer = Http::Get(entry._remotefile);
-    Completion done = TransferDone(transfer);
-    co_await done;
+    co_await *transfer;
     ::Log::Warning(QueryTime(started));
     if (!self) co_return;
     if (transfer->Text().empty()) {
