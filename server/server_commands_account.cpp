@@ -2,7 +2,6 @@
 #include "accounts/remembered_account.h"
 #include "core/game_data.h"
 #include "foundation/debug_console.h"
-#include "foundation/transfer_wait.h"
 #include "platform/engine/log.h"
 #include "platform/engine/time.h"
 #include "platform/formats/resources.h"
@@ -61,7 +60,7 @@ Routine KOTRIL_ServerCommands::__userLogin(std::string user, std::string pass) {
     RequestForm form = {{"username", user}, {"password", pass}, {"version", KOTRIL_Request::VersionText()}};
     const float started = Time::time;
     HttpTransfer transfer = KOTRIL_Request::Post(KOTRIL_Urls::kLogin, form);
-    co_await TransferDone(transfer);
+    co_await *transfer;
     RequestReply reply = KOTRIL_Request::ReplyOf(transfer);
     KOTRIL_Request::LogQueryTime(started);
     if (reply.error) {
@@ -88,7 +87,7 @@ Routine KOTRIL_ServerCommands::__registerUser(std::string user, std::string pass
     Log::Info("*** WWW:__registerUser");
     const float started = Time::time;
     HttpTransfer transfer = KOTRIL_Request::Post(KOTRIL_Urls::kRegister, form);
-    co_await TransferDone(transfer);
+    co_await *transfer;
     RequestReply reply = KOTRIL_Request::ReplyOf(transfer);
     KOTRIL_Request::LogQueryTime(started);
     if (reply.error) {
@@ -124,7 +123,7 @@ Routine KOTRIL_ServerCommands::__userGetCoins(int id) {
     Log::Info("*** WWW:KOTRIL_Gui get coins by user id");
     RequestForm form = {{"user_id", std::to_string(id)}};
     HttpTransfer transfer = KOTRIL_Request::Post(KOTRIL_Urls::kCoinsGet, form);
-    co_await TransferDone(transfer);
+    co_await *transfer;
     RequestReply reply = KOTRIL_Request::ReplyOf(transfer);
     if (reply.error) {
         DebugConsole::LogError(*reply.error);

@@ -2,7 +2,6 @@
 #include "core/game_data.h"
 #include "core/safe_save_cards.h"
 #include "foundation/debug_console.h"
-#include "foundation/transfer_wait.h"
 #include "platform/engine/log.h"
 #include "platform/engine/random.h"
 #include "platform/engine/time.h"
@@ -64,7 +63,7 @@ Routine KOTRIL_ServerCommands::__deckLoad(std::string idplayer) {
         RequestForm form = {{"user_id", idplayer}, {"version", KOTRIL_Request::VersionText()}};
         const float started = Time::time;
         HttpTransfer transfer = KOTRIL_Request::Post(KOTRIL_Urls::kDeck, form);
-        co_await TransferDone(transfer);
+        co_await *transfer;
         RequestReply reply = KOTRIL_Request::ReplyOf(transfer);
         KOTRIL_Request::LogQueryTime(started);
         if (reply.error) {
@@ -122,7 +121,7 @@ Routine KOTRIL_ServerCommands::__deckSave(std::string idplayer, std::string args
     Log::Info("*** WWW:__deckSave");
     const float started = Time::time;
     HttpTransfer transfer = KOTRIL_Request::Post(KOTRIL_Urls::kDeckUpdate, form);
-    co_await TransferDone(transfer);
+    co_await *transfer;
     RequestReply reply = KOTRIL_Request::ReplyOf(transfer);
     KOTRIL_Request::LogQueryTime(started);
     if (reply.error) {

@@ -8,7 +8,6 @@
 #include "foundation/debug_console.h"
 #include "foundation/file.h"
 #include "foundation/texts.h"
-#include "foundation/transfer_wait.h"
 #include "platform/engine/log.h"
 #include "platform/engine/random.h"
 #include "platform/engine/time.h"
@@ -110,7 +109,7 @@ Routine KOTRIL_ServerCommands::__gameCreateMatch(std::string matchID, std::strin
     Log::Info("*** WWW:__gameCreateMatch");
     const float started = Time::time;
     HttpTransfer transfer = KOTRIL_Request::Post(KOTRIL_Urls::kMatch, {{"params", params}});
-    co_await TransferDone(transfer);
+    co_await *transfer;
     RequestReply reply = KOTRIL_Request::ReplyOf(transfer);
     KOTRIL_Request::LogQueryTime(started);
     if (reply.error) {
@@ -166,7 +165,7 @@ Routine KOTRIL_ServerCommands::__gameArcadeGetInfoBattle(std::string matchID) {
     Log::Info("*** WWW:__gameArcadeGetInfoBattle");
     const float started = Time::time;
     HttpTransfer transfer = KOTRIL_Request::Post(KOTRIL_Urls::kGetMatchInfo, {{"match_id", matchID}});
-    co_await TransferDone(transfer);
+    co_await *transfer;
     RequestReply reply = KOTRIL_Request::ReplyOf(transfer);
     KOTRIL_Request::LogQueryTime(started);
     if (reply.error) {
@@ -211,7 +210,7 @@ Routine KOTRIL_ServerCommands::__gameArcadeGetPlayerCards(std::string matchID, s
     const float started = Time::time;
     HttpTransfer transfer =
         KOTRIL_Request::Post(KOTRIL_Urls::kGetMatchCards, {{"match_id", matchID}, {"user_id", playerID}});
-    co_await TransferDone(transfer);
+    co_await *transfer;
     RequestReply reply = KOTRIL_Request::ReplyOf(transfer);
     KOTRIL_Request::LogQueryTime(started);
     if (reply.error) {
@@ -265,7 +264,7 @@ Routine KOTRIL_ServerCommands::__gameArcadeGetOpponentCards(std::string matchID,
     const float started = Time::time;
     HttpTransfer transfer =
         KOTRIL_Request::Post(KOTRIL_Urls::kGetMatchCards, {{"match_id", matchID}, {"user_id", playerID}});
-    co_await TransferDone(transfer);
+    co_await *transfer;
     RequestReply reply = KOTRIL_Request::ReplyOf(transfer);
     KOTRIL_Request::LogQueryTime(started);
     if (reply.error) {
@@ -309,7 +308,7 @@ Routine KOTRIL_ServerCommands::__gameArcadeSaveResultMatch(std::string matchID, 
                                                                              {"user_id2", remoteID},
                                                                              {"points1", localPoints},
                                                                              {"points2", remotePoints}});
-    co_await TransferDone(transfer);
+    co_await *transfer;
     RequestReply reply = KOTRIL_Request::ReplyOf(transfer);
     KOTRIL_Request::LogQueryTime(started);
     if (reply.error) {
@@ -331,7 +330,7 @@ Routine KOTRIL_ServerCommands::__gameArcadeCloseMatch(std::string matchID, std::
     const float started = Time::time;
     HttpTransfer transfer =
         KOTRIL_Request::Post(KOTRIL_Urls::kMatchClose, {{"match_id", matchID}, {"user_id", playerID}});
-    co_await TransferDone(transfer);
+    co_await *transfer;
     RequestReply reply = KOTRIL_Request::ReplyOf(transfer);
     KOTRIL_Request::LogQueryTime(started);
     if (reply.error) {

@@ -1,7 +1,6 @@
 // Prize cards (special, black, animal) and the card addition to the stored deck.
 #include "core/game_data.h"
 #include "foundation/debug_console.h"
-#include "foundation/transfer_wait.h"
 #include "platform/engine/log.h"
 #include "platform/engine/random.h"
 #include "platform/engine/time.h"
@@ -75,7 +74,7 @@ Routine PrizeRoutine(Prize prize, RequestForm form, Kind kind, std::string typeM
     }
     const float started = Time::time;
     HttpTransfer transfer = KOTRIL_Request::Post(prize.url, form);
-    co_await TransferDone(transfer);
+    co_await *transfer;
     RequestReply reply = KOTRIL_Request::ReplyOf(transfer);
     KOTRIL_Request::LogQueryTime(started);
     if (reply.error) {
