@@ -131,3 +131,32 @@ TEST_F(TweenMotion, DestroyingTheObjectMidTweenEndsItQuietly) {
     driver.Step(3);
     EXPECT_EQ(Routines::RunningCount(), 0u);
 }
+
+namespace {
+class MoveWaiter : public Component {
+public:
+    int finished = 0;
+    Routine Run(Ref<Util_TweenMove> move) {
+        std::vector<Util_TweenMove::Node> list{{Vector3(0, 0, 0), Vector3(1, 0, 0), 0.25f, 0}};
+        co_await move->PlayAsync(list);
+        ++finished;
+    }
+};
+}  // namespace
+
+TEST_F(TweenMotion, PlayAsyncWaitsForTheEndOrForTheTweenToGo) {
+    auto* waiter = GameObject::Create("Waiter")->AddComponent<MoveWaiter>();
+    auto* move = object->AddComponent<Util_TweenMove>();
+    waiter->StartRoutine(waiter->Run(move));
+    driver.Step(2);
+    EXPECT_EQ(waiter->finished, 0);
+    driver.Step(2);
+    EXPECT_EQ(waiter->finished, 1);
+    EXPECT_TRUE(move->IsDone());
+
+    GameObject* other = GameObject::Create("Other");
+    waiter->StartRoutine(waiter->Run(other->AddComponent<Util_TweenMove>()));
+    Object::Destroy(other);
+    driver.Step(3);
+    EXPECT_EQ(waiter->finished, 2);
+}
