@@ -113,10 +113,11 @@ TEST_F(SceneEffects, SpecksAreBoundedByTheirOwnFade) {
     }
     EXPECT_GT(most, 15);
     EXPECT_LE(most, 45);
-    GameObject* speck = manager->GetChild(0);
+    Ref<GameObject> speck = manager->GetChild(manager->ChildCount() - 1);  // the newest lives on
     ASSERT_TRUE(speck);
     const Vector3 before = speck->transform.Position();
     driver.Step();
+    ASSERT_TRUE(speck);
     EXPECT_NE(speck->transform.Position(), before);
 }
 
