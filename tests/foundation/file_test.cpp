@@ -8,7 +8,9 @@
 
 #include "foundation/base64.h"
 #include "foundation/compress.h"
+#include "foundation/debug_console.h"
 #include "platform/engine/log.h"
+#include "platform/headless/headless_driver.h"
 #include "platform/storage/data_folder.h"
 #include "platform/storage/player_prefs.h"
 
@@ -27,6 +29,7 @@ protected:
     }
     void TearDown() override { std::filesystem::remove_all(_folder); }
     std::filesystem::path _folder;
+    HeadlessDriver _driver;
     static std::string Stored(const std::string& key) { return PlayerPrefs::GetString(key); }
     static std::string Pack(const Util_File::Bytes& record) {
         return Util_Base64::Encode(Util_Compress::Compress(record));
@@ -70,6 +73,7 @@ TEST_F(RecordFile, IndexListsEachNameOnceAndRemoveTakesBareOrFullName) {
     EXPECT_EQ(Stored("___files__"), "_update.bin;");
     EXPECT_EQ(Util_File::DumpFiles(), std::vector<std::string>{"_update.bin"});
 
+    DebugConsole* console = GameObject::Create("Console")->AddComponent<DebugConsole>();
     for (const std::string name : {"update.bin", "_update.bin"}) {
         auto file = Util_File::OpenWrite("update.bin", 32768);
         file->Write(7);
@@ -78,6 +82,7 @@ TEST_F(RecordFile, IndexListsEachNameOnceAndRemoveTakesBareOrFullName) {
         EXPECT_TRUE(Stored("_update.bin").empty()) << name;
         EXPECT_EQ(Stored("___files__"), "") << name;
         EXPECT_FALSE(Util_File::Exists("update.bin", true));
+        EXPECT_EQ(console->Logs().back()._text, "*  *** removed " + name);
     }
 }
 
