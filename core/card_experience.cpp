@@ -73,7 +73,9 @@ void KOTRIL_CardProperties::AddExperience(float EXP, bool now, bool anim, bool n
     }
 }
 
-bool KOTRIL_CardProperties::IsAddExperience() const { return _expProgressToAdd > 0; }
+bool KOTRIL_CardProperties::IsAddExperience() const {
+    return _expProgressToAdd > 0;
+}
 
 bool KOTRIL_CardProperties::UpdateProgressBar() {
     if (!KOTRIL_GameProperties::Instance()) return false;
@@ -107,7 +109,8 @@ bool KOTRIL_CardProperties::UpdateProgressBar() {
             _expProgressValue = points;
             _expProgressToAdd = 0;
             _experience = maxLevel;
-            if (KOTRIL_ServerControl* server = KOTRIL_ServerControl::Instance()) server->Deck_SaveCard(ToString());
+            if (KOTRIL_ServerControl* server = KOTRIL_ServerControl::Instance())
+                server->Deck_SaveCard(ToString());
             return false;
         }
         if (Evolution() != stage) return true;

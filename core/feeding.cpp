@@ -47,11 +47,13 @@ void KOTRIL_Feeding::Load() {
     std::error_code ec;
     if (!path || !std::filesystem::is_regular_file(*path, ec)) return;
     std::ifstream in(*path, std::ios::binary);
-    const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)),
+                                          std::istreambuf_iterator<char>());
     std::string why;
     auto lists = KOTRIL_FeedingFile::Decode(bytes, &why);
     if (!lists) {
-        Log::Warning(std::string("Feeding cool-downs start empty: ") + kFileName + " is damaged (" + why + ")");
+        Log::Warning(std::string("Feeding cool-downs start empty: ") + kFileName + " is damaged (" + why +
+                     ")");
         return;
     }
     _itemsBread = std::move(lists->bread);
@@ -95,7 +97,15 @@ float KOTRIL_Feeding::Get(const std::vector<FeedingItem>& items, int idcard) {
     return -1;
 }
 
-void KOTRIL_Feeding::AddBread(int idcard) { Add(_itemsBread, idcard); }
-void KOTRIL_Feeding::AddWater(int idcard) { Add(_itemsWater, idcard); }
-float KOTRIL_Feeding::GetBread(int idcard) const { return Get(_itemsBread, idcard); }
-float KOTRIL_Feeding::GetWater(int idcard) const { return Get(_itemsWater, idcard); }
+void KOTRIL_Feeding::AddBread(int idcard) {
+    Add(_itemsBread, idcard);
+}
+void KOTRIL_Feeding::AddWater(int idcard) {
+    Add(_itemsWater, idcard);
+}
+float KOTRIL_Feeding::GetBread(int idcard) const {
+    return Get(_itemsBread, idcard);
+}
+float KOTRIL_Feeding::GetWater(int idcard) const {
+    return Get(_itemsWater, idcard);
+}

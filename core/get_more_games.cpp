@@ -52,7 +52,7 @@ void GetMoreGames::Start() {
 
 Routine GetMoreGames::Download(Ref<GetMoreGames> self, std::string address) {
     HttpTransfer list = Http::Get(address);
-    co_await KOTRIL_Request::Wait(list);
+    co_await *list;
     if (!self) co_return;
     if (!list->Error().empty()) {
         Log::Error("ERROR: " + list->Error());
@@ -65,7 +65,7 @@ Routine GetMoreGames::Download(Ref<GetMoreGames> self, std::string address) {
     }
     self->myJSON = entry;
     HttpTransfer icon = Http::Get(entry->icon);
-    co_await KOTRIL_Request::Wait(icon);
+    co_await *icon;
     if (!self) co_return;
     if (icon->Image()) self->ShowIcon(*icon->Image());
 }

@@ -23,7 +23,8 @@ void KOTRIL_PlayerFeedingTimer<Kind>::Save() {
 template <class Kind>
 void KOTRIL_PlayerFeedingTimer<Kind>::Update() {
     _counterToAlimentation = std::min(_counterToAlimentation + Time::deltaTime, _maxTimerToAlimentation);
-    _rapTimerToAlimentation = _maxTimerToAlimentation > 0 ? _counterToAlimentation / _maxTimerToAlimentation : 1;
+    _rapTimerToAlimentation =
+        _maxTimerToAlimentation > 0 ? _counterToAlimentation / _maxTimerToAlimentation : 1;
 }
 
 template <class Timer>

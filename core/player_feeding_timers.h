@@ -17,7 +17,9 @@ public:
     static void ResetTimers() { _counterToAlimentation = 0; }
     void Save();
 
-    void Awake() override { RegisterMessage("Save", [this] { Save(); }); }
+    void Awake() override {
+        RegisterMessage("Save", [this] { Save(); });
+    }
     void Start() override;
     void OnEnable() override { InvokeRepeating("Save", 0.5f, 0.5f); }
     void OnDisable() override { CancelInvoke("Save"); }
@@ -41,7 +43,8 @@ public:
     void Update() override;
 };
 
-class KOTRIL_ButtonAlimentazioneBere : public KOTRIL_ButtonAlimentazione<KOTRIL_PlayerTimerToAlimentationBere> {};
+class KOTRIL_ButtonAlimentazioneBere
+    : public KOTRIL_ButtonAlimentazione<KOTRIL_PlayerTimerToAlimentationBere> {};
 class KOTRIL_ButtonAlimentazioneMangiare
     : public KOTRIL_ButtonAlimentazione<KOTRIL_PlayerTimerToAlimentationMangiare> {};
 

@@ -12,6 +12,7 @@
 #include "platform/engine/time.h"
 #include "platform/headless/headless_input.h"
 #include "platform/input/input.h"
+#include "platform/render/blur_effect.h"
 #include "platform/render/camera.h"
 #include "platform/render/drawable.h"
 #include "platform/render/render_device.h"
@@ -121,6 +122,8 @@ void PlatformRuntime::DrawFrame(bool present) {
         }
         for (std::size_t i : order)
             if (camera->SeesLayer(drawables[i]->GetGameObject()->Layer())) drawables[i]->Draw(*camera);
+        if (auto* blur = camera->GetComponent<BlurEffect>(); blur && blur->IsActiveAndEnabled())
+            blur->Apply(*camera);
     }
     SDL_RenderSetClipRect(r, nullptr);
     TextRenderer::EndFrame();

@@ -18,8 +18,9 @@ protected:
     void SetUp() override {
         driver = std::make_unique<HeadlessDriver>();
         tuning = GameObject::Create("Tuning")->AddComponent<KOTRIL_GameProperties>();
-        tuning->ReadText("[CONFIG]\nMAX_CARD_LEVEL=99\nMAX_POINTS_FOR_LEVEL=10\n[PET]\nMAX_LEVEL=33\n"
-                         "[ADULT]\nMAX_LEVEL=66\n");
+        tuning->ReadText(
+            "[CONFIG]\nMAX_CARD_LEVEL=99\nMAX_POINTS_FOR_LEVEL=10\n[PET]\nMAX_LEVEL=33\n"
+            "[ADULT]\nMAX_LEVEL=66\n");
         card._maxAttack = 99;  // attack grows by one a level, defence stays
         card.OnAddedExp->Add(nullptr, &log, [this](int p) { log.push_back("exp" + std::to_string(p)); });
         card.OnNextLevelAttack->Add(nullptr, &log, [this] { log.push_back("attack"); });
@@ -57,13 +58,12 @@ TEST_F(CardExperience, ImmediateAdds) {
         float wantPoints;
     };
     const Case cases[] = {
-        {3, 0, 12, false, 4, 2},    // one level up, the excess kept
-        {3, 0, 25, false, 4, 15},   // still one level a call
-        {3, 0, 2.5f, true, 3, 3},   // whole single points, rounded up
-        {3, 4, 0, true, 3, 4},      // nothing for nothing
-        {3, 4, -2, true, 3, 4},
-        {3, 9, 13, true, 5, 2},     // point by point across two levels
-        {98, 9, 5, false, 99, 10},  // the top level keeps a full bar
+        {3, 0, 12, false, 4, 2},                            // one level up, the excess kept
+        {3, 0, 25, false, 4, 15},                           // still one level a call
+        {3, 0, 2.5f, true, 3, 3},                           // whole single points, rounded up
+        {3, 4, 0, true, 3, 4},                              // nothing for nothing
+        {3, 4, -2, true, 3, 4},    {3, 9, 13, true, 5, 2},  // point by point across two levels
+        {98, 9, 5, false, 99, 10},                          // the top level keeps a full bar
         {97, 5, 30, true, 99, 10},
     };
     for (const Case& c : cases) {
@@ -88,7 +88,8 @@ TEST_F(CardExperience, QueuedAddsAreLimitedByStageAndAddUp) {
         float exp;
         float queued;
     };
-    for (const Case c : {Case{3, 500, 120}, Case{40, 500, 20}, Case{40, 8, 4}, Case{70, 500, 20}, Case{3, -5, 0}}) {
+    for (const Case c :
+         {Case{3, 500, 120}, Case{40, 500, 20}, Case{40, 8, 4}, Case{70, 500, 20}, Case{3, -5, 0}}) {
         Set(c.level, 0);
         card.AddExperience(c.exp, false, true, false);
         EXPECT_FLOAT_EQ(card._expProgressToAdd, c.queued) << c.level << " " << c.exp;
