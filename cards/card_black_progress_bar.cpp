@@ -98,7 +98,8 @@ Routine KOTRIL_CardBlackProgressBar::__start(Ref<KOTRIL_CardBlackProgressBar> se
 
     int counter = 0;
     Log::Info("*** WWW:KOTRIL_CardBlackProgressBar");
-    const int id = KOTRIL_GameData::Instance()->Player() ? KOTRIL_GameData::Instance()->Player()->GetID() : -1;
+    const int id =
+        KOTRIL_GameData::Instance()->Player() ? KOTRIL_GameData::Instance()->Player()->GetID() : -1;
     if (KOTRIL_GameData::OFFLINE) {
         counter = PlayerPrefs::GetInt("blackCard", 0);
     } else if (id >= 0) {

@@ -22,10 +22,10 @@ Util_ControllerInput Util_ControllerInput::FromPlatform() {
     for (int i = 0; i < Input::TouchCount(); ++i) {
         const TouchState t = Input::GetTouch(i);
         Touch touch;
-        touch.phase = t.phase == TouchPhase::kBegan    ? Phase::kBegan
-                      : t.phase == TouchPhase::kMoved  ? Phase::kMoved
-                      : t.phase == TouchPhase::kEnded  ? Phase::kEnded
-                                                       : Phase::kStationary;
+        touch.phase = t.phase == TouchPhase::kBegan   ? Phase::kBegan
+                      : t.phase == TouchPhase::kMoved ? Phase::kMoved
+                      : t.phase == TouchPhase::kEnded ? Phase::kEnded
+                                                      : Phase::kStationary;
         touch.position = {t.position.x, t.position.y};
         touch.deltaPosition = {t.deltaPosition.x, t.deltaPosition.y};
         in.touches.push_back(touch);

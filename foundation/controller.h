@@ -3,7 +3,8 @@
 // back events once per frame, and answers position queries. Lives across scene loads; the first copy wins.
 //
 // The primary touch also counts as the primary mouse button, so a touch raises OnButtonPress (the hall's
-// camera pan starts on it). A cancelled touch ends the touch and releases that button without a release event.
+// camera pan starts on it). A cancelled touch ends the touch and releases that button without a release
+// event.
 #include <functional>
 #include <vector>
 

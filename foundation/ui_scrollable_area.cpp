@@ -136,7 +136,8 @@ float UIScrollableArea::MeasureContentLength() const {
                 for (const Vector3& sign : boxExtents) {
                     const Vector3 corner{centre.x + extents.x * sign.x, centre.y + extents.y * sign.y,
                                          centre.z + extents.z * sign.z};
-                    const Vector3 p = content->transform.InverseTransformPoint(g->transform.TransformPoint(corner));
+                    const Vector3 p =
+                        content->transform.InverseTransformPoint(g->transform.TransformPoint(corner));
                     min = {std::min(min.x, p.x), std::min(min.y, p.y), std::min(min.z, p.z)};
                     max = {std::max(max.x, p.x), std::max(max.y, p.y), std::max(max.z, p.z)};
                     widened = true;
@@ -181,7 +182,8 @@ void UIScrollableArea::OnDisable() {
         item->OnHoverOver.Remove(this, &UIScrollableArea::BackgroundHoverOver);
         item->OnHoverOut.Remove(this, &UIScrollableArea::BackgroundHoverOut);
     }
-    if (_backgroundLayoutItem) _backgroundLayoutItem->OnReshape.Remove(this, &UIScrollableArea::LayoutReshaped);
+    if (_backgroundLayoutItem)
+        _backgroundLayoutItem->OnReshape.Remove(this, &UIScrollableArea::LayoutReshaped);
     if (_contentLayoutContainer)
         _contentLayoutContainer->OnChangeContent.Remove(this, &UIScrollableArea::ContentChanged);
     if (isBackgroundButtonOver) {
@@ -259,8 +261,8 @@ void UIScrollableArea::BackgroundHoverOut() {
 
 void UIScrollableArea::WheelChanged(float w) {
     if (w == 0) return;
-    const float step = w > 0 ? -WITHOUT_SCROLLBAR_FIXED_SCROLL_WHEEL_PERCENT
-                             : WITHOUT_SCROLLBAR_FIXED_SCROLL_WHEEL_PERCENT;
+    const float step =
+        w > 0 ? -WITHOUT_SCROLLBAR_FIXED_SCROLL_WHEEL_PERCENT : WITHOUT_SCROLLBAR_FIXED_SCROLL_WHEEL_PERCENT;
     if (scrollBar)
         scrollBar->SetValue(scrollBar->Value() + step);
     else

@@ -15,8 +15,8 @@ bool KOTRIL_ChallengeAlert::PlayerLoggedOn() {
 }
 
 HttpTransfer KOTRIL_ChallengeAlert::Post(int playerId) {
-    return KOTRIL_Request::Post(KOTRIL_Urls::kMatchAlert,
-                                {{"user_id", std::to_string(playerId)}, {"version", KOTRIL_Request::VersionText()}});
+    return KOTRIL_Request::Post(KOTRIL_Urls::kMatchAlert, {{"user_id", std::to_string(playerId)},
+                                                           {"version", KOTRIL_Request::VersionText()}});
 }
 
 KOTRIL_ChallengeAlert::Answer KOTRIL_ChallengeAlert::Read(const std::string& reply) {

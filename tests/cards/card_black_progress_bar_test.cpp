@@ -50,14 +50,15 @@ TEST_F(BlackCardBar, OnlineItWaitsForTheServerThenShowsTheCounterReply) {
         const char* label;
     };
     const Case cases[] = {
-        {"7", 200, 0.7f, "7/10"},     {"12\n", 200, 1, "12/10"},      {" 10 ", 200, 1, "10/10"},
+        {"7", 200, 0.7f, "7/10"},     {"12\n", 200, 1, "12/10"},     {" 10 ", 200, 1, "10/10"},
         {"12 cards", 200, 0, "0/10"}, {"<result/>", 200, 0, "0/10"}, {"7", 500, 0, "0/10"},
     };
     bool first = true;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.reply);
-        server->Handle(Script("blackcard_counter_get.php"),
-                       [c](const FakeRequest&) { return FakeResponse{c.status, c.reply}; });
+        server->Handle(Script("blackcard_counter_get.php"), [c](const FakeRequest&) {
+            return FakeResponse{c.status, c.reply};
+        });
         server->ClearRequests();
         auto* bar = MakeBar();
         if (first) {

@@ -44,10 +44,12 @@ protected:
         });
         controller = Util_Controller::Instance().Get();
         controller->OnButtonPress.Add(nullptr, &log, [this](Util_Controller*) { log.push_back("press"); });
-        controller->OnButtonPressed.Add(nullptr, &log, [this](Util_Controller*) { log.push_back("pressed"); });
-        controller->OnButtonPressedWithCoordinate.Add(nullptr, &log, [this](Util_Controller*, float x, float y) {
-            log.push_back("at " + std::to_string(x).substr(0, 4) + "," + std::to_string(y).substr(0, 4));
-        });
+        controller->OnButtonPressed.Add(nullptr, &log,
+                                        [this](Util_Controller*) { log.push_back("pressed"); });
+        controller->OnButtonPressedWithCoordinate.Add(
+            nullptr, &log, [this](Util_Controller*, float x, float y) {
+                log.push_back("at " + std::to_string(x).substr(0, 4) + "," + std::to_string(y).substr(0, 4));
+            });
         controller->OnButtonBack.Add(nullptr, &log, [this](Util_Controller*) {
             const auto& lines = DebugConsole::Instance()->Logs();
             log.push_back("back after " + (lines.empty() ? std::string() : lines.back()._text));
@@ -171,8 +173,8 @@ TEST_F(Controller, RealPressesThroughTheHeadlessDriver) {
     driver->Release({320, 180}, 0);
     driver->Step();
     EXPECT_TRUE(controller->TouchOff());
-    EXPECT_EQ(log, (std::vector<std::string>{"press", "pressed", "pressed", "at 0.00,0.00", "press", "pressed",
-                                             "at 0.25,0.75"}));
+    EXPECT_EQ(log, (std::vector<std::string>{"press", "pressed", "pressed", "at 0.00,0.00", "press",
+                                             "pressed", "at 0.25,0.75"}));
 }
 
 }  // namespace

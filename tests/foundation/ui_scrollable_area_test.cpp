@@ -40,9 +40,10 @@ protected:
     void Listen() {
         area->OnDisableScroll.Add(nullptr, &handOvers, [this](Vector3 q) { handOvers.push_back(q); });
     }
-    float Offset() const { return area->scrollAxes == UIScrollableArea::Axes::XAxis
-                                      ? area->ContentContainerOffset().x
-                                      : area->ContentContainerOffset().y; }
+    float Offset() const {
+        return area->scrollAxes == UIScrollableArea::Axes::XAxis ? area->ContentContainerOffset().x
+                                                                 : area->ContentContainerOffset().y;
+    }
     // Press at a world point, then move through the others one frame each (still pressed).
     void PressAndMove(std::initializer_list<Vector2> path) {
         auto it = path.begin();
@@ -129,8 +130,8 @@ TEST_F(ScrollList, HandOverCases) {
         {"vertical list: never", UIScrollableArea::Axes::YAxis, 40, true, 0, true},
         {"no listener: nothing handed over, the list stops following", UIScrollableArea::Axes::XAxis, 40,
          false, 0, false},
-        {"content shorter than the window: handed over, never moved", UIScrollableArea::Axes::XAxis, 5, true, 1,
-         false},
+        {"content shorter than the window: handed over, never moved", UIScrollableArea::Axes::XAxis, 5, true,
+         1, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -207,7 +208,9 @@ TEST_F(ScrollList, TheScrollMessageGoesByNameAndAnUnknownNameIsOnlyLogged) {
     Make(UIScrollableArea::Axes::YAxis, 30, 10);
     struct Receiver : Component {
         int calls = 0;
-        void Awake() override { RegisterMessage("OnListScrolled", [this] { ++calls; }); }
+        void Awake() override {
+            RegisterMessage("OnListScrolled", [this] { ++calls; });
+        }
     };
     auto* receiver = GameObject::Create("Screen")->AddComponent<Receiver>();
     area->SendMessageTarget(receiver->GetGameObject());

@@ -16,9 +16,12 @@ protected:
     void SetUp() override {
         ServerFixture::SetUp();
         KOTRIL_Notifications::ResetForTests();
-        server->Reply(Script("match_alert.php"), R"(<result><challenge value="0"/><combat value="0"/></result>)");
-        KOTRIL_CheckNewChallenge::OnPlayerHaveChallenge.Add(nullptr, &events, [this] { events.push_back("have"); });
-        KOTRIL_CheckNewChallenge::OnPlayerNoChallenge.Add(nullptr, &events, [this] { events.push_back("no"); });
+        server->Reply(Script("match_alert.php"),
+                      R"(<result><challenge value="0"/><combat value="0"/></result>)");
+        KOTRIL_CheckNewChallenge::OnPlayerHaveChallenge.Add(nullptr, &events,
+                                                            [this] { events.push_back("have"); });
+        KOTRIL_CheckNewChallenge::OnPlayerNoChallenge.Add(nullptr, &events,
+                                                          [this] { events.push_back("no"); });
     }
     void TearDown() override {
         KOTRIL_Notifications::ResetForTests();
@@ -46,7 +49,8 @@ TEST_F(Pollers, ChallengeCheckRunsEveryFiveSecondsForALoggedOnPlayer) {
     EXPECT_EQ(Alerts(), 1u);
     RunSeconds(5);
     ASSERT_TRUE(RunUntilEvents(2));
-    EXPECT_EQ(FormsTo("match_alert.php"), (std::vector<std::string>{"user_id=7&version=1", "user_id=7&version=1"}));
+    EXPECT_EQ(FormsTo("match_alert.php"),
+              (std::vector<std::string>{"user_id=7&version=1", "user_id=7&version=1"}));
     EXPECT_EQ(events, (std::vector<std::string>{"none", "none"}));
 }
 
@@ -163,8 +167,9 @@ TEST_F(Pollers, NewCardsBadge) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.reply);
-        server->Handle(Script("get_new_cards.php"),
-                       [c](const FakeRequest&) { return FakeResponse{c.status, c.reply}; });
+        server->Handle(Script("get_new_cards.php"), [c](const FakeRequest&) {
+            return FakeResponse{c.status, c.reply};
+        });
         server->ClearRequests();
         auto* o = GameObject::Create("NewCards");
         auto* badge = o->AddComponent<Sprite>();
