@@ -22,7 +22,7 @@ Routine KOTRIL_ServerCheckInternetConnection::__check(Ref<KOTRIL_ServerCheckInte
         if (!self) co_return;
         const bool online = transfer->IsDone() && transfer->Error().empty() && transfer->Status() >= 200 &&
                             transfer->Status() <= 298 && !transfer->Text().empty();
-        transfer->Abort();
+        if (!transfer->IsDone()) transfer->Abort();
         self->Result(online);
     }
 }

@@ -106,6 +106,11 @@ TEST_F(Reachability, ChecksAreTwoSecondsApartAndASecondMonitorNeverChecks) {
     EXPECT_EQ(Checks(), 0u);
     ASSERT_TRUE(AnsweredChecks(2));
     EXPECT_EQ(Checks(), 3u);
+    // Disabled, it stops checking and keeps its last result.
+    driver->Find("First")->SetActive(false);
+    Settle(400);
+    EXPECT_EQ(Checks(), 3u);
+    EXPECT_TRUE(KOTRIL_ServerPingWWW::IsConnect());
 }
 
 TEST_F(Reachability, OfflineNothingIsSentAndTheIconRemovesItself) {
