@@ -156,9 +156,10 @@ protected:
 };
 
 TEST_F(PromotionTile, ShowsTheIconAndOpensTheLink) {
-    server.Reply("/gmg_cdn/qvh.json",
-                 R"({"game":"Other","icon":")" + server.Url("/icon.png") + R"(","url":"https://example.com/other"})",
-                 "application/json");
+    server.Reply(
+        "/gmg_cdn/qvh.json",
+        R"({"game":"Other","icon":")" + server.Url("/icon.png") + R"(","url":"https://example.com/other"})",
+        "application/json");
     GetMoreGames* tile = Tile();
     for (int i = 0; i < 300 && !tile->GetComponent<SpriteRenderer>(); ++i) Run(1);
     auto* sprite = tile->GetComponent<SpriteRenderer>();
@@ -173,9 +174,10 @@ TEST_F(PromotionTile, ShowsTheIconAndOpensTheLink) {
 }
 
 TEST_F(PromotionTile, AnEntryWithABadLinkKeepsTheTileInert) {
-    server.Reply("/gmg_cdn/qvh.json",
-                 R"({"game":"Other","icon":")" + server.Url("/icon.png") + R"(","url":"http://example.com/x"})",
-                 "application/json");
+    server.Reply(
+        "/gmg_cdn/qvh.json",
+        R"({"game":"Other","icon":")" + server.Url("/icon.png") + R"(","url":"http://example.com/x"})",
+        "application/json");
     LogCapture log;
     GetMoreGames* tile = Tile();
     for (int i = 0; i < 300 && !log.Contains("ERROR: "); ++i) Run(1);
