@@ -38,8 +38,12 @@ void FX_Popup::ShowNumber(const char* sign, int point) {
             if (auto* timeline = text->GetComponent<Timeline>()) timeline->SetBool("big", true);
 }
 
-void FX_Popup::AddPoint(int point) { ShowNumber("+", point); }
-void FX_Popup::SubPoint(int point) { ShowNumber("-", point); }
+void FX_Popup::AddPoint(int point) {
+    ShowNumber("+", point);
+}
+void FX_Popup::SubPoint(int point) {
+    ShowNumber("-", point);
+}
 
 void FX_Popup::TextColor(Color color) {
     FindMeshes();
@@ -100,7 +104,9 @@ void FX_PopupManager::AddPopup(const std::string& text, Vector3 position, Color 
     if (FX_Popup* popup = MakePopup(text, position)) popup->TextColor(color);
 }
 
-void FX_PopupManager::AddPopup(const std::string& text, Vector3 position) { MakePopup(text, position); }
+void FX_PopupManager::AddPopup(const std::string& text, Vector3 position) {
+    MakePopup(text, position);
+}
 
 void FX_PopupManager::Update() {
     _timeToNextPopup -= Time::deltaTime;

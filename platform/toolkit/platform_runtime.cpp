@@ -12,6 +12,7 @@
 #include "platform/engine/time.h"
 #include "platform/headless/headless_input.h"
 #include "platform/input/input.h"
+#include "platform/render/blur_effect.h"
 #include "platform/render/camera.h"
 #include "platform/render/drawable.h"
 #include "platform/render/render_device.h"
@@ -49,6 +50,12 @@ void PlatformRuntime::CloseDisplay() {
 }
 
 void PlatformRuntime::InputStep() {
+    // The engine was reset (a new headless run): presses of the last run must not leak into this one.
+    if (Time::frameCount <= _lastFrame) {
+        Input::Reset();
+        TouchManager::ResetPointers();
+    }
+    _lastFrame = Time::frameCount;
     if (RenderDevice::IsOpen() && !RenderDevice::IsHeadless()) {
         SDL_Event event;
         while (SDL_PollEvent(&event)) Input::FeedSdlEvent(event, Screen::height);
@@ -115,6 +122,8 @@ void PlatformRuntime::DrawFrame(bool present) {
         }
         for (std::size_t i : order)
             if (camera->SeesLayer(drawables[i]->GetGameObject()->Layer())) drawables[i]->Draw(*camera);
+        if (auto* blur = camera->GetComponent<BlurEffect>(); blur && blur->IsActiveAndEnabled())
+            blur->Apply(*camera);
     }
     SDL_RenderSetClipRect(r, nullptr);
     TextRenderer::EndFrame();

@@ -53,7 +53,8 @@ TEST_F(Popups, NumbersSignsAndTheBigFlag) {
         const char* shown;
         bool big;
     };
-    for (const Case c : {Case{true, 9, "+9", false}, Case{true, 10, "+10", true}, Case{false, 0, "-0", false}}) {
+    for (const Case c :
+         {Case{true, 9, "+9", false}, Case{true, 10, "+10", true}, Case{false, 0, "-0", false}}) {
         GameObject* object = Instantiate(FX_PopupTemplates::Popup());
         auto* popup = object->GetComponent<FX_Popup>();
         c.add ? popup->AddPoint(c.point) : popup->SubPoint(c.point);
@@ -96,7 +97,8 @@ TEST_F(Popups, ManagerLetsQueuedPopupsOutATenthOfASecondApart) {
         driver.Step(1);
         for (GameObject* popup : holder->Children()) {
             const std::string text = popup->GetComponent<FX_Popup>()->_textMesh->Text();
-            if (popup->ActiveSelf() && (shown.empty() || shown.back().first < text)) shown.emplace_back(text, frame);
+            if (popup->ActiveSelf() && (shown.empty() || shown.back().first < text))
+                shown.emplace_back(text, frame);
         }
     }
     EXPECT_FALSE(duplicate);

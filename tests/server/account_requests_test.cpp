@@ -1,3 +1,5 @@
+#include <unistd.h>
+
 #include <filesystem>
 
 #include "accounts/remembered_account.h"
@@ -91,7 +93,8 @@ TEST_F(AccountRequests, LoginOfflineStoresBuiltInReplyAndStartingCoins) {
 }
 
 TEST_F(AccountRequests, RegistrationSealsThePassword) {
-    const auto folder = std::filesystem::path(KOTRIL_BINARY_DIR) / "account_requests_data";
+    const auto folder =
+        std::filesystem::path(KOTRIL_BINARY_DIR) / ("account_requests_data_" + std::to_string(::getpid()));
     std::filesystem::create_directories(folder);
     const auto previousRoot = DataFolder::Root();
     DataFolder::SetRoot(folder);
