@@ -5,6 +5,7 @@
 #include "foundation/texture_2d.h"
 #include "platform/engine/log.h"
 #include "platform/render/sprite_renderer.h"
+#include "server/urls.h"
 
 std::string Test_DownloadSprite::PlainName(const std::string& url) {
     std::string path = url;
@@ -32,6 +33,10 @@ void Test_DownloadSprite::Start() {
     Util_DownloadSprite::OnDownloadTexture2D.Add(this, &Test_DownloadSprite::OnDownloaded);
     if (url.empty()) {
         Log::Warning("*** Test_DownloadSprite: no picture address configured");
+        return;
+    }
+    if (url.rfind(KOTRIL_Urls::Origin() + "/", 0) != 0) {
+        Log::Error("*** Test_DownloadSprite: the picture must come from the configured game server");
         return;
     }
     Util_DownloadSprite::DownloadTexture2D(url);

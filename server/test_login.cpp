@@ -9,8 +9,9 @@
 
 namespace {
 
-bool IsHttps(const std::string& url) {
-    return url.rfind("https://", 0) == 0 && url.size() > 8;
+// The developer scenes talk to the configured game server only (an https origin).
+bool OnGameServer(const std::string& url) {
+    return url.rfind(KOTRIL_Urls::Origin() + "/", 0) == 0;
 }
 
 }  // namespace
@@ -35,8 +36,8 @@ Routine KOTRIL_TestLogin::__login(Ref<KOTRIL_TestLogin> self, std::string user, 
 }
 
 void KOTRIL_TestPHPPost::Start() {
-    if (!IsHttps(url)) {
-        Log::Error("*** KOTRIL_TestPHPPost: the address must be https");
+    if (!OnGameServer(url)) {
+        Log::Error("*** KOTRIL_TestPHPPost: the address must be https, on the configured game server");
         return;
     }
     if (_username.empty() || _password.empty()) {

@@ -8,12 +8,14 @@
 #include "foundation/test_download_sprite.h"
 #include "foundation/texture_2d.h"
 #include "platform/engine/event.h"
+#include "platform/engine/log.h"
 #include "platform/formats/png.h"
 #include "platform/headless/headless_driver.h"
 #include "platform/net/http.h"
 #include "platform/storage/data_folder.h"
 #include "platform/storage/player_prefs.h"
 #include "platform/toolkit/text_mesh.h"
+#include "server/urls.h"
 #include "support/fake_server.h"
 #include "support/temp_dir.h"
 
@@ -38,6 +40,10 @@ protected:
         PlayerPrefs::UseMemoryStore();
         ClassEvents::ResetAll();
         DataFolder::SetRoot(folder.Path());
+        Http::SetTrustedCaFile(FakeServer::CaFile());
+        std::string origin = server.BaseUrl();
+        origin.pop_back();
+        ASSERT_TRUE(KOTRIL_Urls::SetOrigin(origin));
         PngImage picture{2, 2, std::vector<std::uint8_t>(16, 90)};
         std::vector<std::uint8_t> png = Png::Encode(picture);
         server.Reply("/pics/speck.png", std::string(png.begin(), png.end()), "image/png");
@@ -45,6 +51,8 @@ protected:
     }
     void TearDown() override {
         Http::Shutdown();
+        Http::SetTrustedCaFile("");
+        KOTRIL_Urls::SetOrigin(KOTRIL_Urls::kDefaultOrigin);
         unsetenv("KOTRIL_TEST_PICTURE_URL");
         ClassEvents::ResetAll();
     }
@@ -57,11 +65,15 @@ protected:
         }
     }
     ScopedTempDir folder{"library-download"};
-    FakeServer server;
+    FakeServer server{FakeServer::kHttps};
     HeadlessDriver driver{LibraryTestScenes::Register};
 };
 
 TEST_F(LibraryDownload, KeepsADownloadedPictureOnlyWhenOneArrived) {
+    LogCapture log;
+    Run("http://127.0.0.1:" + std::to_string(server.Port()) + "/pics/speck.png", 10);
+    EXPECT_TRUE(log.Contains("configured game server"));
+    EXPECT_TRUE(server.Requests().empty());
     Run(server.Url("/pics/broken.png"), 60);
     Run(server.Url("/pics/missing.png"), 60);
     EXPECT_FALSE(Util_Texture2D::Load("broken.png"));

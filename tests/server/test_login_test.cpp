@@ -97,7 +97,7 @@ TEST_F(ServerTestComponents, PhpPostAcceptsOnlyHttps) {
                 driver.Step();
             }
             EXPECT_TRUE(server.Requests().empty()) << c.url;
-            EXPECT_TRUE(log.Contains("must be https")) << c.url;
+            EXPECT_TRUE(log.Contains("configured game server")) << c.url;
         }
         EXPECT_FALSE(log.Contains(kPassword));
     }
