@@ -188,6 +188,17 @@ TEST_F(PromotionTile, AnEntryWithABadLinkKeepsTheTileInert) {
     EXPECT_TRUE(server.RequestsTo("/icon.png").empty());
 }
 
+TEST_F(Services, TermsButtonOpensOnlyAWebAddress) {
+    auto* terms = GameObject::Create("Terms")->AddComponent<KOTRIL_TermsURLs>();
+    driver.Step();
+    terms->OpenURL();  // no address set: nothing
+    terms->URL = "file:///etc/passwd";
+    terms->OpenURL();
+    terms->URL = "https://example.com/terms";
+    terms->OpenURL();
+    EXPECT_EQ(WebPage::Opened(), (std::vector<std::string>{"https://example.com/terms"}));
+}
+
 TEST_F(Services, GameServicesFacadeIsAlwaysAuthenticated) {
     EXPECT_EQ(GameCenter::Instance(), nullptr);
     auto* first = GameObject::Create("GameCenter")->AddComponent<GameCenter>();
