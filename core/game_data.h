@@ -11,6 +11,8 @@
 #include "platform/engine/ref.h"
 #include "server/server_protocol.h"
 
+struct KOTRIL_DungeonMapNodeAvatar;
+
 class KOTRIL_GameData : public Component {
 public:
     // Offline mode: the player's deck as the text of a server deck reply ("user_deck").
@@ -47,6 +49,8 @@ public:
         DungeonCurrentEnemy._data = figure ? figure->Data() : nullptr;
     }
     static void ClearDungeonCurrentEnemy() { DungeonCurrentEnemy = {}; }
+    // The arena master on show (a dungeon opponent record), or none.
+    static inline std::shared_ptr<KOTRIL_DungeonMapNodeAvatar> DungeonArenaCurrentEnemy;
 
     // Offline card lists: one card line per entry, empty entries kept.
     static inline std::vector<std::string> commonCards;

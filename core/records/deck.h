@@ -43,6 +43,11 @@ public:
     // Sends the text form of the whole deck, or of the listed cards in list order, to the server.
     void Save() const;
     void Save(const std::vector<int>& list) const;
+    // Removes the first animal (type 6 or less) with that id; online, then saves the whole deck.
+    void RemoveCardFromDeck(int id);
+    // Removes the first special or black card with that id, also from the stored offline deck, then
+    // saves the whole deck.
+    void RemoveSpecialCardFromDeck(int index);
     // Where a save goes; the request dispatcher sets it while it lives.
     static inline std::function<void(std::string)> SaveSink;
 

@@ -1,0 +1,39 @@
+#pragma once
+// The dungeon configuration: card packs and named parameters. Only what the match requests use.
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+class KOTRIL_DungeonGameData {
+public:
+    class CardPack {
+    public:
+        std::string _name;
+        std::vector<std::string> _cards;  // card lines
+
+        // One line of the given type (0: any), drawn around the middle of the lines of that type.
+        // Nothing when the pack holds no animal of that type.
+        std::optional<std::string> GetRandomCardByType(int type) const;
+    };
+    struct Value {
+        std::string _string;
+    };
+    struct Parameters {
+        std::map<std::string, Value> Values;
+    };
+
+    // The configuration in force; null until one is installed.
+    static KOTRIL_DungeonGameData* GetInstance();
+    static void SetInstance(std::shared_ptr<KOTRIL_DungeonGameData> data);
+
+    CardPack* GetCardPackByName(const std::string& tag);
+    Parameters& GetParameters() { return _parameters; }
+
+    std::vector<CardPack> _cardPacks;
+
+private:
+    Parameters _parameters;
+    static inline std::shared_ptr<KOTRIL_DungeonGameData> _instance;
+};

@@ -1,0 +1,42 @@
+#pragma once
+// The maze being explored and its rooms. Only what the match requests use.
+#include <memory>
+#include <vector>
+
+#include "core/records/card_properties.h"
+#include "server/server_protocol.h"
+
+// A generated opponent of a room (also the arena master on show).
+struct KOTRIL_DungeonMapNodeAvatar {
+    std::shared_ptr<KOTRIL_ServerProtocol::AVATAR> _data;
+    std::vector<std::shared_ptr<KOTRIL_CardProperties>> _cards;
+};
+
+class KOTRIL_DungeonMapNode {
+public:
+    using Avatar = KOTRIL_DungeonMapNodeAvatar;
+
+    // The room's opponent holding that very record, or null.
+    Avatar* GetAvatarByData(const std::shared_ptr<KOTRIL_ServerProtocol::AVATAR>& data);
+
+    std::vector<Avatar> _avatars;
+};
+
+class KOTRIL_DungeonMap {
+public:
+    // The maze loaded last; null when none is.
+    static KOTRIL_DungeonMap* GetInstance();
+    static void SetInstance(std::shared_ptr<KOTRIL_DungeonMap> map);
+
+    KOTRIL_DungeonMap(int width, int height);
+    // The room at the current position; a fresh maze starts at the bottom-middle room.
+    KOTRIL_DungeonMapNode* GetCurrentRoom();
+    KOTRIL_DungeonMapNode* Room(int x, int y);
+
+    int _x = -1, _y = -1;
+
+private:
+    int _width, _height;
+    std::vector<KOTRIL_DungeonMapNode> _rooms;
+    static inline std::shared_ptr<KOTRIL_DungeonMap> _instance;
+};
