@@ -1,9 +1,11 @@
 #include "app/scene_table.h"
 
 #include "app/boot_scenes.h"
+#include "foundation/library_test_scenes.h"
 #include "platform/engine/game_object.h"
 #include "platform/engine/scene_manager.h"
 #include "platform/toolkit/default_view.h"
+#include "server/server_test_scenes.h"
 
 namespace {
 AppOptions g_options;
@@ -27,4 +29,6 @@ void RegisterScenes() {
         GameObject::Create("MainMenu");
         DefaultView::Build("MainMenu");
     });
+    LibraryTestScenes::Register();
+    ServerTestScenes::Register();
 }
