@@ -9,6 +9,8 @@
 #include "cards/card_entity.h"
 #include "cards/card_view_templates.h"
 #include "core/game_data.h"
+#include "core/game_properties.h"
+#include "foundation/debug_console.h"
 #include "foundation/texts.h"
 #include "platform/engine/event.h"
 #include "platform/engine/game_object.h"
@@ -23,6 +25,8 @@ protected:
         KOTRIL_GameData::OFFLINE = true;
         auto* texts = GameObject::Create("Texts")->AddComponent<Util_Texts>();
         texts->_forceUseDefaultLanguage = true;
+        GameObject::Create("Properties")->AddComponent<KOTRIL_GameProperties>();
+        console = GameObject::Create("Console")->AddComponent<DebugConsole>();
         driver.Step(1);
     }
     ~CardViewTest() override {
@@ -50,5 +54,12 @@ protected:
         return view;
     }
 
+    bool ConsoleHas(const std::string& line) const {
+        for (const auto& l : console->Logs())
+            if (l._text == line) return true;
+        return false;
+    }
+
     HeadlessDriver driver{nullptr, 1.0f / 60.0f};
+    DebugConsole* console = nullptr;
 };
