@@ -14,6 +14,7 @@ const char* UsageText() {
            "  --screenshot FILE  save the last frame as PNG when stopping\n"
            "  --data-dir DIR     where stored preferences and pictures live\n"
            "                     (default $XDG_DATA_HOME/kotril or ~/.local/share/kotril)\n"
+           "  --scene NAME       start in a developer test scene (TestFile, TestXML, TestLogin, ...)\n"
            "  --help             show this text\n";
 }
 
@@ -54,6 +55,8 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& args) {
             if (!value(o.screenshot)) return out;
         } else if (a == "--data-dir") {
             if (!value(o.dataDir)) return out;
+        } else if (a == "--scene") {
+            if (!value(o.scene)) return out;
         } else if (a == "--help" || a == "-h") {
             o.help = true;
         } else {

@@ -12,6 +12,7 @@ struct AppOptions {
     std::optional<float> seconds;
     std::string screenshot;
     std::string dataDir;
+    std::string scene;  // a developer scene to start in place of the game's first scene
     bool help = false;
 };
 

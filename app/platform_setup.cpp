@@ -1,4 +1,6 @@
 #include "app/platform_setup.h"
 
-void SetupPlatform(const AppOptions& /*options*/) {}
+#include "platform/toolkit/platform_runtime.h"
+
+void SetupPlatform(const AppOptions& /*options*/) { PlatformRuntime::Install(); }
 void ShutdownPlatform() {}

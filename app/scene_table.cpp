@@ -1,8 +1,11 @@
 #include "app/scene_table.h"
 
 #include "app/boot_scenes.h"
+#include "foundation/library_test_scenes.h"
 #include "platform/engine/game_object.h"
 #include "platform/engine/scene_manager.h"
+#include "platform/toolkit/default_view.h"
+#include "server/server_test_scenes.h"
 
 namespace {
 AppOptions g_options;
@@ -18,6 +21,14 @@ void SetCurrentOptions(const AppOptions& options) {
 void RegisterScenes() {
     SceneManager::Register(kFirstScene,
                            [] { GameObject::Create("FirstScene")->AddComponent<FirstSceneLoader>(); });
-    SceneManager::Register("Boot", [] { GameObject::Create("GameManager")->AddComponent<BootManager>(); });
-    SceneManager::Register("MainMenu", [] { GameObject::Create("MainMenu"); });
+    SceneManager::Register("Boot", [] {
+        GameObject::Create("GameManager")->AddComponent<BootManager>();
+        DefaultView::Build("Boot");
+    });
+    SceneManager::Register("MainMenu", [] {
+        GameObject::Create("MainMenu");
+        DefaultView::Build("MainMenu");
+    });
+    LibraryTestScenes::Register();
+    ServerTestScenes::Register();
 }

@@ -3,7 +3,9 @@
 #include "platform/engine/log.h"
 #include "platform/engine/time.h"
 
-void KOTRIL_CardAnimations::OnEnable() { _skin = Find("skin"); }
+void KOTRIL_CardAnimations::OnEnable() {
+    _skin = Find("skin");
+}
 
 void KOTRIL_CardAnimations::Attack(int nSeq) {
     _attackSeq = nSeq;

@@ -1,6 +1,6 @@
 #include "core/game_data.h"
 
-#include "core/records/records_support.h"
+#include "foundation/texts.h"
 #include "platform/engine/log.h"
 #include "platform/engine/scene_manager.h"
 #include "platform/formats/resources.h"
@@ -51,7 +51,7 @@ void KOTRIL_GameData::IdPlayerLocal(int id) {
 }
 
 std::string KOTRIL_GameData::PlayerLocalName() const {
-    return _player ? _player->GetName() : RecordsText::Get(212);
+    return _player ? _player->GetName() : Util_Texts::getText(212);
 }
 
 void KOTRIL_GameData::PlayerLocalName(const std::string& name) {

@@ -1,15 +1,13 @@
 #include "core/game_properties.h"
 
-#include <variant>
-
 #include "core/game_data.h"
 #include "foundation/debug_console.h"
-#include "foundation/transfer_wait.h"
 #include "platform/engine/log.h"
 #include "platform/engine/scene_manager.h"
 #include "platform/engine/time.h"
 #include "platform/formats/ini.h"
 #include "platform/formats/resources.h"
+#include "platform/net/http.h"
 #include "server/urls.h"
 
 // The keys in the order the loader reads them.
@@ -30,7 +28,9 @@ struct GamePropertiesKeys {
     static Key F(const char* name, float P::*m, bool divisor = false) {
         return {"CONFIG", name, Kind::kFloat, nullptr, m, divisor};
     }
-    static Key Pc(const char* name, float P::*m) { return {"CONFIG", name, Kind::kPercent, nullptr, m, false}; }
+    static Key Pc(const char* name, float P::*m) {
+        return {"CONFIG", name, Kind::kPercent, nullptr, m, false};
+    }
 
     static const std::vector<Key>& All() {
         static const std::vector<Key> keys = {
@@ -127,7 +127,8 @@ void KOTRIL_GameProperties::ReadText(std::string_view text) {
         loaded = true;
         return;
     }
-    for (const GamePropertiesKeys::Key& key : GamePropertiesKeys::All()) GamePropertiesKeys::Read(*this, ini, key);
+    for (const GamePropertiesKeys::Key& key : GamePropertiesKeys::All())
+        GamePropertiesKeys::Read(*this, ini, key);
     loaded = true;
 }
 
@@ -172,8 +173,7 @@ void KOTRIL_GameProperties::ReadBuiltIn() {
 Routine KOTRIL_GameProperties::Download(Ref<KOTRIL_GameProperties> self, std::string url) {
     const float started = Time::realtimeSinceStartup;
     HttpTransfer transfer = Http::Get(url);
-    Completion done = TransferDone(transfer);
-    co_await done;
+    co_await *transfer;
     ::Log::Info("*** query time: " + std::to_string(Time::realtimeSinceStartup - started) + "sec");
     if (!self) co_return;
     if (!transfer->Error().empty()) {

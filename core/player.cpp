@@ -1,7 +1,7 @@
 #include "core/player.h"
 
-#include "core/records/records_support.h"
 #include "foundation/file.h"
+#include "foundation/texts.h"
 #include "platform/engine/log.h"
 
 KOTRIL_ServerProtocol::AVATAR* KOTRIL_Player::Avatar() const {
@@ -24,7 +24,7 @@ void KOTRIL_Player::SetID(int id) {
 
 std::string KOTRIL_Player::GetName() const {
     const auto* avatar = Avatar();
-    return avatar ? avatar->_name : RecordsText::Get(212);
+    return avatar ? avatar->_name : Util_Texts::getText(212);
 }
 
 void KOTRIL_Player::SetName(const std::string& name) {

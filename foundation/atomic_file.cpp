@@ -10,8 +10,11 @@ bool Util_AtomicFile::Write(const std::filesystem::path& path, std::span<const s
         if (error) *error = why;
         return false;
     };
+    std::string tempName = ".";
+    tempName += path.filename().string();
+    tempName += ".tmp";
     std::filesystem::path temp = path;
-    temp.replace_filename("." + path.filename().string() + ".tmp");
+    temp.replace_filename(tempName);
     std::FILE* out = std::fopen(temp.c_str(), "wb");
     if (!out) return fail(std::string("cannot create ") + temp.string() + ": " + std::strerror(errno));
     const bool written = bytes.empty() || std::fwrite(bytes.data(), 1, bytes.size(), out) == bytes.size();

@@ -9,7 +9,9 @@
 class Util_Base64 {
 public:
     static std::string Encode(const std::uint8_t* data, std::size_t size);
-    static std::string Encode(const std::vector<std::uint8_t>& bytes) { return Encode(bytes.data(), bytes.size()); }
+    static std::string Encode(const std::vector<std::uint8_t>& bytes) {
+        return Encode(bytes.data(), bytes.size());
+    }
     // No value when the text is not canonical Base64 (bad character, length, or padding).
     static std::optional<std::vector<std::uint8_t>> Decode(std::string_view text);
 };

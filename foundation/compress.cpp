@@ -27,7 +27,9 @@ inline std::uint64_t Load64(const std::uint8_t* p) {
     return v;  // little-endian: the lowest set bit is the first differing byte
 }
 
-[[noreturn]] void Cut() { throw std::out_of_range("LZF stream ends inside an item"); }
+[[noreturn]] void Cut() {
+    throw std::out_of_range("LZF stream ends inside an item");
+}
 
 }  // namespace
 
@@ -206,7 +208,8 @@ Util_Compress::Bytes Util_Compress::Compress(const Bytes& inputBytes) {
 
 Util_Compress::Bytes Util_Compress::Decompress(const Bytes& inputBytes) {
     // Sizing the output from the stream first checks it whole and needs no retries.
-    const std::uint32_t size = DecompressedSize(inputBytes.data(), static_cast<std::uint32_t>(inputBytes.size()));
+    const std::uint32_t size =
+        DecompressedSize(inputBytes.data(), static_cast<std::uint32_t>(inputBytes.size()));
     Bytes out(size);
     const std::uint32_t produced = size == 0 ? 0 : lzf_decompress(inputBytes, out);
     out.resize(produced);

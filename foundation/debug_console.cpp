@@ -1,17 +1,23 @@
 #include "foundation/debug_console.h"
 
+#include <limits>
+
 #include "platform/engine/engine.h"
 #include "platform/engine/log.h"
 #include "platform/engine/scene_manager.h"
 #include "platform/input/input.h"
+#include "platform/render/camera.h"
 #include "platform/render/render_device.h"
+#include "platform/render/screen.h"
+#include "platform/render/sorting_layers.h"
 #include "platform/render/text_renderer.h"
 
 void DebugConsole::_log(const std::string& log, Color color) {
     DebugConsole* console = _instance.Get();
     if (console == nullptr) return;
     console->_logs.push_back({color, log});
-    if (static_cast<int>(console->_logs.size()) > console->_maxRow) console->_logs.erase(console->_logs.begin());
+    if (static_cast<int>(console->_logs.size()) > console->_maxRow)
+        console->_logs.erase(console->_logs.begin());
 }
 
 void DebugConsole::Awake() {
@@ -21,21 +27,23 @@ void DebugConsole::Awake() {
     }
     _instance = this;
     DontDestroyOnLoad(GetGameObject());
+    SortingLayers::Add("DebugConsole");
+    auto* panel = GameObject::Create("DebugPanel", GetGameObject())->AddComponent<DebugConsolePanel>();
+    panel->sortingLayerName = "DebugConsole";
+    panel->sortingOrder = std::numeric_limits<int>::max();
 }
 
 void DebugConsole::Start() {
     _instance = this;
     DontDestroyOnLoad(GetGameObject());
     if (_showDeveloperConsole) ::Log::Info("DebugConsole: this platform has no developer console of its own");
-    Ref<DebugConsole> self(this);
-    _drawHook = Engine::AddHook(FrameHook::kDraw, [self] {
-        if (self) self->Draw();
-    });
 }
 
-void DebugConsole::OnDestroy() {
-    if (_drawHook >= 0) Engine::RemoveHook(_drawHook);
-    _drawHook = -1;
+void DebugConsolePanel::Draw(const Camera& camera) {
+    const std::vector<Camera*> cameras = Camera::AllCameras();
+    if (cameras.empty() || cameras.back() != &camera) return;
+    GameObject* owner = GetGameObject()->Parent();
+    if (DebugConsole* console = owner ? owner->GetComponent<DebugConsole>() : nullptr) console->Draw();
 }
 
 std::vector<DebugConsole::DataLog> DebugConsole::Shown() const {
@@ -53,13 +61,18 @@ RenderColor ToRender(Color c) {
 // Screen pixels from the top-left corner, as the panel's layout is given.
 void DebugConsole::Draw() {
     if (!_enable || !RenderDevice::IsOpen()) return;
+    if (_toggle) DrawPanel();
+    // The button goes on top of the panel's corner.
     RenderDevice::FillShape(ShapeKind::kRect, kButtonSize / 2, kButtonSize / 2, kButtonSize, kButtonSize, 0,
                             {90, 90, 90, 220});
     const TextRenderer::Block x = TextRenderer::Get("x", 10, TextAlign::kCenter, 0);
     if (x.texture)
-        RenderDevice::DrawTexture(x.texture, nullptr, kButtonSize / 2, kButtonSize / 2, static_cast<float>(x.width),
-                                  static_cast<float>(x.height), 0, {255, 255, 255, 255});
-    if (!_toggle) return;
+        RenderDevice::DrawTexture(x.texture, nullptr, kButtonSize / 2, kButtonSize / 2,
+                                  static_cast<float>(x.width), static_cast<float>(x.height), 0,
+                                  {255, 255, 255, 255});
+}
+
+void DebugConsole::DrawPanel() {
     const float height = PanelHeight();
     RenderDevice::FillShape(ShapeKind::kRect, 5 + 256, 5 + height / 2, 512, height, 0, {0, 0, 0, 140});
     RenderDevice::Outline(5 + 256, 5 + height / 2, 512, height, {200, 200, 200, 255});
@@ -77,6 +90,6 @@ void DebugConsole::Draw() {
 void DebugConsole::Input() {
     if (!_enable || !::Input::GetMouseButtonUp()) return;
     const InputPoint at = ::Input::MousePosition();
-    const float fromTop = static_cast<float>(RenderDevice::Height()) - at.y;
+    const float fromTop = static_cast<float>(Screen::height) - at.y;
     if (at.x >= 0 && at.x <= kButtonSize && fromTop >= 0 && fromTop <= kButtonSize) ClickToggle();
 }

@@ -6,10 +6,17 @@
 
 #include "platform/engine/component.h"
 #include "platform/engine/math.h"
+#include "platform/render/drawable.h"
 
 #ifndef KOTRIL_DEBUG_PANELS
 #define KOTRIL_DEBUG_PANELS 0
 #endif
+
+// Puts the console on top of what the last camera draws.
+class DebugConsolePanel : public Drawable {
+public:
+    void Draw(const Camera& camera) override;
+};
 
 class DebugConsole : public Component {
 public:
@@ -41,17 +48,18 @@ public:
     bool _toggle = KOTRIL_DEBUG_PANELS != 0;
     bool _showDeveloperConsole = false;
 
+    // Draws the toggle button and the panel, in screen pixels from the top-left corner.
+    void Draw();
+
 protected:
     void Awake() override;
     void Start() override;
     void Update() override { Input(); }
-    void OnDestroy() override;
 
 private:
-    void Draw();
+    void DrawPanel();
     void Input();
 
     static inline Ref<DebugConsole> _instance;
     std::vector<DataLog> _logs;
-    int _drawHook = -1;
 };

@@ -8,7 +8,8 @@
 #include "platform/net/http.h"
 
 void Util_DownloadSprite::DownloadTexture2D(const std::string& url) {
-    if (Util_DownloadSprite* downloader = _instance.Get()) downloader->StartRoutine(downloader->Download("", url));
+    if (Util_DownloadSprite* downloader = _instance.Get())
+        downloader->StartRoutine(downloader->Download("", url));
 }
 
 Routine Util_DownloadSprite::Download(std::string tag, std::string url) {

@@ -40,7 +40,9 @@ std::string JoinIndex(const std::vector<std::string>& names) {
     return out;
 }
 
-std::string IndexKey() { return Util_File::TAG() + kIndexSuffix; }
+std::string IndexKey() {
+    return Util_File::TAG() + kIndexSuffix;
+}
 
 // Data-folder files by a name from outside: a name that would leave the folder reads as missing.
 bool DataFileExists(const std::string& name) {
@@ -88,7 +90,8 @@ std::string SanitizeUtf8(const std::uint8_t* p, std::size_t n) {
         }
         std::size_t len = 0;
         std::uint8_t lo = 0x80, hi = 0xBF;
-        if (c >= 0xC2 && c <= 0xDF) len = 2;
+        if (c >= 0xC2 && c <= 0xDF)
+            len = 2;
         else if (c >= 0xE0 && c <= 0xEF) {
             len = 3;
             if (c == 0xE0) lo = 0xA0;
@@ -129,14 +132,17 @@ std::int32_t FloatToMillionths(float value) {
 
 // ---- class-level operations ----
 
-void Util_File::UseTag(const std::string& tag) { _TAG = tag + "_"; }
+void Util_File::UseTag(const std::string& tag) {
+    _TAG = tag + "_";
+}
 
 bool Util_File::Exists(const std::string& file, bool fromPreferences) {
     if (fromPreferences) return !PlayerPrefs::GetString(_TAG + file).empty();
     return DataFileExists(_TAG + file);
 }
 
-std::unique_ptr<Util_File> Util_File::OpenRead(const std::string& _file, bool _fromPreferences, bool _fromString) {
+std::unique_ptr<Util_File> Util_File::OpenRead(const std::string& _file, bool _fromPreferences,
+                                               bool _fromString) {
     if (!_fromString && !Exists(_file, _fromPreferences)) return nullptr;
     return std::make_unique<Util_File>(_file, Type::kRead, 0, _fromPreferences, _fromString);
 }
@@ -163,14 +169,18 @@ void Util_File::RemoveFile(const std::string& file, bool fromPreferences) {
 
 void Util_File::RemoveAllFiles(bool fromPreferences) {
     for (const std::string& name : SplitIndex(PlayerPrefs::GetString(IndexKey()))) {
-        if (fromPreferences) PlayerPrefs::DeleteKey(name);
-        else DeleteDataFile(name);
+        if (fromPreferences)
+            PlayerPrefs::DeleteKey(name);
+        else
+            DeleteDataFile(name);
     }
     PlayerPrefs::SetString(IndexKey(), "");
     PlayerPrefs::Save();
 }
 
-std::vector<std::string> Util_File::DumpFiles() { return SplitIndex(PlayerPrefs::GetString(IndexKey())); }
+std::vector<std::string> Util_File::DumpFiles() {
+    return SplitIndex(PlayerPrefs::GetString(IndexKey()));
+}
 
 Util_File::Bytes Util_File::GetBytes(std::string_view str) {
     Bytes out;
@@ -184,11 +194,16 @@ Util_File::Bytes Util_File::GetBytes(std::string_view str) {
         const auto c = static_cast<std::uint8_t>(clean[i]);
         std::uint32_t cp;
         std::size_t len;
-        if (c < 0x80) cp = c, len = 1;
-        else if (c < 0xE0) cp = c & 0x1F, len = 2;
-        else if (c < 0xF0) cp = c & 0x0F, len = 3;
-        else cp = c & 0x07, len = 4;
-        for (std::size_t k = 1; k < len; ++k) cp = (cp << 6) | (static_cast<std::uint8_t>(clean[i + k]) & 0x3F);
+        if (c < 0x80)
+            cp = c, len = 1;
+        else if (c < 0xE0)
+            cp = c & 0x1F, len = 2;
+        else if (c < 0xF0)
+            cp = c & 0x0F, len = 3;
+        else
+            cp = c & 0x07, len = 4;
+        for (std::size_t k = 1; k < len; ++k)
+            cp = (cp << 6) | (static_cast<std::uint8_t>(clean[i + k]) & 0x3F);
         i += len;
         if (cp >= 0x10000) {
             cp -= 0x10000;
@@ -222,7 +237,9 @@ std::string Util_File::GetString(const Bytes& bytes) {
         }
     };
     const std::size_t units = bytes.size() / 2;
-    auto at = [&bytes](std::size_t i) -> std::uint32_t { return bytes[2 * i] | (std::uint32_t{bytes[2 * i + 1]} << 8); };
+    auto at = [&bytes](std::size_t i) -> std::uint32_t {
+        return bytes[2 * i] | (std::uint32_t{bytes[2 * i + 1]} << 8);
+    };
     for (std::size_t i = 0; i < units; ++i) {
         const std::uint32_t u = at(i);
         if (u >= 0xD800 && u <= 0xDBFF && i + 1 < units && at(i + 1) >= 0xDC00 && at(i + 1) <= 0xDFFF) {
@@ -239,7 +256,8 @@ std::string Util_File::GetString(const Bytes& bytes) {
 
 // ---- a file ----
 
-Util_File::Util_File(const std::string& file, Type type, int sizebuffer, bool fromPreferences, bool fromString)
+Util_File::Util_File(const std::string& file, Type type, int sizebuffer, bool fromPreferences,
+                     bool fromString)
     : _fileName(_TAG + file), _currentType(type) {
     if (type == Type::kWrite) {
         _buffer.assign(static_cast<std::size_t>(std::max(sizebuffer, 0)), 0);
@@ -249,8 +267,8 @@ Util_File::Util_File(const std::string& file, Type type, int sizebuffer, bool fr
     if (!fromString && !fromPreferences) {
         auto content = ReadDataFile(_fileName);
         if (!content)
-            throw std::filesystem::filesystem_error("Could not find file", _fileName,
-                                                    std::make_error_code(std::errc::no_such_file_or_directory));
+            throw std::filesystem::filesystem_error(
+                "Could not find file", _fileName, std::make_error_code(std::errc::no_such_file_or_directory));
         _buffer = std::move(*content);
         _hasBuffer = true;
         return;
@@ -300,7 +318,9 @@ void Util_File::Write(int value) {
     Append(b, 4);
 }
 
-void Util_File::Write(unsigned int value) { Write(static_cast<int>(value)); }
+void Util_File::Write(unsigned int value) {
+    Write(static_cast<int>(value));
+}
 
 void Util_File::Write(bool value) {
     CheckWritable();
@@ -308,7 +328,9 @@ void Util_File::Write(bool value) {
     Append(&b, 1);
 }
 
-void Util_File::Write(float value) { Write(static_cast<int>(FloatToMillionths(value))); }
+void Util_File::Write(float value) {
+    Write(static_cast<int>(FloatToMillionths(value)));
+}
 
 void Util_File::Write(const std::string& value) {
     CheckWritable();
@@ -345,7 +367,9 @@ int Util_File::ReadInt32() {
                             (std::uint32_t{p[3]} << 24));
 }
 
-unsigned int Util_File::ReadUInt32() { return static_cast<unsigned int>(ReadInt32()); }
+unsigned int Util_File::ReadUInt32() {
+    return static_cast<unsigned int>(ReadInt32());
+}
 
 bool Util_File::ReadBoolean() {
     if (!_hasBuffer) return false;

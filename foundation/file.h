@@ -38,7 +38,8 @@ public:
     static const std::string& TAG() { return _TAG; }
     static bool Exists(const std::string& file, bool fromPreferences);
     // No file when the record does not exist (unless the name is itself the stored text).
-    static std::unique_ptr<Util_File> OpenRead(const std::string& _file, bool _fromPreferences, bool _fromString);
+    static std::unique_ptr<Util_File> OpenRead(const std::string& _file, bool _fromPreferences,
+                                               bool _fromString);
     static std::unique_ptr<Util_File> OpenWrite(const std::string& _file, int _sizebuffer);
     // Accepts the bare name or the full name, so names listed by DumpFiles can be passed back.
     static void RemoveFile(const std::string& file, bool fromPreferences);

@@ -5,7 +5,9 @@
 
 namespace {
 
-bool IsSpace(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
+bool IsSpace(char c) {
+    return c == ' ' || (c >= '\t' && c <= '\r');
+}
 
 std::string_view Trim(std::string_view s) {
     while (!s.empty() && IsSpace(s.front())) s.remove_prefix(1);
@@ -22,18 +24,21 @@ int Float::ParseInt32(std::string_view piece) {
         negative = s.front() == '-';
         s.remove_prefix(1);
     }
-    if (s.empty()) throw FormatError("Input string was not in a correct format: '" + std::string(piece) + "'");
+    if (s.empty())
+        throw FormatError("Input string was not in a correct format: '" + std::string(piece) + "'");
     std::int64_t value = 0;
     for (char c : s) {
         if (c < '0' || c > '9')
             throw FormatError("Input string was not in a correct format: '" + std::string(piece) + "'");
         value = value * 10 + (c - '0');
         if (value > std::int64_t{2147483648})
-            throw OverflowError("Value was either too large or too small for an Int32: '" + std::string(piece) + "'");
+            throw OverflowError("Value was either too large or too small for an Int32: '" +
+                                std::string(piece) + "'");
     }
     if (negative) value = -value;
     if (value > std::int64_t{2147483647})
-        throw OverflowError("Value was either too large or too small for an Int32: '" + std::string(piece) + "'");
+        throw OverflowError("Value was either too large or too small for an Int32: '" + std::string(piece) +
+                            "'");
     return static_cast<int>(value);
 }
 
@@ -47,7 +52,8 @@ float Float::Parse(std::string_view number, NumberStyles) {
             if (pieces.size() == 2) break;  // pieces after the second are ignored
         }
     }
-    if (pieces.empty()) throw FormatError("Input string was not in a correct format: '" + std::string(number) + "'");
+    if (pieces.empty())
+        throw FormatError("Input string was not in a correct format: '" + std::string(number) + "'");
 
     const int whole = ParseInt32(pieces[0]);
     if (pieces.size() == 1) return static_cast<float>(whole);

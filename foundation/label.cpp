@@ -3,7 +3,9 @@
 #include "foundation/texts.h"
 #include "platform/toolkit/text_mesh.h"
 
-void Util_Label::Start() { StartRoutine(Fill(Ref<Util_Label>(this))); }
+void Util_Label::Start() {
+    StartRoutine(Fill(Ref<Util_Label>(this)));
+}
 
 Routine Util_Label::Fill(Ref<Util_Label> self) {
     while (!Util_Texts::getInstance()) co_await EndOfFrame();

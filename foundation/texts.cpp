@@ -5,12 +5,12 @@
 #include "core/game_data.h"
 #include "foundation/debug_console.h"
 #include "foundation/float.h"
-#include "foundation/transfer_wait.h"
 #include "platform/engine/log.h"
 #include "platform/engine/random.h"
 #include "platform/engine/scene_manager.h"
 #include "platform/engine/time.h"
 #include "platform/formats/resources.h"
+#include "platform/net/http.h"
 #include "platform/services/device.h"
 #include "server/urls.h"
 
@@ -114,8 +114,7 @@ Routine Util_Texts::ServerRoutine(Ref<Util_Texts> self, std::string language) {
     ::Log::Info("*** WWW:__downloadFromServer " + url);
     const float started = Time::realtimeSinceStartup;
     HttpTransfer transfer = Http::Post(url, form);
-    Completion done = TransferDone(transfer);
-    co_await done;
+    co_await *transfer;
     ::Log::Warning(QueryTime(started));
     if (!self) co_return;
     if (!transfer->Error().empty() || transfer->Text().empty()) {
@@ -134,8 +133,7 @@ Routine Util_Texts::WebRoutine(Ref<Util_Texts> self, DataText entry) {
     ::Log::Info("*** WWW:Download");
     const float started = Time::realtimeSinceStartup;
     HttpTransfer transfer = Http::Get(entry._remotefile);
-    Completion done = TransferDone(transfer);
-    co_await done;
+    co_await *transfer;
     ::Log::Warning(QueryTime(started));
     if (!self) co_return;
     if (transfer->Text().empty()) {
@@ -199,8 +197,9 @@ std::map<int, Util_Texts::DataString> Util_Texts::ReadTable(std::string_view tex
             }
         }
         if (codes.count(code) != 0) {
-            ::Log::Warning("{" + entry._text + "; " + std::to_string(entry._size) +
-                           "}: An item with the same key has already been added. Key: " + std::to_string(code));
+            ::Log::Warning(
+                "{" + entry._text + "; " + std::to_string(entry._size) +
+                "}: An item with the same key has already been added. Key: " + std::to_string(code));
             continue;
         }
         codes.emplace(code, std::move(entry));
@@ -221,7 +220,13 @@ std::size_t Util_Texts::Parse(std::string_view text) {
 
 std::string Util_Texts::ToString() const {
     std::string out;
-    for (const auto& [code, entry] : _codes) out += "@" + std::to_string(code) + ";" + entry._text + ";\n";
+    for (const auto& [code, entry] : _codes) {
+        out += '@';
+        out += std::to_string(code);
+        out += ';';
+        out += entry._text;
+        out += ";\n";
+    }
     return out;
 }
 

@@ -59,8 +59,10 @@ std::shared_ptr<SpriteFrame> Util_Texture2D::CreateSpriteFromFile(const std::str
     LoadFailure failure;
     auto image = LoadFile(file, failure);
     if (!image) {
-        if (failure == LoadFailure::kMissing) DebugConsole::LogError("- Error load texture:" + file + ", from HDD");
+        if (failure == LoadFailure::kMissing)
+            DebugConsole::LogError("- Error load texture:" + file + ", from HDD");
         return nullptr;
     }
-    return SpriteFrame::FromPicture(Picture::FromImage(std::move(*image)), {0.5f, 0.5f}, kPixelsPerUnit, file);
+    return SpriteFrame::FromPicture(Picture::FromImage(std::move(*image)), {0.5f, 0.5f}, kPixelsPerUnit,
+                                    file);
 }

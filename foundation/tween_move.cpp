@@ -27,8 +27,10 @@ void Util_TweenMove::Play(const std::vector<Node>& list) {
 }
 
 Routine Util_TweenMove::PlayAsync(std::vector<Node> list) {
+    // The waiting routine may belong to another object: after a wait, reach the tween only through self.
+    Ref<Util_TweenMove> self(this);
     Play(list);
-    while (!_done && IsAlive()) co_await EndOfFrame();
+    while (self && !self->_done) co_await EndOfFrame();
 }
 
 void Util_TweenMove::Start() {

@@ -1,6 +1,5 @@
 #include "server/protocol_reader.h"
 
-#include "core/records/records_support.h"
 #include "foundation/debug_console.h"
 #include "foundation/float.h"
 #include "platform/engine/log.h"

@@ -2,18 +2,15 @@
 
 #include <charconv>
 
+#include "platform/engine/log.h"
+#include "platform/engine/time.h"
 #include "platform/formats/number.h"
+#include "server/game_version.h"
 
 HttpTransfer KOTRIL_Request::Post(const std::string& url, const RequestForm& fields) {
     HttpForm form;
     for (const auto& [name, value] : fields) form.Add(name, value);
     return Http::Post(url, form);
-}
-
-Completion KOTRIL_Request::Wait(const HttpTransfer& transfer) {
-    Completion done;
-    transfer->OnDone([done]() mutable { done.Complete(); });
-    return done;
 }
 
 RequestReply KOTRIL_Request::ReplyOf(const HttpTransfer& transfer) {
@@ -39,6 +36,9 @@ std::optional<int> KOTRIL_Request::ParseInt(const std::string& text) {
 }
 
 std::string KOTRIL_Request::VersionText() {
-    // Without a version object the field reads "1".
-    return VersionText(1.0f);
+    return VersionText(KOTRIL_GameVersion::Version());
+}
+
+void KOTRIL_Request::LogQueryTime(float started) {
+    Log::Warning("*** query time: " + std::to_string(Time::time - started) + "sec");
 }

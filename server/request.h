@@ -6,7 +6,6 @@
 #include <utility>
 #include <vector>
 
-#include "platform/engine/routine.h"
 #include "platform/net/http.h"
 
 using RequestForm = std::vector<std::pair<std::string, std::string>>;
@@ -20,9 +19,10 @@ class KOTRIL_Request {
 public:
     // Posts the fields in order. Forms are never logged: some carry a password.
     static HttpTransfer Post(const std::string& url, const RequestForm& fields);
-    // Resumes the awaiting routine in the first routine step after the transfer ended.
-    static Completion Wait(const HttpTransfer& transfer);
     static RequestReply ReplyOf(const HttpTransfer& transfer);
+
+    // Logs "*** query time: " with the seconds since started (game time).
+    static void LogQueryTime(float started);
 
     // The game version as the version field carries it: at most 7 significant digits, "." always.
     static std::string VersionText();

@@ -14,10 +14,6 @@
 
 namespace {
 
-void LogQueryTime(float started) {
-    Log::Warning("*** query time: " + std::to_string(Time::time - started) + "sec");
-}
-
 // Judges a login reply; true when the player logged on.
 bool JudgeLogin(const std::string& text) {
     auto result = KOTRIL_ServerProtocol::Parse_CommandLogin(text);
@@ -64,9 +60,9 @@ Routine KOTRIL_ServerCommands::__userLogin(std::string user, std::string pass) {
     RequestForm form = {{"username", user}, {"password", pass}, {"version", KOTRIL_Request::VersionText()}};
     const float started = Time::time;
     HttpTransfer transfer = KOTRIL_Request::Post(KOTRIL_Urls::kLogin, form);
-    co_await KOTRIL_Request::Wait(transfer);
+    co_await *transfer;
     RequestReply reply = KOTRIL_Request::ReplyOf(transfer);
-    LogQueryTime(started);
+    KOTRIL_Request::LogQueryTime(started);
     if (reply.error) {
         DebugConsole::LogError(*reply.error);
         KOTRIL_ServerCallback::CallLoginError(*reply.error);
@@ -91,9 +87,9 @@ Routine KOTRIL_ServerCommands::__registerUser(std::string user, std::string pass
     Log::Info("*** WWW:__registerUser");
     const float started = Time::time;
     HttpTransfer transfer = KOTRIL_Request::Post(KOTRIL_Urls::kRegister, form);
-    co_await KOTRIL_Request::Wait(transfer);
+    co_await *transfer;
     RequestReply reply = KOTRIL_Request::ReplyOf(transfer);
-    LogQueryTime(started);
+    KOTRIL_Request::LogQueryTime(started);
     if (reply.error) {
         DebugConsole::LogError(*reply.error);
         KOTRIL_ServerCallback::CallRegisterError(*reply.error);
@@ -127,7 +123,7 @@ Routine KOTRIL_ServerCommands::__userGetCoins(int id) {
     Log::Info("*** WWW:KOTRIL_Gui get coins by user id");
     RequestForm form = {{"user_id", std::to_string(id)}};
     HttpTransfer transfer = KOTRIL_Request::Post(KOTRIL_Urls::kCoinsGet, form);
-    co_await KOTRIL_Request::Wait(transfer);
+    co_await *transfer;
     RequestReply reply = KOTRIL_Request::ReplyOf(transfer);
     if (reply.error) {
         DebugConsole::LogError(*reply.error);

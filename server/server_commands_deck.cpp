@@ -18,10 +18,6 @@ namespace {
 
 const char* const kDeckLoadError = "Error (__deckLoad)! Contact server administrator!";
 
-void LogQueryTime(float started) {
-    Log::Warning("*** query time: " + std::to_string(Time::time - started) + "sec");
-}
-
 std::string Replace(std::string text, char from, char to) {
     for (char& c : text)
         if (c == from) c = to;
@@ -54,18 +50,22 @@ Routine KOTRIL_ServerCommands::__deckLoad(std::string idplayer) {
         } else {
             const std::string name =
                 "Xmls/starter decks/" + std::to_string(Random::Range(0, 10)) + "_user_cards";
-            text = Resources::LoadText(name).value_or("");
-            PlayerPrefs::SetString("user_deck", text);
-            PlayerPrefs::Save();
+            if (auto starter = Resources::LoadText(name)) {
+                text = *starter;
+                PlayerPrefs::SetString("user_deck", text);
+                PlayerPrefs::Save();
+            } else {
+                DebugConsole::LogError("__deckLoad: starter deck " + name + " not found");
+            }
         }
         KOTRIL_GameData::userDeck = text;
     } else {
         RequestForm form = {{"user_id", idplayer}, {"version", KOTRIL_Request::VersionText()}};
         const float started = Time::time;
         HttpTransfer transfer = KOTRIL_Request::Post(KOTRIL_Urls::kDeck, form);
-        co_await KOTRIL_Request::Wait(transfer);
+        co_await *transfer;
         RequestReply reply = KOTRIL_Request::ReplyOf(transfer);
-        LogQueryTime(started);
+        KOTRIL_Request::LogQueryTime(started);
         if (reply.error) {
             DebugConsole::LogError(*reply.error);
             KOTRIL_ServerCallback::CallLoginError(*reply.error);
@@ -121,9 +121,9 @@ Routine KOTRIL_ServerCommands::__deckSave(std::string idplayer, std::string args
     Log::Info("*** WWW:__deckSave");
     const float started = Time::time;
     HttpTransfer transfer = KOTRIL_Request::Post(KOTRIL_Urls::kDeckUpdate, form);
-    co_await KOTRIL_Request::Wait(transfer);
+    co_await *transfer;
     RequestReply reply = KOTRIL_Request::ReplyOf(transfer);
-    LogQueryTime(started);
+    KOTRIL_Request::LogQueryTime(started);
     if (reply.error) {
         DebugConsole::LogError(*reply.error);
         KOTRIL_ServerCallback::CallSavedDeckError(*reply.error);

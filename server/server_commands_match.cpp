@@ -1,11 +1,13 @@
 // Match creation, information, both sides' cards, result and close.
+#include <algorithm>
+
 #include "core/game_data.h"
-#include "core/records/records_support.h"
 #include "dungeon/dungeon_game_data.h"
 #include "dungeon/dungeon_map.h"
 #include "dungeon/dungeon_menu.h"
 #include "foundation/debug_console.h"
 #include "foundation/file.h"
+#include "foundation/texts.h"
 #include "platform/engine/log.h"
 #include "platform/engine/random.h"
 #include "platform/engine/time.h"
@@ -21,10 +23,6 @@
 namespace {
 
 const char* const kNoOpponentCards = "Errore carte avversario!";
-
-void LogQueryTime(float started) {
-    Log::Warning("*** query time: " + std::to_string(Time::time - started) + "sec");
-}
 
 bool DungeonOrArena() {
     return KOTRIL_GameData::DUNGEONMODE || KOTRIL_GameData::ARENAMODE;
@@ -44,12 +42,9 @@ std::optional<std::string> FailureOf(const Result& result, const Payload& payloa
 // Five lines of the given records at indexes drawn around the middle of the list.
 std::string FiveNormalDraws(const std::vector<std::shared_ptr<KOTRIL_CardProperties>>& cards) {
     std::string text;
-    const float last = static_cast<float>(cards.size() - 1);
-    for (int i = 0; i < 5; ++i) {
-        int index = static_cast<int>(Random::NormalInt(0, static_cast<int>(last), 0.6f));
-        index = std::clamp(index, 0, static_cast<int>(cards.size()) - 1);
-        text += cards[index]->ToString() + "\n";
-    }
+    const int last = static_cast<int>(cards.size()) - 1;
+    for (int i = 0; i < 5; ++i)
+        text += cards[std::clamp(Random::NormalInt(0, last, 0.6f), 0, last)]->ToString() + "\n";
     return text;
 }
 
@@ -114,9 +109,9 @@ Routine KOTRIL_ServerCommands::__gameCreateMatch(std::string matchID, std::strin
     Log::Info("*** WWW:__gameCreateMatch");
     const float started = Time::time;
     HttpTransfer transfer = KOTRIL_Request::Post(KOTRIL_Urls::kMatch, {{"params", params}});
-    co_await KOTRIL_Request::Wait(transfer);
+    co_await *transfer;
     RequestReply reply = KOTRIL_Request::ReplyOf(transfer);
-    LogQueryTime(started);
+    KOTRIL_Request::LogQueryTime(started);
     if (reply.error) {
         DebugConsole::LogError(*reply.error);
         KOTRIL_ServerCallback::CallCreateMatchError(*reply.error);
@@ -148,7 +143,7 @@ Routine KOTRIL_ServerCommands::__gameArcadeGetInfoBattle(std::string matchID) {
         if (DungeonOrArena()) {
             id1 = game->Player()->GetID();
             name1 = game->Player()->GetName();
-            name2 = RecordsText::Get(212);
+            name2 = Util_Texts::getText(212);
             if (KOTRIL_GameData::ARENAMODE && Util_File::Exists("_dungeonarena_mission.bin", true)) {
                 try {
                     auto file = Util_File::OpenRead("_dungeonarena_mission.bin", true, false);
@@ -160,7 +155,7 @@ Routine KOTRIL_ServerCommands::__gameArcadeGetInfoBattle(std::string matchID) {
             }
         } else {
             name1 = game->PlayerRemoteName();
-            name2 = RecordsText::Get(213);
+            name2 = Util_Texts::getText(213);
         }
         KOTRIL_ServerCallback::CallGetInfoBattle(id1, name1, -2, name2);
         co_await NextFrame();
@@ -170,9 +165,9 @@ Routine KOTRIL_ServerCommands::__gameArcadeGetInfoBattle(std::string matchID) {
     Log::Info("*** WWW:__gameArcadeGetInfoBattle");
     const float started = Time::time;
     HttpTransfer transfer = KOTRIL_Request::Post(KOTRIL_Urls::kGetMatchInfo, {{"match_id", matchID}});
-    co_await KOTRIL_Request::Wait(transfer);
+    co_await *transfer;
     RequestReply reply = KOTRIL_Request::ReplyOf(transfer);
-    LogQueryTime(started);
+    KOTRIL_Request::LogQueryTime(started);
     if (reply.error) {
         DebugConsole::LogError(*reply.error);
         KOTRIL_ServerCallback::CallGetInfoBattleError(*reply.error);
@@ -215,9 +210,9 @@ Routine KOTRIL_ServerCommands::__gameArcadeGetPlayerCards(std::string matchID, s
     const float started = Time::time;
     HttpTransfer transfer =
         KOTRIL_Request::Post(KOTRIL_Urls::kGetMatchCards, {{"match_id", matchID}, {"user_id", playerID}});
-    co_await KOTRIL_Request::Wait(transfer);
+    co_await *transfer;
     RequestReply reply = KOTRIL_Request::ReplyOf(transfer);
-    LogQueryTime(started);
+    KOTRIL_Request::LogQueryTime(started);
     if (reply.error) {
         DebugConsole::LogError(*reply.error);
         KOTRIL_ServerCallback::CallGameBattleDownloadedLocalCardsError(*reply.error);
@@ -269,9 +264,9 @@ Routine KOTRIL_ServerCommands::__gameArcadeGetOpponentCards(std::string matchID,
     const float started = Time::time;
     HttpTransfer transfer =
         KOTRIL_Request::Post(KOTRIL_Urls::kGetMatchCards, {{"match_id", matchID}, {"user_id", playerID}});
-    co_await KOTRIL_Request::Wait(transfer);
+    co_await *transfer;
     RequestReply reply = KOTRIL_Request::ReplyOf(transfer);
-    LogQueryTime(started);
+    KOTRIL_Request::LogQueryTime(started);
     if (reply.error) {
         DebugConsole::LogError(*reply.error);
         KOTRIL_ServerCallback::CallGameBattleDownloadedRemoteCardsError(*reply.error);
@@ -313,9 +308,9 @@ Routine KOTRIL_ServerCommands::__gameArcadeSaveResultMatch(std::string matchID, 
                                                                              {"user_id2", remoteID},
                                                                              {"points1", localPoints},
                                                                              {"points2", remotePoints}});
-    co_await KOTRIL_Request::Wait(transfer);
+    co_await *transfer;
     RequestReply reply = KOTRIL_Request::ReplyOf(transfer);
-    LogQueryTime(started);
+    KOTRIL_Request::LogQueryTime(started);
     if (reply.error) {
         DebugConsole::LogError(*reply.error);
         KOTRIL_ServerCallback::CallSaveResultMatchError(*reply.error);
@@ -335,9 +330,9 @@ Routine KOTRIL_ServerCommands::__gameArcadeCloseMatch(std::string matchID, std::
     const float started = Time::time;
     HttpTransfer transfer =
         KOTRIL_Request::Post(KOTRIL_Urls::kMatchClose, {{"match_id", matchID}, {"user_id", playerID}});
-    co_await KOTRIL_Request::Wait(transfer);
+    co_await *transfer;
     RequestReply reply = KOTRIL_Request::ReplyOf(transfer);
-    LogQueryTime(started);
+    KOTRIL_Request::LogQueryTime(started);
     if (reply.error) {
         DebugConsole::LogError(*reply.error);
         KOTRIL_ServerCallback::CallCloseMatchError(*reply.error);

@@ -74,9 +74,9 @@ Routine PrizeRoutine(Prize prize, RequestForm form, Kind kind, std::string typeM
     }
     const float started = Time::time;
     HttpTransfer transfer = KOTRIL_Request::Post(prize.url, form);
-    co_await KOTRIL_Request::Wait(transfer);
+    co_await *transfer;
     RequestReply reply = KOTRIL_Request::ReplyOf(transfer);
-    Log::Warning("*** query time: " + std::to_string(Time::time - started) + "sec");
+    KOTRIL_Request::LogQueryTime(started);
     if (reply.error) {
         DebugConsole::LogError(*reply.error);
         prize.failure(*reply.error);

@@ -4,6 +4,7 @@
 #include "foundation/debug_console.h"
 #include "platform/engine/scene_manager.h"
 #include "platform/formats/resources.h"
+#include "server/request.h"
 #include "server/server_commands.h"
 #include "server/server_commands_null.h"
 
@@ -44,14 +45,6 @@ const char* LoggedName(KOTRIL_ServerControl::Command command) {
             return "kGameCloseMatch";
         default:
             return "";
-    }
-}
-
-int ParseInt(const std::string& text) {
-    try {
-        return std::stoi(text);
-    } catch (...) {
-        return 0;
     }
 }
 
@@ -168,7 +161,8 @@ Routine KOTRIL_ServerControl::__dispatch(Command command, std::string a0, std::s
                 if (offline)
                     co_await StartRoutine(nullCommands->__registerUser(a0, a1));
                 else
-                    co_await StartRoutine(commands->__registerUser(a0, a1, ParseInt(a2), a3));
+                    co_await StartRoutine(
+                        commands->__registerUser(a0, a1, KOTRIL_Request::ParseInt(a2).value_or(0), a3));
                 break;
             case C::kLoadDeck:
                 co_await StartRoutine(commands->__deckLoad(a0));

@@ -3,7 +3,7 @@
 #include <array>
 #include <cstring>
 
-#include "core/records/records_support.h"
+#include "foundation/texts.h"
 #include "platform/engine/log.h"
 #include "server/protocol_reader.h"
 
@@ -150,7 +150,7 @@ std::string KOTRIL_ServerProtocol::ReturnStringError(int id) {
         default:
             return "";
     }
-    return RecordsText::Get(text);
+    return Util_Texts::getText(text);
 }
 
 P::Result KOTRIL_ServerProtocol::Parse_CommandLogin(const std::string& text) {

@@ -2,8 +2,8 @@
 #include <cctype>
 
 #include "core/game_data.h"
-#include "core/records/records_support.h"
 #include "foundation/float.h"
+#include "foundation/texts.h"
 #include "platform/engine/log.h"
 #include "server/protocol_reader.h"
 #include "server/server_protocol.h"
@@ -128,7 +128,7 @@ P::Result KOTRIL_ServerProtocol::Parse_CommandFilterClassifica(const std::string
                 record->_userAvatar = std::make_shared<AVATAR>();
                 record->_userAvatar->_id = ownPlace;
                 const KOTRIL_GameData* game = KOTRIL_GameData::Instance();
-                record->_userAvatar->_name = game ? game->PlayerLocalName() : RecordsText::Get(212);
+                record->_userAvatar->_name = game ? game->PlayerLocalName() : Util_Texts::getText(212);
                 record->_userAvatar->_challenge_win = ownWins;
             }
             r.out->_hallAvatars = std::move(record);

@@ -1,6 +1,5 @@
 #include "server/test_login.h"
 
-#include <cstdio>
 
 #include "foundation/debug_console.h"
 #include "platform/engine/log.h"
@@ -11,11 +10,6 @@
 
 namespace {
 
-std::string Seconds(float seconds) {
-    char text[32];
-    std::snprintf(text, sizeof text, "%g", static_cast<double>(seconds));
-    return text;
-}
 
 bool IsHttps(const std::string& url) { return url.rfind("https://", 0) == 0 && url.size() > 8; }
 
@@ -31,11 +25,11 @@ void KOTRIL_TestLogin::Start() {
 
 Routine KOTRIL_TestLogin::__login(Ref<KOTRIL_TestLogin> self, std::string user, std::string pass) {
     // A form, not a query string: the password never shows in an address or a server log.
-    const float started = Time::realtimeSinceStartup;
+    const float started = Time::time;
     HttpTransfer transfer = KOTRIL_Request::Post(KOTRIL_Urls::kLogin, {{"username", user}, {"password", pass}});
-    co_await KOTRIL_Request::Wait(transfer);
+    co_await *transfer;
     if (!self) co_return;
-    Log::Warning("*** query time: " + Seconds(Time::realtimeSinceStartup - started) + "sec");
+    KOTRIL_Request::LogQueryTime(started);
     DebugConsole::Log(KOTRIL_Request::ReplyOf(transfer).text);
 }
 
@@ -55,7 +49,7 @@ Routine KOTRIL_TestPHPPost::__login(Ref<KOTRIL_TestPHPPost> self, std::string us
     co_await EndOfFrame();
     if (!self) co_return;
     HttpTransfer transfer = KOTRIL_Request::Post(self->url, {{"username", username}, {"password", password}});
-    co_await KOTRIL_Request::Wait(transfer);
+    co_await *transfer;
     if (!self) co_return;
     const RequestReply reply = KOTRIL_Request::ReplyOf(transfer);
     if (reply.error) {

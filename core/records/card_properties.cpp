@@ -6,10 +6,11 @@
 #include <utility>
 #include <vector>
 
-#include "core/records/records_support.h"
+#include "core/game_properties.h"
 #include "foundation/debug_console.h"
 #include "foundation/file.h"
 #include "foundation/float.h"
+#include "foundation/texts.h"
 #include "platform/engine/log.h"
 #include "platform/formats/number.h"
 
@@ -140,7 +141,7 @@ int KOTRIL_CardProperties::InitFromString(const std::string& arg0) {
         _total_usage = _feeding_count_water;
         _digital = fields.size() <= 17 || ReadInt(fields[17]) > 0;
         const int nameText = ReadInt(_name);
-        DebugConsole::Log("* InitFromString: creato carta " + RecordsText::Get(nameText));
+        DebugConsole::Log("* InitFromString: creato carta " + Util_Texts::getText(nameText));
     } catch (const FieldError&) {
         Log::Warning("* Carta non inserita: " + arg0);
         return -1;
@@ -268,14 +269,16 @@ void KOTRIL_CardProperties::Clone(KOTRIL_CardProperties& src) {
 
 void KOTRIL_CardProperties::Experience(int level) {
     _experience = level;
-    if (const auto tuning = RecordsTuning::Get(); tuning && _experience > tuning->maxCardLevel)
-        _experience = tuning->maxCardLevel;
+    if (const auto tuning = KOTRIL_GameProperties::Instance();
+        tuning && _experience > tuning->MAX_CARD_LEVEL())
+        _experience = tuning->MAX_CARD_LEVEL();
 }
 
 float KOTRIL_CardProperties::TotalExpProgress() const {
-    const auto tuning = RecordsTuning::Get();
-    if (!tuning || tuning->maxCardLevel == 0) return 0.0f;
-    return std::min(1.0f, static_cast<float>(_experience) / static_cast<float>(tuning->maxCardLevel));
+    const auto tuning = KOTRIL_GameProperties::Instance();
+    // A zero level limit would divide by zero; it reads as no progress.
+    if (!tuning || tuning->MAX_CARD_LEVEL() <= 0) return 0.0f;
+    return std::min(1.0f, static_cast<float>(_experience) / static_cast<float>(tuning->MAX_CARD_LEVEL()));
 }
 
 int KOTRIL_CardProperties::Attack() const {
@@ -291,9 +294,9 @@ int KOTRIL_CardProperties::Power() const {
 }
 
 KOTRIL_CardProperties::AAcard_Evolution KOTRIL_CardProperties::Evolution() const {
-    const auto tuning = RecordsTuning::Get();
-    if (!tuning || _experience <= tuning->maxLevelForPet) return AAcard_Evolution::kPet;
-    if (_experience <= tuning->maxLevelForAdult) return AAcard_Evolution::kAdult;
+    const auto tuning = KOTRIL_GameProperties::Instance();
+    if (!tuning || _experience <= tuning->MAX_LEVEL_FOR_PET()) return AAcard_Evolution::kPet;
+    if (_experience <= tuning->MAX_LEVEL_FOR_ADULT()) return AAcard_Evolution::kAdult;
     return AAcard_Evolution::kEvolved;
 }
 
@@ -322,15 +325,15 @@ std::string KOTRIL_CardProperties::GrenderToString(AAcard_Grender grender) {
 std::string KOTRIL_CardProperties::GetNameType(AAcard_Type type) {
     switch (type) {
         case CardType::kLand:
-            return RecordsText::Get(30203);
+            return Util_Texts::getText(30203);
         case CardType::kFlying:
-            return RecordsText::Get(30204);
+            return Util_Texts::getText(30204);
         case CardType::kWater:
-            return RecordsText::Get(30205);
+            return Util_Texts::getText(30205);
         case CardType::kAmphibia:
-            return RecordsText::Get(30206);
+            return Util_Texts::getText(30206);
         case CardType::kInsects:
-            return RecordsText::Get(30208);
+            return Util_Texts::getText(30208);
         case CardType::kPrehistoric:
             return "Presistorici";
         case CardType::kBlack_Caos:

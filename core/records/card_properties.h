@@ -120,10 +120,11 @@ public:
 
     void TestIncrementFeedingCountWater(int index) { _feeding_count_water = index; }
 
-    // Levelling with the animated bar; defined with the experience code.
-    void AddExperience(int points);
+    // Levelling with the animated bar; defined with the experience code (core/card_experience.cpp).
+    void AddExperience(float EXP, bool now, bool anim, bool noMult);
     bool IsAddExperience() const;
-    void UpdateProgressBar();
+    // One frame's step of the bar; true when it changed the growth stage.
+    bool UpdateProgressBar();
 
     // Ids handed to lines that carry none, counted over the whole run; tests reset it.
     static int Index() { return _index; }

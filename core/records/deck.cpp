@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "core/records/records_support.h"
 #include "foundation/debug_console.h"
 #include "foundation/file.h"
 #include "platform/engine/log.h"

@@ -74,17 +74,26 @@ float AudioMixer::ClipPitch(const std::string& clip) {
 void* AudioMixer::Chunk(const std::string& clip) {
     auto it = _chunks.find(clip);
     if (it != _chunks.end()) return it->second;
-    const int samples = static_cast<int>(ClipLength(clip) * kRate);
+    // The device may have taken another rate or channel count than asked; the samples must match it.
+    int rate = kRate, channels = 1;
+    Uint16 format = AUDIO_S16SYS;
+    if (Mix_QuerySpec(&rate, &format, &channels) == 0 || format != AUDIO_S16SYS || channels < 1)
+        return nullptr;
+    const int frames = static_cast<int>(ClipLength(clip) * static_cast<float>(rate));
     const float pitch = ClipPitch(clip);
-    auto* pcm = static_cast<Sint16*>(SDL_malloc(samples * sizeof(Sint16)));
+    const std::size_t count = static_cast<std::size_t>(frames) * static_cast<std::size_t>(channels);
+    auto* pcm = static_cast<Sint16*>(SDL_malloc(count * sizeof(Sint16)));
     if (!pcm) return nullptr;
-    for (int i = 0; i < samples; ++i) {
+    for (int i = 0; i < frames; ++i) {
         // A soft attack and release keep the tone from clicking.
-        const float t = static_cast<float>(i) / kRate;
-        const float edge = std::min({1.0f, i / 400.0f, (samples - i) / 800.0f});
-        pcm[i] = static_cast<Sint16>(std::sin(2 * std::numbers::pi_v<float> * pitch * t) * 6000.0f * edge);
+        const float t = static_cast<float>(i) / static_cast<float>(rate);
+        const float edge = std::min({1.0f, i / 400.0f, (frames - i) / 800.0f});
+        const auto sample =
+            static_cast<Sint16>(std::sin(2 * std::numbers::pi_v<float> * pitch * t) * 6000.0f * edge);
+        for (int c = 0; c < channels; ++c) pcm[static_cast<std::size_t>(i) * channels + c] = sample;
     }
-    Mix_Chunk* chunk = Mix_QuickLoad_RAW(reinterpret_cast<Uint8*>(pcm), samples * sizeof(Sint16));
+    Mix_Chunk* chunk =
+        Mix_QuickLoad_RAW(reinterpret_cast<Uint8*>(pcm), static_cast<Uint32>(count * sizeof(Sint16)));
     if (!chunk) {
         SDL_free(pcm);
         return nullptr;

@@ -30,6 +30,7 @@ struct RoutineState : std::enable_shared_from_this<RoutineState> {
     std::function<bool()> until;
     std::shared_ptr<Completion::State> completion;
     std::vector<std::shared_ptr<RoutineState>> waiters;
+    std::shared_ptr<RoutineState> child;  // a nested routine this one awaits; stops with it
 
     bool running = false;
     bool finished = false;
@@ -57,6 +58,7 @@ void Resume(const std::shared_ptr<RoutineState>& s) {
         return;
     }
     s->wait = RoutineState::Wait::kNone;
+    s->child.reset();
     s->until = nullptr;
     s->completion.reset();
     s->running = true;
@@ -85,6 +87,9 @@ void Finish(const std::shared_ptr<RoutineState>& s) {
         auto h = s->handle;
         s->handle = {};
         h.destroy();
+    }
+    if (auto child = std::move(s->child)) {
+        if (s->stopped) Stop(child);
     }
     auto waiters = std::move(s->waiters);
     s->waiters.clear();
@@ -157,6 +162,7 @@ bool Routine::ChildAwaiter::await_suspend(std::coroutine_handle<RoutinePromise> 
     child = {};
     if (!state || state->finished) return false;
     parent->wait = RoutineState::Wait::kRoutine;
+    parent->child = state;
     state->waiters.push_back(parent->shared_from_this());
     return true;
 }
@@ -273,7 +279,7 @@ void Routines::RunTimedStep() {
     std::uint64_t limit = g_seq;
     std::size_t n = g_routines.size();
     for (std::size_t i = 0; i < n; ++i) {
-        std::shared_ptr<RoutineState> s = g_routines[i];
+        RoutineState* s = g_routines[i].get();  // copied only when resumed: the list may grow meanwhile
         if (s->finished || s->running || s->waitSeq > limit) continue;
         bool ready = false;
         switch (s->wait) {
@@ -287,13 +293,13 @@ void Routines::RunTimedStep() {
                 ready = Time::unscaledTimeAsDouble + 1e-9 >= s->due;
                 break;
             case RoutineState::Wait::kUntil:
-                if (s->waitFrame < Time::frameCount) {
-                    if (!Valid(*s)) break;
+                if (s->waitFrame < Time::frameCount && Valid(*s)) {
                     try {
                         ready = s->until();
                     } catch (const std::exception& e) {
                         Log::Error("WaitUntil of " + s->ownerName + " failed: " + e.what());
-                        ::Stop(s);
+                        std::shared_ptr<RoutineState> keep = g_routines[i];
+                        ::Stop(keep);
                     }
                 }
                 break;
@@ -303,7 +309,10 @@ void Routines::RunTimedStep() {
             default:
                 break;
         }
-        if (ready) Resume(s);
+        if (ready) {
+            std::shared_ptr<RoutineState> keep = g_routines[i];
+            Resume(keep);
+        }
     }
     Compact();
 }
@@ -313,9 +322,12 @@ void Routines::RunEndOfFrameStep() {
     std::uint64_t limit = g_seq;
     std::size_t n = g_routines.size();
     for (std::size_t i = 0; i < n; ++i) {
-        std::shared_ptr<RoutineState> s = g_routines[i];
-        if (!s->finished && !s->running && s->wait == RoutineState::Wait::kEndOfFrame && s->waitSeq <= limit)
-            Resume(s);
+        RoutineState* s = g_routines[i].get();
+        if (!s->finished && !s->running && s->wait == RoutineState::Wait::kEndOfFrame &&
+            s->waitSeq <= limit) {
+            std::shared_ptr<RoutineState> keep = g_routines[i];
+            Resume(keep);
+        }
     }
     Compact();
 }

@@ -26,7 +26,8 @@ public:
     ~Routine();
 
     // Awaiting a routine that has not been started runs it as a child (same owner) and resumes the
-    // caller as soon as the child ends; it does not suspend when the child ends at once.
+    // caller as soon as the child ends; it does not suspend when the child ends at once. Stopping
+    // the caller stops the child too.
     struct ChildAwaiter {
         std::coroutine_handle<RoutinePromise> child;
         std::shared_ptr<RoutineState> state;

@@ -79,6 +79,9 @@ bool Input::FeedSdlEvent(const SDL_Event& e, int windowHeight) {
             if (e.key.repeat) return true;
             QueueKey(FromSdl(e.key.keysym.sym), e.type == SDL_KEYDOWN);
             return true;
+        case SDL_TEXTINPUT:
+            QueueText(e.text.text);
+            return true;
         case SDL_QUIT:
             QueueQuit();
             return true;
@@ -103,6 +106,8 @@ void Input::BeginFrame() {
     for (auto& [k, key] : _keys) key.down = key.up = false;
     _wheel = _queuedWheel;
     _queuedWheel = 0;
+    _text = std::move(_queuedText);
+    _queuedText.clear();
 
     auto queue = std::move(_queue);
     _queue.clear();
@@ -152,6 +157,8 @@ void Input::Reset() {
     _keys.clear();
     _touches.clear();
     _wheel = _queuedWheel = 0;
+    _text.clear();
+    _queuedText.clear();
     _multiTouch = true;
     _quitRequested = false;
 }

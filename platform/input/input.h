@@ -5,6 +5,7 @@
 #include <SDL.h>
 
 #include <map>
+#include <string>
 #include <vector>
 
 struct InputPoint {
@@ -34,6 +35,7 @@ public:
     static void QueueKey(KeyCode key, bool down);
     static void QueueWheel(float delta);
     static void QueueQuit() { _quitRequested = true; }
+    static void QueueText(const std::string& utf8) { _queuedText += utf8; }
     // Turns a window event into queued input; window height flips y. Returns false for events it ignores.
     static bool FeedSdlEvent(const SDL_Event& event, int windowHeight);
 
@@ -65,6 +67,8 @@ public:
     static bool GetKeyDown(KeyCode key) { return _keys[key].down; }
     static bool GetKeyUp(KeyCode key) { return _keys[key].up; }
     static bool BackKeyDown() { return GetKeyDown(KeyCode::kEscape); }
+    // Characters typed this frame (UTF-8), as the keyboard produced them.
+    static const std::string& InputString() { return _text; }
     static bool QuitRequested() { return _quitRequested; }
 
 private:
@@ -93,6 +97,8 @@ private:
     static inline std::map<int, Pointer> _pointers;
     static inline std::map<KeyCode, Key> _keys;
     static inline std::vector<TouchState> _touches;
+    static inline std::string _text;
+    static inline std::string _queuedText;
     static inline float _wheel = 0;
     static inline float _queuedWheel = 0;
     static inline bool _multiTouch = true;

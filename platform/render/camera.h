@@ -18,6 +18,8 @@ public:
     Color backgroundColor{0.11f, 0.12f, 0.16f, 1};
     CameraClear clearFlags = CameraClear::kSolidColor;
     Rect rect{0, 0, 1, 1};  // viewport as fractions of the screen
+    float nearClipPlane = 0.3f;
+    float farClipPlane = 1000;
 
     void Awake() override;
 

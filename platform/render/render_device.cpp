@@ -9,11 +9,10 @@
 
 namespace {
 
-constexpr int kShapeSide = 64;
-
-// Coverage of a shape at pixel (x, y) of a kShapeSide square, 0..255, with a one-pixel soft edge.
+// Coverage of a shape at pixel (x, y) of its square texture, 0..255, with a one-pixel soft
+// edge.
 std::uint8_t Coverage(ShapeKind shape, int x, int y) {
-    const float half = kShapeSide / 2.0f;
+    const float half = RenderDevice::kShapeSide / 2.0f;
     const float px = (x + 0.5f - half) / half;  // -1..1
     const float py = (y + 0.5f - half) / half;
     float inside = 0;  // signed distance in pixels, positive inside
@@ -48,6 +47,7 @@ bool RenderDevice::Open(const Options& options) {
         SDL_LogError(SDL_LOG_CATEGORY_VIDEO, "video init failed: %s", SDL_GetError());
         return false;
     }
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");  // smooth edges on scaled shapes and pictures
     _width = options.width;
     _height = options.height;
     _headless = options.headless;
@@ -92,14 +92,15 @@ void RenderDevice::Close() {
 SDL_Texture* RenderDevice::ShapeTexture(ShapeKind shape) {
     auto& slot = _shapes[static_cast<int>(shape)];
     if (slot || !_renderer) return slot;
-    std::vector<std::uint32_t> pixels(kShapeSide * kShapeSide);
-    for (int y = 0; y < kShapeSide; ++y)
-        for (int x = 0; x < kShapeSide; ++x)
-            pixels[y * kShapeSide + x] = (std::uint32_t{Coverage(shape, x, y)} << 24) | 0x00FFFFFFu;
-    slot = SDL_CreateTexture(_renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, kShapeSide,
-                             kShapeSide);
+    std::vector<std::uint32_t> pixels(RenderDevice::kShapeSide * RenderDevice::kShapeSide);
+    for (int y = 0; y < RenderDevice::kShapeSide; ++y)
+        for (int x = 0; x < RenderDevice::kShapeSide; ++x)
+            pixels[y * RenderDevice::kShapeSide + x] =
+                (std::uint32_t{Coverage(shape, x, y)} << 24) | 0x00FFFFFFu;
+    slot = SDL_CreateTexture(_renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC,
+                             RenderDevice::kShapeSide, RenderDevice::kShapeSide);
     if (slot) {
-        SDL_UpdateTexture(slot, nullptr, pixels.data(), kShapeSide * 4);
+        SDL_UpdateTexture(slot, nullptr, pixels.data(), RenderDevice::kShapeSide * 4);
         SDL_SetTextureBlendMode(slot, SDL_BLENDMODE_BLEND);
     }
     return slot;
@@ -120,17 +121,68 @@ void RenderDevice::FillShape(ShapeKind shape, float cx, float cy, float w, float
         SDL_RenderFillRectF(_renderer, &r);
         return;
     }
+    if (shape == ShapeKind::kRect) {
+        // A turned plain rectangle needs no texture: two flat triangles.
+        const float rad = degrees * 3.14159265f / 180.0f;
+        const float c = std::cos(rad), s = std::sin(rad);
+        const SDL_Color tint{colour.r, colour.g, colour.b, colour.a};
+        SDL_Vertex v[4];
+        const float xs[4] = {-w / 2, w / 2, w / 2, -w / 2}, ys[4] = {-h / 2, -h / 2, h / 2, h / 2};
+        for (int i = 0; i < 4; ++i)
+            v[i] = SDL_Vertex{{cx + xs[i] * c - ys[i] * s, cy + xs[i] * s + ys[i] * c}, tint, {0, 0}};
+        static constexpr int kIndices[6] = {0, 1, 2, 0, 2, 3};
+        SDL_RenderGeometry(_renderer, nullptr, v, 4, kIndices, 6);
+        return;
+    }
     DrawTexture(ShapeTexture(shape), nullptr, cx, cy, w, h, degrees, colour);
 }
 
 void RenderDevice::DrawTexture(SDL_Texture* texture, const SDL_Rect* src, float cx, float cy, float w,
                                float h, float degrees, RenderColor colour, bool flipX, bool flipY) {
     if (!_renderer || !texture || colour.a == 0) return;
-    SDL_SetTextureColorMod(texture, colour.r, colour.g, colour.b);
-    SDL_SetTextureAlphaMod(texture, colour.a);
+    int tw = 0, th = 0;
+    SDL_QueryTexture(texture, nullptr, nullptr, &tw, &th);
+    const SDL_Rect whole{0, 0, tw, th};
+    const SDL_Rect& s = src ? *src : whole;
     const SDL_FRect dst{cx - w / 2, cy - h / 2, w, h};
-    const int flip = (flipX ? SDL_FLIP_HORIZONTAL : 0) | (flipY ? SDL_FLIP_VERTICAL : 0);
-    SDL_RenderCopyExF(_renderer, texture, src, &dst, degrees, nullptr, static_cast<SDL_RendererFlip>(flip));
+    DrawQuad(texture, s, dst, {cx, cy}, degrees, colour, flipX, flipY);
+}
+
+void RenderDevice::DrawQuad(SDL_Texture* texture, const SDL_Rect& src, const SDL_FRect& dst, SDL_FPoint pivot,
+                            float degrees, RenderColor colour, bool flipX, bool flipY) {
+    if (!_renderer || !texture || colour.a == 0) return;
+    const float turn = std::fmod(degrees, 360.0f);
+    if (std::fabs(turn) < 0.01f && !flipX && !flipY) {
+        SDL_SetTextureColorMod(texture, colour.r, colour.g, colour.b);
+        SDL_SetTextureAlphaMod(texture, colour.a);
+        SDL_RenderCopyF(_renderer, texture, &src, &dst);
+        return;
+    }
+    // Turned or mirrored: two textured triangles, which the software renderer draws without the temporary
+    // surfaces a rotated copy needs.
+    int tw = 1, th = 1;
+    SDL_QueryTexture(texture, nullptr, nullptr, &tw, &th);
+    float u0 = static_cast<float>(src.x) / tw, u1 = static_cast<float>(src.x + src.w) / tw;
+    float v0 = static_cast<float>(src.y) / th, v1 = static_cast<float>(src.y + src.h) / th;
+    if (flipX) std::swap(u0, u1);
+    if (flipY) std::swap(v0, v1);
+    const float rad = turn * 3.14159265f / 180.0f;
+    const float c = std::cos(rad), sn = std::sin(rad);
+    const auto at = [&](float x, float y) {
+        const float dx = x - pivot.x, dy = y - pivot.y;  // clockwise on screen, as y points down
+        return SDL_FPoint{pivot.x + dx * c - dy * sn, pivot.y + dx * sn + dy * c};
+    };
+    const SDL_Color tint{colour.r, colour.g, colour.b, colour.a};
+    const SDL_Vertex v[4] = {
+        {at(dst.x, dst.y), tint, {u0, v0}},
+        {at(dst.x + dst.w, dst.y), tint, {u1, v0}},
+        {at(dst.x + dst.w, dst.y + dst.h), tint, {u1, v1}},
+        {at(dst.x, dst.y + dst.h), tint, {u0, v1}},
+    };
+    static constexpr int kIndices[6] = {0, 1, 2, 0, 2, 3};
+    SDL_SetTextureColorMod(texture, 255, 255, 255);
+    SDL_SetTextureAlphaMod(texture, 255);
+    SDL_RenderGeometry(_renderer, texture, v, 4, kIndices, 6);
 }
 
 void RenderDevice::Outline(float cx, float cy, float w, float h, RenderColor c) {

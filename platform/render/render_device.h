@@ -43,6 +43,9 @@ public:
     // Draws part of a texture (src null = whole) centred at (cx, cy), tinted by colour.
     static void DrawTexture(SDL_Texture* texture, const SDL_Rect* src, float cx, float cy, float w, float h,
                             float degrees, RenderColor colour, bool flipX = false, bool flipY = false);
+    // Part `src` of a texture into `dst` (pixels, y down), turned about `pivot`, tinted by colour.
+    static void DrawQuad(SDL_Texture* texture, const SDL_Rect& src, const SDL_FRect& dst, SDL_FPoint pivot,
+                         float degrees, RenderColor colour, bool flipX = false, bool flipY = false);
     static void Outline(float cx, float cy, float w, float h, RenderColor colour);
     static void Present();
 
@@ -50,7 +53,8 @@ public:
     static std::optional<PngImage> ReadPixels();
     static bool Screenshot(const std::filesystem::path& file);
 
-    // The white coverage texture of a shape (64 x 64), tinted when drawn.
+    static constexpr int kShapeSide = 128;
+    // The white coverage texture of a shape (kShapeSide square), tinted when drawn.
     static SDL_Texture* ShapeTexture(ShapeKind shape);
 
 private:

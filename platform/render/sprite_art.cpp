@@ -14,7 +14,6 @@ void DrawClipped(SDL_Texture* texture, int texW, int texH, const ScreenQuad& q, 
     clip.y0 = std::clamp(clip.y0, 0.0f, 1.0f);
     clip.y1 = std::clamp(clip.y1, 0.0f, 1.0f);
     if (clip.x1 <= clip.x0 || clip.y1 <= clip.y0) return;
-    SDL_Renderer* r = RenderDevice::Native();
     const float w = std::fabs(q.w), h = std::fabs(q.h);
     // Screen rectangle of the visible part, before rotation (y down: the top is 1 - y1).
     const SDL_FRect dst{q.cx - w / 2 + clip.x0 * w, q.cy - h / 2 + (1 - clip.y1) * h, (clip.x1 - clip.x0) * w,
@@ -34,11 +33,8 @@ void DrawClipped(SDL_Texture* texture, int texW, int texH, const ScreenQuad& q, 
     const SDL_Rect src{static_cast<int>(std::lround(sx0 * texW)), static_cast<int>(std::lround(sy0 * texH)),
                        std::max(1, static_cast<int>(std::lround((sx1 - sx0) * texW))),
                        std::max(1, static_cast<int>(std::lround((sy1 - sy0) * texH)))};
-    const SDL_FPoint pivot{q.cx - dst.x, q.cy - dst.y};  // rotate about the whole sprite's centre
-    SDL_SetTextureColorMod(texture, tint.r, tint.g, tint.b);
-    SDL_SetTextureAlphaMod(texture, tint.a);
-    const int flip = (flipX ? SDL_FLIP_HORIZONTAL : 0) | (flipY ? SDL_FLIP_VERTICAL : 0);
-    SDL_RenderCopyExF(r, texture, &src, &dst, q.degrees, &pivot, static_cast<SDL_RendererFlip>(flip));
+    const SDL_FPoint pivot{q.cx, q.cy};  // turn about the whole sprite's centre
+    RenderDevice::DrawQuad(texture, src, dst, pivot, q.degrees, tint, flipX, flipY);
 }
 
 }  // namespace
@@ -63,7 +59,7 @@ void SpriteArt::Draw(const std::string& collection, const std::string& name,
                                 quad.degrees, c);
     } else {
         if (SDL_Texture* t = RenderDevice::ShapeTexture(look.shape))
-            DrawClipped(t, 64, 64, quad, c, clip, false, false);
+            DrawClipped(t, RenderDevice::kShapeSide, RenderDevice::kShapeSide, quad, c, clip, false, false);
     }
     const float h = std::fabs(quad.h);
     if (!showLabel || !clip.IsFull() || look.label.empty() || h < kMinLabelHeight ||

@@ -1,5 +1,7 @@
 #include "platform/toolkit/platform_runtime.h"
 
+#include <SDL_ttf.h>
+
 #include <algorithm>
 #include <tuple>
 
@@ -10,6 +12,7 @@
 #include "platform/engine/time.h"
 #include "platform/headless/headless_input.h"
 #include "platform/input/input.h"
+#include "platform/render/blur_effect.h"
 #include "platform/render/camera.h"
 #include "platform/render/drawable.h"
 #include "platform/render/render_device.h"
@@ -42,9 +45,17 @@ bool PlatformRuntime::OpenDisplay(bool headless, int width, int height) {
 void PlatformRuntime::CloseDisplay() {
     AudioMixer::Close();
     RenderDevice::Close();
+    if (TTF_WasInit()) TTF_Quit();
+    SDL_Quit();  // also ends the system connections SDL opened for the window
 }
 
 void PlatformRuntime::InputStep() {
+    // The engine was reset (a new headless run): presses of the last run must not leak into this one.
+    if (Time::frameCount <= _lastFrame) {
+        Input::Reset();
+        TouchManager::ResetPointers();
+    }
+    _lastFrame = Time::frameCount;
     if (RenderDevice::IsOpen() && !RenderDevice::IsHeadless()) {
         SDL_Event event;
         while (SDL_PollEvent(&event)) Input::FeedSdlEvent(event, Screen::height);
@@ -81,7 +92,6 @@ void PlatformRuntime::DrawFrame(bool present) {
     if (!RenderDevice::IsOpen()) return;
     SDL_Renderer* r = RenderDevice::Native();
     SDL_RenderSetClipRect(r, nullptr);
-    RenderDevice::Clear({0, 0, 0, 255});
     std::vector<Drawable*> drawables;
     for (Drawable* d : GameObject::FindObjectsOfType<Drawable>())
         if (d->IsDrawn()) drawables.push_back(d);
@@ -94,7 +104,12 @@ void PlatformRuntime::DrawFrame(bool present) {
     }
     std::stable_sort(order.begin(), order.end(),
                      [&keys](std::size_t a, std::size_t b) { return keys[a] < keys[b]; });
-    for (Camera* camera : Camera::AllCameras()) {
+    const std::vector<Camera*> cameras = Camera::AllCameras();
+    // The bottom camera usually paints the whole screen; clear only when it does not.
+    const bool covered = !cameras.empty() && cameras.front()->clearFlags == CameraClear::kSolidColor &&
+                         cameras.front()->rect == Rect{0, 0, 1, 1};
+    if (!covered) RenderDevice::Clear({0, 0, 0, 255});
+    for (Camera* camera : cameras) {
         const Rect px = camera->PixelRect();
         const SDL_Rect clip{static_cast<int>(px.x), static_cast<int>(Screen::height - px.y - px.height),
                             static_cast<int>(px.width), static_cast<int>(px.height)};
@@ -107,6 +122,8 @@ void PlatformRuntime::DrawFrame(bool present) {
         }
         for (std::size_t i : order)
             if (camera->SeesLayer(drawables[i]->GetGameObject()->Layer())) drawables[i]->Draw(*camera);
+        if (auto* blur = camera->GetComponent<BlurEffect>(); blur && blur->IsActiveAndEnabled())
+            blur->Apply(*camera);
     }
     SDL_RenderSetClipRect(r, nullptr);
     TextRenderer::EndFrame();

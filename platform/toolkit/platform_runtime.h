@@ -20,4 +20,5 @@ public:
 private:
     static inline bool _installed = false;
     static inline long _framesDrawn = 0;
+    static inline long long _lastFrame = 0;
 };

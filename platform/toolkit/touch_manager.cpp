@@ -165,9 +165,13 @@ void TouchManager::Forget(TouchItem* item) {
     item->_pointer = -1;
 }
 
-void TouchManager::Reset() {
+void TouchManager::ResetPointers() {
     _pointers.clear();
     _hovered.Reset();
+}
+
+void TouchManager::Reset() {
+    ResetPointers();
     OnInput.Clear();
     OnScrollWheel.Clear();
 }

@@ -34,7 +34,8 @@ public:
     static bool PrimaryTouch(Vector2& screenPoint);
 
     static void Step();
-    static void Reset();
+    static void Reset();          // pointers and both events
+    static void ResetPointers();  // pointers only
     static void Forget(TouchItem* item);
 
 private:

@@ -7,8 +7,8 @@
 #include "cards/card_create_skin.h"
 #include "cards/card_templates.h"
 #include "cards/star_change_animal.h"
-#include "platform/render/sprite_renderer.h"
 #include "platform/headless/headless_driver.h"
+#include "platform/render/sprite_renderer.h"
 
 namespace {
 

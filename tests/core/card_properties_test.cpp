@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include "core/game_properties.h"
 #include "foundation/file.h"
 #include "platform/engine/log.h"
+#include "platform/headless/headless_driver.h"
 #include "platform/storage/player_prefs.h"
 
 namespace {
@@ -211,6 +213,39 @@ TEST(CardRecord, WithoutTuningValuesTheBaseValuesStand) {
     EXPECT_EQ(card.Evolution(), Card::AAcard_Evolution::kPet);
     card.Experience(500);
     EXPECT_EQ(card.Exp(), 500);
+}
+
+TEST(CardRecord, DerivedValuesAtTheLevelLimits) {
+    HeadlessDriver driver;
+    GameObject::Create("Tuning")->AddComponent<KOTRIL_GameProperties>();  // 99 levels, pet to 33, adult to 66
+    struct Case {
+        int level;
+        int attack, defence, power;
+        Card::AAcard_Evolution stage;
+    };
+    const Case cases[] = {
+        {1, 10, 15, 12, Card::AAcard_Evolution::kPet},  // 1/99 of the maxima truncates to nothing
+        {33, 16, 20, 18, Card::AAcard_Evolution::kPet},
+        {34, 16, 20, 18, Card::AAcard_Evolution::kAdult},
+        {50, 20, 23, 21, Card::AAcard_Evolution::kAdult},  // 50/99 x 20 = 10.1
+        {66, 23, 25, 24, Card::AAcard_Evolution::kAdult},
+        {67, 23, 25, 24, Card::AAcard_Evolution::kEvolved},
+        {99, 30, 31, 30, Card::AAcard_Evolution::kEvolved},
+        {250, 30, 31, 30,
+         Card::AAcard_Evolution::kEvolved},  // a line's level is stored unchanged, capped here
+    };
+    for (const auto& c : cases) {
+        Card card;
+        card.InitFromString("@1@m@1001@l@bear@bg@10@15@" + std::to_string(c.level) + "@1@1@1@20@16@0@0@0");
+        EXPECT_EQ(card.Exp(), c.level);
+        EXPECT_EQ(card.Attack(), c.attack) << c.level;
+        EXPECT_EQ(card.Defence(), c.defence) << c.level;
+        EXPECT_EQ(card.Power(), c.power) << c.level;
+        EXPECT_EQ(card.Evolution(), c.stage) << c.level;
+    }
+    Card card;
+    card.Experience(150);
+    EXPECT_EQ(card.Exp(), 99);
 }
 
 TEST(CardRecord, TypeNames) {

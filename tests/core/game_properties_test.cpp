@@ -18,17 +18,17 @@ std::string Dump(const KOTRIL_GameProperties& p) {
       << p.POINTS_TO_WINNER() << ' ' << p.PERC_EXP_TO_WINNER() << ' ' << p.PERC_EXP_TO_LOSER() << ' '
       << p.HELPER_CARD_ATTACK() << ' ' << p.SPECIAL_CARD_EVERY() << ' ' << p.BLACK_CARD_EVERY() << ' '
       << p.FEEDINT_GAIN_EXP() << ' ' << p.FEEDING_COUNT() << ' ' << p.FEEDING_GAIN_BREAD() << ' '
-      << p.FEEDING_GAIN_WATER() << ' ' << p.FEEDING_TIMER_TO_ENABLE_CARD() << " | " << p.DAILY_REWARD_1() << ' '
-      << p.DAILY_REWARD_2() << ' ' << p.DAILY_REWARD_3() << ' ' << p.DAILY_REWARD_4() << ' ' << p.DAILY_REWARD_5()
-      << " | " << p.IAP_BAG_1() << ' ' << p.IAP_BAG_2() << ' ' << p.IAP_BAG_3() << ' ' << p.IAP_BAG_4() << ' '
-      << p.IAP_VIDEO() << ' ' << p.IAP_VIDEO_TIME() << ' ' << p.NOTIFYTIME_MESSAGE_1() << ' '
-      << p.NOTIFYTIME_MESSAGE_2() << ' ' << p.NOTIFYTIME_MESSAGE_3() << " | " << p.MAX_LEVEL_FOR_PET() << ' '
-      << p.MAX_LEVEL_FOR_ADULT() << ' ' << p.MAX_LEVEL_FOR_EVOLUTED() << " | " << p.BAZAR_SELL_PET() << ' '
-      << p.BAZAR_SELL_ADULT() << ' ' << p.BAZAR_SELL_EVO() << ' ' << p.BAZAR_SELL_PET_ITA() << ' '
+      << p.FEEDING_GAIN_WATER() << ' ' << p.FEEDING_TIMER_TO_ENABLE_CARD() << " | " << p.DAILY_REWARD_1()
+      << ' ' << p.DAILY_REWARD_2() << ' ' << p.DAILY_REWARD_3() << ' ' << p.DAILY_REWARD_4() << ' '
+      << p.DAILY_REWARD_5() << " | " << p.IAP_BAG_1() << ' ' << p.IAP_BAG_2() << ' ' << p.IAP_BAG_3() << ' '
+      << p.IAP_BAG_4() << ' ' << p.IAP_VIDEO() << ' ' << p.IAP_VIDEO_TIME() << ' ' << p.NOTIFYTIME_MESSAGE_1()
+      << ' ' << p.NOTIFYTIME_MESSAGE_2() << ' ' << p.NOTIFYTIME_MESSAGE_3() << " | " << p.MAX_LEVEL_FOR_PET()
+      << ' ' << p.MAX_LEVEL_FOR_ADULT() << ' ' << p.MAX_LEVEL_FOR_EVOLUTED() << " | " << p.BAZAR_SELL_PET()
+      << ' ' << p.BAZAR_SELL_ADULT() << ' ' << p.BAZAR_SELL_EVO() << ' ' << p.BAZAR_SELL_PET_ITA() << ' '
       << p.BAZAR_SELL_ADULT_ITA() << ' ' << p.BAZAR_SELL_EVO_ITA() << ' ' << p.BAZAR_SELL_SPECIAL() << ' '
       << p.BAZAR_SELL_BLACK() << ' ' << p.BAZAR_SELL_SPECIAL_ITA() << ' ' << p.BAZAR_SELL_BLACK_ITA() << " | "
-      << p.COINS_WIN_VS_PLAYER() << ' ' << p.COINS_WIN_VS_AI_AND_DUNGEON() << ' ' << p.COINS_DRAW_VS_PLAYER() << ' '
-      << p.COINS_DRAW_VS_AI_AND_DUNGEON() << ' ' << p.COINS_LOSE_VS_PLAYER() << ' '
+      << p.COINS_WIN_VS_PLAYER() << ' ' << p.COINS_WIN_VS_AI_AND_DUNGEON() << ' ' << p.COINS_DRAW_VS_PLAYER()
+      << ' ' << p.COINS_DRAW_VS_AI_AND_DUNGEON() << ' ' << p.COINS_LOSE_VS_PLAYER() << ' '
       << p.COINS_LOSE_VS_AI_AND_DUNGEON() << ' ' << p.COINS_WIN_VS_PLAYER_ITA() << ' '
       << p.COINS_WIN_VS_AI_AND_DUNGEON_ITA() << ' ' << p.COINS_DRAW_VS_PLAYER_ITA() << ' '
       << p.COINS_DRAW_VS_AI_AND_DUNGEON_ITA() << ' ' << p.COINS_LOSE_VS_PLAYER_ITA() << ' '
@@ -37,7 +37,8 @@ std::string Dump(const KOTRIL_GameProperties& p) {
 }
 
 const char* kDefaults =
-    "99 10 2 100 100 40 5 10 100 2 5 5 5 10 | 10 20 40 100 200 | 150 300 1500 10000 5 3600 86400 259200 10800 "
+    "99 10 2 100 100 40 5 10 100 2 5 5 5 10 | 10 20 40 100 200 | 150 300 1500 10000 5 3600 86400 259200 "
+    "10800 "
     "| 33 66 99 | 0.1 0.15 0.2 0.2 0.3 0.4 1 3 1 3 | 20 3 10 1 3 0 20 3 10 1 3 0";
 
 class TuningValues : public ::testing::Test {
@@ -67,8 +68,9 @@ TEST_F(TuningValues, DefaultsAndPercentKeysKeptAcrossTexts) {
     EXPECT_EQ(Dump(*p), kDefaults);
     EXPECT_FALSE(p->IsLoaded());
 
-    p->ReadText("[CONFIG]\nBAZAR_SELL_PET=50\nMAX_LEVEL=7\nPOINTS_DIV_DUNGEON=1.5\nMAX_CARD_LEVEL=many\n"
-                "COINS_WIN_VS_PLAYER=1,5\n[PET]\nMAX_LEVEL=20\n");
+    p->ReadText(
+        "[CONFIG]\nBAZAR_SELL_PET=50\nMAX_LEVEL=7\nPOINTS_DIV_DUNGEON=1.5\nMAX_CARD_LEVEL=many\n"
+        "COINS_WIN_VS_PLAYER=1,5\n[PET]\nMAX_LEVEL=20\n");
     EXPECT_TRUE(p->IsLoaded());
     EXPECT_FLOAT_EQ(p->BAZAR_SELL_PET(), 0.5f);
     EXPECT_EQ(p->MAX_LEVEL_FOR_PET(), 20);
@@ -87,15 +89,19 @@ TEST_F(TuningValues, DivisorsRefuseValuesOfZeroOrLess) {
         std::string (*read)(const KOTRIL_GameProperties&);
         const char* kept;
     } cases[] = {
-        {"MAX_CARD_LEVEL=0", [](const KOTRIL_GameProperties& p) { return std::to_string(p.MAX_CARD_LEVEL()); }, "99"},
+        {"MAX_CARD_LEVEL=0",
+         [](const KOTRIL_GameProperties& p) { return std::to_string(p.MAX_CARD_LEVEL()); }, "99"},
         {"MAX_POINTS_FOR_LEVEL=-3",
          [](const KOTRIL_GameProperties& p) { return std::to_string(p.MAX_POINTS_FOR_LEVEL()); }, "10"},
         {"FEEDING_TIMER_TO_ENABLE_CARD=0",
-         [](const KOTRIL_GameProperties& p) { return std::to_string(p.FEEDING_TIMER_TO_ENABLE_CARD()); }, "10"},
-        {"BLACK_CARD_EVERY=-1", [](const KOTRIL_GameProperties& p) { return std::to_string(p.BLACK_CARD_EVERY()); },
-         "100"},
+         [](const KOTRIL_GameProperties& p) { return std::to_string(p.FEEDING_TIMER_TO_ENABLE_CARD()); },
+         "10"},
+        {"BLACK_CARD_EVERY=-1",
+         [](const KOTRIL_GameProperties& p) { return std::to_string(p.BLACK_CARD_EVERY()); }, "100"},
         {"POINTS_DIV_DUNGEON=0.0",
-         [](const KOTRIL_GameProperties& p) { return std::to_string(static_cast<int>(p.POINTS_DIV_DUNGEON())); },
+         [](const KOTRIL_GameProperties& p) {
+             return std::to_string(static_cast<int>(p.POINTS_DIV_DUNGEON()));
+         },
          "2"},
     };
     KOTRIL_GameProperties* p = Make();
@@ -142,6 +148,7 @@ TEST_F(TuningValues, OnlineDownloadsAndAFailedDownloadStillLoads) {
     const std::string path = online.PathOf(KOTRIL_Urls::kGameProperties);
     online.server.Reply(path, "[CONFIG]\nIAP_VIDEO=9\n[ADULT]\nMAX_LEVEL=70\n", "text/plain");
     KOTRIL_GameProperties* p = Make();
+    GameObject::Create("Duplicate")->AddComponent<KOTRIL_GameProperties>();  // never starts a download
     ASSERT_TRUE(driver.RunUntil([&] { return p->IsLoaded(); }, 10));
     EXPECT_EQ(p->IAP_VIDEO(), 9);
     EXPECT_EQ(p->MAX_LEVEL_FOR_ADULT(), 70);
@@ -150,7 +157,12 @@ TEST_F(TuningValues, OnlineDownloadsAndAFailedDownloadStillLoads) {
     online.server.Fail(path, 404);
     p->Load();  // the hall's reload after a logon
     driver.Step(1);
-    ASSERT_TRUE(driver.RunUntil([&] { return online.server.RequestsTo(path).size() == 2 && ConsoleHas("x + Error download " + KOTRIL_Urls::kGameProperties); }, 10));
+    ASSERT_TRUE(driver.RunUntil(
+        [&] {
+            return online.server.RequestsTo(path).size() == 2 &&
+                   ConsoleHas("x + Error download " + KOTRIL_Urls::kGameProperties);
+        },
+        10));
     EXPECT_TRUE(p->IsLoaded());
     EXPECT_EQ(p->IAP_VIDEO(), 9);  // the values of the last good load stay
 }

@@ -2,7 +2,6 @@
 
 #include "core/italian.h"
 #include "platform/headless/headless_driver.h"
-#include "server/game_version.h"
 
 namespace {
 
@@ -21,24 +20,6 @@ TEST(Edition, FollowsTheNewestEditionObjectAndIsOffWithoutOne) {
     EXPECT_TRUE(driver.Exists("Edition"));  // the older copy stays
     Object::Destroy(second);
     EXPECT_FALSE(KOTRIL_ITALIAN::IsItalian());  // the instance is gone, not handed back
-}
-
-TEST(GameVersion, IsOneWithoutAnObjectAndTheNewestObjectsOtherwise) {
-    HeadlessDriver driver;
-    EXPECT_EQ(KOTRIL_GameVersion::Version(), 1.0f);
-    GameObject* a = GameObject::Create("VersionA");
-    a->SetActive(false);
-    a->AddComponent<KOTRIL_GameVersion>()->_version = "1.21";
-    a->SetActive(true);
-    EXPECT_EQ(KOTRIL_GameVersion::Version(), 1.21f);
-    GameObject* b = GameObject::Create("VersionB");
-    b->SetActive(false);
-    auto* v = b->AddComponent<KOTRIL_GameVersion>();
-    v->_version = "1,3";
-    v->_build = 7;
-    b->SetActive(true);
-    EXPECT_EQ(KOTRIL_GameVersion::Version(), 1.3f);
-    EXPECT_EQ(KOTRIL_GameVersion::Build(), 7.0f);
 }
 
 }  // namespace

@@ -15,7 +15,9 @@ Bytes B(std::initializer_list<int> v) {
     for (int x : v) out.push_back(static_cast<std::uint8_t>(x));
     return out;
 }
-Bytes Text(const std::string& s) { return Bytes(s.begin(), s.end()); }
+Bytes Text(const std::string& s) {
+    return Bytes(s.begin(), s.end());
+}
 
 TEST(Compress, GoldenStreams) {
     struct Case {

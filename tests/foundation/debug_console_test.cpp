@@ -5,6 +5,10 @@
 #include "platform/engine/log.h"
 #include "platform/engine/scene_manager.h"
 #include "platform/headless/headless_driver.h"
+#include "platform/render/camera.h"
+#include "platform/render/render_device.h"
+#include "platform/render/screen.h"
+#include "platform/toolkit/platform_runtime.h"
 
 namespace {
 
@@ -64,6 +68,43 @@ TEST(DebugConsole, FirstConsoleWinsAndSurvivesSceneLoads) {
     ASSERT_EQ(DebugConsole::Instance().Get(), first);
     DebugConsole::Log("to the first");
     EXPECT_EQ(first->Logs().back()._text, "- to the first");
+}
+
+// The pixel at (x, y) from the top-left corner of the frame drawn last.
+std::uint32_t Pixel(int x, int y) {
+    const auto image = RenderDevice::ReadPixels();
+    if (!image) return 0;
+    const std::uint8_t* p = &image->rgba[(static_cast<std::size_t>(y) * image->width + x) * 4];
+    return (std::uint32_t{p[0]} << 16) | (std::uint32_t{p[1]} << 8) | p[2];
+}
+
+TEST(DebugConsole, PanelDrawsOverTheSceneAndTheButtonTogglesIt) {
+    HeadlessDriver driver;
+    ASSERT_TRUE(PlatformRuntime::OpenDisplay(true, 640, 480));
+    GameObject::Create("Camera")->AddComponent<Camera>();
+    DebugConsole* console = MakeConsole();
+    DebugConsole::Log("hello");
+    driver.Step(1);
+    const std::uint32_t shown = Pixel(300, 200);  // inside the panel box, away from any text
+    driver.Press({5, 5});
+    driver.Step(1);
+    driver.Release({5, 5});
+    driver.Step(1);
+    EXPECT_FALSE(console->_toggle);
+    EXPECT_NE(Pixel(300, 200), shown);  // the box is gone
+    driver.Press({5, 5});
+    driver.Step(1);
+    driver.Release({5, 5});
+    driver.Step(1);
+    EXPECT_TRUE(console->_toggle);
+    EXPECT_EQ(Pixel(300, 200), shown);
+    driver.Press({300, 300});  // elsewhere: no toggle
+    driver.Release({300, 300});
+    driver.Step(1);
+    EXPECT_TRUE(console->_toggle);
+    PlatformRuntime::CloseDisplay();
+    Screen::width = 1280;
+    Screen::height = 720;
 }
 
 }  // namespace

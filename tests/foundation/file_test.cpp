@@ -8,7 +8,9 @@
 
 #include "foundation/base64.h"
 #include "foundation/compress.h"
+#include "foundation/debug_console.h"
 #include "platform/engine/log.h"
+#include "platform/headless/headless_driver.h"
 #include "platform/storage/data_folder.h"
 #include "platform/storage/player_prefs.h"
 
@@ -27,6 +29,7 @@ protected:
     }
     void TearDown() override { std::filesystem::remove_all(_folder); }
     std::filesystem::path _folder;
+    HeadlessDriver _driver;
     static std::string Stored(const std::string& key) { return PlayerPrefs::GetString(key); }
     static std::string Pack(const Util_File::Bytes& record) {
         return Util_Base64::Encode(Util_Compress::Compress(record));
@@ -70,6 +73,7 @@ TEST_F(RecordFile, IndexListsEachNameOnceAndRemoveTakesBareOrFullName) {
     EXPECT_EQ(Stored("___files__"), "_update.bin;");
     EXPECT_EQ(Util_File::DumpFiles(), std::vector<std::string>{"_update.bin"});
 
+    DebugConsole* console = GameObject::Create("Console")->AddComponent<DebugConsole>();
     for (const std::string name : {"update.bin", "_update.bin"}) {
         auto file = Util_File::OpenWrite("update.bin", 32768);
         file->Write(7);
@@ -78,6 +82,7 @@ TEST_F(RecordFile, IndexListsEachNameOnceAndRemoveTakesBareOrFullName) {
         EXPECT_TRUE(Stored("_update.bin").empty()) << name;
         EXPECT_EQ(Stored("___files__"), "") << name;
         EXPECT_FALSE(Util_File::Exists("update.bin", true));
+        EXPECT_EQ(console->Logs().back()._text, "*  *** removed " + name);
     }
 }
 
@@ -167,11 +172,10 @@ TEST_F(RecordFile, FloatsAreMillionthsSaturatedAtTheInt32Ends) {
         file->Write(true);
         auto read = Util_File::OpenRead(file->Close(false, true), false, true);
         EXPECT_EQ(read->ReadInt32(), c.stored) << c.value;
-        auto again = Util_File::OpenRead(Pack({static_cast<std::uint8_t>(c.stored),
-                                               static_cast<std::uint8_t>(c.stored >> 8),
-                                               static_cast<std::uint8_t>(c.stored >> 16),
-                                               static_cast<std::uint8_t>(c.stored >> 24)}),
-                                         false, true);
+        auto again = Util_File::OpenRead(
+            Pack({static_cast<std::uint8_t>(c.stored), static_cast<std::uint8_t>(c.stored >> 8),
+                  static_cast<std::uint8_t>(c.stored >> 16), static_cast<std::uint8_t>(c.stored >> 24)}),
+            false, true);
         EXPECT_FLOAT_EQ(again->ReadSingle(), c.readBack) << c.value;
     }
 }
@@ -236,7 +240,8 @@ TEST_F(RecordFile, RawModeWritesTheDataFolder) {
     EXPECT_EQ(read.ReadInt32(), 0x01020304);
     Util_File::RemoveFile("_raw.bin", false);
     EXPECT_FALSE(Util_File::Exists("raw.bin", false));
-    EXPECT_THROW(Util_File("raw.bin", Util_File::Type::kRead, 0, false, false), std::filesystem::filesystem_error);
+    EXPECT_THROW(Util_File("raw.bin", Util_File::Type::kRead, 0, false, false),
+                 std::filesystem::filesystem_error);
 }
 
 TEST(RecordFileText, Utf16BytesRoundTrip) {

@@ -1,5 +1,9 @@
 #include "foundation/library_test_scenes.h"
 
+#include "app/command_line.h"
+#include "app/scene_table.h"
+#include "server/server_test_scenes.h"
+
 #include <gtest/gtest.h>
 
 #include "foundation/extensions.h"
@@ -7,6 +11,7 @@
 #include "foundation/test_reg_exp.h"
 #include "platform/engine/log.h"
 #include "platform/engine/random.h"
+#include "platform/engine/scene_manager.h"
 #include "platform/headless/headless_driver.h"
 #include "platform/storage/player_prefs.h"
 
@@ -65,6 +70,16 @@ TEST_F(LibraryScenes, NamePatternSceneLogsEveryFrame) {
     driver.Find("TestRegExp")->GetComponent<TestRegExp>()->username = "tas so";
     driver.Step();
     EXPECT_TRUE(log.Contains("False"));
+}
+
+TEST(LibraryScenesFromTheProgram, SceneOptionReachesEveryTestScene) {
+    auto parsed = ParseCommandLine({"--headless", "--scene", "TestXML"});
+    ASSERT_EQ(parsed.error, "");
+    EXPECT_EQ(parsed.options.scene, "TestXML");
+    EXPECT_NE(ParseCommandLine({"--scene"}).error, "");
+    HeadlessDriver driver(RegisterScenes);
+    for (const auto& names : {LibraryTestScenes::Names(), ServerTestScenes::Names()})
+        for (const std::string& name : names) EXPECT_TRUE(SceneManager::Has(name)) << name;
 }
 
 TEST(LibraryExtensions, RandStaysInsideEachAxis) {

@@ -11,7 +11,8 @@ public:
     OnlineFixture() : _savedOrigin(KOTRIL_Urls::Origin()) {
         Http::SetTrustedCaFile(FakeServer::CaFile());
         KOTRIL_Urls::SetOrigin(server.BaseUrl());
-        _hook = Engine::AddHook(FrameHook::kNetworkPoll, [] { Http::WaitAndPoll(Http::RunningCount() ? 5 : 0); });
+        _hook =
+            Engine::AddHook(FrameHook::kNetworkPoll, [] { Http::WaitAndPoll(Http::RunningCount() ? 5 : 0); });
     }
     ~OnlineFixture() {
         Engine::RemoveHook(_hook);

@@ -108,9 +108,9 @@ TEST_F(Texts, CrlfTablesReadTheSameAsLfTables) {
 }
 
 TEST_F(Texts, NumbersWithThousandDots) {
-    const std::pair<int, const char*> cases[] = {{1234567, "1.234.567"}, {1000, "1.000"},  {999, "999"},
-                                                 {1000000, "1.000.000"}, {1001001, "1.001.001"}, {-5000, "-5000"},
-                                                 {0, "0"}};
+    const std::pair<int, const char*> cases[] = {
+        {1234567, "1.234.567"}, {1000, "1.000"},  {999, "999"}, {1000000, "1.000.000"},
+        {1001001, "1.001.001"}, {-5000, "-5000"}, {0, "0"}};
     for (const auto& [value, text] : cases) EXPECT_EQ(Util_Texts::toPointWithDot(value), text);
 }
 
@@ -119,7 +119,9 @@ TEST_F(Texts, OfflineReadsTheBuiltInTableOfTheLanguage) {
         const char* device;
         bool force;
         const char* shown;
-    } cases[] = {{"en", false, "Please wait"}, {"it", false, "Attendere"}, {"de", false, "Please wait"},
+    } cases[] = {{"en", false, "Please wait"},
+                 {"it", false, "Attendere"},
+                 {"de", false, "Please wait"},
                  {"it", true, "Please wait"}};
     for (const auto& c : cases) {
         HeadlessDriver local;
@@ -161,7 +163,10 @@ TEST_F(Texts, OnlinePostsTheLanguageAndFallsBackToTheLocalTable) {
         {"it", {200, "@20000;Dal server\n"}, "it", "Dal server", nullptr},
         {"fr", {200, "@20000;From the server\n"}, "en", "From the server", nullptr},
         {"it", {500, "oops"}, "it", "Attendere", "* Util_Texts: 500 Internal Server Error"},
-        {"en", {200, "<result><error id=\"-1\"/></result>"}, "en", "Please wait",
+        {"en",
+         {200, "<result><error id=\"-1\"/></result>"},
+         "en",
+         "Please wait",
          "* Util_Texts: the reply holds no text, using the built-in table"},
         {"en", {200, ""}, "en", "Please wait", "* Util_Texts: "},
     };
@@ -181,6 +186,45 @@ TEST_F(Texts, OnlinePostsTheLanguageAndFallsBackToTheLocalTable) {
             EXPECT_TRUE(ConsoleHas(c.warning)) << c.warning;
         }
     }
+}
+
+TEST_F(Texts, WebTableOrTheLocalOneWhenTheReplyIsEmpty) {
+    OnlineFixture online;
+    online.server.Reply("/web/en.txt", "@20000;From the web\n", "text/plain");
+    online.server.Reply("/web/empty.txt", "", "text/plain");
+    for (const char* file : {"/web/en.txt", "/web/empty.txt"}) {
+        HeadlessDriver local;
+        console = GameObject::Create("Console")->AddComponent<DebugConsole>();
+        Util_Texts* texts = Make();
+        texts->_downloadTextsFromWeb = true;
+        texts->_texts = {{"en", "texts/en.txt", online.server.Url(file)}};
+        EXPECT_EQ(texts->CurrentState(), Util_Texts::State::kIdle);
+        local.Step(1);  // start asks for the download, the frame's update starts it
+        EXPECT_EQ(texts->CurrentState(), Util_Texts::State::kWaitDownload);
+        ASSERT_TRUE(local.RunUntil([&] { return texts->CurrentState() == Util_Texts::State::kIdle; }, 10));
+        if (std::string(file) == "/web/en.txt") {
+            EXPECT_EQ(Util_Texts::getText(20000), "From the web");
+            EXPECT_TRUE(ConsoleHas("- Loaded TEXTS"));
+        } else {
+            EXPECT_EQ(Util_Texts::getText(20000), "Please wait");
+            EXPECT_TRUE(ConsoleHas("x Error download remote file, use local file!"));
+        }
+    }
+}
+
+TEST_F(Texts, RandomCodesAreUniqueHexAndLoggedOnTheConsole) {
+    Util_Texts* texts = Make();
+    driver.Step(1);
+    texts->RandomCode(3);
+    ASSERT_TRUE(driver.RunUntil([&] { return console->Logs().size() >= 3; }, 5));
+    ASSERT_EQ(texts->Unique().size(), 3u);
+    for (std::size_t i = 0; i < 3; ++i) {
+        const std::string& code = texts->Unique()[i];
+        EXPECT_EQ(code.size(), 32u);
+        EXPECT_EQ(code.find_first_not_of("0123456789abcdef"), std::string::npos);
+        EXPECT_EQ(console->Logs()[console->Logs().size() - 3 + i]._text, "* " + code);
+    }
+    EXPECT_NE(texts->Unique()[0], texts->Unique()[1]);
 }
 
 TEST_F(Texts, LabelsShowTextsByNumber) {
@@ -220,8 +264,10 @@ TEST(BuiltInTexts, BothTablesHoldTheSameNumbers) {
         ASSERT_TRUE(text) << files[i];
         EXPECT_EQ(text->find('\r'), std::string::npos);
         texts->Parse(*text);
-        for (int code : {19, 20, 30, 51, 212, 213, 20000, 20012, 20013, 20052, 20505, 30103, 30203, 30208, 30221})
-            EXPECT_EQ(Util_Texts::getText(code).rfind("No text", 0), std::string::npos) << files[i] << " " << code;
+        for (int code :
+             {19, 20, 30, 51, 212, 213, 20000, 20012, 20013, 20052, 20505, 30103, 30203, 30208, 30221})
+            EXPECT_EQ(Util_Texts::getText(code).rfind("No text", 0), std::string::npos)
+                << files[i] << " " << code;
         for (int code = 0; code < 40000; ++code)
             if (Util_Texts::getText(code).rfind("No text", 0) != 0) codes[i].insert(code);
     }

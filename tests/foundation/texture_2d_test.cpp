@@ -91,8 +91,9 @@ TEST_F(PictureFiles, DownloadRaisesOnlyWithAPicture) {
     server.Reply("/cards/text.png", "<html/>", "text/html");
     server.Fail("/cards/missing.png", 404);
     std::vector<std::pair<std::string, int>> received;
-    Util_DownloadSprite::OnDownloadTexture2D.Add(
-        nullptr, this, [&](std::string url, const PngImage& image) { received.emplace_back(url, image.width); });
+    Util_DownloadSprite::OnDownloadTexture2D.Add(nullptr, this, [&](std::string url, const PngImage& image) {
+        received.emplace_back(url, image.width);
+    });
     GameObject::Create("Downloader")->AddComponent<Util_DownloadSprite>();
     driver.Step(1);
     ASSERT_TRUE(Util_DownloadSprite::Instance());

@@ -87,7 +87,8 @@ TEST_F(TweenAlpha, ColorKeepsItsCounterAndAlpha2OnlyTouchesTheFirstDrawable) {
     int starts = 0;
     color->_startEvent.AddListener([&] { ++starts; });
     driver.Step(1);
-    color->Play({{Color(0, 0, 0, 1), Color(1, 1, 1, 1), 0.25f, 0}, {Color(1, 1, 1, 1), Color(1, 0, 0, 1), 0.25f, 0}});
+    color->Play(
+        {{Color(0, 0, 0, 1), Color(1, 1, 1, 1), 0.25f, 0}, {Color(1, 1, 1, 1), Color(1, 0, 0, 1), 0.25f, 0}});
     EXPECT_EQ(starts, 1);
     driver.Step(2);
     EXPECT_EQ(sprite->GetColor(), Color(1, 1, 1, 1));

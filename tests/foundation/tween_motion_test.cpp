@@ -71,7 +71,8 @@ TEST_F(TweenMotion, MoveXRaisesFinishedBeforeTheLastValueAndDisableRewinds) {
 TEST_F(TweenMotion, LoopingScalePausesASecondAndRaisesStartOnce) {
     auto* scale = object->AddComponent<Util_TweenScale>();
     scale->_loop = true;
-    scale->_nodes = {{{1, 1, 1}, {2, 2, 2}, 0.1f, 0}, {{2, 2, 2}, {3, 3, 3}, 0.1f, 0}, {{3, 3, 3}, {4, 4, 4}, 0.1f, 0}};
+    scale->_nodes = {
+        {{1, 1, 1}, {2, 2, 2}, 0.1f, 0}, {{2, 2, 2}, {3, 3, 3}, 0.1f, 0}, {{3, 3, 3}, {4, 4, 4}, 0.1f, 0}};
     int starts = 0;
     scale->_startEvent.AddListener([&] { ++starts; });
     std::vector<float> xs;
@@ -107,4 +108,55 @@ TEST_F(TweenMotion, RotationYRemovedAsItsSecondStepBecomesCurrent) {
     z->_nodes = {{0, 90, 0.25f, 0}};
     driver.Step(4);
     EXPECT_FLOAT_EQ(object->transform.localRotation, 90);
+}
+
+TEST_F(TweenMotion, ZeroDurationsLandAtOnceEvenOnAZeroFrame) {
+    Util_TweenSteps<Util_TweenMoveXNode> steps;
+    steps._nodes = {{0, 4, 0, 0}, {4, 8, 1, 0}};
+    steps.MakeCurrent(0);
+    const auto landing = steps.Advance(0, false, false);
+    EXPECT_EQ(landing.fraction, 1);
+    EXPECT_TRUE(landing.advanced);
+    EXPECT_EQ(steps._currentNodeIndex, 1);
+    EXPECT_EQ(steps.Advance(0, false, false).fraction, 0) << "a zero frame moves a timed step nowhere";
+}
+
+TEST_F(TweenMotion, DestroyingTheObjectMidTweenEndsItQuietly) {
+    auto* scale = object->AddComponent<Util_TweenScale>();
+    auto* move = object->AddComponent<Util_TweenMove>();
+    scale->Play({{{1, 1, 1}, {2, 2, 2}, 1, 0}});
+    move->Play({{{0, 0, 0}, {1, 1, 0}, 1, 0}});
+    driver.Step(2);
+    Object::Destroy(object);
+    driver.Step(3);
+    EXPECT_EQ(Routines::RunningCount(), 0u);
+}
+
+namespace {
+class MoveWaiter : public Component {
+public:
+    int finished = 0;
+    Routine Run(Ref<Util_TweenMove> move) {
+        std::vector<Util_TweenMove::Node> list{{Vector3(0, 0, 0), Vector3(1, 0, 0), 0.25f, 0}};
+        co_await move->PlayAsync(list);
+        ++finished;
+    }
+};
+}  // namespace
+
+TEST_F(TweenMotion, PlayAsyncWaitsForTheEndOrForTheTweenToGo) {
+    auto* waiter = GameObject::Create("Waiter")->AddComponent<MoveWaiter>();
+    auto* move = object->AddComponent<Util_TweenMove>();
+    waiter->StartRoutine(waiter->Run(move));
+    driver.Step(2);
+    EXPECT_EQ(waiter->finished, 0);
+    driver.Step(2);
+    EXPECT_EQ(waiter->finished, 1);
+    EXPECT_TRUE(move->IsDone());
+
+    GameObject* other = GameObject::Create("Other");
+    waiter->StartRoutine(waiter->Run(other->AddComponent<Util_TweenMove>()));
+    Object::Destroy(other);
+    driver.Step(3);
+    EXPECT_EQ(waiter->finished, 2);
 }

@@ -36,7 +36,8 @@ Bytes Mutant(std::mt19937& rng) {
             stream.resize(rng() % stream.size());
             break;
         default:
-            stream.insert(stream.begin() + static_cast<long>(rng() % stream.size()), static_cast<std::uint8_t>(rng()));
+            stream.insert(stream.begin() + static_cast<long>(rng() % stream.size()),
+                          static_cast<std::uint8_t>(rng()));
     }
     return stream;
 }
@@ -78,11 +79,21 @@ TEST(Fuzz, ReadingAStoredTextOnlyRaisesReadOverBuffer) {
             Util_File file(text, Util_File::Type::kRead, 0, false, true);
             for (int field = 0; field < 64; ++field) {
                 switch (rng() % 5) {
-                    case 0: file.ReadInt32(); break;
-                    case 1: file.ReadUInt32(); break;
-                    case 2: file.ReadBoolean(); break;
-                    case 3: file.ReadSingle(); break;
-                    default: file.ReadString(); break;
+                    case 0:
+                        file.ReadInt32();
+                        break;
+                    case 1:
+                        file.ReadUInt32();
+                        break;
+                    case 2:
+                        file.ReadBoolean();
+                        break;
+                    case 3:
+                        file.ReadSingle();
+                        break;
+                    default:
+                        file.ReadString();
+                        break;
                 }
             }
             file.Close(false, false);

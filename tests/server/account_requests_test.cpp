@@ -1,3 +1,5 @@
+#include <unistd.h>
+
 #include <filesystem>
 
 #include "accounts/remembered_account.h"
@@ -91,8 +93,10 @@ TEST_F(AccountRequests, LoginOfflineStoresBuiltInReplyAndStartingCoins) {
 }
 
 TEST_F(AccountRequests, RegistrationSealsThePassword) {
-    const auto folder = std::filesystem::path(KOTRIL_BINARY_DIR) / "account_requests_data";
+    const auto folder =
+        std::filesystem::path(KOTRIL_BINARY_DIR) / ("account_requests_data_" + std::to_string(::getpid()));
     std::filesystem::create_directories(folder);
+    const auto previousRoot = DataFolder::Root();
     DataFolder::SetRoot(folder);
     struct Case {
         std::string reply;
@@ -127,6 +131,7 @@ TEST_F(AccountRequests, RegistrationSealsThePassword) {
     control->User_Register("bob", "x", 2, "y");
     ASSERT_TRUE(RunUntilEvents(1));
     EXPECT_EQ(events, (std::vector<std::string>{"OnRegisterError(503 Service Unavailable)"}));
+    DataFolder::SetRoot(previousRoot);
     std::filesystem::remove_all(folder);
 }
 
@@ -141,7 +146,7 @@ TEST_F(AccountRequests, OfflineRegistrationIsDoneOneFrameLaterAndStoresNothing) 
     EXPECT_TRUE(server->Requests().empty());
 }
 
-TEST_F(AccountRequests, UnreadableBalanceRaisesNothing) {
+TEST_F(AccountRequests, BalanceFailuresRaiseNothing) {
     server->Reply(Script("login.php"), kPlayer);
     for (const char* reply : {"lots", "15 coins", ""}) {
         events.clear();
@@ -152,4 +157,11 @@ TEST_F(AccountRequests, UnreadableBalanceRaisesNothing) {
         EXPECT_EQ(events, (std::vector<std::string>{"OnLogon(7)"})) << reply;
         server->ClearRequests();
     }
+    // A balance that fails in transport is only logged.
+    events.clear();
+    server->Fail(Script("get_coins.php"), 500);
+    control->User_Login("ann", "pw");
+    ASSERT_TRUE(RunUntil([&] { return server->RequestsTo(Script("get_coins.php")).size() > 0; }));
+    Settle(20);
+    EXPECT_EQ(events, (std::vector<std::string>{"OnLogon(7)"}));
 }

@@ -33,6 +33,18 @@ TEST_F(DeckRequests, OnlineLoadBuildsThePlayersDeck) {
     EXPECT_EQ(DeckIds(), "3 5 ");
     EXPECT_TRUE(game->Player()->TheAreIncompatibleCard());
     ASSERT_TRUE(RunUntil([&] { return control->IsDeckLoaded(); }));
+
+    // An empty collection is still a loaded deck; listeners see the load as running.
+    bool loadedInHandler = true;
+    KOTRIL_ServerCallback::OnLoadedDeck.Add(nullptr, &loadedInHandler,
+                                            [&](std::string) { loadedInHandler = control->IsDeckLoaded(); });
+    server->Reply(Script("deck.php"), DeckXml({}));
+    events.clear();
+    control->Deck_Load("7");
+    ASSERT_TRUE(RunUntilEvents(1));
+    EXPECT_EQ(events, (std::vector<std::string>{"OnLoadedDeck(7)"}));
+    EXPECT_EQ(game->Player()->Deck().Count(), 0);
+    EXPECT_FALSE(loadedInHandler);
 }
 
 TEST_F(DeckRequests, OnlineLoadFailuresTravelOnLoginError) {

@@ -1,8 +1,8 @@
-#include "core/records/records_support.h"
 #include "dungeon/dungeon_game_data.h"
 #include "dungeon/dungeon_map.h"
 #include "dungeon/dungeon_menu.h"
 #include "foundation/file.h"
+#include "foundation/texts.h"
 #include "server/offline_deck.h"
 #include "server_fixture.h"
 
@@ -194,13 +194,13 @@ TEST_F(MatchRequests, InformationOnlineAndOffline) {
     events.clear();
     control->Game_GetInfoBattle("-1");
     EXPECT_EQ(events,
-              (std::vector<std::string>{"OnGameGetInfoBattle(-1,Rex,-2," + RecordsText::Get(213) + ")"}));
+              (std::vector<std::string>{"OnGameGetInfoBattle(-1,Rex,-2," + Util_Texts::getText(213) + ")"}));
 
     KOTRIL_GameData::DUNGEONMODE = true;
     events.clear();
     control->Game_GetInfoBattle("-2");
     EXPECT_EQ(events,
-              (std::vector<std::string>{"OnGameGetInfoBattle(5,Ann,-2," + RecordsText::Get(212) + ")"}));
+              (std::vector<std::string>{"OnGameGetInfoBattle(5,Ann,-2," + Util_Texts::getText(212) + ")"}));
 
     // In the arena the master's name comes from the stored mission.
     KOTRIL_GameData::DUNGEONMODE = false;
@@ -341,4 +341,26 @@ TEST_F(MatchRequests, OfflineCloseAndBlackDeckLoadDoNothing) {
     Settle(5);
     EXPECT_TRUE(events.empty());
     EXPECT_TRUE(server->Requests().empty());
+}
+
+TEST_F(MatchRequests, TransportFailuresRaiseTheErrorEventWithTheClientsText) {
+    for (const char* script :
+         {"get_match_info.php", "get_match_cards.php", "match_result.php", "match_close.php"})
+        server->Fail(Script(script), 500);
+    const std::vector<std::pair<std::function<void()>, std::string>> cases = {
+        {[&] { control->Game_GetInfoBattle("77"); }, "OnGameGetInfoBattleError"},
+        {[&] { control->Game_GetCardsForBattlePlayer("77", "3"); }, "OnGameBattleDownloadedPlayerCardsError"},
+        {[&] { control->Game_GetCardsForBattleOpponent("77", "4"); },
+         "OnGameBattleDownloadedOpponentCardsError"},
+        {[&] { control->Game_SaveResultMatch("77", "3", "4", "1", "0"); },
+         "OnGameBattleSaveResultMatchError"},
+        {[&] { control->Game_CloseMatch("77", "3"); }, "OnGameCloseMatchError"},
+    };
+    for (const auto& [ask, event] : cases) {
+        events.clear();
+        ask();
+        ASSERT_TRUE(RunUntilEvents(1));
+        Settle();
+        EXPECT_EQ(events, (std::vector<std::string>{event + "(500 Internal Server Error)"}));
+    }
 }

@@ -1,4 +1,5 @@
 #include "foundation/file.h"
+#include "server/game_version.h"
 #include "server/request.h"
 #include "server_fixture.h"
 
@@ -71,6 +72,10 @@ TEST_F(ServerControl, VersionFieldAlwaysUsesAPoint) {
     EXPECT_EQ(KOTRIL_Request::VersionText(1.0f), "1");
     EXPECT_EQ(KOTRIL_Request::VersionText(1.2f), "1.2");
     EXPECT_EQ(KOTRIL_Request::VersionText(2.123456789f), "2.123457");
+    EXPECT_EQ(KOTRIL_Request::VersionText(), "1");
+    GameObject::Create("Version")->AddComponent<KOTRIL_GameVersion>();
+    driver->Step(1);
+    EXPECT_EQ(KOTRIL_Request::VersionText(), "1.2");
 }
 
 TEST_F(ServerControl, BlackDeckRecordReplacesTheDeck) {

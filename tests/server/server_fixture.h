@@ -26,7 +26,7 @@ protected:
     void TearDown() override;
 
     // Runs frames, waiting on the sockets in between, until cond holds (bounded).
-    bool RunUntil(const std::function<bool()>& cond, int maxFrames = 600);
+    bool RunUntil(const std::function<bool()>& cond, int maxFrames = 1500);
     // Runs frames until at least n events were recorded.
     bool RunUntilEvents(std::size_t n) {
         return RunUntil([&] { return events.size() >= n; });

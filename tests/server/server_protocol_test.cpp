@@ -5,7 +5,10 @@
 #include <functional>
 
 #include "core/records/deck.h"
+#include "core/game_data.h"
+#include "foundation/texts.h"
 #include "platform/engine/log.h"
+#include "platform/headless/headless_driver.h"
 #include "tests/server/reply_dump.h"
 
 namespace {
@@ -172,12 +175,50 @@ TEST_F(Replies, Prizes) {
 }
 
 TEST_F(Replies, ErrorTexts) {
-    // Codes without a text of their own give the empty text; the two card codes share one.
-    for (int code : {0, 1, -11, -13, -24, -99, -110, -201}) EXPECT_EQ(P::ReturnStringError(code), "") << code;
-    EXPECT_EQ(P::ReturnStringError(-101), P::ReturnStringError(-102));
-    EXPECT_NE(P::ReturnStringError(-1), "");
-    EXPECT_NE(P::ReturnStringError(-1), P::ReturnStringError(-2));
-    EXPECT_NE(P::ReturnStringError(-200), "");
+    HeadlessDriver driver;
+    KOTRIL_GameData::OFFLINE = true;
+    auto* texts = GameObject::Create("Texts")->AddComponent<Util_Texts>();
+    driver.Step();
+    KOTRIL_GameData::OFFLINE = false;
+    texts->Parse(
+        "@30;rank\n@31;card\n@32;password\n@33;user\n@34;match\n@35;info\n@36;update\n@37;get\n"
+        "@38;special\n@39;cards\n@40;info match\n@41;match cards\n@42;not found\n@43;create\n"
+        "@44;exists\n@45;no avatar\n@46;profanity\n@47;password rule\n@48;user rule\n@49;save\n"
+        "@50;load\n@51;login\n");
+    const std::pair<int, const char*> cases[] = {
+        {0, ""},
+        {1, ""},
+        {-1, "login"},
+        {-2, "load"},
+        {-3, "save"},
+        {-4, "user rule"},
+        {-5, "password rule"},
+        {-6, "profanity"},
+        {-7, "no avatar"},
+        {-8, "exists"},
+        {-9, "create"},
+        {-10, "not found"},
+        {-11, ""},
+        {-12, "password"},
+        {-13, ""},
+        {-20, "get"},
+        {-21, "update"},
+        {-22, "info"},
+        {-23, "card"},
+        {-24, ""},
+        {-99, ""},
+        {-100, "match cards"},
+        {-101, "cards"},
+        {-102, "cards"},
+        {-103, "info match"},
+        {-110, ""},
+        {-120, "special"},
+        {-130, "user"},
+        {-131, "match"},
+        {-200, "rank"},
+        {-201, ""},
+    };
+    for (const auto& [code, text] : cases) EXPECT_EQ(P::ReturnStringError(code), text) << code;
 }
 
 }  // namespace

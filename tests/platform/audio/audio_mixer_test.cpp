@@ -6,9 +6,10 @@
 
 namespace {
 
-class SilentMixer : public ::testing::Test {
+// Runs silent, and through SDL's dummy audio device when there is one, which must behave the same.
+class Mixer : public ::testing::TestWithParam<bool> {
 protected:
-    void SetUp() override { AudioMixer::Open(true); }
+    void SetUp() override { AudioMixer::Open(GetParam()); }
     void TearDown() override {
         AudioMixer::Reset();
         AudioMixer::Close();
@@ -18,7 +19,7 @@ protected:
     }
 };
 
-TEST_F(SilentMixer, ClipPlaysForItsLengthThenStops) {
+TEST_P(Mixer, ClipPlaysForItsLengthThenStops) {
     const float length = AudioMixer::ClipLength("Tap");
     ASSERT_GT(length, 0.1f);
     EXPECT_EQ(AudioMixer::ClipLength("Tap"), length);
@@ -33,7 +34,7 @@ TEST_F(SilentMixer, ClipPlaysForItsLengthThenStops) {
     EXPECT_EQ(AudioMixer::PlayingCount(), 0);
 }
 
-TEST_F(SilentMixer, LoopingAndPausedVoicesKeepPlaying) {
+TEST_P(Mixer, LoopingAndPausedVoicesKeepPlaying) {
     const int music = AudioMixer::Play("MainMusic", AudioGroup::kMusic, true);
     const int effect = AudioMixer::Play("Carta", AudioGroup::kEffects);
     AudioMixer::Pause(effect);
@@ -48,7 +49,7 @@ TEST_F(SilentMixer, LoopingAndPausedVoicesKeepPlaying) {
     EXPECT_EQ(AudioMixer::Play("", AudioGroup::kEffects), 0);
 }
 
-TEST_F(SilentMixer, VolumesApplyPerGroup) {
+TEST_P(Mixer, VolumesApplyPerGroup) {
     const int music = AudioMixer::Play("MainMusic", AudioGroup::kMusic, true, 0.5f);
     const int effect = AudioMixer::Play("Tap", AudioGroup::kEffects, true);
     AudioMixer::SetGroupDb(AudioGroup::kEffects, AudioMixer::kSilentDb);
@@ -67,5 +68,8 @@ TEST_F(SilentMixer, VolumesApplyPerGroup) {
     EXPECT_FALSE(AudioMixer::IsPlaying(music));
     EXPECT_TRUE(AudioMixer::IsPlaying(effect));
 }
+
+INSTANTIATE_TEST_SUITE_P(Modes, Mixer, ::testing::Values(true, false),
+                         [](const auto& info) { return info.param ? "Silent" : "Device"; });
 
 }  // namespace

@@ -87,6 +87,16 @@ TEST_F(RoutineTest, AwaitingAChildResumesWhenItEndsOnACompletion) {
     EXPECT_EQ(g_log, (std::vector<std::string>{"0 parent begins", "0 child begins", "3 child ends",
                                                "3 parent resumes"}));
     EXPECT_EQ(Routines::RunningCount(), 0u);
+
+    // Stopping the caller stops the child it awaits; other routines run on.
+    g_log.clear();
+    Completion never;
+    RoutineHandle parent = host->StartRoutine(Parent(never));
+    RoutineHandle independent = host->StartRoutine(Forever());
+    EXPECT_EQ(Routines::RunningCount(), 3u);
+    parent.Stop();
+    EXPECT_EQ(Routines::RunningCount(), 1u);
+    EXPECT_TRUE(independent.IsRunning());
 }
 
 TEST_F(RoutineTest, DeactivationAndDestructionStopRoutines) {

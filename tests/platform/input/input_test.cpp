@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 namespace {
 
 class InputTest : public ::testing::Test {
@@ -63,9 +65,20 @@ TEST_F(InputTest, WindowEventsFlipYAndEscapeIsTheBackKey) {
     EXPECT_TRUE(Input::GetMouseButtonDown());
     EXPECT_EQ(Input::MousePosition().y, 690);
     EXPECT_TRUE(Input::BackKeyDown());
+    SDL_Event typed{};
+    typed.type = SDL_TEXTINPUT;
+    std::snprintf(typed.text.text, sizeof typed.text.text, "%s",
+                  "\xc3\xa8"
+                  "a");
+    Input::FeedSdlEvent(typed, 720);
     Input::BeginFrame();
     EXPECT_FALSE(Input::BackKeyDown());
     EXPECT_TRUE(Input::GetKey(KeyCode::kEscape));
+    EXPECT_EQ(Input::InputString(),
+              "\xc3\xa8"
+              "a");
+    Input::BeginFrame();
+    EXPECT_EQ(Input::InputString(), "");
 }
 
 }  // namespace

@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <set>
 
 #include "../toolkit/toolkit_fixture.h"
 #include "platform/formats/png.h"
 #include "platform/headless/headless_touch.h"
+#include "platform/render/blur_effect.h"
 #include "platform/render/render_device.h"
 #include "platform/toolkit/platform_runtime.h"
 #include "platform/toolkit/text_mesh.h"
@@ -77,6 +79,59 @@ TEST_F(Screenshot, CorruptPictureOnASpriteFallsBackToItsPlaceholder) {
     const std::size_t corner = 0;
     EXPECT_NE(std::vector<std::uint8_t>(shot.rgba.begin() + centre, shot.rgba.begin() + centre + 3),
               std::vector<std::uint8_t>(shot.rgba.begin() + corner, shot.rgba.begin() + corner + 3));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Screenshot, TextBreaksAtNewlinesAndAtItsMaximumWidth) {
+    Boot([] {
+        auto* g = GameObject::Create("Text");
+        auto* text = g->AddComponent<TextMesh>();
+        text->text = "one two three four five six";
+        text->color = Color{1, 0, 0, 1};
+    });
+    auto* text = driver->Find("Text")->GetComponent<TextMesh>();
+    const Camera& camera = *Camera::Main();
+    const Vector2 line = text->WorldSize(camera);
+    ASSERT_GT(line.y, 0);
+    text->maxWidth = line.x / 2;
+    const Vector2 wrapped = text->WorldSize(camera);
+    EXPECT_GE(wrapped.y, 2 * line.y * 0.9f);
+    EXPECT_LE(wrapped.x, line.x / 2 + 0.01f);
+    text->maxWidth = 0;
+    text->text = "one\ntwo\nthree";
+    EXPECT_GE(text->WorldSize(camera).y, 3 * line.y * 0.9f);
+    EXPECT_EQ(text->Text(), "one\ntwo\nthree");
+    EXPECT_EQ(text->GetColor(), (Color{1, 0, 0, 1}));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Screenshot, BlurSoftensWhatItsCameraDrawsAndVanishesAtZero) {
+    Boot([] {
+        auto* g = GameObject::Create("Logo");
+        g->AddComponent<Sprite>()->SetSprite("ui", "Logo");
+        GameObject::FindByPath("Camera")->AddComponent<BlurEffect>();
+    });
+    const PngImage sharp = Shot("sharp.png");
+    auto* blur = driver->Find("Camera")->GetComponent<BlurEffect>();
+    blur->blurSize = 1;
+    const PngImage soft = Shot("soft.png");
+    EXPECT_NE(soft.rgba, sharp.rgba);
+    // The sprite's edge gets in-between colours it did not have.
+    auto distinct = [](const PngImage& image) {
+        std::set<std::uint32_t> colours;
+        for (std::size_t i = 0; i < image.rgba.size(); i += 4)
+            colours.insert(image.rgba[i] << 16 | image.rgba[i + 1] << 8 | image.rgba[i + 2]);
+        return colours.size();
+    };
+    EXPECT_GT(distinct(soft), distinct(sharp));
+    blur->blurSize = 0;
+    EXPECT_EQ(Shot("again.png").rgba, sharp.rgba);
 }
 
 }  // namespace

@@ -12,6 +12,8 @@ struct PickCase {
     Vector2 at{640, 360};         // screen point, y up
 };
 
+void PrintTo(const PickCase& c, std::ostream* os) { *os << c.what; }
+
 class Picking : public ToolkitScene, public ::testing::WithParamInterface<PickCase> {};
 
 TEST_P(Picking, TopmostEnabledItemUnderThePointer) {

@@ -1,10 +1,11 @@
+#include "platform/engine/engine.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
 #include "platform/engine/component.h"
-#include "platform/engine/engine.h"
 #include "platform/engine/scene_manager.h"
 #include "platform/engine/time.h"
 #include "platform/headless/headless_driver.h"

@@ -1,3 +1,5 @@
+#include "platform/engine/scene_manager.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -5,7 +7,6 @@
 
 #include "platform/engine/component.h"
 #include "platform/engine/log.h"
-#include "platform/engine/scene_manager.h"
 #include "platform/engine/time.h"
 #include "platform/headless/headless_driver.h"
 
@@ -144,4 +145,32 @@ TEST(Scenes, TemplateFieldsSetByTheBuilderAreSeenInAwake) {
     EXPECT_EQ(made->GetComponent<Card>()->idInAwake, 7);
     EXPECT_EQ(made->transform.Position(), (Vector3{3, 4, 0}));
     EXPECT_EQ(driver.Find("Hand/Card"), made);
+}
+
+TEST(Scenes, DelayedDestroyAndDestroyImmediate) {
+    struct Counter : Component {
+        int* destroyed;
+        explicit Counter(int* d) : destroyed(d) {}
+        void OnDestroy() override { ++*destroyed; }
+    };
+    HeadlessDriver driver(nullptr, 0.125f);
+    int destroyed = 0;
+    GameObject* later = GameObject::Create("Later");
+    later->AddComponent<Counter>(&destroyed);
+    Ref<GameObject> laterRef(later);
+    Object::Destroy(later, 0.5f);
+    driver.Step(3);
+    EXPECT_TRUE(laterRef);
+    driver.Step(1);
+    EXPECT_FALSE(laterRef);
+    EXPECT_EQ(destroyed, 1);
+
+    GameObject* now = GameObject::Create("Now");
+    GameObject::Create("child", now)->AddComponent<Counter>(&destroyed);
+    Object::Destroy(now);  // queued, then freed at once: the queue forgets it
+    Object::DestroyImmediate(now);
+    EXPECT_EQ(destroyed, 2);
+    EXPECT_EQ(driver.Find("Now"), nullptr);
+    driver.Step(1);
+    EXPECT_EQ(destroyed, 2);
 }

@@ -1,0 +1,57 @@
+// One frame of 500 sprites and 200 text meshes drawn offscreen at 1280 x 720. Goal: under 8 ms a frame.
+#include <benchmark/benchmark.h>
+
+#include <string>
+
+#include "platform/engine/engine.h"
+#include "platform/engine/game_object.h"
+#include "platform/render/camera.h"
+#include "platform/toolkit/platform_runtime.h"
+#include "platform/toolkit/sprite.h"
+#include "platform/toolkit/text_mesh.h"
+
+namespace {
+
+void BuildScene(int turnedEvery) {
+    auto* cam = GameObject::Create("Camera");
+    cam->transform.localPosition = {0, 0, -10};
+    cam->AddComponent<Camera>();
+    for (int i = 0; i < 500; ++i) {
+        auto* g = GameObject::Create("Sprite" + std::to_string(i));
+        g->transform.localPosition = {static_cast<float>(i % 25) * 0.7f - 8.5f,
+                                      static_cast<float>(i / 25) * 0.5f - 4.8f, 0};
+        if (i % turnedEvery == 0) g->transform.localRotation = static_cast<float>(i % 7) * 10.0f + 5.0f;
+        auto* s = g->AddComponent<Sprite>();
+        s->SetSprite("cards", (i % 3 == 0 ? "Button" : "Card") + std::to_string(i % 40));
+        s->size = {0.6f, 0.45f};
+        s->sortingOrder = i % 5;
+    }
+    for (int i = 0; i < 200; ++i) {
+        auto* g = GameObject::Create("Text" + std::to_string(i));
+        g->transform.localPosition = {static_cast<float>(i % 10) * 1.6f - 8,
+                                      static_cast<float>(i / 10) * 0.45f - 4.5f, -1};
+        auto* t = g->AddComponent<TextMesh>();
+        t->text = "Label " + std::to_string(i);
+        t->characterSize = 0.25f;
+        t->sortingOrder = 10;
+    }
+}
+
+// state.range(0): one sprite in that many is turned (1: all of them).
+void BM_DrawFrame(benchmark::State& state) {
+    Engine::Reset();
+    if (!PlatformRuntime::OpenDisplay(true, 1280, 720)) {
+        state.SkipWithError("no offscreen surface");
+        return;
+    }
+    BuildScene(static_cast<int>(state.range(0)));
+    Engine::Frame(1.0f / 60);  // wakes the scene and fills the text cache
+    for (auto _ : state) PlatformRuntime::DrawFrame();
+    state.counters["frames_per_s"] =
+        benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+    Engine::Reset();
+    PlatformRuntime::CloseDisplay();
+}
+BENCHMARK(BM_DrawFrame)->Arg(10)->Arg(1)->Unit(benchmark::kMillisecond);
+
+}  // namespace
