@@ -82,7 +82,8 @@ void KOTRIL_CardEntity::Awake() {
     if (_isSpecial)
         record->InitFromString("@55@S@2000@l1@none@special_terrestri@1@1@0@0.0@0.0@0.0@0@0@0.0@0@0@0;");
     if (_isBustina)
-        record->InitFromString("@55@X@2035@ac@bustina_animali3@bustina_skin1@3@0@0@0.0@0.0@0.0@0@0@0.0@0@0@0;");
+        record->InitFromString(
+            "@55@X@2035@ac@bustina_animali3@bustina_skin1@3@0@0@0.0@0.0@0.0@0@0@0.0@0@0@0;");
     Create(record, true);
 }
 
@@ -199,8 +200,7 @@ void KOTRIL_CardEntity::FindCommonParts() {
     _objectFailed = FindInSkin("Failed");
     _locatorShadownZoomOut = FindInSkin("ShadowLocatorZoomOut");
     _locatorShadownZoomIn = FindInSkin("ShadowLocatorZoomIn");
-    if (!_objectName || !_objectAttackValue || !_objectDefenceValue || !_objectSuccessed || !_objectFailed ||
-        !_locatorShadownZoomIn || !_locatorShadownZoomOut)
+    if (!_objectSuccessed || !_objectFailed || !_locatorShadownZoomIn || !_locatorShadownZoomOut)
         Log::Error("Card template " + GetGameObject()->Path() + " lacks some of its face's parts");
 }
 
@@ -221,7 +221,8 @@ void KOTRIL_CardEntity::__createCard(CardRef properties, bool loadAnimal) {
     _progressWater = ComponentAt<ProgressBar>(_objectSkin.Get(), "Feeding/Water");
 
     if (GameObject* shadow = FindInSkin("shadow")) {
-        const Vector3 rest = _locatorShadownZoomIn ? _locatorShadownZoomIn->transform.localPosition : Vector3{};
+        const Vector3 rest =
+            _locatorShadownZoomIn ? _locatorShadownZoomIn->transform.localPosition : Vector3{};
         if (auto* sprite = shadow->GetComponent<Sprite>()) {
             _objectShadow = sprite;
             sprite->SetColor({0, 0, 0, _alphaShadowMax});
@@ -337,7 +338,8 @@ void KOTRIL_CardEntity::SetProperties(CardRef properties) {
         if (auto* sprite = shadow->GetComponent<Sprite>()) {
             _objectShadow = sprite;
             sprite->SetColor({0, 0, 0, _alphaShadowMax});
-            if (_locatorShadownZoomIn) shadow->transform.localPosition = _locatorShadownZoomIn->transform.localPosition;
+            if (_locatorShadownZoomIn)
+                shadow->transform.localPosition = _locatorShadownZoomIn->transform.localPosition;
         } else {
             Log::Error("Card " + GetGameObject()->Path() + ": the shadow is not a toolkit sprite");
         }
@@ -386,7 +388,8 @@ void KOTRIL_CardEntity::SetPriority(int p) {
     SetDrawOrder(_progressExpBarHighlight.Get(), p + 4);
     SetCardPartOrder(_powerSkin.Get(), p + 5);
     if (_grenderIcon)
-        if (GameObject* label = _grenderIcon->GetChild(0)) SetDrawOrder(label->GetComponent<TextMesh>(), p + 5);
+        if (GameObject* label = _grenderIcon->GetChild(0))
+            SetDrawOrder(label->GetComponent<TextMesh>(), p + 5);
     SetDrawOrder(_progressExpLabel.Get(), p + 5);
     for (const auto& t : {_objectAttackLabel, _objectDefenceLabel, _objectPowerLabel, _objectExpLabel,
                           _objectAttackValue, _objectDefenceValue, _objectPowerValue, _objectExpValue,
@@ -397,7 +400,8 @@ void KOTRIL_CardEntity::SetPriority(int p) {
     SetCardPartOrder(_objectSuccessed.Get(), p + 8);
     SetCardPartOrder(_objectFailed.Get(), p + 8);
     if (_buttonDestroy)
-        if (GameObject* text = _buttonDestroy->GetChild(0)) SetDrawOrder(text->GetComponent<TextMesh>(), p + 10);
+        if (GameObject* text = _buttonDestroy->GetChild(0))
+            SetDrawOrder(text->GetComponent<TextMesh>(), p + 10);
 }
 
 void KOTRIL_CardEntity::SetLayer(const std::string& name) {
@@ -491,9 +495,10 @@ void KOTRIL_CardEntity::SetRender(bool value) {
                 }
         if (Drawable* r = CardPartRenderer(skin)) r->rendererEnabled = value;
     }
-    for (const auto& t : {_objectAttackValue, _objectName, _objectAttackAdditionalValue, _objectDefenceValue,
-                          _objectDefenceAdditionalValue, _objectPowerValue, _objectExpValue, _objectAttackLabel,
-                          _objectDefenceLabel, _objectPowerLabel, _objectExpLabel, _progressExpLabel})
+    for (const auto& t :
+         {_objectAttackValue, _objectName, _objectAttackAdditionalValue, _objectDefenceValue,
+          _objectDefenceAdditionalValue, _objectPowerValue, _objectExpValue, _objectAttackLabel,
+          _objectDefenceLabel, _objectPowerLabel, _objectExpLabel, _progressExpLabel})
         if (t) t->rendererEnabled = value;
     if (_progressExpBarBackground) _progressExpBarBackground->rendererEnabled = value;
     if (_progressExpBarHighlight) _progressExpBarHighlight->rendererEnabled = value;
@@ -580,7 +585,8 @@ void KOTRIL_CardEntity::SetAnimal(CardRef properties, bool changeAnimated) {
     } else if (!KOTRIL_GameData::OFFLINE) {
         StartRoutine(__setSpriteAnimal(file));
     } else {
-        const std::string stem = file.size() > 4 && file.ends_with(".png") ? file.substr(0, file.size() - 4) : file;
+        const std::string stem =
+            file.size() > 4 && file.ends_with(".png") ? file.substr(0, file.size() - 4) : file;
         if (auto sprite = BuiltInPicture(stem, {0.4f, 0.5f})) {
             SetPictureSprite(sprite);
             _objectAnimal->transform.localScale = kPictureScale;

@@ -303,7 +303,8 @@ void KOTRIL_CardEntity::RemovePower(KOTRIL_CardEntity* /*card*/, float perc, int
 
 void KOTRIL_CardEntity::AddCollisionFX() {
     if (_templatesAttackFx.empty()) return;
-    GameObject* locator = (_owner == CardOwner::kPlayer ? _objectLocAttackFx : _objectLocAttackFxOpponent).Get();
+    GameObject* locator =
+        (_owner == CardOwner::kPlayer ? _objectLocAttackFx : _objectLocAttackFxOpponent).Get();
     const Vector3 at = locator ? locator->transform.Position() : GetTransform().Position();
     const Template& fx = _templatesAttackFx[static_cast<std::size_t>(
         Random::Range(0, static_cast<int>(_templatesAttackFx.size())))];

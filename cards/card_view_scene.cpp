@@ -41,7 +41,8 @@ Routine KOTRIL_CardViewScene::__build() {
         auto record = std::make_shared<KOTRIL_CardProperties>();
         record->InitFromString(_lines[i]);
         // The special skin's builder is started by the special view; here the scene starts it.
-        Ref<KOTRIL_CardSpecialLoadAsync> special = view->_isSpecial ? card->Find("skin")->GetComponent<KOTRIL_CardSpecialLoadAsync>() : nullptr;
+        Ref<KOTRIL_CardSpecialLoadAsync> special =
+            view->_isSpecial ? card->Find("skin")->GetComponent<KOTRIL_CardSpecialLoadAsync>() : nullptr;
         if (special) {
             special->Load();
             while (special && !special->IsLoaded()) co_await EndOfFrame();

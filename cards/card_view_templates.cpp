@@ -82,7 +82,8 @@ GameObject* SexMark(GameObject* parent, const char* name, const char* icon, cons
     return mark;
 }
 
-GameObject* FeedingBar(GameObject* parent, const char* name, const char* fill, const char* button, Vector3 at) {
+GameObject* FeedingBar(GameObject* parent, const char* name, const char* fill, const char* button,
+                       Vector3 at) {
     GameObject* bar = Child(parent, name, at);
     auto* progress = bar->AddComponent<ProgressBar>();
     progress->clippedFill = AddSprite(bar, fill, {1.6f, 0.25f});
@@ -245,8 +246,8 @@ Template KOTRIL_CardViewTemplates::SpecialPart(const char* name) {
 
 std::vector<std::shared_ptr<SpriteFrame>> KOTRIL_CardViewTemplates::Backgrounds() {
     std::vector<std::shared_ptr<SpriteFrame>> out;
-    for (const char* name : {"bg_land", "bg_amphibia", "bg_water", "bg_flying", "bg_insects", "bg_prehistoric",
-                             "bg_special", "bg_black", "bg_pack"})
+    for (const char* name : {"bg_land", "bg_amphibia", "bg_water", "bg_flying", "bg_insects",
+                             "bg_prehistoric", "bg_special", "bg_black", "bg_pack"})
         out.push_back(SpriteFrame::Placeholder(name, {W - 0.6f, H - 1.6f}));
     return out;
 }

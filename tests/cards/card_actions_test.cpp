@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "card_view_fixture.h"
+#include "cards/card_vibration.h"
 #include "platform/render/sprite_renderer.h"
 #include "platform/toolkit/sprite.h"
 
@@ -203,7 +204,8 @@ TEST_F(CardActions, HelperAttackHitsOnceAndReturnsToItsStartingPriority) {
         EXPECT_GE(hitFrame, 8);
         EXPECT_TRUE(Near(attacker->GetTransform().Position(), {4, c.y, 0}));
         EXPECT_EQ(attacker->GetPriority(), 40);
-        EXPECT_EQ(target->GetTransform().localPosition, Vector3(0, 0, 0)) << "the target's shake ends in place";
+        EXPECT_EQ(target->GetTransform().localPosition, Vector3(0, 0, 0))
+            << "the target's shake ends in place";
         driver.Step(30);
     }
 }
@@ -222,5 +224,29 @@ TEST_F(CardActions, HelperAttackStopsAboveOrBelowTheTarget) {
         }
         EXPECT_TRUE(reached) << "attacker at y " << y;
         driver.Step(60);
+    }
+}
+
+TEST_F(CardActions, VibrationComponentShakesAndSwitchesItselfOff) {
+    GameObject* card = GameObject::Create("Poisoned");
+    card->transform.localPosition = {2, -1, 0};
+    card->SetActive(false);
+    auto* shake = card->AddComponent<KOTRIL_CardVibration>();
+    shake->SetEnabled(false);  // as on a card template
+    card->SetActive(true);
+    for (int round = 0; round < 2; ++round) {
+        shake->SetEnabled(true);
+        const std::size_t steps = shake->_steps.size();
+        EXPECT_GE(steps, 20u);
+        EXPECT_LE(steps, 38u);
+        int displaced = 0;
+        for (int frame = 0; frame < 60; ++frame) {
+            driver.Step(1);
+            if (card->transform.localPosition != Vector3(2, -1, 0)) ++displaced;
+        }
+        EXPECT_EQ(static_cast<std::size_t>(displaced), steps - 1)
+            << "the last offset is replaced by the rest";
+        EXPECT_EQ(card->transform.localPosition, Vector3(2, -1, 0));
+        EXPECT_FALSE(shake->Enabled());
     }
 }

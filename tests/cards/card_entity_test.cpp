@@ -45,9 +45,12 @@ TEST_F(CardViewTest, AnimalRecordsFillTheFaceByStageAndSex) {
         bool feeding;        // the panel is left up (a pet, with feeding enabled)
     };
     const Case cases[] = {
-        {"@1@m@4001@l@bear@bg_land@12@9@1@1@1.2@1.5@20@16@0@0@0@1", "Bear", "skin/M/Icon", "skin/F/Icon", true},
-        {"@2@f@4002@l@wolf@bg_land@10@8@40@1@1.2@1.5@18@14@0@0@0@1", "Wolf", "skin/F/Icon", "skin/M/Icon", false},
-        {"@3@m@4014@i@wasp@bg_insects@9@5@80@1@1.2@1.5@17@10@0@0@0@1", "Wasp", "skin/M/Icon", "skin/F/Icon", false},
+        {"@1@m@4001@l@bear@bg_land@12@9@1@1@1.2@1.5@20@16@0@0@0@1", "Bear", "skin/M/Icon", "skin/F/Icon",
+         true},
+        {"@2@f@4002@l@wolf@bg_land@10@8@40@1@1.2@1.5@18@14@0@0@0@1", "Wolf", "skin/F/Icon", "skin/M/Icon",
+         false},
+        {"@3@m@4014@i@wasp@bg_insects@9@5@80@1@1.2@1.5@17@10@0@0@0@1", "Wasp", "skin/M/Icon", "skin/F/Icon",
+         false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.line);
@@ -67,8 +70,9 @@ TEST_F(CardViewTest, AnimalRecordsFillTheFaceByStageAndSex) {
         EXPECT_FALSE(card->Find(c.hidden)->ActiveSelf());
         EXPECT_EQ(card->Find("skin/Feeding")->ActiveSelf(), c.feeding);
         EXPECT_FALSE(card->Find("skin/destroy")->ActiveSelf());
-        EXPECT_EQ(view->Animal()->sprite->name, KOTRIL_CardEntity::PictureFileName(record).substr(
-                                                    0, KOTRIL_CardEntity::PictureFileName(record).size() - 4));
+        EXPECT_EQ(view->Animal()->sprite->name,
+                  KOTRIL_CardEntity::PictureFileName(record).substr(
+                      0, KOTRIL_CardEntity::PictureFileName(record).size() - 4));
         auto* background = card->Find("skin/background")->GetComponent<SpriteRenderer>();
         ASSERT_NE(background->sprite, nullptr);
         EXPECT_EQ(background->sprite->name, record._fileBackground);
@@ -88,8 +92,8 @@ TEST_F(CardViewTest, PictureFileNamesFollowStageAndSex) {
     for (const Case& c : {Case{"m", 1, "bear_pet.png"}, Case{"f", 1, "bear_pet.png"},
                           Case{"m", 40, "bear_adult_m.png"}, Case{"f", 40, "bear_adult_f.png"},
                           Case{"m", 80, "bear_evolved_m.png"}, Case{"f", 80, "bear_evolved_f.png"}}) {
-        auto record = Record(std::string("@1@") + c.sex + "@4001@l@bear@bg_land@12@9@" + std::to_string(c.level) +
-                             "@1@1.2@1.5@20@16@0@0@0@1");
+        auto record = Record(std::string("@1@") + c.sex + "@4001@l@bear@bg_land@12@9@" +
+                             std::to_string(c.level) + "@1@1.2@1.5@20@16@0@0@0@1");
         EXPECT_EQ(KOTRIL_CardEntity::PictureFileName(*record), c.file);
     }
 }
@@ -99,14 +103,27 @@ TEST_F(CardViewTest, PrioritiesAndLayerFromTheBase) {
     GameObject* card = view->GetGameObject();
     view->SetPriority(10);
     const std::pair<const char*, int> orders[] = {
-        {"skin/shadow", 9},          {"skin/background", 10},       {"skin", 12},
-        {"skin/name", 13},           {"skin/exp/ProgressBar/Background", 13},
-        {"skin/attack", 14},         {"skin/defence", 14},          {"skin/exp", 14},
-        {"skin/M/Icon", 14},         {"skin/exp/ProgressBar/Background/ProgressBarHighlight", 14},
-        {"skin/power", 15},          {"skin/M/Icon/Letter", 15},    {"skin/exp/ProgressBar/Label", 15},
-        {"skin/attack/Att", 16},     {"skin/defence/Value", 16},    {"skin/attack/Additional", 16},
-        {"skin/animal", 17},         {"skin/cover", 18},            {"skin/Successed", 18},
-        {"skin/Failed", 18},         {"skin/destroy/Text", 20},
+        {"skin/shadow", 9},
+        {"skin/background", 10},
+        {"skin", 12},
+        {"skin/name", 13},
+        {"skin/exp/ProgressBar/Background", 13},
+        {"skin/attack", 14},
+        {"skin/defence", 14},
+        {"skin/exp", 14},
+        {"skin/M/Icon", 14},
+        {"skin/exp/ProgressBar/Background/ProgressBarHighlight", 14},
+        {"skin/power", 15},
+        {"skin/M/Icon/Letter", 15},
+        {"skin/exp/ProgressBar/Label", 15},
+        {"skin/attack/Att", 16},
+        {"skin/defence/Value", 16},
+        {"skin/attack/Additional", 16},
+        {"skin/animal", 17},
+        {"skin/cover", 18},
+        {"skin/Successed", 18},
+        {"skin/Failed", 18},
+        {"skin/destroy/Text", 20},
     };
     for (const auto& [path, order] : orders) EXPECT_EQ(OrderOf(card, path), order) << path;
 
@@ -115,8 +132,9 @@ TEST_F(CardViewTest, PrioritiesAndLayerFromTheBase) {
     EXPECT_EQ(OrderOf(card, "skin/shadow"), 101);
     EXPECT_EQ(LayerOf(card, "skin/shadow"), "Default") << "the shadow keeps its layer";
     const std::pair<const char*, int> layered[] = {
-        {"skin/background", 102}, {"skin", 104},        {"skin/name", 105},   {"skin/attack", 106},
-        {"skin/power", 107},      {"skin/power/Value", 108}, {"skin/animal", 109}, {"skin/cover", 110},
+        {"skin/background", 102}, {"skin", 104},       {"skin/name", 105},
+        {"skin/attack", 106},     {"skin/power", 107}, {"skin/power/Value", 108},
+        {"skin/animal", 109},     {"skin/cover", 110},
     };
     for (const auto& [path, order] : layered) {
         EXPECT_EQ(OrderOf(card, path), order) << path;
@@ -133,8 +151,10 @@ TEST_F(CardViewTest, NameLengthRareFrameAndTurnedBuild) {
     KOTRIL_CardEntity* sixteen = Build("@2@m@2@l@bear@bg_land@12@9@1@1@1.2@1.5@20@16@0@0@0@0");
     const float base = fifteen->_objectName->characterSize;
     EXPECT_FLOAT_EQ(sixteen->_objectName->characterSize, base * 0.8f);
-    EXPECT_EQ(fifteen->GetGameObject()->Find("skin")->GetComponent<Sprite>()->CurrentSpriteName(), "Card_Front");
-    EXPECT_EQ(sixteen->GetGameObject()->Find("skin")->GetComponent<Sprite>()->CurrentSpriteName(), "Card_FrontRARE");
+    EXPECT_EQ(fifteen->GetGameObject()->Find("skin")->GetComponent<Sprite>()->CurrentSpriteName(),
+              "Card_Front");
+    EXPECT_EQ(sixteen->GetGameObject()->Find("skin")->GetComponent<Sprite>()->CurrentSpriteName(),
+              "Card_FrontRARE");
     EXPECT_EQ(sixteen->GetGameObject()->Find("skin/cover")->GetComponent<Sprite>()->CurrentSpriteName(),
               "Card_BackRARE");
 
@@ -157,8 +177,8 @@ TEST_F(CardViewTest, RebuildKeepsOneSetOfPartsAndOneHandlerPerButton) {
     GameObject* skin = view->GetGameObject()->Find("skin");
     int parts = 0;
     for (GameObject* child : skin->Children())
-        for (const char* name : {"attack", "cover", "defence", "destroy", "exp", "F", "Failed", "Feeding", "M",
-                                 "name", "power", "shadow", "Successed"})
+        for (const char* name : {"attack", "cover", "defence", "destroy", "exp", "F", "Failed", "Feeding",
+                                 "M", "name", "power", "shadow", "Successed"})
             if (child->Name() == name) ++parts;
     EXPECT_EQ(parts, 13);
     EXPECT_EQ(view->_objectName->Text(), "Wolf") << "the shown set is the one filled";

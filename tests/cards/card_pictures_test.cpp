@@ -158,3 +158,26 @@ TEST_F(CardPictures, RestoreWaitsForTheSkinThenSetsThePicture) {
     ASSERT_NE(view->Animal()->sprite, nullptr);
     EXPECT_EQ(view->Animal()->sprite->name, "bear_pet");
 }
+
+TEST_F(CardPictures, OnlineChangeOfPictureDownloadsEvenABuiltInOne) {
+    OnlineFixture online;
+    const std::string prefix = online.PathOf(KOTRIL_Urls::kCardsPath);
+    online.server.ServeFolder(prefix, std::string(KOTRIL_SOURCE_DIR) + "/resources/cards");
+    KOTRIL_GameData::OFFLINE = false;
+    RemoveCached("bear_adult_m.png");
+    KOTRIL_CardEntity* view = Start(kBearLine);
+    ASSERT_TRUE(driver.RunUntil([&] { return !Loading(view); }, 3));
+    view->Properties()->_experience = 40;
+    view->SetAnimal(view->Properties(), true);
+    ASSERT_TRUE(driver.RunUntil([&] { return !view->IsAction(); }, 5));
+    ASSERT_EQ(online.server.RequestsTo(prefix + "bear_adult_m.png").size(), 1u);
+    EXPECT_EQ(view->Animal()->sprite->picture->Width(), 360);
+    EXPECT_EQ(view->Animal()->sprite->pivot, Vector2(0.5f, 0.5f));
+    RemoveCached("bear_adult_m.png");
+
+    // A name with a non-ASCII letter travels percent-encoded and arrives as it is.
+    online.server.Fail(prefix + "gnù_pet.png", 404);
+    Start("@6@m@4001@l@gnù@bg_water@12@9@1@1@1.2@1.5@20@16@0@0@0@1");
+    ASSERT_TRUE(
+        driver.RunUntil([&] { return online.server.RequestsTo(prefix + "gnù_pet.png").size() == 1; }, 5));
+}

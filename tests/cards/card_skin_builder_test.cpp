@@ -18,9 +18,9 @@ int PartsUnder(GameObject* skin, std::initializer_list<const char*> names) {
     return n;
 }
 
-const std::initializer_list<const char*> kAnimalParts = {
-    "attack", "cover", "defence", "destroy", "exp", "F", "Failed", "Feeding", "M", "name", "power", "shadow",
-    "Successed"};
+const std::initializer_list<const char*> kAnimalParts = {"attack", "cover",  "defence",  "destroy", "exp",
+                                                         "F",      "Failed", "Feeding",  "M",       "name",
+                                                         "power",  "shadow", "Successed"};
 
 }  // namespace
 
