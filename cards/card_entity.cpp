@@ -4,6 +4,7 @@
 
 #include "cards/card_animations.h"
 #include "cards/card_load_async.h"
+#include "core/feeding.h"
 #include "core/game_data.h"
 #include "core/game_properties.h"
 #include "foundation/debug_console.h"
@@ -71,8 +72,7 @@ void SetCardPartOrder(GameObject* part, int order) {
 
 // ---- lifecycle
 
-void KOTRIL_CardEntity::Awake() {
-    if (!_testAnimal) return;
+void KOTRIL_CardEntity::BuildTestCard() {
     // A sample record for template checks in a scene of its own.
     auto record = std::make_shared<KOTRIL_CardProperties>();
     if (!_isBlack)
@@ -90,6 +90,7 @@ void KOTRIL_CardEntity::Awake() {
 void KOTRIL_CardEntity::OnEnable() {
     AddDelegateFromProperties();
     SubscribeAttackAnimation(true);
+    if (_testAnimal) BuildTestCard();
 }
 
 void KOTRIL_CardEntity::OnDisable() {
@@ -276,6 +277,7 @@ void KOTRIL_CardEntity::__createCard(CardRef properties, bool loadAnimal) {
     GetGameObject()->SetName(_isCerbero ? Util_Texts::getText(20505)
                                         : Util_Texts::getText(ParseTextNumber(record._name)));
     if (_grenderIcon) _grenderIcon->SetActive(true);
+    FeedingStateFromStore();
 
     if (_objectFeeding && record.Evolution() != KOTRIL_CardProperties::AAcard_Evolution::kPet)
         _objectFeeding->SetActive(false);
@@ -300,6 +302,19 @@ void KOTRIL_CardEntity::__createCard(CardRef properties, bool loadAnimal) {
         HideCover();
     AttachButtonHandlers();
     onLoaded.Raise(this);
+}
+
+void KOTRIL_CardEntity::FeedingStateFromStore() {
+    KOTRIL_Feeding* store = KOTRIL_Feeding::Instance().Get();
+    if (!store || !_properties) return;
+    const int id = _properties->ID();
+    auto apply = [](float left, const Ref<GameObject>& button, const Ref<ProgressBar>& bar, bool& enabled) {
+        enabled = left < 0;
+        if (button) button->SetActive(enabled);
+        if (bar) bar->SetValue(enabled ? 0 : 1 - left);
+    };
+    apply(store->GetWater(id), _objectFeedingWaterButton, _progressWater, _enableForFeedingWater);
+    apply(store->GetBread(id), _objectFeedingBreadButton, _progressBread, _enableForFeedingBread);
 }
 
 void KOTRIL_CardEntity::AttachButtonHandlers() {

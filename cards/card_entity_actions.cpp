@@ -5,6 +5,7 @@
 
 #include "cards/card_entity.h"
 #include "core/game_properties.h"
+#include "foundation/audio_manager.h"
 #include "platform/engine/game_object.h"
 #include "platform/engine/log.h"
 #include "platform/engine/random.h"
@@ -317,6 +318,7 @@ void KOTRIL_CardEntity::AddCollisionFX() {
     place(fx);
     const int particles = Random::Range(0, 3);
     for (int i = 0; i < particles; ++i) place(_templateLittleParticle);
+    Util_AudioManager::Play(Random::Range(0, 100) > 50 ? "CartaAttacco_Random2" : "CartaAttacco_Random1", 0);
 }
 
 // ---- shakes

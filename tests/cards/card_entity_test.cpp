@@ -3,7 +3,9 @@
 
 #include "card_view_fixture.h"
 #include "cards/card_load_async.h"
+#include "core/feeding.h"
 #include "platform/render/sprite_renderer.h"
+#include "platform/toolkit/progress_bar.h"
 #include "platform/toolkit/sprite.h"
 #include "platform/toolkit/text_mesh.h"
 #include "platform/toolkit/touch_item.h"
@@ -204,4 +206,28 @@ TEST_F(CardViewTest, RefillShowsAnotherRecordWithoutRebuilding) {
     EXPECT_EQ(view->Animal()->sprite, picture) << "no picture reload";
     EXPECT_FALSE(view->GetGameObject()->Find("skin/Feeding")->ActiveSelf());
     EXPECT_EQ(loaded, 0);
+}
+
+TEST_F(CardViewTest, FeedingButtonsFollowTheCoolDownStoreAndTestModeBuildsASample) {
+    auto* store = GameObject::Create("Feeding")->AddComponent<KOTRIL_Feeding>();
+    store->AddWater(7);
+    KOTRIL_CardEntity* view = Make(KOTRIL_CardViewTemplates::Animal());
+    view->_enableFeeding = true;
+    view->Create(Record(kBearLine), true);
+    ASSERT_TRUE(driver.RunUntil(
+        [&] { return view->IsAlive() && !view->GetGameObject()->GetChild(0)->ActiveSelf(); }, 3));
+    EXPECT_FALSE(view->_enableForFeedingWater);
+    EXPECT_FALSE(view->_objectFeedingWaterButton->ActiveSelf());
+    EXPECT_TRUE(view->_enableForFeedingBread);
+    EXPECT_TRUE(view->_objectFeedingBreadButton->ActiveSelf());
+    EXPECT_GT(view->_progressWater->Value(), 0) << "the cool-down has begun to run";
+    EXPECT_LT(view->_progressWater->Value(), 0.5f);
+
+    GameObject* sample = Instantiate(KOTRIL_CardViewTemplates::Animal());
+    sample->SetActive(false);
+    sample->GetComponent<KOTRIL_CardEntity>()->_testAnimal = true;
+    sample->SetActive(true);
+    ASSERT_TRUE(driver.RunUntil(
+        [&] { return sample->GetComponent<KOTRIL_CardEntity>()->Properties() != nullptr; }, 1));
+    EXPECT_EQ(sample->GetComponent<KOTRIL_CardEntity>()->Properties()->_fileAnimal, "barbagianni");
 }
