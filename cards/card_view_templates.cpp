@@ -187,7 +187,7 @@ GameObject* CardBase(GameObject* parent, const char* name, const char* face) {
     Child(skin, "ShadowLocatorZoomOut", {0.6f, -0.6f, 0});
     GameObject* background = Child(skin, "background", {0, 0.35f, 0});
     background->AddComponent<SpriteRenderer>();
-    GameObject* animal = Child(skin, "animal", {0, 0.2f, 0});
+    GameObject* animal = Child(skin, "animal", {0, 0.6f, 0});
     animal->AddComponent<SpriteRenderer>();
     GameObject* badge = Child(skin, "New", {2.1f, -3.7f, 0});
     AddSprite(badge, "BadgeNew", {1.2f, 0.6f}, {1, 0.8f, 0.1f, 1});

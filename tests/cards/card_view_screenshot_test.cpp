@@ -13,6 +13,8 @@
 
 TEST_F(CardViewTest, CheckSceneShowsEachFamilyAndWritesAScreenshot) {
     KOTRIL_CardViewScene::Register();
+    Object::DestroyImmediate(console->GetGameObject());  // keep the log off the picture
+    console = nullptr;
     ASSERT_TRUE(HeadlessTouch::EnsureDisplay(1280, 720));
     struct Close {
         ~Close() { PlatformRuntime::CloseDisplay(); }
