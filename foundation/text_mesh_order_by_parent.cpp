@@ -11,11 +11,14 @@ TextAlign AlignmentOf(TextAnchor anchor) {
     switch (anchor) {
         case TextAnchor::kUpperLeft:
         case TextAnchor::kMiddleLeft:
-        case TextAnchor::kLowerLeft: return TextAlign::kLeft;
+        case TextAnchor::kLowerLeft:
+            return TextAlign::kLeft;
         case TextAnchor::kUpperRight:
         case TextAnchor::kMiddleRight:
-        case TextAnchor::kLowerRight: return TextAlign::kRight;
-        default: return TextAlign::kCenter;
+        case TextAnchor::kLowerRight:
+            return TextAlign::kRight;
+        default:
+            return TextAlign::kCenter;
     }
 }
 
@@ -38,7 +41,8 @@ void Util_TextMeshOrderByParent::Awake() {
     _textMesh = GetComponent<EngineTextMesh>();
     GameObject* parent = GetGameObject()->Parent();
     if (!parent) {
-        Log::Error("**** Util_TextMeshOrderByParent: questo componente deve stare sotto un text mesh del toolkit");
+        Log::Error(
+            "**** Util_TextMeshOrderByParent: questo componente deve stare sotto un text mesh del toolkit");
         return;
     }
     _parent = parent->GetComponent<TextMesh>();
@@ -56,7 +60,8 @@ void Util_TextMeshOrderByParent::Update() {
     _sortingOrder = _parent->sortingOrder;
     _textMesh->sortingLayerName = _sortingLayer;
     _textMesh->sortingOrder = _sortingOrder;
-    if (_useParentColor && !(_textMesh->GetColor() == _parent->GetColor())) _textMesh->SetColor(_parent->GetColor());
+    if (_useParentColor && !(_textMesh->GetColor() == _parent->GetColor()))
+        _textMesh->SetColor(_parent->GetColor());
     if (_textMesh->Text() != _parent->Text()) {
         // Shaped text never equals its source, so it is shaped again every frame.
         _textMesh->SetText(TableIsArabic() ? ArabicShaping::Shape(_parent->Text()) : _parent->Text());

@@ -28,7 +28,8 @@ void Util_TextMeshOutline::LateUpdate() {
     Color color = outlineColor;
     color.a = textMesh->Alpha() * textMesh->Alpha();
     float width = pixelSize;
-    if (resolutionDependant && (Screen::width > doubleResolution || Screen::height > doubleResolution)) width *= 2;
+    if (resolutionDependant && (Screen::width > doubleResolution || Screen::height > doubleResolution))
+        width *= 2;
     for (std::size_t i = 0; i < _outlines.size(); ++i) {
         EngineTextMesh* copy = _outlines[i].Get();
         if (!copy) continue;

@@ -1,11 +1,9 @@
 #include "foundation/library_test_scenes.h"
 
-#include "app/command_line.h"
-#include "app/scene_table.h"
-#include "server/server_test_scenes.h"
-
 #include <gtest/gtest.h>
 
+#include "app/command_line.h"
+#include "app/scene_table.h"
 #include "foundation/extensions.h"
 #include "foundation/file.h"
 #include "foundation/test_reg_exp.h"
@@ -14,6 +12,7 @@
 #include "platform/engine/scene_manager.h"
 #include "platform/headless/headless_driver.h"
 #include "platform/storage/player_prefs.h"
+#include "server/server_test_scenes.h"
 
 namespace {
 

@@ -20,12 +20,12 @@ TEST(ArabicShaping, ContextualFormsInVisualOrder) {
         const char* visual;
     };
     const Case cases[] = {
-        {"\u0633\u0644\u0627\u0645", "\uFEE1\uFEFC\uFEB3"},          // seen, lam-alef (final), meem alone
-        {"\u0628\u0628", "\uFE90\uFE91"},                            // initial + final, right to left
-        {"\u0628\u064E\u0628", "\uFE90\uFE91\u064E"},                // a mark stays with its letter
-        {"\u062F\u0628", "\uFE8F\uFEA9"},                            // dal never joins forward
-        {"abc \u0628", "\uFE8F abc"},                                // other scripts keep their order
-        {"\u0628\n\u0628\u0628", "\uFE8F\n\uFE90\uFE91"},            // line by line
+        {"\u0633\u0644\u0627\u0645", "\uFEE1\uFEFC\uFEB3"},  // seen, lam-alef (final), meem alone
+        {"\u0628\u0628", "\uFE90\uFE91"},                    // initial + final, right to left
+        {"\u0628\u064E\u0628", "\uFE90\uFE91\u064E"},        // a mark stays with its letter
+        {"\u062F\u0628", "\uFE8F\uFEA9"},                    // dal never joins forward
+        {"abc \u0628", "\uFE8F abc"},                        // other scripts keep their order
+        {"\u0628\n\u0628\u0628", "\uFE8F\n\uFE90\uFE91"},    // line by line
         {"plain", "plain"},
     };
     for (const Case& c : cases) EXPECT_EQ(ArabicShaping::Shape(c.logical), c.visual) << c.logical;
