@@ -4,6 +4,7 @@
 
 #include "cards/card_animations.h"
 #include "cards/card_load_async.h"
+#include "core/feeding.h"
 #include "core/game_data.h"
 #include "core/game_properties.h"
 #include "foundation/debug_console.h"
@@ -71,8 +72,7 @@ void SetCardPartOrder(GameObject* part, int order) {
 
 // ---- lifecycle
 
-void KOTRIL_CardEntity::Awake() {
-    if (!_testAnimal) return;
+void KOTRIL_CardEntity::BuildTestCard() {
     // A sample record for template checks in a scene of its own.
     auto record = std::make_shared<KOTRIL_CardProperties>();
     if (!_isBlack)
@@ -82,13 +82,15 @@ void KOTRIL_CardEntity::Awake() {
     if (_isSpecial)
         record->InitFromString("@55@S@2000@l1@none@special_terrestri@1@1@0@0.0@0.0@0.0@0@0@0.0@0@0@0;");
     if (_isBustina)
-        record->InitFromString("@55@X@2035@ac@bustina_animali3@bustina_skin1@3@0@0@0.0@0.0@0.0@0@0@0.0@0@0@0;");
+        record->InitFromString(
+            "@55@X@2035@ac@bustina_animali3@bustina_skin1@3@0@0@0.0@0.0@0.0@0@0@0.0@0@0@0;");
     Create(record, true);
 }
 
 void KOTRIL_CardEntity::OnEnable() {
     AddDelegateFromProperties();
     SubscribeAttackAnimation(true);
+    if (_testAnimal) BuildTestCard();
 }
 
 void KOTRIL_CardEntity::OnDisable() {
@@ -199,8 +201,7 @@ void KOTRIL_CardEntity::FindCommonParts() {
     _objectFailed = FindInSkin("Failed");
     _locatorShadownZoomOut = FindInSkin("ShadowLocatorZoomOut");
     _locatorShadownZoomIn = FindInSkin("ShadowLocatorZoomIn");
-    if (!_objectName || !_objectAttackValue || !_objectDefenceValue || !_objectSuccessed || !_objectFailed ||
-        !_locatorShadownZoomIn || !_locatorShadownZoomOut)
+    if (!_objectSuccessed || !_objectFailed || !_locatorShadownZoomIn || !_locatorShadownZoomOut)
         Log::Error("Card template " + GetGameObject()->Path() + " lacks some of its face's parts");
 }
 
@@ -221,7 +222,8 @@ void KOTRIL_CardEntity::__createCard(CardRef properties, bool loadAnimal) {
     _progressWater = ComponentAt<ProgressBar>(_objectSkin.Get(), "Feeding/Water");
 
     if (GameObject* shadow = FindInSkin("shadow")) {
-        const Vector3 rest = _locatorShadownZoomIn ? _locatorShadownZoomIn->transform.localPosition : Vector3{};
+        const Vector3 rest =
+            _locatorShadownZoomIn ? _locatorShadownZoomIn->transform.localPosition : Vector3{};
         if (auto* sprite = shadow->GetComponent<Sprite>()) {
             _objectShadow = sprite;
             sprite->SetColor({0, 0, 0, _alphaShadowMax});
@@ -275,6 +277,7 @@ void KOTRIL_CardEntity::__createCard(CardRef properties, bool loadAnimal) {
     GetGameObject()->SetName(_isCerbero ? Util_Texts::getText(20505)
                                         : Util_Texts::getText(ParseTextNumber(record._name)));
     if (_grenderIcon) _grenderIcon->SetActive(true);
+    FeedingStateFromStore();
 
     if (_objectFeeding && record.Evolution() != KOTRIL_CardProperties::AAcard_Evolution::kPet)
         _objectFeeding->SetActive(false);
@@ -299,6 +302,19 @@ void KOTRIL_CardEntity::__createCard(CardRef properties, bool loadAnimal) {
         HideCover();
     AttachButtonHandlers();
     onLoaded.Raise(this);
+}
+
+void KOTRIL_CardEntity::FeedingStateFromStore() {
+    KOTRIL_Feeding* store = KOTRIL_Feeding::Instance().Get();
+    if (!store || !_properties) return;
+    const int id = _properties->ID();
+    auto apply = [](float left, const Ref<GameObject>& button, const Ref<ProgressBar>& bar, bool& enabled) {
+        enabled = left < 0;
+        if (button) button->SetActive(enabled);
+        if (bar) bar->SetValue(enabled ? 0 : 1 - left);
+    };
+    apply(store->GetWater(id), _objectFeedingWaterButton, _progressWater, _enableForFeedingWater);
+    apply(store->GetBread(id), _objectFeedingBreadButton, _progressBread, _enableForFeedingBread);
 }
 
 void KOTRIL_CardEntity::AttachButtonHandlers() {
@@ -337,7 +353,8 @@ void KOTRIL_CardEntity::SetProperties(CardRef properties) {
         if (auto* sprite = shadow->GetComponent<Sprite>()) {
             _objectShadow = sprite;
             sprite->SetColor({0, 0, 0, _alphaShadowMax});
-            if (_locatorShadownZoomIn) shadow->transform.localPosition = _locatorShadownZoomIn->transform.localPosition;
+            if (_locatorShadownZoomIn)
+                shadow->transform.localPosition = _locatorShadownZoomIn->transform.localPosition;
         } else {
             Log::Error("Card " + GetGameObject()->Path() + ": the shadow is not a toolkit sprite");
         }
@@ -386,7 +403,8 @@ void KOTRIL_CardEntity::SetPriority(int p) {
     SetDrawOrder(_progressExpBarHighlight.Get(), p + 4);
     SetCardPartOrder(_powerSkin.Get(), p + 5);
     if (_grenderIcon)
-        if (GameObject* label = _grenderIcon->GetChild(0)) SetDrawOrder(label->GetComponent<TextMesh>(), p + 5);
+        if (GameObject* label = _grenderIcon->GetChild(0))
+            SetDrawOrder(label->GetComponent<TextMesh>(), p + 5);
     SetDrawOrder(_progressExpLabel.Get(), p + 5);
     for (const auto& t : {_objectAttackLabel, _objectDefenceLabel, _objectPowerLabel, _objectExpLabel,
                           _objectAttackValue, _objectDefenceValue, _objectPowerValue, _objectExpValue,
@@ -397,7 +415,8 @@ void KOTRIL_CardEntity::SetPriority(int p) {
     SetCardPartOrder(_objectSuccessed.Get(), p + 8);
     SetCardPartOrder(_objectFailed.Get(), p + 8);
     if (_buttonDestroy)
-        if (GameObject* text = _buttonDestroy->GetChild(0)) SetDrawOrder(text->GetComponent<TextMesh>(), p + 10);
+        if (GameObject* text = _buttonDestroy->GetChild(0))
+            SetDrawOrder(text->GetComponent<TextMesh>(), p + 10);
 }
 
 void KOTRIL_CardEntity::SetLayer(const std::string& name) {
@@ -491,9 +510,10 @@ void KOTRIL_CardEntity::SetRender(bool value) {
                 }
         if (Drawable* r = CardPartRenderer(skin)) r->rendererEnabled = value;
     }
-    for (const auto& t : {_objectAttackValue, _objectName, _objectAttackAdditionalValue, _objectDefenceValue,
-                          _objectDefenceAdditionalValue, _objectPowerValue, _objectExpValue, _objectAttackLabel,
-                          _objectDefenceLabel, _objectPowerLabel, _objectExpLabel, _progressExpLabel})
+    for (const auto& t :
+         {_objectAttackValue, _objectName, _objectAttackAdditionalValue, _objectDefenceValue,
+          _objectDefenceAdditionalValue, _objectPowerValue, _objectExpValue, _objectAttackLabel,
+          _objectDefenceLabel, _objectPowerLabel, _objectExpLabel, _progressExpLabel})
         if (t) t->rendererEnabled = value;
     if (_progressExpBarBackground) _progressExpBarBackground->rendererEnabled = value;
     if (_progressExpBarHighlight) _progressExpBarHighlight->rendererEnabled = value;
@@ -580,7 +600,8 @@ void KOTRIL_CardEntity::SetAnimal(CardRef properties, bool changeAnimated) {
     } else if (!KOTRIL_GameData::OFFLINE) {
         StartRoutine(__setSpriteAnimal(file));
     } else {
-        const std::string stem = file.size() > 4 && file.ends_with(".png") ? file.substr(0, file.size() - 4) : file;
+        const std::string stem =
+            file.size() > 4 && file.ends_with(".png") ? file.substr(0, file.size() - 4) : file;
         if (auto sprite = BuiltInPicture(stem, {0.4f, 0.5f})) {
             SetPictureSprite(sprite);
             _objectAnimal->transform.localScale = kPictureScale;

@@ -202,7 +202,6 @@ public:
     // Built-in pictures under "cards/"; none when missing or undecodable.
     static std::shared_ptr<SpriteFrame> BuiltInPicture(const std::string& name, Vector2 pivot);
 
-    void Awake() override;
     void OnEnable() override;
     void OnDisable() override;
     void OnDestroy() override;
@@ -212,6 +211,9 @@ protected:
     virtual void __createCard(CardRef properties, bool loadAnimal);
     void SetNameText();
     void FindCommonParts();
+    // The feeding buttons and bars from the cool-down store, water first.
+    void FeedingStateFromStore();
+    void BuildTestCard();
     void AttachButtonHandlers();
     void SetPictureSprite(std::shared_ptr<SpriteFrame> sprite);
 

@@ -5,6 +5,7 @@
 
 #include "cards/card_entity.h"
 #include "core/game_properties.h"
+#include "foundation/audio_manager.h"
 #include "platform/engine/game_object.h"
 #include "platform/engine/log.h"
 #include "platform/engine/random.h"
@@ -303,7 +304,8 @@ void KOTRIL_CardEntity::RemovePower(KOTRIL_CardEntity* /*card*/, float perc, int
 
 void KOTRIL_CardEntity::AddCollisionFX() {
     if (_templatesAttackFx.empty()) return;
-    GameObject* locator = (_owner == CardOwner::kPlayer ? _objectLocAttackFx : _objectLocAttackFxOpponent).Get();
+    GameObject* locator =
+        (_owner == CardOwner::kPlayer ? _objectLocAttackFx : _objectLocAttackFxOpponent).Get();
     const Vector3 at = locator ? locator->transform.Position() : GetTransform().Position();
     const Template& fx = _templatesAttackFx[static_cast<std::size_t>(
         Random::Range(0, static_cast<int>(_templatesAttackFx.size())))];
@@ -316,6 +318,7 @@ void KOTRIL_CardEntity::AddCollisionFX() {
     place(fx);
     const int particles = Random::Range(0, 3);
     for (int i = 0; i < particles; ++i) place(_templateLittleParticle);
+    Util_AudioManager::Play(Random::Range(0, 100) > 50 ? "CartaAttacco_Random2" : "CartaAttacco_Random1", 0);
 }
 
 // ---- shakes

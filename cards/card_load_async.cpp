@@ -7,12 +7,19 @@ void KOTRIL_CardSkinBuilder::Load() {
     if (_building) return;
     for (const Slot& s : Slots())
         if (*s.part) return;
-    if (!GetGameObject()->ActiveInHierarchy() || !Enabled()) {
-        Log::Warning("Skin builder on " + GetGameObject()->Path() + " is not active; nothing built");
+    if (!IsActiveAndEnabled()) {
+        // Asked while the card is being enabled, before the skin is: builds once the skin is enabled.
+        _pendingLoad = true;
         return;
     }
     _building = true;
     _routine = StartRoutine(__load());
+}
+
+void KOTRIL_CardSkinBuilder::OnEnable() {
+    if (!_pendingLoad) return;
+    _pendingLoad = false;
+    Load();
 }
 
 bool KOTRIL_CardSkinBuilder::IsLoaded() const {
@@ -27,6 +34,7 @@ bool KOTRIL_CardSkinBuilder::IsLoaded() const {
 void KOTRIL_CardSkinBuilder::OnDisable() {
     StopRoutine(_routine);
     _building = false;
+    _pendingLoad = false;
     Clear();
 }
 

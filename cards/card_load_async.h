@@ -21,6 +21,7 @@ public:
     bool IsLoaded() const;
     bool IsBuilding() const { return _building; }
 
+    void OnEnable() override;
     void OnDisable() override;
 
 protected:
@@ -41,6 +42,7 @@ private:
     Routine __load();
     void Clear();
     bool _building = false;
+    bool _pendingLoad = false;
     RoutineHandle _routine;
 };
 
