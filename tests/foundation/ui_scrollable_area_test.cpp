@@ -225,3 +225,25 @@ TEST_F(ScrollList, TheScrollMessageGoesByNameAndAnUnknownNameIsOnlyLogged) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ScrollList, TheWheelScrollsOnlyWhileThePointerIsOverTheList) {
+    Make(UIScrollableArea::Axes::YAxis, 30, 10);
+    driver->Move(Screen(0, 0));
+    driver->Step();
+    Input::QueueWheel(-1);
+    driver->Step();
+    EXPECT_NEAR(area->Value(), 0.1f, 1e-6f);
+    Input::QueueWheel(1);
+    Input::QueueWheel(1);
+    driver->Step();
+    EXPECT_EQ(area->Value(), 0);
+    driver->Move(Screen(8.5f, 4.8f));  // off the list
+    driver->Step();
+    Input::QueueWheel(-1);
+    driver->Step();
+    EXPECT_EQ(area->Value(), 0);
+}
+
+}  // namespace
