@@ -145,10 +145,14 @@ TEST_F(Pollers, TheNotificationPollerKeepsTheFirstCopyAndAsksEveryTenSeconds) {
     ASSERT_TRUE(RunUntil([&] { return Alerts() == 2; }, 1200));
     Settle(20);
     EXPECT_FALSE(first->ChallengeOrCombat());
+    server->Fail(Script("match_alert.php"), 500);
+    ASSERT_TRUE(RunUntil([&] { return Alerts() == 3; }, 1200));
+    server->Reply(Script("match_alert.php"), R"(<result><challenge value="1"/></result>)");
+    ASSERT_TRUE(RunUntil([&] { return first->ChallengeOrCombat(); }, 1200));
     // Without a player the loop ends for good.
     game->Player()->Properties(nullptr);
     RunSeconds(25);
-    EXPECT_EQ(Alerts(), 2u);
+    EXPECT_EQ(Alerts(), 4u);
 }
 
 TEST_F(Pollers, NewCardsBadge) {
