@@ -1,4 +1,5 @@
 // The challenge checks, the notification poller and the new-cards badge.
+#include <algorithm>
 #include <atomic>
 
 #include "hall/sfide_scroll_list.h"
@@ -107,8 +108,11 @@ TEST_F(Pollers, ChallengeAlertReplies) {
         newChallenge->Check();
         ASSERT_TRUE(RunUntil([&] { return Alerts() == 2; }));
         Settle(20);
+        // The two checks run side by side: their answers come in either order.
         std::vector<std::string> expected;
         if (*c.list) expected = {c.list, c.event};
+        std::sort(expected.begin(), expected.end());
+        std::sort(events.begin(), events.end());
         EXPECT_EQ(events, expected);
         EXPECT_EQ(badge->rendererEnabled, c.badge);
     }
