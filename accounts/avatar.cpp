@@ -103,7 +103,8 @@ void KOTRIL_Avatar::SetDataDungeon(std::shared_ptr<KOTRIL_DungeonMapNode::Avatar
         return;
     }
     const int type = _dataDungeon->_totemType;
-    if (type >= 1 && type <= 6 && static_cast<std::size_t>(type) < _totems.size()) SetShown(_totems[type], true);
+    if (type >= 1 && type <= 6 && static_cast<std::size_t>(type) < _totems.size())
+        SetShown(_totems[type], true);
     const int gfx = _dataDungeon->_dungeonGfxID;
     if (gfx >= 0) {
         const auto index = static_cast<std::size_t>(gfx);

@@ -47,7 +47,7 @@ std::string KOTRIL_AvatarCharacterSetup::SaveParams(int id, int grender, int hai
 // ---- drawing ----
 
 void KOTRIL_AvatarCharacterSetup::UpdateAll(int grender, int indexCapelli, int indexVolto, int indexCorpo,
-                                           int indexGambe, int indexGadget, int indexColor) {
+                                            int indexGambe, int indexGadget, int indexColor) {
     _grender = grender;
     _indexCapelli = indexCapelli;
     _indexVolto = indexVolto;
@@ -118,17 +118,17 @@ void KOTRIL_AvatarCharacterSetup::UpdateExtra() {
 }
 
 void KOTRIL_AvatarCharacterSetup::Hide() {
-    for (const Ref<Sprite>* s : {&_character, &_braccio, &_capelli, &_volto, &_corpo, &_gambe, &_extra,
-                                 &_characterDark, &_braccioDark, &_capelliDark, &_voltoDark, &_corpoDark,
-                                 &_gambeDark, &_extraDark})
+    for (const Ref<Sprite>* s :
+         {&_character, &_braccio, &_capelli, &_volto, &_corpo, &_gambe, &_extra, &_characterDark,
+          &_braccioDark, &_capelliDark, &_voltoDark, &_corpoDark, &_gambeDark, &_extraDark})
         if (*s) (*s)->rendererEnabled = false;
 }
 
 void KOTRIL_AvatarCharacterSetup::Show() {
     // Every layer comes back, not the face alone: a figure hidden and shown again stays whole.
-    for (const Ref<Sprite>* s : {&_character, &_braccio, &_capelli, &_volto, &_corpo, &_gambe, &_extra,
-                                 &_characterDark, &_braccioDark, &_capelliDark, &_voltoDark, &_corpoDark,
-                                 &_gambeDark, &_extraDark})
+    for (const Ref<Sprite>* s :
+         {&_character, &_braccio, &_capelli, &_volto, &_corpo, &_gambe, &_extra, &_characterDark,
+          &_braccioDark, &_capelliDark, &_voltoDark, &_corpoDark, &_gambeDark, &_extraDark})
         if (*s) (*s)->rendererEnabled = true;
 }
 
@@ -278,9 +278,8 @@ Routine KOTRIL_AvatarCharacterSetup::__save() {
     const int id = game && game->Player() ? game->Player()->GetID() : -1;
     if (id < 0) co_return;
     HttpForm form;
-    form.Add("params",
-             SaveParams(id, _grender, _indexCapelli, _indexVolto, _indexCorpo, _indexGambe, _indexExtra,
-                        _indexCharacter));
+    form.Add("params", SaveParams(id, _grender, _indexCapelli, _indexVolto, _indexCorpo, _indexGambe,
+                                  _indexExtra, _indexCharacter));
     const float started = Time::realtimeSinceStartup;
     HttpTransfer transfer = Http::Post(url, form);
     co_await *transfer;

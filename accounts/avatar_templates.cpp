@@ -42,27 +42,48 @@ TextMesh* AddLabel(GameObject* parent, const std::string& name, Vector3 at, int 
 
 struct Layer {
     const char* name;
-    Ref<Sprite> KOTRIL_AvatarCharacterSetup::* field;
-    Ref<Sprite> KOTRIL_AvatarCharacterSetup::* twin;
+    Ref<Sprite> KOTRIL_AvatarCharacterSetup::*field;
+    Ref<Sprite> KOTRIL_AvatarCharacterSetup::*twin;
     Vector2 size;
     Vector3 at;
 };
 
 // Back to front: body colour, legs, body garment, arm, face, hair, gadget.
 const Layer kLayers[] = {
-    {"character", &KOTRIL_AvatarCharacterSetup::_character, &KOTRIL_AvatarCharacterSetup::_characterDark,
-     {1.2f, 2.4f}, {0, 0, 0}},
-    {"gambe", &KOTRIL_AvatarCharacterSetup::_gambe, &KOTRIL_AvatarCharacterSetup::_gambeDark, {1.0f, 0.9f},
+    {"character",
+     &KOTRIL_AvatarCharacterSetup::_character,
+     &KOTRIL_AvatarCharacterSetup::_characterDark,
+     {1.2f, 2.4f},
+     {0, 0, 0}},
+    {"gambe",
+     &KOTRIL_AvatarCharacterSetup::_gambe,
+     &KOTRIL_AvatarCharacterSetup::_gambeDark,
+     {1.0f, 0.9f},
      {0, -0.75f, 0}},
-    {"corpo", &KOTRIL_AvatarCharacterSetup::_corpo, &KOTRIL_AvatarCharacterSetup::_corpoDark, {1.1f, 0.9f},
+    {"corpo",
+     &KOTRIL_AvatarCharacterSetup::_corpo,
+     &KOTRIL_AvatarCharacterSetup::_corpoDark,
+     {1.1f, 0.9f},
      {0, 0.05f, 0}},
-    {"braccio", &KOTRIL_AvatarCharacterSetup::_braccio, &KOTRIL_AvatarCharacterSetup::_braccioDark,
-     {0.35f, 0.8f}, {0.55f, 0.05f, 0}},
-    {"volto", &KOTRIL_AvatarCharacterSetup::_volto, &KOTRIL_AvatarCharacterSetup::_voltoDark, {0.9f, 0.8f},
+    {"braccio",
+     &KOTRIL_AvatarCharacterSetup::_braccio,
+     &KOTRIL_AvatarCharacterSetup::_braccioDark,
+     {0.35f, 0.8f},
+     {0.55f, 0.05f, 0}},
+    {"volto",
+     &KOTRIL_AvatarCharacterSetup::_volto,
+     &KOTRIL_AvatarCharacterSetup::_voltoDark,
+     {0.9f, 0.8f},
      {0, 0.85f, 0}},
-    {"capelli", &KOTRIL_AvatarCharacterSetup::_capelli, &KOTRIL_AvatarCharacterSetup::_capelliDark,
-     {1.0f, 0.45f}, {0, 1.3f, 0}},
-    {"extra", &KOTRIL_AvatarCharacterSetup::_extra, &KOTRIL_AvatarCharacterSetup::_extraDark, {0.5f, 0.5f},
+    {"capelli",
+     &KOTRIL_AvatarCharacterSetup::_capelli,
+     &KOTRIL_AvatarCharacterSetup::_capelliDark,
+     {1.0f, 0.45f},
+     {0, 1.3f, 0}},
+    {"extra",
+     &KOTRIL_AvatarCharacterSetup::_extra,
+     &KOTRIL_AvatarCharacterSetup::_extraDark,
+     {0.5f, 0.5f},
      {-0.55f, 0.3f, 0}},
 };
 
@@ -81,7 +102,8 @@ Template KOTRIL_AvatarTemplates::Doll(bool withTwins) {
                 twin->showLabel = false;
                 doll->*layer.twin = Ref<Sprite>(twin);
             }
-            auto* sprite = AddSprite(root, layer.name, doll->collectionMale, "", layer.size, layer.at, order++);
+            auto* sprite =
+                AddSprite(root, layer.name, doll->collectionMale, "", layer.size, layer.at, order++);
             doll->*layer.field = Ref<Sprite>(sprite);
         }
         return root;
@@ -109,7 +131,7 @@ Template KOTRIL_AvatarTemplates::StageFigure(bool dungeon) {
         figure->_avatarSkin = Ref<GameObject>(skin);
 
         auto* bars = GameObject::Create("Values", root);
-        bars->transform.localPosition = {0, 2.0f, 0};
+        bars->transform.localPosition = {0, 2.05f, 0};
         int i = 0;
         for (const char* bar : {"Power", "Attack", "Defence"})
             AddSprite(bars, bar, "Bars", std::string(bar) + "_5", {0.5f, 0.3f},
@@ -123,10 +145,11 @@ Template KOTRIL_AvatarTemplates::StageFigure(bool dungeon) {
 
         auto* selector = AddSprite(root, "selector", "Stage", "selector", {1.8f, 0.4f}, {0, -1.3f, 0.05f}, 5);
         figure->selector = Ref<Sprite>(selector);
-        AddSprite(selector->GetGameObject(), "arrow", "Stage", "arrow", {0.4f, 0.4f}, {0, 2.6f, 0}, 32);
+        AddSprite(selector->GetGameObject(), "arrow", "Stage", "arrow", {0.4f, 0.4f}, {0, 4.1f, 0}, 32);
 
-        auto* challenge = AddSprite(root, "ChallengeButton", "Stage", "sfida", {1.2f, 0.45f}, {0, -2.3f, 0}, 41)
-                              ->GetGameObject();
+        auto* challenge =
+            AddSprite(root, "ChallengeButton", "Stage", "sfida", {1.2f, 0.45f}, {0, -2.3f, 0}, 41)
+                ->GetGameObject();
         challenge->AddComponent<BoxCollider>()->size = {1.2f, 0.45f, 0};
         challenge->AddComponent<TouchItem>()->OnClick.Add(figure, &KOTRIL_Avatar::OnButtonChallengePressed);
         challenge->SetActive(false);
@@ -145,25 +168,26 @@ Template KOTRIL_AvatarTemplates::StageFigure(bool dungeon) {
 
         auto* totems = GameObject::Create("Totems", root);
         for (int t = 0; t <= 6; ++t) {
-            auto* totem = AddSprite(totems, "totem" + std::to_string(t), "Totems",
-                                    t == 0 ? "totem_defeat" : "totem" + std::to_string(t), {1.4f, 2.6f},
-                                    {0, 0, 0}, 20)
-                              ->GetGameObject();
+            auto* totem =
+                AddSprite(totems, "totem" + std::to_string(t), "Totems",
+                          t == 0 ? "totem_defeat" : "totem" + std::to_string(t), {1.4f, 2.6f}, {0, 0, 0}, 20)
+                    ->GetGameObject();
             totem->SetActive(false);
             figure->_totems.emplace_back(totem);
         }
         auto* dungeons = GameObject::Create("Dungeons", root);
         for (int d = 0; d < 3; ++d) {
-            auto* gfx = AddSprite(dungeons, "dungeon" + std::to_string(d), "Dungeons", "dungeon" + std::to_string(d),
-                                  {1.6f, 2.8f}, {0, 0, 0}, 19)
+            auto* gfx = AddSprite(dungeons, "dungeon" + std::to_string(d), "Dungeons",
+                                  "dungeon" + std::to_string(d), {1.6f, 2.8f}, {0, 0, 0}, 19)
                             ->GetGameObject();
             gfx->SetActive(false);
             figure->_dungeons.emplace_back(gfx);
         }
-        figure->_dungeonsShadow =
-            Ref<GameObject>(AddSprite(root, "DungeonsShadow", "Stage", "shadow", {1.6f, 0.3f}, {0, -1.4f, 0.1f}, 4)
-                                ->GetGameObject());
-        auto* crown = AddSprite(root, "crown", "Stage", "crown", {0.5f, 0.35f}, {0, 1.75f, 0}, 33)->GetGameObject();
+        figure->_dungeonsShadow = Ref<GameObject>(
+            AddSprite(root, "DungeonsShadow", "Stage", "shadow", {1.6f, 0.3f}, {0, -1.4f, 0.1f}, 4)
+                ->GetGameObject());
+        auto* crown =
+            AddSprite(root, "crown", "Stage", "crown", {0.5f, 0.35f}, {0, 1.75f, 0}, 33)->GetGameObject();
         crown->SetActive(false);
         figure->_crown = Ref<GameObject>(crown);
         return root;

@@ -3,7 +3,6 @@
 #include <memory>
 
 #include "accounts/avatar.h"
-#include "accounts/avatar_skins.h"
 #include "accounts/avatar_templates.h"
 #include "platform/engine/game_object.h"
 #include "platform/engine/scene_manager.h"
@@ -41,8 +40,8 @@ void AvatarTestScenes::BuildTestStage() {
     for (int i = 0; i < 3; ++i) {
         auto* g = Instantiate(KOTRIL_AvatarTemplates::StageFigure(), {xs[i], 0, 0}, stage);
         g->SetName(names[i]);
-        g->GetComponent<KOTRIL_Avatar>()->SetData(Record(names[i], 11 + i, 3 + 4 * i, i == 1 ? 2 : 1, 7 * i + 3));
-        if (i == 2) g->GetComponent<KOTRIL_AvatarSkins>()->Flip();
+        g->GetComponent<KOTRIL_Avatar>()->SetData(
+            Record(names[i], 11 + i, 3 + 4 * i, i == 1 ? 2 : 1, 7 * i + 3));
     }
     auto* totem = Instantiate(KOTRIL_AvatarTemplates::StageFigure(true), {5, 0, 0}, stage);
     totem->SetName("Totem");

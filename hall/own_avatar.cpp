@@ -48,7 +48,8 @@ bool KOTRIL_OwnAvatar::ReadReply(const std::string& reply, KOTRIL_ServerProtocol
     ReadInt(node, "avatar_lose", avatar._challenge_lose);
     ReadInt(node, "avatar_draw", avatar._challenge_draw);
     if (const auto bot = XmlAttr::Bool(node, "avatar_bot"); bot.Ok()) avatar._isBot = bot.value;
-    if (const auto version = XmlAttr::Float(node, "avatar_version"); version.Ok()) avatar._version = version.value;
+    if (const auto version = XmlAttr::Float(node, "avatar_version"); version.Ok())
+        avatar._version = version.value;
     return true;
 }
 

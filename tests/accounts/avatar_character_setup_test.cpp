@@ -38,8 +38,8 @@ TEST_F(Doll, DrawsSpriteNamesFromTheChosenCollection) {
          "braccio2", "extra1"},
         {0, 3, 7, 4, 2, -1, 0, "AvatarMale", "capelli4", "character_07", "corpo5", "gambe3", "character1",
          "braccio1", "extra0"},
-        {2, 12, 23, 49, 6, 4, 2, "AvatarFemale", "capelli13", "character_23", "corpo50", "gambe7", "character3",
-         "braccio3", "extra5"},
+        {2, 12, 23, 49, 6, 4, 2, "AvatarFemale", "capelli13", "character_23", "corpo50", "gambe7",
+         "character3", "braccio3", "extra5"},
         {3, 1, 9, 1, 1, 2, 1, "AvatarMale", "capelli2", "character_09", "corpo2", "gambe2", "character2",
          "braccio2", "extra3"},
     };
@@ -98,9 +98,9 @@ TEST_F(Doll, HideThenShowBringsEveryLayerBack) {
     auto* doll = Make();
     doll->UpdateAll(1, 1, 1, 1, 1, 1, 1);
     doll->Hide();
-    const std::vector<Ref<Sprite>*> layers = {&doll->_character, &doll->_braccio, &doll->_capelli, &doll->_volto,
-                                              &doll->_corpo, &doll->_gambe, &doll->_extra, &doll->_extraDark,
-                                              &doll->_voltoDark, &doll->_characterDark};
+    const std::vector<Ref<Sprite>*> layers = {
+        &doll->_character, &doll->_braccio, &doll->_capelli,   &doll->_volto,     &doll->_corpo,
+        &doll->_gambe,     &doll->_extra,   &doll->_extraDark, &doll->_voltoDark, &doll->_characterDark};
     for (auto* s : layers) EXPECT_FALSE((*s)->rendererEnabled);
     doll->Show();
     for (auto* s : layers) EXPECT_TRUE((*s)->rendererEnabled);
@@ -196,7 +196,8 @@ TEST_F(Doll, OfflineSaveRewritesOnlyTheLookOfTheStoredDocument) {
         "avatar_face=8 avatar_dressup=9 avatar_dressdown=1 avatar_gadget=-1 avatar_hair=4 avatar_color=1 "
         "avatar_sex=F ";
     const std::vector<Case> cases = {
-        {"<result><avatar avatar_win=\"4\" avatar_face=\"1\" avatar_hair=\"2\" avatar_bot=\"false\"/></result>",
+        {"<result><avatar avatar_win=\"4\" avatar_face=\"1\" avatar_hair=\"2\" "
+         "avatar_bot=\"false\"/></result>",
          "avatar_win=4 avatar_face=8 avatar_hair=4 avatar_bot=false avatar_dressup=9 avatar_dressdown=1 "
          "avatar_gadget=-1 avatar_color=1 avatar_sex=F "},
         {"<result/>", look},
