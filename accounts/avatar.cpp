@@ -11,6 +11,7 @@
 #include "platform/engine/log.h"
 #include "platform/engine/random.h"
 #include "platform/engine/time.h"
+#include "platform/formats/number.h"
 #include "platform/input/input.h"
 #include "platform/render/camera.h"
 #include "platform/toolkit/box_collider.h"
@@ -238,7 +239,7 @@ void KOTRIL_Avatar::Update() {
         if (touch.phase != TouchPhase::kEnded) continue;
         const Vector2 point{touch.position.x, touch.position.y};
         const std::string where =
-            "(" + std::to_string(touch.position.x) + ", " + std::to_string(touch.position.y) + ")";
+            "(" + Number::Write(touch.position.x) + ", " + Number::Write(touch.position.y) + ")";
         bool mine = false;
         if (!_touched) {
             DebugConsole::LogWarning(where);

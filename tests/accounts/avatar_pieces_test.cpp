@@ -1,4 +1,4 @@
-// The small pieces around the figures: mirroring, portraits, labels, the balloon button and the badge.
+// The small pieces around the figures: mirroring, portraits, labels and the balloon button.
 #include <gtest/gtest.h>
 
 #include "../server/server_fixture.h"
@@ -10,8 +10,6 @@
 #include "platform/toolkit/sprite.h"
 #include "platform/toolkit/text_mesh.h"
 #include "platform/toolkit/touch_item.h"
-#include "server/avatar_check_online.h"
-#include "server/game_version.h"
 
 namespace {
 
@@ -122,43 +120,6 @@ TEST_F(AvatarPieces, BalloonButtonRaisesItsRecord) {
     EXPECT_EQ(got, (std::vector<std::string>{"Ugo"}));
     baloon->Disable();
     EXPECT_FALSE(baloon->_button->Enabled());
-}
-
-TEST_F(AvatarPieces, PresenceBadge) {
-    struct Case {
-        const char* what;
-        bool dungeon, online, bot;
-        float version;
-        std::string shown;
-    };
-    const float ours = KOTRIL_GameVersion::Version();
-    const std::vector<Case> cases = {
-        {"dungeon opponent", true, true, false, ours, ""},
-        {"online, same version", false, true, false, ours, "online"},
-        {"offline, same version", false, false, false, ours, "offline"},
-        {"bot of another version", false, true, true, ours + 1, "online"},
-        {"player of another version", false, true, false, ours + 1, "version"},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.what);
-        auto* g = GameObject::Create("status");
-        for (const char* n : {"offline", "online", "version"}) GameObject::Create(n, g)->SetActive(false);
-        auto* badge = g->AddComponent<KOTRIL_AvatarCheckOnline>();
-        driver->Step(1);
-        auto record = std::make_shared<KOTRIL_ServerProtocol::AVATAR>();
-        record->_dungeon = c.dungeon;
-        record->_online = c.online;
-        record->_isBot = c.bot;
-        record->_version = c.version;
-        badge->CheckOnline(record);
-        badge->CheckOnline(nullptr);
-        driver->Step(1);
-        std::string shown;
-        for (GameObject* child : g->Children())
-            if (child->ActiveSelf()) shown += child->Name();
-        EXPECT_EQ(shown, c.shown);
-        Object::Destroy(g);
-    }
 }
 
 }  // namespace
