@@ -12,6 +12,9 @@ struct AppOptions {
     std::optional<float> seconds;
     std::string screenshot;
     std::string dataDir;
+    std::string language;     // two-letter code in place of the device's
+    std::string screenshots;  // folder: one picture of each scene passed
+    std::string exitOn;       // stop at the first frame of this scene
     bool help = false;
 };
 

@@ -1,9 +1,6 @@
 #include "app/scene_table.h"
 
 #include "app/boot_scenes.h"
-#include "platform/engine/game_object.h"
-#include "platform/engine/scene_manager.h"
-#include "platform/toolkit/default_view.h"
 
 namespace {
 AppOptions g_options;
@@ -17,14 +14,5 @@ void SetCurrentOptions(const AppOptions& options) {
 }
 
 void RegisterScenes() {
-    SceneManager::Register(kFirstScene,
-                           [] { GameObject::Create("FirstScene")->AddComponent<FirstSceneLoader>(); });
-    SceneManager::Register("Boot", [] {
-        GameObject::Create("GameManager")->AddComponent<BootManager>();
-        DefaultView::Build("Boot");
-    });
-    SceneManager::Register("MainMenu", [] {
-        GameObject::Create("MainMenu");
-        DefaultView::Build("MainMenu");
-    });
+    BootScenes::Register(!g_options.online, g_options.italian);
 }
