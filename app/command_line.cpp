@@ -17,6 +17,7 @@ const char* UsageText() {
            "  --language CODE    texts in this language (en, it) instead of the device's\n"
            "  --screenshots DIR  save a picture of each scene passed (headless)\n"
            "  --exit-on SCENE    stop at the first frame of that scene\n"
+           "  --scene NAME       start in a developer test scene (TestFile, TestXML, TestLogin, ...)\n"
            "  --help             show this text\n";
 }
 
@@ -63,6 +64,8 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& args) {
             if (!value(o.screenshots)) return out;
         } else if (a == "--exit-on") {
             if (!value(o.exitOn)) return out;
+        } else if (a == "--scene") {
+            if (!value(o.scene)) return out;
         } else if (a == "--help" || a == "-h") {
             o.help = true;
         } else {

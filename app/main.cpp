@@ -128,7 +128,7 @@ int main(int argc, char** argv) {
 
     RegisterScenes();
     WatchScenes(o);
-    if (!SceneManager::LoadSceneNow(kFirstScene)) return 1;
+    if (!SceneManager::LoadSceneNow(o.scene.empty() ? kFirstScene : o.scene)) return 1;
     if (headless)
         RunHeadless(o.seconds.value_or(kHeadlessDefaultSeconds));
     else

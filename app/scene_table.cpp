@@ -1,6 +1,8 @@
 #include "app/scene_table.h"
 
 #include "app/boot_scenes.h"
+#include "foundation/library_test_scenes.h"
+#include "server/server_test_scenes.h"
 
 namespace {
 AppOptions g_options;
@@ -15,4 +17,6 @@ void SetCurrentOptions(const AppOptions& options) {
 
 void RegisterScenes() {
     BootScenes::Register(!g_options.online, g_options.italian);
+    LibraryTestScenes::Register();
+    ServerTestScenes::Register();
 }

@@ -1,5 +1,5 @@
 #pragma once
-// Templates of the card pieces built here: a plain face for the skin maker and the evolution stars.
+// Templates of the card parts made here: a plain face for the skin maker and the evolution stars.
 #include "platform/engine/scene_manager.h"
 
 class KOTRIL_CardTemplates {

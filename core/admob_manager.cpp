@@ -40,7 +40,9 @@ void AdmobManager::RequestInterstitial() {
     interstitial->Load(true);
 }
 
-bool AdmobManager::AdLoaded() const { return interstitial && interstitial->IsLoaded(); }
+bool AdmobManager::AdLoaded() const {
+    return interstitial && interstitial->IsLoaded();
+}
 
 void AdmobManager::ShowAd() {
     if (!AdLoaded()) return;

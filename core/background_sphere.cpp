@@ -5,7 +5,9 @@
 #include "platform/engine/time.h"
 #include "platform/render/drawable.h"
 
-void KOTRIL_BackgroundSphere::Restart() { _timeToAnimation = Random::Range(0.0f, 2.0f); }
+void KOTRIL_BackgroundSphere::Restart() {
+    _timeToAnimation = Random::Range(0.0f, 2.0f);
+}
 
 void KOTRIL_BackgroundSphere::Update() {
     if (_timeToAnimation <= 0) return;

@@ -20,7 +20,9 @@ void KOTRIL_LittleParticleSphere::Start() {
     GetTransform().localPosition = Vector3(x, y, GetTransform().Position().z);
 }
 
-void KOTRIL_LittleParticleSphere::Update() { SmokeDrift(*this, life, lifeMax, sin, speed); }
+void KOTRIL_LittleParticleSphere::Update() {
+    SmokeDrift(*this, life, lifeMax, sin, speed);
+}
 
 void KOTRIL_LittleParticle::Start() {
     const float x = Random::Range(-1.0f, 1.0f);

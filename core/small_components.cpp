@@ -7,7 +7,9 @@
 #include "platform/toolkit/progress_bar.h"
 #include "platform/toolkit/text_mesh.h"
 
-void KOTRIL_AutoDestroyParticle::Start() { _particle = GetComponent<ParticleEmitter>(); }
+void KOTRIL_AutoDestroyParticle::Start() {
+    _particle = GetComponent<ParticleEmitter>();
+}
 
 void KOTRIL_AutoDestroyParticle::Update() {
     if (_particle && !_particle->IsPlaying()) Object::Destroy(GetGameObject());
@@ -34,11 +36,15 @@ void KOTRIL_DisableCollisionBoxByY::Update() {
     if (_collider2d) _collider2d->SetEnabled(enabled);
 }
 
-void KOTRIL_LabelProgressBar::Start() { _text = GetComponent<TextMesh>(); }
+void KOTRIL_LabelProgressBar::Start() {
+    _text = GetComponent<TextMesh>();
+}
 
 void KOTRIL_LabelProgressBar::Update() {
     if (!_bar || !_text) return;
     _text->SetText(std::to_string(static_cast<int>(_bar->Value() * 1000)) + "/1000");
 }
 
-void KOTRIL_BlackCounterLaberlProgressBar::Start() { _text = GetComponent<TextMesh>(); }
+void KOTRIL_BlackCounterLaberlProgressBar::Start() {
+    _text = GetComponent<TextMesh>();
+}

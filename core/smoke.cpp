@@ -35,7 +35,8 @@ void KOTRIL_Smoke::Start() {
     GetTransform().localScale = Vector3(0.2f, 0.2f, 1);
     const int pick = Random::Range(0, 3);
     if (auto* renderer = GetComponent<SpriteRenderer>()) {
-        if (pick < static_cast<int>(_sprites.size())) renderer->sprite = _sprites[static_cast<std::size_t>(pick)];
+        if (pick < static_cast<int>(_sprites.size()))
+            renderer->sprite = _sprites[static_cast<std::size_t>(pick)];
     }
     auto* fade = GetGameObject()->AddComponent<Util_TweenAlpha>();
     fade->Play({{0, 0.25f, lifeMax / 2, 0, false}, {0.25f, 0, lifeMax / 2, 0, false}});
@@ -43,9 +44,13 @@ void KOTRIL_Smoke::Start() {
     GetTransform().localPosition = Vector3(Random::Range(-0.1f, 0.1f), world.y, world.z);
 }
 
-void KOTRIL_Smoke::Update() { SmokeDrift(*this, life, lifeMax, sin, speed); }
+void KOTRIL_Smoke::Update() {
+    SmokeDrift(*this, life, lifeMax, sin, speed);
+}
 
-void KOTRIL_SmokeEmitter::Start() { t = Random::Range(0.05f, 0.1f); }
+void KOTRIL_SmokeEmitter::Start() {
+    t = Random::Range(0.05f, 0.1f);
+}
 
 void KOTRIL_SmokeEmitter::Update() {
     t -= Time::deltaTime;

@@ -21,7 +21,9 @@ void Util_ButtonAnimationState::OnDestroy() {
     _button->OnRelease.Remove(this, &Util_ButtonAnimationState::OnPointerUp);
 }
 
-bool Util_ButtonAnimationState::Interactable() const { return _button && _button->IsActiveAndEnabled(); }
+bool Util_ButtonAnimationState::Interactable() const {
+    return _button && _button->IsActiveAndEnabled();
+}
 
 void Util_ButtonAnimationState::OnPointerClick() {
     if (Interactable()) DebugConsole::Log("* OnPointerClick: " + GetGameObject()->Name());

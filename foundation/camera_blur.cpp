@@ -14,16 +14,22 @@ void Util_CameraBlur::Awake() {
     _instance = this;
 }
 
-void Util_CameraBlur::Start() { StartRoutine(StartFade(this)); }
+void Util_CameraBlur::Start() {
+    StartRoutine(StartFade(this));
+}
 
 Routine Util_CameraBlur::StartFade(Ref<Util_CameraBlur> self) {
     co_await WaitForSeconds(self->_delayStart);
     if (self && self->_fadeOutAtStart) self->FadeOut(0);
 }
 
-void Util_CameraBlur::FadeOut(float time) { Begin(time, false); }
+void Util_CameraBlur::FadeOut(float time) {
+    Begin(time, false);
+}
 
-void Util_CameraBlur::FadeIn(float time) { Begin(time, true); }
+void Util_CameraBlur::FadeIn(float time) {
+    Begin(time, true);
+}
 
 void Util_CameraBlur::Begin(float time, bool in) {
     if (time != 0) _timeAction = time;

@@ -5,5 +5,7 @@
 class Util_DestroyIt : public Component {
 public:
     void OnDestroyIt() { Object::Destroy(GetGameObject()); }
-    void Awake() override { RegisterMessage("OnDestroyIt", [this] { OnDestroyIt(); }); }
+    void Awake() override {
+        RegisterMessage("OnDestroyIt", [this] { OnDestroyIt(); });
+    }
 };

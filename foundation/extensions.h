@@ -10,4 +10,3 @@ public:
     // One such draw in all three components.
     static Vector3 Rand(const Vector3& self, float min, float max);
 };
-

@@ -1,13 +1,20 @@
 #include "foundation/library_test_scenes.h"
 
+#include <cstdlib>
+
+#include "foundation/download_sprite.h"
 #include "foundation/generate_objects.h"
 #include "foundation/show_preferences.h"
+#include "foundation/test_arabo.h"
+#include "foundation/test_download_sprite.h"
 #include "foundation/test_file.h"
 #include "foundation/test_parser.h"
+#include "foundation/test_preferences_exception.h"
 #include "foundation/test_reg_exp.h"
 #include "foundation/test_xml.h"
 #include "platform/engine/game_object.h"
 #include "platform/engine/scene_manager.h"
+#include "platform/toolkit/text_mesh.h"
 
 const char* LibraryTestScenes::kTestExpression =
     "<root>\n"
@@ -27,14 +34,35 @@ T* Single(const char* name) {
 }  // namespace
 
 std::vector<std::string> LibraryTestScenes::Names() {
-    return {"TestFile", "TestXML", "TestParser", "TestRegExp", "GenerateObjects"};
+    return {"TestFile",
+            "TestXML",
+            "TestParser",
+            "TestRegExp",
+            "TestArabo",
+            "TestDownloadSprite",
+            "TestPreferencesException",
+            "GenerateObjects"};
 }
 
 void LibraryTestScenes::Register() {
     SceneManager::Register("TestFile", [] { Single<KOTRIL_TestFile>("TestFile"); });
-    SceneManager::Register("TestXML", [] { Single<KOTRIL_TestXML>("TestXML")->_xmlExpression = kTestExpression; });
+    SceneManager::Register("TestXML",
+                           [] { Single<KOTRIL_TestXML>("TestXML")->_xmlExpression = kTestExpression; });
     SceneManager::Register("TestParser", [] { Single<TestParser>("TestParser"); });
     SceneManager::Register("TestRegExp", [] { Single<TestRegExp>("TestRegExp"); });
+    SceneManager::Register("TestArabo", [] { Single<TestArabo>("TestArabo"); });
+    SceneManager::Register("TestDownloadSprite", [] {
+        GameObject* g = GameObject::Create("TestDownloadSprite");
+        g->AddComponent<Util_DownloadSprite>();
+        // The picture address is a setting: a loopback test server when run by hand.
+        const char* url = std::getenv("KOTRIL_TEST_PICTURE_URL");
+        g->AddComponent<Test_DownloadSprite>()->url = url ? url : "";
+        GameObject::Create("Sprite", g);
+    });
+    SceneManager::Register("TestPreferencesException", [] {
+        GameObject* g = GameObject::Create("TestPreferencesException");
+        g->AddComponent<Util_TestPreferencesException>()->_testo = g->AddComponent<TextMesh>();
+    });
     SceneManager::Register("GenerateObjects", [] {
         Single<GenerateObjects>("GenerateObjects");
         Single<GenerateObjectsEditor>("GenerateObjectsEditor");

@@ -3,7 +3,9 @@
 #include "platform/engine/random.h"
 #include "platform/engine/time.h"
 
-void Util_ParticleEmitter::Reset() { _timer = Random::Range(_timeToNextMin, _timeToNextMax); }
+void Util_ParticleEmitter::Reset() {
+    _timer = Random::Range(_timeToNextMin, _timeToNextMax);
+}
 
 void Util_ParticleEmitter::Update() {
     _timer -= Time::deltaTime;

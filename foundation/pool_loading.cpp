@@ -41,7 +41,8 @@ Routine Util_PoolLoading::Loading(Ref<Util_PoolLoading> self, std::vector<std::s
             db->Load(true);
             while (db && !db->IsLoaded()) co_await EndOfFrame();
             ++self->_currentLoading;
-            self->_progress = static_cast<float>(self->_currentLoading) / static_cast<float>(self->_totalToLoad);
+            self->_progress =
+                static_cast<float>(self->_currentLoading) / static_cast<float>(self->_totalToLoad);
             co_await EndOfFrame();
         } else {
             co_await EndOfFrame();

@@ -13,7 +13,11 @@ std::u16string ToUtf16(const std::string& text) {
     std::size_t i = 0;
     while (i < text.size()) {
         unsigned char b = static_cast<unsigned char>(text[i]);
-        int extra = b < 0x80 ? 0 : (b & 0xE0) == 0xC0 ? 1 : (b & 0xF0) == 0xE0 ? 2 : (b & 0xF8) == 0xF0 ? 3 : -1;
+        int extra = b < 0x80             ? 0
+                    : (b & 0xE0) == 0xC0 ? 1
+                    : (b & 0xF0) == 0xE0 ? 2
+                    : (b & 0xF8) == 0xF0 ? 3
+                                         : -1;
         if (extra < 0 || i + extra >= text.size()) {
             out.push_back(b);
             ++i;
@@ -60,10 +64,13 @@ StringSearch::TreeNode* StringSearch::TreeNode::GetTransition(char16_t c) const 
 }
 
 void StringSearch::TreeNode::AddResult(const std::u16string& result) {
-    if (std::find(_resultsAr.begin(), _resultsAr.end(), result) == _resultsAr.end()) _resultsAr.push_back(result);
+    if (std::find(_resultsAr.begin(), _resultsAr.end(), result) == _resultsAr.end())
+        _resultsAr.push_back(result);
 }
 
-StringSearch::StringSearch(std::vector<std::string> keywords) { Keywords(std::move(keywords)); }
+StringSearch::StringSearch(std::vector<std::string> keywords) {
+    Keywords(std::move(keywords));
+}
 
 void StringSearch::Keywords(std::vector<std::string> keywords) {
     _keywords = std::move(keywords);
@@ -98,7 +105,8 @@ void StringSearch::BuildTree() {
         TreeNode* node = level.front();
         level.pop_front();
         TreeNode* failure = node->_parent->_failure;
-        while (failure && !failure->GetTransition(node->_char)) failure = failure->_parent ? failure->_failure : nullptr;
+        while (failure && !failure->GetTransition(node->_char))
+            failure = failure->_parent ? failure->_failure : nullptr;
         if (failure) {
             node->_failure = failure->GetTransition(node->_char);
             for (const std::u16string& r : node->_failure->_resultsAr) node->AddResult(r);
@@ -132,7 +140,8 @@ std::string ToUtf8(const std::u16string& units) {
     std::string out;
     for (std::size_t i = 0; i < units.size(); ++i) {
         char32_t cp = units[i];
-        if (cp >= 0xD800 && cp < 0xDC00 && i + 1 < units.size() && units[i + 1] >= 0xDC00 && units[i + 1] < 0xE000)
+        if (cp >= 0xD800 && cp < 0xDC00 && i + 1 < units.size() && units[i + 1] >= 0xDC00 &&
+            units[i + 1] < 0xE000)
             cp = 0x10000 + ((cp - 0xD800) << 10) + (units[++i] - 0xDC00);
         if (cp < 0x80) {
             out.push_back(static_cast<char>(cp));

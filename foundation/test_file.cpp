@@ -5,7 +5,9 @@
 #include "platform/formats/number.h"
 
 namespace {
-const char* BoolText(bool value) { return value ? "True" : "False"; }
+const char* BoolText(bool value) {
+    return value ? "True" : "False";
+}
 }  // namespace
 
 void KOTRIL_TestFile::Start() {

@@ -220,7 +220,13 @@ std::size_t Util_Texts::Parse(std::string_view text) {
 
 std::string Util_Texts::ToString() const {
     std::string out;
-    for (const auto& [code, entry] : _codes) out += "@" + std::to_string(code) + ";" + entry._text + ";\n";
+    for (const auto& [code, entry] : _codes) {
+        out += '@';
+        out += std::to_string(code);
+        out += ';';
+        out += entry._text;
+        out += ";\n";
+    }
     return out;
 }
 

@@ -146,8 +146,8 @@ void Util_TweenAlpha2::Play(const std::vector<Node>& list) {
 
 void Util_TweenAlpha2::Start() {
     _counter = 0;
-    if (_nodes.empty()) return;
     LookUp(GetGameObject());
+    if (_nodes.empty()) return;
     MakeCurrent(0);
     SetAlpha(_currentNode._start);
     _done = false;
@@ -195,8 +195,8 @@ void Util_TweenAlpha3::Play(const std::vector<Node>& list) {
 
 void Util_TweenAlpha3::Start() {
     _counter = 0;
-    if (_nodes.empty()) return;
     LookUp(GetGameObject());
+    if (_nodes.empty()) return;
     MakeCurrent(0);
     SetAlpha(_currentNode._start);
     _done = false;

@@ -16,16 +16,23 @@ std::string Escape(const std::string& value, bool quotes) {
     out.reserve(value.size());
     for (char c : value) {
         switch (c) {
-            case '&': out += "&amp;"; break;
-            case '<': out += "&lt;"; break;
-            case '>': out += "&gt;"; break;
+            case '&':
+                out += "&amp;";
+                break;
+            case '<':
+                out += "&lt;";
+                break;
+            case '>':
+                out += "&gt;";
+                break;
             case '"':
                 if (quotes) {
                     out += "&quot;";
                     break;
                 }
                 [[fallthrough]];
-            default: out.push_back(c);
+            default:
+                out.push_back(c);
         }
     }
     return out;
@@ -35,9 +42,9 @@ std::string Escape(const std::string& value, bool quotes) {
 
 std::unique_ptr<XmlDocument> ParseSafeXml(const std::string& text, std::string* error) {
     auto doc = std::make_unique<XmlDocument>();
-    pugi::xml_parse_result result = doc->Doc().load_buffer(text.data(), text.size(),
-                                                           pugi::parse_default | pugi::parse_doctype | pugi::parse_declaration,
-                                                           pugi::encoding_utf8);
+    pugi::xml_parse_result result = doc->Doc().load_buffer(
+        text.data(), text.size(), pugi::parse_default | pugi::parse_doctype | pugi::parse_declaration,
+        pugi::encoding_utf8);
     if (!result) {
         if (error) *error = std::string(result.description()) + " at offset " + std::to_string(result.offset);
         return nullptr;
@@ -63,14 +70,19 @@ std::unique_ptr<XmlDocument> ParseSafeXml(const std::string& text, std::string* 
 
 void Util_XML::Node::AddAttribute(const std::string& tag, const std::string& value) {
     for (const auto& [name, v] : _attributes) {
-        if (name == tag) throw Util_XMLException("An item with the same key has already been added. Key: " + tag);
+        if (name == tag)
+            throw Util_XMLException("An item with the same key has already been added. Key: " + tag);
     }
     _attributes.emplace_back(tag, value);
 }
 
-void Util_XML::Node::AddAttribute(const std::string& tag, int value) { AddAttribute(tag, std::to_string(value)); }
+void Util_XML::Node::AddAttribute(const std::string& tag, int value) {
+    AddAttribute(tag, std::to_string(value));
+}
 
-void Util_XML::Node::AddAttribute(const std::string& tag, float value) { AddAttribute(tag, FormatFloat(value)); }
+void Util_XML::Node::AddAttribute(const std::string& tag, float value) {
+    AddAttribute(tag, FormatFloat(value));
+}
 
 void Util_XML::Node::AddAttribute(const std::string& tag, double value) {
     AddAttribute(tag, static_cast<float>(value));

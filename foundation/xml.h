@@ -32,7 +32,9 @@ public:
 
         // Adding a name twice throws Util_XMLException.
         void AddAttribute(const std::string& tag, const std::string& value);
-        void AddAttribute(const std::string& tag, const char* value) { AddAttribute(tag, std::string(value)); }
+        void AddAttribute(const std::string& tag, const char* value) {
+            AddAttribute(tag, std::string(value));
+        }
         void AddAttribute(const std::string& tag, int value);
         void AddAttribute(const std::string& tag, float value);
         void AddAttribute(const std::string& tag, double value);

@@ -10,9 +10,12 @@ namespace {
 
 const char* OperatorSign(Util_XML::OPERATOR op) {
     switch (op) {
-        case Util_XML::OPERATOR::kMul: return " * ";
-        case Util_XML::OPERATOR::kAdd: return " + ";
-        default: return " - ";
+        case Util_XML::OPERATOR::kMul:
+            return " * ";
+        case Util_XML::OPERATOR::kAdd:
+            return " + ";
+        default:
+            return " - ";
     }
 }
 
@@ -29,7 +32,8 @@ std::optional<float> Resolve(const std::string& text, std::string& message) {
 
 std::string Attribute(pugi::xml_node node, const char* name) {
     pugi::xml_attribute attr = node.attribute(name);
-    if (!attr) throw Util_XMLException("Missing attribute \"" + std::string(name) + "\" in <" + node.name() + ">");
+    if (!attr)
+        throw Util_XMLException("Missing attribute \"" + std::string(name) + "\" in <" + node.name() + ">");
     return attr.value();
 }
 
@@ -49,16 +53,22 @@ void DefineOutput(const std::string& out, float value) {
 
 }  // namespace
 
-void Util_XML::ClearAllVariables() { OperatorsVariables.clear(); }
+void Util_XML::ClearAllVariables() {
+    OperatorsVariables.clear();
+}
 
-void Util_XML::AddVariables(const std::string& name, float value) { OperatorsVariables.emplace(name, value); }
+void Util_XML::AddVariables(const std::string& name, float value) {
+    OperatorsVariables.emplace(name, value);
+}
 
 float Util_XML::GetVariables(const std::string& name) {
     auto it = OperatorsVariables.find(name);
     return it == OperatorsVariables.end() ? 0.0f : it->second;
 }
 
-bool Util_XML::HasVariable(const std::string& name) { return OperatorsVariables.count(name) > 0; }
+bool Util_XML::HasVariable(const std::string& name) {
+    return OperatorsVariables.count(name) > 0;
+}
 
 void Util_XML::ParseVariables(const std::string& buffer) {
     std::unique_ptr<XmlDocument> doc = ParseDocument(buffer);
@@ -72,11 +82,13 @@ void Util_XML::ParseVariables(const std::string& buffer) {
 
 float Util_XML::ParseMathExpression(const std::string& buffer, float default_value) {
     if (_operators.empty()) {
-        _operators = {{"variable", OPERATOR::kVariable}, {"extern", OPERATOR::kExtern}, {"mul", OPERATOR::kMul},
-                      {"add", OPERATOR::kAdd},           {"sub", OPERATOR::kSub},       {"random", OPERATOR::kRandom}};
+        _operators = {{"variable", OPERATOR::kVariable}, {"extern", OPERATOR::kExtern},
+                      {"mul", OPERATOR::kMul},           {"add", OPERATOR::kAdd},
+                      {"sub", OPERATOR::kSub},           {"random", OPERATOR::kRandom}};
     }
     if (buffer.empty()) {
-        Log::Warning("*** Errore buffer per operazione matematica vuoto. Probabilmente Download non riuscito.");
+        Log::Warning(
+            "*** Errore buffer per operazione matematica vuoto. Probabilmente Download non riuscito.");
         return default_value;
     }
     std::unique_ptr<XmlDocument> doc = ParseDocument(buffer);
@@ -115,7 +127,8 @@ float Util_XML::ParseMathExpression(const std::string& buffer, float default_val
                 std::optional<float> a = Resolve(arg1, message);
                 std::optional<float> b = a ? Resolve(arg2, message) : std::nullopt;
                 if (!a || !b) {
-                    Log::Warning("*** Cannot resolved : " + arg1 + OperatorSign(op->second) + arg2 + ": " + message);
+                    Log::Warning("*** Cannot resolved : " + arg1 + OperatorSign(op->second) + arg2 + ": " +
+                                 message);
                     return 0.0f;
                 }
                 const float result = op->second == OPERATOR::kMul   ? *a * *b

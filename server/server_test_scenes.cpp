@@ -39,7 +39,8 @@ void ServerTestScenes::Register() {
         GameObject::Create("TestXMLServerParser")->AddComponent<KOTRIL_TestXMLServerParser>()->_textAsset =
             kLoginReply;
     });
-    SceneManager::Register("TestPing", [] { GameObject::Create("TestPing")->AddComponent<KOTRIL_TestPing>(); });
+    SceneManager::Register("TestPing",
+                           [] { GameObject::Create("TestPing")->AddComponent<KOTRIL_TestPing>(); });
     SceneManager::Register("ResetDownload",
                            [] { GameObject::Create("ResetDownload")->AddComponent<KOTRIL_ResetDownload>(); });
 }

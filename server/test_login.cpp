@@ -1,6 +1,5 @@
 #include "server/test_login.h"
 
-
 #include "foundation/debug_console.h"
 #include "platform/engine/log.h"
 #include "platform/engine/time.h"
@@ -10,8 +9,10 @@
 
 namespace {
 
-
-bool IsHttps(const std::string& url) { return url.rfind("https://", 0) == 0 && url.size() > 8; }
+// The developer scenes talk to the configured game server only (an https origin).
+bool OnGameServer(const std::string& url) {
+    return url.rfind(KOTRIL_Urls::Origin() + "/", 0) == 0;
+}
 
 }  // namespace
 
@@ -26,7 +27,8 @@ void KOTRIL_TestLogin::Start() {
 Routine KOTRIL_TestLogin::__login(Ref<KOTRIL_TestLogin> self, std::string user, std::string pass) {
     // A form, not a query string: the password never shows in an address or a server log.
     const float started = Time::time;
-    HttpTransfer transfer = KOTRIL_Request::Post(KOTRIL_Urls::kLogin, {{"username", user}, {"password", pass}});
+    HttpTransfer transfer =
+        KOTRIL_Request::Post(KOTRIL_Urls::kLogin, {{"username", user}, {"password", pass}});
     co_await *transfer;
     if (!self) co_return;
     KOTRIL_Request::LogQueryTime(started);
@@ -34,8 +36,8 @@ Routine KOTRIL_TestLogin::__login(Ref<KOTRIL_TestLogin> self, std::string user, 
 }
 
 void KOTRIL_TestPHPPost::Start() {
-    if (!IsHttps(url)) {
-        Log::Error("*** KOTRIL_TestPHPPost: the address must be https");
+    if (!OnGameServer(url)) {
+        Log::Error("*** KOTRIL_TestPHPPost: the address must be https, on the configured game server");
         return;
     }
     if (_username.empty() || _password.empty()) {
@@ -45,7 +47,8 @@ void KOTRIL_TestPHPPost::Start() {
     StartRoutine(__login(this, _username, _password));
 }
 
-Routine KOTRIL_TestPHPPost::__login(Ref<KOTRIL_TestPHPPost> self, std::string username, std::string password) {
+Routine KOTRIL_TestPHPPost::__login(Ref<KOTRIL_TestPHPPost> self, std::string username,
+                                    std::string password) {
     co_await EndOfFrame();
     if (!self) co_return;
     HttpTransfer transfer = KOTRIL_Request::Post(self->url, {{"username", username}, {"password", password}});
@@ -59,4 +62,6 @@ Routine KOTRIL_TestPHPPost::__login(Ref<KOTRIL_TestPHPPost> self, std::string us
     }
 }
 
-void KOTRIL_TestXMLServerParser::Start() { (void)KOTRIL_ServerProtocol::Parse_CommandLogin(_textAsset); }
+void KOTRIL_TestXMLServerParser::Start() {
+    (void)KOTRIL_ServerProtocol::Parse_CommandLogin(_textAsset);
+}

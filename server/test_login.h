@@ -17,7 +17,7 @@ private:
     static Routine __login(Ref<KOTRIL_TestLogin> self, std::string user, std::string pass);
 };
 
-// Posts the test account to a login script given by address (https only) and logs the reply.
+// Posts the test account to a login script given by address (on the configured game server only).
 class KOTRIL_TestPHPPost : public Component {
 public:
     void Start() override;

@@ -9,11 +9,10 @@
 
 namespace {
 
-constexpr int kShapeSide = 64;
-
-// Coverage of a shape at pixel (x, y) of a kShapeSide square, 0..255, with a one-pixel soft edge.
+// Coverage of a shape at pixel (x, y) of its square texture, 0..255, with a one-pixel soft
+// edge.
 std::uint8_t Coverage(ShapeKind shape, int x, int y) {
-    const float half = kShapeSide / 2.0f;
+    const float half = RenderDevice::kShapeSide / 2.0f;
     const float px = (x + 0.5f - half) / half;  // -1..1
     const float py = (y + 0.5f - half) / half;
     float inside = 0;  // signed distance in pixels, positive inside
@@ -93,14 +92,15 @@ void RenderDevice::Close() {
 SDL_Texture* RenderDevice::ShapeTexture(ShapeKind shape) {
     auto& slot = _shapes[static_cast<int>(shape)];
     if (slot || !_renderer) return slot;
-    std::vector<std::uint32_t> pixels(kShapeSide * kShapeSide);
-    for (int y = 0; y < kShapeSide; ++y)
-        for (int x = 0; x < kShapeSide; ++x)
-            pixels[y * kShapeSide + x] = (std::uint32_t{Coverage(shape, x, y)} << 24) | 0x00FFFFFFu;
-    slot = SDL_CreateTexture(_renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, kShapeSide,
-                             kShapeSide);
+    std::vector<std::uint32_t> pixels(RenderDevice::kShapeSide * RenderDevice::kShapeSide);
+    for (int y = 0; y < RenderDevice::kShapeSide; ++y)
+        for (int x = 0; x < RenderDevice::kShapeSide; ++x)
+            pixels[y * RenderDevice::kShapeSide + x] =
+                (std::uint32_t{Coverage(shape, x, y)} << 24) | 0x00FFFFFFu;
+    slot = SDL_CreateTexture(_renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC,
+                             RenderDevice::kShapeSide, RenderDevice::kShapeSide);
     if (slot) {
-        SDL_UpdateTexture(slot, nullptr, pixels.data(), kShapeSide * 4);
+        SDL_UpdateTexture(slot, nullptr, pixels.data(), RenderDevice::kShapeSide * 4);
         SDL_SetTextureBlendMode(slot, SDL_BLENDMODE_BLEND);
     }
     return slot;

@@ -53,7 +53,8 @@ public:
     static std::optional<PngImage> ReadPixels();
     static bool Screenshot(const std::filesystem::path& file);
 
-    // The white coverage texture of a shape (64 x 64), tinted when drawn.
+    static constexpr int kShapeSide = 128;
+    // The white coverage texture of a shape (kShapeSide square), tinted when drawn.
     static SDL_Texture* ShapeTexture(ShapeKind shape);
 
 private:

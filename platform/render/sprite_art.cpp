@@ -59,7 +59,7 @@ void SpriteArt::Draw(const std::string& collection, const std::string& name,
                                 quad.degrees, c);
     } else {
         if (SDL_Texture* t = RenderDevice::ShapeTexture(look.shape))
-            DrawClipped(t, 64, 64, quad, c, clip, false, false);
+            DrawClipped(t, RenderDevice::kShapeSide, RenderDevice::kShapeSide, quad, c, clip, false, false);
     }
     const float h = std::fabs(quad.h);
     if (!showLabel || !clip.IsFull() || look.label.empty() || h < kMinLabelHeight ||

@@ -84,10 +84,11 @@ TEST_F(SceneEffects, FlameNeverJumps) {
     for (int i = 0; i < 60; ++i) {
         driver.Step();
         const Color now = sprite->GetColor();
-        biggest = std::max({biggest, std::fabs(now.r - last.r), std::fabs(now.g - last.g), std::fabs(now.b - last.b)});
+        biggest = std::max(
+            {biggest, std::fabs(now.r - last.r), std::fabs(now.g - last.g), std::fabs(now.b - last.b)});
         last = now;
     }
-    EXPECT_LT(biggest, 0.2f);  // at most a tenth of a second's move towards the next grey
+    EXPECT_LT(biggest, 0.2f);           // at most a tenth of a second's move towards the next grey
     EXPECT_NEAR(last.r, last.g, 0.3f);  // drifting to greys
 }
 
@@ -105,7 +106,8 @@ TEST_F(SceneEffects, CollidersSwitchOffOnlyAboveTheLimit) {
 TEST_F(SceneEffects, SpecksAreBoundedByTheirOwnFade) {
     Random::Seed(4);
     GameObject* manager = GameObject::Create("Specks");
-    manager->AddComponent<KOTRIL_LittleParticleManager>()->_template = KOTRIL_LittleParticleManager::SpeckTemplate();
+    manager->AddComponent<KOTRIL_LittleParticleManager>()->_template =
+        KOTRIL_LittleParticleManager::SpeckTemplate();
     int most = 0;
     for (int i = 0; i < 300; ++i) {
         driver.Step();
@@ -178,7 +180,8 @@ TEST_F(SceneEffects, SmallChoresOfTheScenes) {
     Device::SetLanguageOverride("it");
     GameObject* label = GameObject::Create("Font");
     auto* text = label->AddComponent<EngineTextMesh>();
-    label->AddComponent<KOTRIL_UtilText>()->_languages = {{"Serif", "en"}, {"Sans-IT", "it"}, {"Other", "it"}};
+    label->AddComponent<KOTRIL_UtilText>()->_languages = {
+        {"Serif", "en"}, {"Sans-IT", "it"}, {"Other", "it"}};
     driver.Step();
     Device::SetLanguageOverride("");
     EXPECT_EQ(content->ChildCount(), 100u);

@@ -156,9 +156,10 @@ protected:
 };
 
 TEST_F(PromotionTile, ShowsTheIconAndOpensTheLink) {
-    server.Reply("/gmg_cdn/qvh.json",
-                 R"({"game":"Other","icon":")" + server.Url("/icon.png") + R"(","url":"https://example.com/other"})",
-                 "application/json");
+    server.Reply(
+        "/gmg_cdn/qvh.json",
+        R"({"game":"Other","icon":")" + server.Url("/icon.png") + R"(","url":"https://example.com/other"})",
+        "application/json");
     GetMoreGames* tile = Tile();
     for (int i = 0; i < 300 && !tile->GetComponent<SpriteRenderer>(); ++i) Run(1);
     auto* sprite = tile->GetComponent<SpriteRenderer>();
@@ -173,9 +174,10 @@ TEST_F(PromotionTile, ShowsTheIconAndOpensTheLink) {
 }
 
 TEST_F(PromotionTile, AnEntryWithABadLinkKeepsTheTileInert) {
-    server.Reply("/gmg_cdn/qvh.json",
-                 R"({"game":"Other","icon":")" + server.Url("/icon.png") + R"(","url":"http://example.com/x"})",
-                 "application/json");
+    server.Reply(
+        "/gmg_cdn/qvh.json",
+        R"({"game":"Other","icon":")" + server.Url("/icon.png") + R"(","url":"http://example.com/x"})",
+        "application/json");
     LogCapture log;
     GetMoreGames* tile = Tile();
     for (int i = 0; i < 300 && !log.Contains("ERROR: "); ++i) Run(1);
@@ -184,6 +186,17 @@ TEST_F(PromotionTile, AnEntryWithABadLinkKeepsTheTileInert) {
     tile->GetComponent<TouchItem>()->OnClick.Raise();
     EXPECT_TRUE(WebPage::Opened().empty());
     EXPECT_TRUE(server.RequestsTo("/icon.png").empty());
+}
+
+TEST_F(Services, TermsButtonOpensOnlyAWebAddress) {
+    auto* terms = GameObject::Create("Terms")->AddComponent<KOTRIL_TermsURLs>();
+    driver.Step();
+    terms->OpenURL();  // no address set: nothing
+    terms->URL = "file:///etc/passwd";
+    terms->OpenURL();
+    terms->URL = "https://example.com/terms";
+    terms->OpenURL();
+    EXPECT_EQ(WebPage::Opened(), (std::vector<std::string>{"https://example.com/terms"}));
 }
 
 TEST_F(Services, GameServicesFacadeIsAlwaysAuthenticated) {

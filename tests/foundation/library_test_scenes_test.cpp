@@ -2,13 +2,17 @@
 
 #include <gtest/gtest.h>
 
+#include "app/command_line.h"
+#include "app/scene_table.h"
 #include "foundation/extensions.h"
 #include "foundation/file.h"
 #include "foundation/test_reg_exp.h"
 #include "platform/engine/log.h"
 #include "platform/engine/random.h"
+#include "platform/engine/scene_manager.h"
 #include "platform/headless/headless_driver.h"
 #include "platform/storage/player_prefs.h"
+#include "server/server_test_scenes.h"
 
 namespace {
 
@@ -65,6 +69,16 @@ TEST_F(LibraryScenes, NamePatternSceneLogsEveryFrame) {
     driver.Find("TestRegExp")->GetComponent<TestRegExp>()->username = "tas so";
     driver.Step();
     EXPECT_TRUE(log.Contains("False"));
+}
+
+TEST(LibraryScenesFromTheProgram, SceneOptionReachesEveryTestScene) {
+    auto parsed = ParseCommandLine({"--headless", "--scene", "TestXML"});
+    ASSERT_EQ(parsed.error, "");
+    EXPECT_EQ(parsed.options.scene, "TestXML");
+    EXPECT_NE(ParseCommandLine({"--scene"}).error, "");
+    HeadlessDriver driver(RegisterScenes);
+    for (const auto& names : {LibraryTestScenes::Names(), ServerTestScenes::Names()})
+        for (const std::string& name : names) EXPECT_TRUE(SceneManager::Has(name)) << name;
 }
 
 TEST(LibraryExtensions, RandStaysInsideEachAxis) {

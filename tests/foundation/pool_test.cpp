@@ -45,9 +45,10 @@ TEST(Pools, ExhaustedPoolGrowsOnceToHundredTwentyPercent) {
     EXPECT_EQ(pool->PooledList().size(), 24u);  // the target stays 24
     std::vector<std::string> lines;
     for (const auto& line : console->Logs()) lines.push_back(line._text);
-    EXPECT_EQ(lines, (std::vector<std::string>{"- Resize pool manager fx from 0 to 20", "* Error increment pool for fx",
-                                               "- Resize pool manager fx from 20 to 24", "* Error increment pool for fx",
-                                               "- Resize pool manager fx from 24 to 24"}));
+    EXPECT_EQ(lines, (std::vector<std::string>{
+                         "- Resize pool manager fx from 0 to 20", "* Error increment pool for fx",
+                         "- Resize pool manager fx from 20 to 24", "* Error increment pool for fx",
+                         "- Resize pool manager fx from 24 to 24"}));
     EXPECT_EQ(pool->Get(false, true), pool->PooledList()[0].Get());
 
     // Handing a copy back frees it for the next request.
@@ -65,7 +66,8 @@ TEST(Pools, AreAvailableCountsFreeCopies) {
         int asked;
         bool expected;
     };
-    const Case cases[] = {{2, 3, false}, {3, 3, true}, {5, 3, true}, {0, 0, true}, {1, 0, false}, {0, 1, false}};
+    const Case cases[] = {{2, 3, false}, {3, 3, true},  {5, 3, true},
+                          {0, 0, true},  {1, 0, false}, {0, 1, false}};
     for (const Case& c : cases) {
         for (std::size_t i = 0; i < 5; ++i) pool->PooledList()[i]->SetActive(static_cast<int>(i) >= c.free);
         EXPECT_EQ(pool->AreAvailable(c.asked), c.expected) << c.free << " free, " << c.asked << " asked";
@@ -100,8 +102,8 @@ Util_PoolManagerDatabase* AddDatabase(GameObject* parent, const std::string& tag
 
 TEST(Pools, DatabaseSkipsEmptyDefinitionsOnlyWhenSynchronous) {
     HeadlessDriver driver;
-    auto* db = AddDatabase(nullptr, "effects", 0, {{"zero", InactiveCopy("z"), 0}, {"two", InactiveCopy("t"), 2}},
-                           true);
+    auto* db = AddDatabase(nullptr, "effects", 0,
+                           {{"zero", InactiveCopy("z"), 0}, {"two", InactiveCopy("t"), 2}}, true);
     EXPECT_EQ(Util_PoolManagerDatabase::GetInstance("effects"), db);
     db->Load(false);
     EXPECT_TRUE(db->IsLoaded());
@@ -110,8 +112,8 @@ TEST(Pools, DatabaseSkipsEmptyDefinitionsOnlyWhenSynchronous) {
     EXPECT_FALSE(db->GetManager("two")->_noPooling);  // not passed on in this mode
     EXPECT_EQ(db->GetManager("two")->PooledList().size(), 2u);
 
-    auto* async = AddDatabase(nullptr, "async", 0, {{"zero", InactiveCopy("z"), 0}, {"two", InactiveCopy("t"), 2}},
-                              true);
+    auto* async = AddDatabase(nullptr, "async", 0,
+                              {{"zero", InactiveCopy("z"), 0}, {"two", InactiveCopy("t"), 2}}, true);
     async->Load(true);
     ASSERT_TRUE(driver.RunUntil([&] { return async->IsLoaded(); }, 1));
     ASSERT_NE(async->GetManager("zero"), nullptr);

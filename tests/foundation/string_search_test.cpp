@@ -22,14 +22,18 @@ TEST(StringSearch, FindsOverlappingKeywordsInEndOrder) {
         {{"a", "aa"}, "aaa", {{0, "a"}, {0, "aa"}, {1, "a"}, {1, "aa"}, {2, "a"}}},
         {{"He"}, "he He", {{3, "He"}}},
         // positions count 16-bit units: "é" is one, the emoji two
-        {{"cat"}, "\xc3\xa9\xf0\x9f\x98\x80" "cat", {{3, "cat"}}},
+        {{"cat"},
+         "\xc3\xa9\xf0\x9f\x98\x80"
+         "cat",
+         {{3, "cat"}}},
         {{"\xc3\xa9t\xc3\xa9"}, "l'\xc3\xa9t\xc3\xa9", {{2, "\xc3\xa9t\xc3\xa9"}}},
     };
     for (const Case& c : cases) {
         StringSearch search(c.keywords);
         EXPECT_EQ(search.FindAll(c.text), c.all) << c.text;
         EXPECT_EQ(search.ContainsAny(c.text), !c.all.empty()) << c.text;
-        EXPECT_EQ(search.FindFirst(c.text), c.all.empty() ? StringSearchResult::Empty() : c.all.front()) << c.text;
+        EXPECT_EQ(search.FindFirst(c.text), c.all.empty() ? StringSearchResult::Empty() : c.all.front())
+            << c.text;
     }
 }
 

@@ -95,7 +95,7 @@ int ShakeFrames(float step, float& lastOffset) {
     driver.Step(5);
     EXPECT_EQ(finished, 1);
     EXPECT_LT(std::fabs(g->transform.Rotation()), 1.0f);  // the jitter fades with the intensity
-    return frames - 1;  // the last frame only reports the end
+    return frames - 1;                                    // the last frame only reports the end
 }
 
 TEST(VisualHelpers, ShakeLastsTheSameFramesAtAnyRate) {
@@ -199,17 +199,18 @@ TEST(VisualHelpers, DelayAndEmitterFollowTheirClocks) {
     GameObject* d = GameObject::Create("Delay");
     int raised = 0;
     {
-    BuildScope build;
-    auto* delay = d->AddComponent<Util_Delay>();
-    delay->_time = 250;
-    delay->_finished.AddListener([&] { ++raised; });
-    Random::Seed(5);
-    GameObject* e = GameObject::Create("Emitter");
-    e->transform.localPosition = Vector3(3, 4, 0);
-    auto* emitter = e->AddComponent<Util_ParticleEmitter>();
-    emitter->_particle = Template("Speck", [](GameObject* parent) { return GameObject::Create("Speck", parent); });
-    emitter->_timeToNextMin = 0.1f;
-    emitter->_timeToNextMax = 0.2f;
+        BuildScope build;
+        auto* delay = d->AddComponent<Util_Delay>();
+        delay->_time = 250;
+        delay->_finished.AddListener([&] { ++raised; });
+        Random::Seed(5);
+        GameObject* e = GameObject::Create("Emitter");
+        e->transform.localPosition = Vector3(3, 4, 0);
+        auto* emitter = e->AddComponent<Util_ParticleEmitter>();
+        emitter->_particle =
+            Template("Speck", [](GameObject* parent) { return GameObject::Create("Speck", parent); });
+        emitter->_timeToNextMin = 0.1f;
+        emitter->_timeToNextMax = 0.2f;
     }
     driver.Step(14);
     EXPECT_EQ(raised, 0);
@@ -223,7 +224,7 @@ TEST(VisualHelpers, DelayAndEmitterFollowTheirClocks) {
             ++specks;
             EXPECT_EQ(root->transform.Position(), Vector3(3, 4, 0));
         }
-    EXPECT_GE(specks, 5);   // about 1.27 s at 0.1 to 0.2 s each
+    EXPECT_GE(specks, 5);  // about 1.27 s at 0.1 to 0.2 s each
     EXPECT_LE(specks, 13);
 }
 

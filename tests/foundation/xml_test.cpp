@@ -38,9 +38,16 @@ TEST(XmlNodeTree, FloatsAreWrittenPlainWithADotWhateverTheLocale) {
     std::string saved = previous ? previous : "C";
     std::setlocale(LC_ALL, "de_DE.UTF-8");  // a comma locale, where installed
     const std::pair<float, const char*> cases[] = {
-        {0.5f, "0.5"},       {9.99f, "9.99"},          {-1.25f, "-1.25"},  {1234567.0f, "1234567"},
-        {1.5e10f, "15000000000"}, {1.0e-10f, "0"},   {0.000123456f, "0.000123456"},
-        {3.14159265f, "3.141593"},  {0.0f, "0"},      {100.0f, "100"},
+        {0.5f, "0.5"},
+        {9.99f, "9.99"},
+        {-1.25f, "-1.25"},
+        {1234567.0f, "1234567"},
+        {1.5e10f, "15000000000"},
+        {1.0e-10f, "0"},
+        {0.000123456f, "0.000123456"},
+        {3.14159265f, "3.141593"},
+        {0.0f, "0"},
+        {100.0f, "100"},
     };
     for (const auto& [value, text] : cases) EXPECT_EQ(Util_XML::FormatFloat(value), text);
     Util_XML::Node node("n");
@@ -98,25 +105,48 @@ TEST(XmlExpression, EvaluatesDocumentsOverTheStore) {
         "<mul out=\"$result\" arg1=\"$expPlayer\" arg2=\"$ratioUnlock\"/></root>";
     const Expression cases[] = {
         {"mul of inputs", {{"$expPlayer", 50}, {"$ratioUnlock", 0.5f}}, unlock, 25, nullptr},
-        {"missing extern", {}, unlock, 0, "*** Cannot found variable: $expPlayer. Util_XML.Operator return 0"},
+        {"missing extern",
+         {},
+         unlock,
+         0,
+         "*** Cannot found variable: $expPlayer. Util_XML.Operator return 0"},
         {"literal args", {}, "<root><add out=\"$result\" arg1=\"1.5\" arg2=\"2,5\"/></root>", 4, nullptr},
         {"sub chain",
          {{"a", 10}},
          "<root><variable name=\"b\" value=\"3\"/><sub out=\"c\" arg1=\"a\" arg2=\"b\"/>"
          "<mul out=\"$result\" arg1=\"c\" arg2=\"2\"/></root>",
-         14, nullptr},
+         14,
+         nullptr},
         {"variable never overwrites",
          {{"x", 2}},
          "<root><variable name=\"x\" value=\"5\"/><add out=\"$result\" arg1=\"x\" arg2=\"0\"/></root>",
-         2, nullptr},
-        {"unknown step", {{"$result", 7}}, "<root><div out=\"y\" arg1=\"1\" arg2=\"2\"/></root>", 0,
+         2,
+         nullptr},
+        {"unknown step",
+         {{"$result", 7}},
+         "<root><div out=\"y\" arg1=\"1\" arg2=\"2\"/></root>",
+         0,
          "*** Cannot found type: div"},
-        {"unresolved argument", {}, "<root><add out=\"$result\" arg1=\"abc\" arg2=\"1\"/></root>", 0,
+        {"unresolved argument",
+         {},
+         "<root><add out=\"$result\" arg1=\"abc\" arg2=\"1\"/></root>",
+         0,
          "*** Cannot resolved : abc + 1: "},
-        {"unresolved random", {}, "<root><random out=\"$result\" arg1=\"1\" arg2=\"zz\"/></root>", 0,
+        {"unresolved random",
+         {},
+         "<root><random out=\"$result\" arg1=\"1\" arg2=\"zz\"/></root>",
+         0,
          "*** Cannot resolved : random(1, zz): "},
-        {"no result", {}, "<root><add out=\"r\" arg1=\"1\" arg2=\"1\"/></root>", 0, "*** Cannot found : $result"},
-        {"random equal bounds", {}, "<root><random out=\"$result\" arg1=\"3\" arg2=\"3\"/></root>", 3, nullptr},
+        {"no result",
+         {},
+         "<root><add out=\"r\" arg1=\"1\" arg2=\"1\"/></root>",
+         0,
+         "*** Cannot found : $result"},
+        {"random equal bounds",
+         {},
+         "<root><random out=\"$result\" arg1=\"3\" arg2=\"3\"/></root>",
+         3,
+         nullptr},
     };
     for (const Expression& c : cases) {
         Util_XML::ClearAllVariables();
@@ -148,11 +178,11 @@ TEST(XmlExpression, RandomStaysBetweenItsBounds) {
 
 TEST(XmlExpression, RaisesStructuralErrorsToTheCaller) {
     const char* documents[] = {
-        "<root><add out=\"$result\" arg1=\"1\"/></root>",                      // missing attribute
-        "<root><extern/></root>",                                              // missing name
+        "<root><add out=\"$result\" arg1=\"1\"/></root>",  // missing attribute
+        "<root><extern/></root>",                          // missing name
         "<root><add out=\"a\" arg1=\"1\" arg2=\"1\"/><add out=\"a\" arg1=\"1\" arg2=\"1\"/></root>",
-        "<root><add out=\"a\"",                                                // malformed
-        "<steps><add out=\"$result\" arg1=\"1\" arg2=\"1\"/></steps>",         // wrong root
+        "<root><add out=\"a\"",                                         // malformed
+        "<steps><add out=\"$result\" arg1=\"1\" arg2=\"1\"/></steps>",  // wrong root
     };
     for (const char* doc : documents) {
         Util_XML::ClearAllVariables();
@@ -161,9 +191,9 @@ TEST(XmlExpression, RaisesStructuralErrorsToTheCaller) {
     Util_XML::ClearAllVariables();
     EXPECT_THROW(Util_XML::ParseMathExpression("<root><variable name=\"v\" value=\"x\"/></root>", 1),
                  Float::FormatError);
-    EXPECT_THROW(Util_XML::ParseMathExpression(
-                     "<root><add out=\"r\" arg1=\"99999999999\" arg2=\"1\"/></root>", 1),
-                 Float::OverflowError);
+    EXPECT_THROW(
+        Util_XML::ParseMathExpression("<root><add out=\"r\" arg1=\"99999999999\" arg2=\"1\"/></root>", 1),
+        Float::OverflowError);
 }
 
 TEST(XmlExpression, ParseVariablesKeepsFirstValues) {

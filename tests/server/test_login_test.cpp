@@ -78,10 +78,11 @@ TEST_F(ServerTestComponents, PhpPostAcceptsOnlyHttps) {
         std::string url;
         bool sent;
     };
-    const Case cases[] = {{server.Url("/qv/scripts/login.php"), true},
-                          {"http://127.0.0.1:" + std::to_string(server.Port()) + "/qv/scripts/login.php", false},
-                          {"ftp://127.0.0.1/x", false},
-                          {"login.php", false}};
+    const Case cases[] = {
+        {server.Url("/qv/scripts/login.php"), true},
+        {"http://127.0.0.1:" + std::to_string(server.Port()) + "/qv/scripts/login.php", false},
+        {"ftp://127.0.0.1/x", false},
+        {"login.php", false}};
     for (const Case& c : cases) {
         server.ClearRequests();
         setenv("KOTRIL_TEST_POST_URL", c.url.c_str(), 1);
@@ -96,7 +97,7 @@ TEST_F(ServerTestComponents, PhpPostAcceptsOnlyHttps) {
                 driver.Step();
             }
             EXPECT_TRUE(server.Requests().empty()) << c.url;
-            EXPECT_TRUE(log.Contains("must be https")) << c.url;
+            EXPECT_TRUE(log.Contains("configured game server")) << c.url;
         }
         EXPECT_FALSE(log.Contains(kPassword));
     }
