@@ -9,6 +9,7 @@
 #include "core/loading_closing.h"
 #include "core/logos.h"
 #include "core/music_manager.h"
+#include "core/screen_templates.h"
 #include "core/select_mode.h"
 #include "foundation/audio_manager.h"
 #include "foundation/debug_console.h"
@@ -231,6 +232,7 @@ const std::vector<std::string>& Names() {
 }
 
 void Register(bool offline, bool italian) {
+    ScreenTemplates::Register();
     SceneManager::Register("First", [offline, italian] {
         Camera2D();
         GameObject::Create("Italian")->AddComponent<KOTRIL_ITALIAN>()->_isItalian = italian;
