@@ -1,7 +1,17 @@
 #include "core/fake_main_menu.h"
 
+#include "core/italian.h"
 #include "platform/engine/log.h"
 #include "platform/engine/scene_manager.h"
+
+std::string KOTRIL_FakeLoader::SceneFor(const std::string& transition, bool withVariant) {
+    static const char* const kWithVariant[] = {"FakeMainMenu",    "FakeMainMenuDeckManagement", "FakeBazar",
+                                               "FakeDungeonMenu", "FakeDungeonGame",            "FakeDungeonArena"};
+    if (!withVariant || !KOTRIL_ITALIAN::IsItalian()) return transition;
+    for (const char* name : kWithVariant)
+        if (transition == name) return transition + ".IT";
+    return transition;
+}
 
 void KOTRIL_FakeLoader::Start() {
     StartRoutine(Load(Ref<KOTRIL_FakeLoader>(this)));

@@ -7,6 +7,13 @@
 
 class KOTRIL_FakeLoader : public Component {
 public:
+    // The transition a screen loads: its ".IT" variant in the Italian edition when the caller is one
+    // that uses variants and the transition has one ("FakeMainMenuDeck", "FakeGame" and
+    // "FakeGameCerbero" never do).
+    static std::string SceneFor(const std::string& transition, bool withVariant);
+    // The shop's way back: "Fake" followed by the page it was opened from, never a variant.
+    static std::string ShopBack(const std::string& prevPage) { return "Fake" + prevPage; }
+
     // The target when the loader has no setting of its own, or it is empty.
     virtual std::string FixedScene() const = 0;
     virtual std::string ToScene() const { return ""; }

@@ -4,6 +4,8 @@
 #include <map>
 
 #include "app/boot_scenes.h"
+#include "core/fake_main_menu.h"
+#include "core/italian.h"
 #include "core/game_data.h"
 #include "core/game_manager.h"
 #include "foundation/online_fixture.h"
@@ -147,4 +149,27 @@ TEST_F(StartUpOnline, TheDownloadRunsInTheHallAndTheDeckIsAskedOnlyForALoggedOnP
     ASSERT_EQ(deck.size(), 1u);
     EXPECT_EQ(deck[0].Field("user_id"), "42");
     EXPECT_EQ(online.server.RequestsTo("/qvgame/cards/a.png").size(), 1u);  // only the new one
+}
+
+TEST(StartUp, ItalianVariantsOnlyWhereTheyExistAndTheShopGoesBackWithoutOne) {
+    HeadlessDriver driver;
+    auto* edition = GameObject::Create("Italian")->AddComponent<KOTRIL_ITALIAN>();
+    struct Case {
+        const char* transition;
+        bool withVariant;
+        const char* italian;
+    };
+    for (Case c : {Case{"FakeMainMenu", true, "FakeMainMenu.IT"}, Case{"FakeMainMenu", false, "FakeMainMenu"},
+                   Case{"FakeMainMenuDeckManagement", true, "FakeMainMenuDeckManagement.IT"},
+                   Case{"FakeBazar", true, "FakeBazar.IT"}, Case{"FakeDungeonArena", true, "FakeDungeonArena.IT"},
+                   Case{"FakeMainMenuDeck", true, "FakeMainMenuDeck"}, Case{"FakeGame", true, "FakeGame"},
+                   Case{"FakeGameCerbero", true, "FakeGameCerbero"}}) {
+        edition->_isItalian = true;
+        EXPECT_EQ(KOTRIL_FakeLoader::SceneFor(c.transition, c.withVariant), c.italian) << c.transition;
+        edition->_isItalian = false;
+        EXPECT_EQ(KOTRIL_FakeLoader::SceneFor(c.transition, c.withVariant), c.transition) << c.transition;
+    }
+    edition->_isItalian = true;
+    EXPECT_EQ(KOTRIL_FakeLoader::ShopBack("MainMenuDeck"), "FakeMainMenuDeck");
+    EXPECT_EQ(KOTRIL_FakeLoader::ShopBack("DungeonMenu"), "FakeDungeonMenu");
 }
