@@ -122,7 +122,9 @@ int main(int argc, char** argv) {
         Log::Warning("No window could be opened; running headless");
         headless = true;
     }
-    if (headless && AppHooks::openDisplay && !AppHooks::openDisplay(true))
+    // Headless frames are drawn only when someone will look at them.
+    bool wantPictures = !o.screenshot.empty() || !o.screenshots.empty();
+    if (headless && wantPictures && AppHooks::openDisplay && !AppHooks::openDisplay(true))
         Log::Warning("No offscreen drawing surface; running without drawing");
     Engine::SetHeadless(headless);
 

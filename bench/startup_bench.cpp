@@ -39,6 +39,11 @@ void BM_HeadlessStartToHall(benchmark::State& state) {
         }
         std::vector<std::string> args = {program,     "--headless", "--seconds",  "30",
                                          "--exit-on", "MainMenu",   "--data-dir", tmpl};
+        // Drawn: every frame is drawn offscreen, as when a picture is asked for.
+        if (state.range(0)) {
+            args.push_back("--screenshot");
+            args.push_back(std::string(tmpl) + "/last.png");
+        }
         std::vector<char*> argv;
         for (auto& a : args) argv.push_back(a.data());
         argv.push_back(nullptr);
@@ -67,9 +72,14 @@ void BM_HeadlessStartToHall(benchmark::State& state) {
         }
     }
     state.counters["peak_rss_MB"] = worstRssMb;
-    std::printf("headless start to the hall: peak RSS %.1f MB (goal < 150 MB), goal < 1 s wall\n",
-                worstRssMb);
+    std::printf("headless start to the hall%s: peak RSS %.1f MB (goal < 150 MB), goal < 1 s wall\n",
+                state.range(0) ? ", every frame drawn" : "", worstRssMb);
 }
-BENCHMARK(BM_HeadlessStartToHall)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_HeadlessStartToHall)
+    ->Arg(0)
+    ->Arg(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
 
 }  // namespace
