@@ -122,3 +122,35 @@ TEST(Attendere, FirstCycleShowsThePlainTextHalfASecondThenOneSecond) {
                                          base, base + ".", base + "..", base + "...", base};
     EXPECT_EQ(shown, expected);
 }
+
+TEST(LoadingOpening, RaisesOnceASecondAfterTheLaterHalfFinished) {
+    HeadlessDriver driver;
+    auto* root = GameObject::Create("Doors");
+    auto* left = GameObject::Create("Left", root);
+    auto* right = GameObject::Create("Right", root);
+    auto* leftHalf = left->AddComponent<KOTRIL_LoadingLeftOpen>();
+    auto* rightHalf = right->AddComponent<KOTRIL_LoadingRightOpen>();
+    auto* doors = root->AddComponent<KOTRIL_LoadingOpening>();
+    doors->_animatorLeft = left;
+    doors->_animatorRight = right;
+    int dust = 0;
+    doors->_particlesDust = Template("Dust", [&](GameObject* parent) {
+        ++dust;
+        return GameObject::Create("Dust", parent);
+    });
+    int raised = 0;
+    doors->_finishedEvent.AddListener([&] { ++raised; });
+    right->SendMessage("AnimationFinished");
+    driver.RunFor(1.5f);
+    EXPECT_EQ(raised, 0);
+    leftHalf->AnimationFinished();
+    driver.RunFor(0.9f);
+    EXPECT_EQ(raised, 0);
+    driver.RunFor(0.2f);
+    EXPECT_EQ(raised, 1);
+    leftHalf->AnimationFinished();
+    rightHalf->AnimationFinished();
+    driver.RunFor(2);
+    EXPECT_EQ(raised, 1);
+    EXPECT_EQ(dust, 1);
+}
