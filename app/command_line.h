@@ -15,7 +15,7 @@ struct AppOptions {
     std::string language;     // two-letter code in place of the device's
     std::string screenshots;  // folder: one picture of each scene passed
     std::string exitOn;       // stop at the first frame of this scene
-    std::string scene;  // a developer scene to start in place of the game's first scene
+    std::string scene;        // a developer scene to start in place of the game's first scene
     bool help = false;
 };
 

@@ -5,8 +5,9 @@
 #include "platform/engine/scene_manager.h"
 
 std::string KOTRIL_FakeLoader::SceneFor(const std::string& transition, bool withVariant) {
-    static const char* const kWithVariant[] = {"FakeMainMenu",    "FakeMainMenuDeckManagement", "FakeBazar",
-                                               "FakeDungeonMenu", "FakeDungeonGame",            "FakeDungeonArena"};
+    static const char* const kWithVariant[] = {"FakeMainMenu",    "FakeMainMenuDeckManagement",
+                                               "FakeBazar",       "FakeDungeonMenu",
+                                               "FakeDungeonGame", "FakeDungeonArena"};
     if (!withVariant || !KOTRIL_ITALIAN::IsItalian()) return transition;
     for (const char* name : kWithVariant)
         if (transition == name) return transition + ".IT";

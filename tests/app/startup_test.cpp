@@ -5,9 +5,9 @@
 
 #include "app/boot_scenes.h"
 #include "core/fake_main_menu.h"
-#include "core/italian.h"
 #include "core/game_data.h"
 #include "core/game_manager.h"
+#include "core/italian.h"
 #include "foundation/online_fixture.h"
 #include "platform/engine/event.h"
 #include "platform/engine/scene_manager.h"
@@ -159,11 +159,12 @@ TEST(StartUp, ItalianVariantsOnlyWhereTheyExistAndTheShopGoesBackWithoutOne) {
         bool withVariant;
         const char* italian;
     };
-    for (Case c : {Case{"FakeMainMenu", true, "FakeMainMenu.IT"}, Case{"FakeMainMenu", false, "FakeMainMenu"},
-                   Case{"FakeMainMenuDeckManagement", true, "FakeMainMenuDeckManagement.IT"},
-                   Case{"FakeBazar", true, "FakeBazar.IT"}, Case{"FakeDungeonArena", true, "FakeDungeonArena.IT"},
-                   Case{"FakeMainMenuDeck", true, "FakeMainMenuDeck"}, Case{"FakeGame", true, "FakeGame"},
-                   Case{"FakeGameCerbero", true, "FakeGameCerbero"}}) {
+    for (Case c :
+         {Case{"FakeMainMenu", true, "FakeMainMenu.IT"}, Case{"FakeMainMenu", false, "FakeMainMenu"},
+          Case{"FakeMainMenuDeckManagement", true, "FakeMainMenuDeckManagement.IT"},
+          Case{"FakeBazar", true, "FakeBazar.IT"}, Case{"FakeDungeonArena", true, "FakeDungeonArena.IT"},
+          Case{"FakeMainMenuDeck", true, "FakeMainMenuDeck"}, Case{"FakeGame", true, "FakeGame"},
+          Case{"FakeGameCerbero", true, "FakeGameCerbero"}}) {
         edition->_isItalian = true;
         EXPECT_EQ(KOTRIL_FakeLoader::SceneFor(c.transition, c.withVariant), c.italian) << c.transition;
         edition->_isItalian = false;
