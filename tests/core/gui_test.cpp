@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include "core/game_data.h"
 #include "foundation/online_fixture.h"
 #include "platform/engine/game_object.h"
@@ -96,9 +98,14 @@ TEST_F(CoinCounter, OnlineSendsEveryAmountAndCountsThemAll) {
     EXPECT_EQ(coins->text, "270");
     auto sent = online.server.RequestsTo("/qv/scripts/add_coins.php");
     ASSERT_EQ(sent.size(), 2u);
-    EXPECT_EQ(sent[0].form,
-              (std::vector<std::pair<std::string, std::string>>{{"user_id", "9"}, {"coins", "250"}}));
-    EXPECT_EQ(sent[1].Field("coins"), "20");
+    // Both requests are in flight at once: they may arrive in either order.
+    std::multiset<std::string> amounts;
+    for (const auto& r : sent) {
+        EXPECT_EQ(r.form.size(), 2u);
+        EXPECT_EQ(r.form.at(0), (std::pair<std::string, std::string>{"user_id", "9"}));
+        amounts.insert(r.Field("coins").value_or(""));
+    }
+    EXPECT_EQ(amounts, (std::multiset<std::string>{"20", "250"}));
 
     // The coin query's report sets the balance.
     KOTRIL_ServerCallback::CallGetCoins(1000);
