@@ -208,7 +208,8 @@ void KOTRIL_AvatarCharacterSetup::HandleOnButtonCapelli() {
 }
 
 void KOTRIL_AvatarCharacterSetup::HandleOnButtonVolto() {
-    if (--_indexVolto == 0) _indexVolto = _maxItems;
+    // From a record's face 0 the step would give -1, a face no client can draw: wrap anything below 1.
+    if (--_indexVolto < 1) _indexVolto = _maxItems;
     UpdateVolto();
 }
 

@@ -1,6 +1,7 @@
 #include "app/scene_table.h"
 
 #include "accounts/avatar_test_scenes.h"
+#include "accounts/profile_test_scenes.h"
 #include "app/boot_scenes.h"
 #include "cards/card_view_scene.h"
 #include "foundation/library_test_scenes.h"
@@ -22,5 +23,6 @@ void RegisterScenes() {
     LibraryTestScenes::Register();
     ServerTestScenes::Register();
     AvatarTestScenes::Register();
+    ProfileTestScenes::Register();
     KOTRIL_CardViewScene::Register();
 }

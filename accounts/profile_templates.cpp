@@ -1,0 +1,238 @@
+#include "accounts/profile_templates.h"
+
+#include <string>
+
+#include "accounts/avatar_character_setup.h"
+#include "accounts/avatar_enemy_profile.h"
+#include "accounts/avatar_enemy_profile_dungeon.h"
+#include "accounts/avatar_profile.h"
+#include "accounts/avatar_setup.h"
+#include "accounts/avatar_templates.h"
+#include "core/screen_templates.h"
+#include "hall/favorite_star.h"
+#include "platform/engine/game_object.h"
+#include "platform/toolkit/box_collider.h"
+#include "platform/toolkit/sprite.h"
+#include "platform/toolkit/text_mesh.h"
+#include "platform/toolkit/toggle.h"
+#include "platform/toolkit/touch_item.h"
+
+namespace {
+
+Sprite* Art(GameObject* g, const std::string& sprite, Vector2 size, int order) {
+    auto* s = g->AddComponent<Sprite>();
+    s->SetSprite("Profile", sprite);
+    s->size = size;
+    s->sortingOrder = order;
+    return s;
+}
+
+TextMesh* Label(GameObject* parent, const std::string& name, Vector3 at, const std::string& text = "",
+                float size = 0.3f) {
+    auto* g = GameObject::Create(name, parent);
+    g->transform.localPosition = at;
+    auto* t = g->AddComponent<TextMesh>();
+    t->characterSize = size;
+    t->text = text;
+    t->sortingOrder = 30;
+    return t;
+}
+
+// A caption on the left and its value label (named `name`) on the right.
+TextMesh* Row(GameObject* parent, const std::string& name, const std::string& caption, float y) {
+    Label(parent, name + "Caption", {-1.2f, y, 0}, caption, 0.26f);
+    return Label(parent, name, {1.6f, y, 0}, "0", 0.26f);
+}
+
+template <class C>
+GameObject* Button(GameObject* parent, const std::string& name, Vector3 at, const std::string& text, C* owner,
+                   void (C::*handler)(), Vector2 size = {1.6f, 0.6f}) {
+    auto* g = GameObject::Create(name, parent);
+    g->transform.localPosition = at;
+    Art(g, "button", size, 28)->showLabel = false;
+    g->AddComponent<BoxCollider>()->size = {size.x, size.y, 0};
+    g->AddComponent<TouchItem>()->OnClick.Add(owner, handler);
+    Label(g, "Text", {0, 0, -0.05f}, text, 0.24f)->color = {0, 0, 0, 1};
+    return g;
+}
+
+// A switch whose "on" child shows the state; the handler runs on each press.
+template <class C>
+Toggle* Switch(GameObject* parent, const std::string& name, Vector3 at, const std::string& text, C* owner,
+               void (C::*handler)()) {
+    auto* g = GameObject::Create(name, parent);
+    g->transform.localPosition = at;
+    Art(g, "tab", {1.6f, 0.6f}, 28)->showLabel = false;
+    g->AddComponent<BoxCollider>()->size = {1.6f, 0.6f, 0};
+    g->AddComponent<TouchItem>();
+    auto* on = GameObject::Create("on", g);
+    Art(on, "tab_on", {1.7f, 0.7f}, 27)->color = {1, 0.85f, 0.2f, 1};
+    Label(g, "Text", {0, 0, -0.05f}, text, 0.24f)->color = {0, 0, 0, 1};
+    auto* toggle = g->AddComponent<Toggle>();
+    toggle->onObject = Ref<GameObject>(on);
+    toggle->OnToggle.Add(owner, handler);
+    return toggle;
+}
+
+GameObject* Panel(GameObject* root, const std::string& sprite, Vector2 size) {
+    auto* back = GameObject::Create("background", root);
+    back->transform.localPosition = {0, 0, 0.5f};
+    Art(back, sprite, size, 1)->color = {0.85f, 0.9f, 1, 1};
+    back->GetComponent<Sprite>()->showLabel = false;
+    return back;
+}
+
+GameObject* Figure(GameObject* root, Vector3 at) {
+    auto* doll = Instantiate(KOTRIL_AvatarTemplates::Doll(), root);
+    doll->SetName("avatar");
+    doll->transform.localPosition = at;
+    return doll;
+}
+
+}  // namespace
+
+Template KOTRIL_ProfileTemplates::Editor() {
+    return Template("AvatarSetup", [](GameObject* parent) {
+        auto* root = GameObject::Create("AvatarSetup", parent);
+        auto* panel = root->AddComponent<KOTRIL_AvatarSetup>();
+        panel->_avatar = Ref<GameObject>(Figure(root, {-2.5f, 0, -0.2f}));
+        Panel(root, "editor", {9, 6.5f});
+        using S = KOTRIL_AvatarSetup;
+        Button(root, "Capelli", {1, 2, -0.2f}, "Hair", panel, &S::HandleButton_Capelli);
+        Button(root, "Volto", {1, 1.2f, -0.2f}, "Face <", panel, &S::HandleButton_Volto);
+        Button(root, "Gambe", {2.8f, 1.2f, -0.2f}, "Face >", panel, &S::HandleButton_Gambe);
+        Button(root, "Corpo", {1, 0.4f, -0.2f}, "Body", panel, &S::HandleButton_Corpo);
+        Button(root, "Extra", {2.8f, 0.4f, -0.2f}, "Gadget", panel, &S::HandleButton_Extra);
+        Button(root, "Casuale", {1, -0.4f, -0.2f}, "Colour", panel, &S::HandleButton_Casuale);
+        panel->_buttonFilterMale =
+            Ref<Toggle>(Switch(root, "Maschio", {1, -1.3f, -0.2f}, "M", panel, &S::Handle_ToggleMaschio));
+        auto* female = Switch(root, "Femmina", {2.8f, -1.3f, -0.2f}, "F", panel, &S::Handle_ToggleFemmina);
+        female->GetGameObject()->AddComponent<KOTRIL_AvatarButtonFemmina>();
+        panel->_buttonFilterFemale = Ref<Toggle>(female);
+        Button(root, "Save", {1.9f, -2.4f, -0.2f}, "Save", panel, &S::Handle_Save);
+        return root;
+    });
+}
+
+Template KOTRIL_ProfileTemplates::OwnProfile() {
+    return Template("AvatarProfile", [](GameObject* parent) {
+        auto* root = GameObject::Create("AvatarProfile", parent);
+        auto* p = root->AddComponent<KOTRIL_AvatarProfile>();
+        p->_templatesDialogMessageBox = ScreenTemplates::MessageBox();
+        p->_templatesAvatarSetup = Editor();
+        Panel(root, "profile", {11, 7.5f});
+        p->_title = Ref<TextMesh>(Label(root, "Title", {0, 3.2f, 0}, "", 0.45f));
+        p->_expGiocatore = Ref<TextMesh>(Row(root, "Exp", "Strength", 2.5f));
+        p->_avatar = Ref<GameObject>(Figure(root, {-3.6f, 0, 0}));
+
+        using P = KOTRIL_AvatarProfile;
+        // The handlers are crossed: each tab button calls the other tab's handler name.
+        p->_buttonProfile =
+            Ref<Toggle>(Switch(root, "TabProfile", {0, 1.8f, 0}, "Profile", p, &P::Handle_ToggleMissioni));
+        p->_buttonMissioni =
+            Ref<Toggle>(Switch(root, "TabMissions", {2, 1.8f, 0}, "Missions", p, &P::Handle_ToggleProfile));
+        p->_buttonProfile->SetOn(true, false);
+
+        auto* profile = GameObject::Create("Profile", root);
+        p->_partiteTotali = Ref<TextMesh>(Row(profile, "Played", "Played", 1.0f));
+        p->_partiteVinte = Ref<TextMesh>(Row(profile, "Won", "Won", 0.5f));
+        p->_partitePerse = Ref<TextMesh>(Row(profile, "Lost", "Lost", 0.0f));
+        p->_partitePareggiate = Ref<TextMesh>(Row(profile, "Drawn", "Drawn", -0.5f));
+        p->_numeroCarte = Ref<TextMesh>(Row(profile, "Cards", "Cards", -1.0f));
+        p->_parametersProfile = Ref<GameObject>(profile);
+
+        auto* missions = GameObject::Create("Missions", root);
+        p->_dungeonMissioniCompletate = Ref<TextMesh>(Row(missions, "Completed", "Missions", 1.0f));
+        p->_dungeonAvversariSfidati = Ref<TextMesh>(Row(missions, "Challenged", "Opponents", 0.5f));
+        p->_dungeonPartiteVinte = Ref<TextMesh>(Row(missions, "Won", "Won", 0.0f));
+        p->_dungeonPartitePerse = Ref<TextMesh>(Row(missions, "Lost", "Lost", -0.5f));
+        p->_dungeonPartitePareggiate = Ref<TextMesh>(Row(missions, "Drawn", "Drawn", -1.0f));
+        p->_dungeonNumeroCarteVinte = Ref<TextMesh>(Row(missions, "Prizes", "Prize cards", -1.5f));
+        missions->SetActive(false);
+        p->_parametersMissions = Ref<GameObject>(missions);
+
+        auto* buttons = GameObject::Create("Buttons", root);
+        p->_buttons.emplace_back(Button(buttons, "Exit", {4.2f, 3.2f, 0}, "X", p, &P::Handle_OnExit, {0.7f, 0.7f}));
+        p->_buttons.emplace_back(Button(buttons, "Editor", {-3.6f, -2.8f, 0}, "Edit", p, &P::Handle_OnSetup));
+        auto* erase = Button(buttons, "Erase", {2.6f, -2.8f, 0}, "Delete account", p, &P::Handle_OnErase,
+                             {2.6f, 0.6f});
+        p->_buttons.emplace_back(erase);
+        p->_eraseButton = Ref<GameObject>(erase);
+        return root;
+    });
+}
+
+namespace {
+
+template <class D>
+void OpponentLabels(GameObject* root, D* d) {
+    d->_name = Ref<TextMesh>(Label(root, "Name", {0, 2.9f, 0}, "", 0.45f));
+    d->_expGiocatore = Ref<TextMesh>(Row(root, "Exp", "Strength", 1.8f));
+    d->_partiteTotali = Ref<TextMesh>(Row(root, "Played", "Played", 1.2f));
+    d->_partiteVinte = Ref<TextMesh>(Row(root, "Won", "Won", 0.7f));
+    d->_partitePerse = Ref<TextMesh>(Row(root, "Lost", "Lost", 0.2f));
+    d->_partitePareggiate = Ref<TextMesh>(Row(root, "Drawn", "Drawn", -0.3f));
+    d->_numeroCarte = Ref<TextMesh>(Label(root, "Cards", {1.6f, -0.8f, 0}, ""));
+    auto* back = Panel(root, "opponent", {10, 7});
+    d->_background = Ref<Sprite>(back->GetComponent<Sprite>());
+    d->_templatesDialogMessageBox = ScreenTemplates::MessageBox();
+}
+
+GameObject* Star(GameObject* root) {
+    auto* star = GameObject::Create("favourite", root);
+    star->transform.localPosition = {-4.2f, 2.9f, 0};
+    Art(star, "star", {0.6f, 0.6f}, 29);
+    star->AddComponent<KOTRIL_FavoriteStar>();
+    return star;
+}
+
+}  // namespace
+
+Template KOTRIL_ProfileTemplates::ServerProfile() {
+    return Template("AvatarEnemyProfile", [](GameObject* parent) {
+        auto* root = GameObject::Create("AvatarEnemyProfile", parent);
+        auto* d = root->AddComponent<KOTRIL_AvatarEnemyProfile>();
+        Star(root);
+        OpponentLabels(root, d);
+        d->_background->rendererEnabled = false;
+        d->_avatar = Ref<KOTRIL_AvatarCharacterSetup>(
+            Figure(root, {-3, 0, 0})->GetComponent<KOTRIL_AvatarCharacterSetup>());
+        using D = KOTRIL_AvatarEnemyProfile;
+        auto* buttons = GameObject::Create("Buttons", root);
+        d->_buttons.emplace_back(Button(buttons, "Challenge", {0, -2.6f, 0}, "Challenge", d, &D::Handle_OnSfida));
+        d->_buttons.emplace_back(Button(buttons, "Exit", {4.2f, 2.9f, 0}, "X", d, &D::Handle_OnExit, {0.7f, 0.7f}));
+        d->_buttons.emplace_back(Button(buttons, "Erase", {2.5f, -2.6f, 0}, "Remove", d, &D::Handle_OnErase));
+        return root;
+    });
+}
+
+Template KOTRIL_ProfileTemplates::DungeonProfile() {
+    return Template("AvatarEnemyProfileDungeon", [](GameObject* parent) {
+        auto* root = GameObject::Create("AvatarEnemyProfileDungeon", parent);
+        auto* d = root->AddComponent<KOTRIL_AvatarEnemyProfileDungeon>();
+        auto* totems = GameObject::Create("totems", root);
+        totems->transform.localPosition = {-3, 0, 0};
+        for (int t = 0; t <= 6; ++t) {
+            auto* g = GameObject::Create(std::to_string(t), totems);
+            Art(g, t == 0 ? "totem_defeat" : "totem" + std::to_string(t), {1.6f, 2.8f}, 20);
+            if (t > 0) g->SetActive(false);
+        }
+        totems->SetActive(false);
+        auto* dungeons = GameObject::Create("dungeons", root);
+        dungeons->transform.localPosition = {-3, 0, 0.1f};
+        for (int n = 0; n < 3; ++n) {
+            auto* g = GameObject::Create(std::to_string(n), dungeons);
+            Art(g, "dungeon" + std::to_string(n), {2.4f, 3.4f}, 15);
+            g->SetActive(false);
+        }
+        dungeons->SetActive(false);
+        OpponentLabels(root, d);
+        d->_avatar = Ref<KOTRIL_AvatarCharacterSetup>(
+            Figure(root, {-3, 0, 0})->GetComponent<KOTRIL_AvatarCharacterSetup>());
+        using D = KOTRIL_AvatarEnemyProfileDungeon;
+        auto* buttons = GameObject::Create("Buttons", root);
+        d->_buttons.emplace_back(Button(buttons, "Challenge", {0, -2.6f, 0}, "Challenge", d, &D::Handle_OnSfida));
+        d->_buttons.emplace_back(Button(buttons, "Exit", {4.2f, 2.9f, 0}, "X", d, &D::Handle_OnExit, {0.7f, 0.7f}));
+        return root;
+    });
+}
