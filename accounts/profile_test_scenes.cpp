@@ -9,12 +9,26 @@
 #include "platform/engine/game_object.h"
 #include "platform/render/camera.h"
 
+namespace {
+
+// Opens the two dialogs once the text table has been read.
+class ProfileTestStarter : public Component {
+public:
+    void Start() override { ProfileTestScenes::OpenDialogs(); }
+};
+
+}  // namespace
+
 void ProfileTestScenes::BuildTestProfiles() {
+    if (!Util_Texts::getInstance()) GameObject::Create("Texts")->AddComponent<Util_Texts>();
+    GameObject::Create("Starter")->AddComponent<ProfileTestStarter>();
     auto* cam = GameObject::Create("Main Camera");
     cam->transform.localPosition = {2.75f, 0, -10};
     cam->SetTag("MainCamera");
     cam->AddComponent<Camera>();
+}
 
+void ProfileTestScenes::OpenDialogs() {
     auto* server = Instantiate(KOTRIL_ProfileTemplates::ServerProfile());
     server->transform.localScale = {0.5f, 0.5f, 1};
     auto player = std::make_shared<KOTRIL_ServerProtocol::AVATAR>();

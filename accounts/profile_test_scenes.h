@@ -4,5 +4,6 @@
 class ProfileTestScenes {
 public:
     static void BuildTestProfiles();
+    static void OpenDialogs();
     static void Register();
 };

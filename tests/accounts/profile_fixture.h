@@ -3,6 +3,7 @@
 #include "../server/server_fixture.h"
 #include "accounts/avatar_character_setup.h"
 #include "core/form_message_box.h"
+#include "foundation/texts.h"
 #include "platform/headless/headless_touch.h"
 #include "platform/input/input.h"
 #include "platform/render/camera.h"
@@ -20,6 +21,12 @@ protected:
         cam->transform.localPosition = {0, 0, -10};
         cam->SetTag("MainCamera");
         cam->AddComponent<Camera>();
+        // The built-in text table, read at its start while offline.
+        KOTRIL_GameData::OFFLINE = true;
+        GameObject::Create("Texts")->AddComponent<Util_Texts>()->_forceUseDefaultLanguage = true;
+        driver->Step(1);
+        KOTRIL_GameData::OFFLINE = false;
+        ASSERT_TRUE(Util_Texts::isParsed());
     }
     void TearDown() override {
         ServerFixture::TearDown();
