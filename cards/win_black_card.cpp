@@ -121,7 +121,8 @@ void KOTRIL_WinBlackCard::ShowPrize(const std::string& line) {
 
     CloseCard();  // the card of an earlier prize goes with it
     GameObject* slot = GetGameObject()->Find("Card");
-    GameObject* card = Instantiate(_templateCardSource, slot ? slot : GetGameObject());
+    GameObject* card =
+        _templateCardSource ? Instantiate(_templateCardSource, slot ? slot : GetGameObject()) : nullptr;
     _templateCard = card;
     if (card) {
         card->transform.SetPosition(Vector3::Zero());
@@ -136,7 +137,7 @@ void KOTRIL_WinBlackCard::ShowPrize(const std::string& line) {
             view->SetPriority(100);
             _currentBlackCard = view;
         }
-        if (GameObject* spot = Instantiate(_spot, card)) {
+        if (GameObject* spot = _spot ? Instantiate(_spot, card) : nullptr) {
             spot->transform.SetPosition(Vector3::Zero());
             spot->transform.localPosition = Vector3::Zero();
             spot->transform.localScale = {2, 2, 1};
