@@ -9,5 +9,5 @@ cmake --build "$BUILD" -j "$(jobs=$(nproc); echo $((jobs < 8 ? jobs : 8)))" --ta
 if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
     exec "$BUILD/kotril" "$@"
 else
-    exec "$BUILD/kotril" --headless --seconds 12 --screenshot "$BUILD/screenshot.png" "$@"
+    exec "$BUILD/kotril" --headless --seconds 12 --screenshots "$BUILD/screens" --screenshot "$BUILD/screenshot.png" "$@"
 fi

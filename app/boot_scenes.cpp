@@ -1,26 +1,271 @@
 #include "app/boot_scenes.h"
 
-#include "platform/engine/log.h"
+#include "core/fake_main_menu.h"
+#include "core/game_data.h"
+#include "core/game_manager.h"
+#include "core/game_properties.h"
+#include "core/intro.h"
+#include "core/italian.h"
+#include "core/loading_closing.h"
+#include "core/logos.h"
+#include "core/music_manager.h"
+#include "core/screen_templates.h"
+#include "core/select_mode.h"
+#include "foundation/audio_manager.h"
+#include "foundation/debug_console.h"
+#include "foundation/file.h"
+#include "foundation/texts.h"
+#include "platform/engine/game_object.h"
 #include "platform/engine/scene_manager.h"
+#include "platform/render/camera.h"
+#include "platform/toolkit/default_view.h"
+#include "platform/toolkit/sprite.h"
+#include "platform/toolkit/text_mesh.h"
+#include "server/game_version.h"
+#include "server/server_commands.h"
+#include "server/server_commands_null.h"
+#include "server/server_control.h"
+#include "server/server_download_cards.h"
+#include "server/server_update_cards.h"
+#include "server/skip_update.h"
 
-void FirstSceneLoader::Start() {
-    SceneManager::LoadScene(target);
+void TimedMessage::Start() {
+    StartRoutine(Send(Ref<TimedMessage>(this)));
 }
 
-void BootManager::Awake() {
-    if (Instance) {
-        Object::Destroy(GetGameObject());
-        return;
+Routine TimedMessage::Send(Ref<TimedMessage> self) {
+    co_await WaitForSeconds(self->seconds);
+    if (self) self->GetGameObject()->SendMessage(self->message);
+}
+
+void HallPictureRoad::OnEnable() {
+    KOTRIL_ServerDownloadCards::OnImagesDownloaded.Add(this, &HallPictureRoad::Downloaded);
+}
+
+void HallPictureRoad::OnDisable() {
+    KOTRIL_ServerDownloadCards::OnImagesDownloaded.Remove(this, &HallPictureRoad::Downloaded);
+}
+
+void HallPictureRoad::Start() {
+    // Pictures come from the server: offline the built-in ones are all there is.
+    if (KOTRIL_GameData::OFFLINE) return;
+    GameObject::Create("DownloadCards")->AddComponent<KOTRIL_ServerDownloadCards>();
+}
+
+void HallPictureRoad::Downloaded(int /*count*/) {
+    GameObject::Create("UpdateCards")->AddComponent<KOTRIL_ServerUpdateCards>();
+}
+
+namespace {
+
+void Camera2D() {
+    auto* cam = GameObject::Create("Main Camera");
+    cam->SetTag("MainCamera");
+    cam->transform.localPosition = {0, 0, -10};
+    cam->AddComponent<Camera>();
+}
+
+GameObject* Label(const std::string& name, const std::string& text, Vector3 at, float size,
+                  GameObject* parent = nullptr) {
+    auto* g = GameObject::Create(name, parent);
+    g->transform.localPosition = at;
+    auto* mesh = g->AddComponent<TextMesh>();
+    mesh->text = text;
+    mesh->characterSize = size;
+    mesh->sortingOrder = 5;
+    return g;
+}
+
+// Door halves over a black backdrop; sliding apart raises the finished event.
+KOTRIL_LoadingClosing* Doors(GameObject* parent, bool active) {
+    auto* loading = GameObject::Create("Loading", parent);
+    auto* backdrop = loading->AddComponent<Sprite>();
+    backdrop->SetSprite("ui", "Background");
+    backdrop->size = {40, 12};
+    backdrop->color = {0, 0, 0, 1};
+    backdrop->showLabel = false;
+    backdrop->sortingOrder = 50;
+    auto* doors = loading->AddComponent<KOTRIL_LoadingClosing>();
+    doors->_Background = backdrop;
+    for (const char* side : {"Left", "Right"}) {
+        auto* half = GameObject::Create(side, loading);
+        auto* s = half->AddComponent<Sprite>();
+        s->SetSprite("ui", std::string("Door") + side);
+        s->size = {4.5f, 10};
+        s->pivot = {side[0] == 'L' ? 1.0f : 0.0f, 0.5f};
+        s->sortingOrder = 51;
+        (side[0] == 'L' ? doors->_Left : doors->_Right) = half;
     }
-    Instance = this;
-    DontDestroyOnLoad(GetGameObject());
+    loading->SetActive(active);
+    return doors;
 }
 
-void BootManager::Start() {
-    StartRoutine(LoadAfterCountdown(countdown, nextScene));
+Template ServerControlTemplate() {
+    return Template("ServerControl", [](GameObject* parent) {
+        auto* g = GameObject::Create("ServerControl", parent);
+        g->AddComponent<KOTRIL_ServerControl>();
+        g->AddComponent<KOTRIL_ServerCommands>();
+        g->AddComponent<KOTRIL_ServerCommandsNull>();
+        return g;
+    });
 }
 
-Routine BootManager::LoadAfterCountdown(float seconds, std::string scene) {
-    co_await WaitForSeconds(seconds);
-    SceneManager::LoadScene(scene);
+void BuildBoot() {
+    Camera2D();
+    auto* manager = GameObject::Create("GameManager")->AddComponent<KOTRIL_GameManager>();
+    manager->_serverControl = ServerControlTemplate();
+    manager->_nextLevel = "Logos";
+    GameObject::Create("GameData")->AddComponent<KOTRIL_GameData>();
+    GameObject::Create("GameProperties")->AddComponent<KOTRIL_GameProperties>();
+    GameObject::Create("GameVersion")->AddComponent<KOTRIL_GameVersion>();
+    GameObject::Create("Texts")->AddComponent<Util_Texts>();
+    GameObject::Create("AudioManager")->AddComponent<Util_AudioManager>()->_sounds =
+        Util_AudioManager::BuiltInSounds();
+    GameObject::Create("MusicManager")->AddComponent<KOTRIL_MusicManager>();
+    GameObject::Create("DebugConsole")->AddComponent<DebugConsole>();
+    Label("Title", "KOTRIL", {0, 0.5f, 0}, 1.2f);
 }
+
+void BuildLogos() {
+    Camera2D();
+    auto* logos = GameObject::Create("Logos");
+    Label("Maker", "a game by the makers", {0, 0, 0}, 0.6f, logos);
+    auto* component = logos->AddComponent<KOTRIL_Logos>();
+    KOTRIL_LoadingClosing* doors = Doors(logos, false);
+    Ref<KOTRIL_Logos> target(component);
+    doors->_finishedEvent.AddListener(
+        [target] {
+            if (target) target->ToMainMenu();
+        },
+        component);
+    component->_loadingToMainMenu = doors->GetGameObject();
+    auto* animation = logos->AddComponent<TimedMessage>();
+    animation->message = "ToGame";
+    animation->seconds = 2;
+}
+
+void BuildIntro() {
+    Camera2D();
+    auto* intro = GameObject::Create("Intro");
+    Label("Story", "C'era una volta...", {0, 0, 0}, 0.6f, intro);
+    auto* component = intro->AddComponent<KOTRIL_Intro>();
+    KOTRIL_LoadingClosing* doors = Doors(intro, false);
+    Ref<KOTRIL_Intro> target(component);
+    doors->_finishedEvent.AddListener(
+        [target] {
+            if (target) target->OnToMainMenu();
+        },
+        component);
+    component->_loading = doors->GetGameObject();
+    auto* animation = intro->AddComponent<TimedMessage>();
+    animation->message = "OnFinished";
+    animation->seconds = 4;
+    auto* sound = intro->AddComponent<KOTRIL_PlaySoundAtStart>();
+    sound->_id = "Intro";
+}
+
+template <class Loader>
+void BuildTransition(const std::string& name, const std::string& toScene) {
+    Camera2D();
+    auto* g = GameObject::Create(name);
+    auto* loader = g->AddComponent<Loader>();
+    if constexpr (requires { loader->_toScene; }) loader->_toScene = toScene;
+}
+
+void BuildScreen(const std::string& name) {
+    GameObject::Create(name);
+    DefaultView::Build(name);
+}
+
+void BuildHall() {
+    // The hall keeps its records under the empty tag; the applied update tags are read under it.
+    Util_File::UseTag("");
+    BuildScreen("MainMenu");
+    GameObject::Create("SkipUpdate")->AddComponent<KOTRIL_SkipUpdate>();
+    GameObject::Create("PictureRoad")->AddComponent<HallPictureRoad>();
+}
+
+}  // namespace
+
+namespace BootScenes {
+
+const std::vector<Transition>& Transitions() {
+    static const std::vector<Transition> list = {
+        {"FakeMainMenu", "MainMenu"},
+        {"FakeMainMenuDeck", "MainMenuDeck"},
+        {"FakeMainMenuDeckManagement", "MainMenuDeckManagement"},
+        {"FakeGame", "Game"},
+        {"FakeGameCerbero", "GameCerbero"},
+        {"FakeBazar", "Bazar"},
+        {"FakeDungeonMenu", "DungeonMenu"},
+        {"FakeDungeonGame", "DungeonGame"},
+        {"FakeDungeonArena", "DungeonArena"},
+        {"FakeMainMenu.IT", "MainMenu"},
+        {"FakeMainMenuDeckManagement.IT", "MainMenuDeckManagement"},
+        {"FakeBazar.IT", "Bazar"},
+        {"FakeDungeonMenu.IT", "DungeonMenu"},
+        {"FakeDungeonGame.IT", "DungeonGame"},
+        {"FakeDungeonArena.IT", "DungeonArena"},
+    };
+    return list;
+}
+
+const std::vector<std::string>& Names() {
+    static const std::vector<std::string> names = [] {
+        std::vector<std::string> n = {"First",
+                                      "Boot",
+                                      "Logos",
+                                      "Intro.IT",
+                                      "MainMenu",
+                                      "MainMenuDeck",
+                                      "MainMenuDeckManagement",
+                                      "Game",
+                                      "GameCerbero",
+                                      "Bazar",
+                                      "DungeonMenu",
+                                      "DungeonGame",
+                                      "DungeonArena"};
+        for (const auto& t : Transitions()) n.push_back(t.scene);
+        return n;
+    }();
+    return names;
+}
+
+void Register(bool offline, bool italian) {
+    ScreenTemplates::Register();
+    SceneManager::Register("First", [offline, italian] {
+        Camera2D();
+        GameObject::Create("Italian")->AddComponent<KOTRIL_ITALIAN>()->_isItalian = italian;
+        GameObject::Create("SelectMode")->AddComponent<SelectMode>()->Offline = offline;
+    });
+    SceneManager::Register("Boot", BuildBoot);
+    SceneManager::Register("Logos", BuildLogos);
+    SceneManager::Register("Intro.IT", BuildIntro);
+    SceneManager::Register("MainMenu", BuildHall);
+    for (const char* screen : {"MainMenuDeck", "MainMenuDeckManagement", "Game", "GameCerbero", "Bazar",
+                               "DungeonMenu", "DungeonGame", "DungeonArena"}) {
+        std::string name = screen;
+        SceneManager::Register(name, [name] { BuildScreen(name); });
+    }
+    for (const auto& t : Transitions()) {
+        std::string scene = t.scene;
+        std::string target = t.target;
+        std::string base = scene.substr(0, scene.find('.'));
+        SceneManager::Register(scene, [scene, base, target] {
+            if (base == "FakeMainMenuDeck")
+                BuildTransition<KOTRIL_FakeMainMenuDeck>(scene, "");
+            else if (base == "FakeMainMenuDeckManagement")
+                BuildTransition<KOTRIL_FakeMainMenuDeckManagement>(scene, "");
+            else if (base == "FakeGame")
+                BuildTransition<KOTRIL_FakeGame>(scene, "");
+            else if (base == "FakeGameCerbero")
+                BuildTransition<KOTRIL_FakeGameCerbero>(scene, "");
+            else if (base == "FakeBazar")
+                BuildTransition<KOTRIL_FakeShop>(scene, "");
+            else
+                BuildTransition<KOTRIL_FakeMainMenu>(scene, target == "MainMenu" ? "" : target);
+        });
+    }
+}
+
+}  // namespace BootScenes

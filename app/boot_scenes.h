@@ -1,25 +1,44 @@
 #pragma once
-// The start-up scenes: the first scene loads "Boot"; "Boot" holds the kept manager that, after its
-// count-down, loads the next scene.
+// The scenes of the road to the hall: the first scene, "Boot" with the kept objects, the logos, the
+// Italian intro, the transitions, and empty screens that later screens fill.
 #include <string>
+#include <vector>
 
 #include "platform/engine/component.h"
 
-class FirstSceneLoader : public Component {
+// Stands in for an animation that calls a method at its end: sends a message to its object.
+class TimedMessage : public Component {
 public:
-    std::string target = "Boot";
-    void Start() override;
-};
+    std::string message;
+    float seconds = 1;
 
-// Kept across loads; a later copy destroys its own object.
-class BootManager : public Component {
-public:
-    static inline Ref<BootManager> Instance;
-    float countdown = 4.0f;
-    std::string nextScene = "MainMenu";
-    void Awake() override;
+protected:
     void Start() override;
 
 private:
-    Routine LoadAfterCountdown(float seconds, std::string scene);
+    static Routine Send(Ref<TimedMessage> self);
 };
+
+// The hall's picture road until the hall itself exists: online, the download runs first and the update
+// after its success.
+class HallPictureRoad : public Component {
+protected:
+    void OnEnable() override;
+    void OnDisable() override;
+    void Start() override;
+
+private:
+    void Downloaded(int count);
+};
+
+namespace BootScenes {
+// Every scene the start-up knows, by name.
+const std::vector<std::string>& Names();
+// The transition scenes with the scene each one loads.
+struct Transition {
+    std::string scene;
+    std::string target;
+};
+const std::vector<Transition>& Transitions();
+void Register(bool offline, bool italian);
+}  // namespace BootScenes

@@ -14,6 +14,9 @@ const char* UsageText() {
            "  --screenshot FILE  save the last frame as PNG when stopping\n"
            "  --data-dir DIR     where stored preferences and pictures live\n"
            "                     (default $XDG_DATA_HOME/kotril or ~/.local/share/kotril)\n"
+           "  --language CODE    texts in this language (en, it) instead of the device's\n"
+           "  --screenshots DIR  save a picture of each scene passed (headless)\n"
+           "  --exit-on SCENE    stop at the first frame of that scene\n"
            "  --scene NAME       start in a developer test scene (TestFile, TestXML, TestLogin, ...)\n"
            "  --help             show this text\n";
 }
@@ -55,6 +58,12 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& args) {
             if (!value(o.screenshot)) return out;
         } else if (a == "--data-dir") {
             if (!value(o.dataDir)) return out;
+        } else if (a == "--language") {
+            if (!value(o.language)) return out;
+        } else if (a == "--screenshots") {
+            if (!value(o.screenshots)) return out;
+        } else if (a == "--exit-on") {
+            if (!value(o.exitOn)) return out;
         } else if (a == "--scene") {
             if (!value(o.scene)) return out;
         } else if (a == "--help" || a == "-h") {

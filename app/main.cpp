@@ -2,6 +2,8 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -12,8 +14,11 @@
 #include "platform/engine/engine.h"
 #include "platform/engine/log.h"
 #include "platform/engine/scene_manager.h"
+#include "platform/net/http.h"
+#include "platform/services/device.h"
 #include "platform/storage/data_folder.h"
 #include "platform/storage/player_prefs.h"
+#include "server/urls.h"
 
 namespace {
 constexpr float kHeadlessStep = 1.0f / 60.0f;
@@ -24,6 +29,42 @@ bool HaveDisplay() {
     const char* x = std::getenv("DISPLAY");
     const char* w = std::getenv("WAYLAND_DISPLAY");
     return (x && *x) || (w && *w);
+}
+
+// scheme://host[:port] of an address.
+std::string OriginOf(const std::string& url) {
+    auto scheme = url.find("://");
+    if (scheme == std::string::npos) return url;
+    auto path = url.find('/', scheme + 3);
+    return path == std::string::npos ? url : url.substr(0, path);
+}
+
+// Headless runs keep a picture of every scene they pass, taken a few frames in so that it is drawn.
+void WatchScenes(const AppOptions& o) {
+    if (o.screenshots.empty() && o.exitOn.empty()) return;
+    struct Watch {
+        std::string scene;
+        int frames = 0;
+        int index = 0;
+        bool taken = false;
+    };
+    auto watch = std::make_shared<Watch>();
+    Engine::AddHook(FrameHook::kFrameEnd, [watch, o] {
+        const std::string& now = SceneManager::CurrentScene();
+        if (now != watch->scene) {
+            watch->scene = now;
+            watch->frames = 0;
+            watch->taken = false;
+            if (now == o.exitOn) Engine::RequestQuit();
+        }
+        if (o.screenshots.empty() || watch->taken || ++watch->frames < 3) return;
+        watch->taken = true;
+        if (!AppHooks::screenshot) return;
+        char prefix[8];
+        std::snprintf(prefix, sizeof prefix, "%02d-", watch->index++);
+        std::string file = o.screenshots + "/" + prefix + now + ".png";
+        if (!AppHooks::screenshot(file)) Log::Warning("Could not write the screenshot " + file);
+    });
 }
 
 void RunHeadless(float seconds) {
@@ -58,6 +99,15 @@ int main(int argc, char** argv) {
         return 0;
     }
     if (o.online && o.server.empty()) Log::Warning("--online without --server: using the built-in address");
+    if (!o.server.empty()) {
+        if (!Http::SetBaseUrl(o.server) || !KOTRIL_Urls::SetOrigin(OriginOf(o.server)))
+            Log::Warning("--server " + o.server + " is not an https address; keeping the built-in one");
+    }
+    if (!o.language.empty()) Device::SetLanguageOverride(o.language);
+    if (!o.screenshots.empty()) {
+        std::error_code ec;
+        std::filesystem::create_directories(o.screenshots, ec);
+    }
 
     if (!o.dataDir.empty()) DataFolder::SetRoot(o.dataDir);
     if (DataFolder::Ensure()) Log::OpenFile((DataFolder::Root() / "kotril.log").string());
@@ -72,11 +122,14 @@ int main(int argc, char** argv) {
         Log::Warning("No window could be opened; running headless");
         headless = true;
     }
-    if (headless && AppHooks::openDisplay && !AppHooks::openDisplay(true))
+    // Headless frames are drawn only when someone will look at them.
+    bool wantPictures = !o.screenshot.empty() || !o.screenshots.empty();
+    if (headless && wantPictures && AppHooks::openDisplay && !AppHooks::openDisplay(true))
         Log::Warning("No offscreen drawing surface; running without drawing");
     Engine::SetHeadless(headless);
 
     RegisterScenes();
+    WatchScenes(o);
     if (!SceneManager::LoadSceneNow(o.scene.empty() ? kFirstScene : o.scene)) return 1;
     if (headless)
         RunHeadless(o.seconds.value_or(kHeadlessDefaultSeconds));

@@ -2,5 +2,7 @@
 
 #include "platform/toolkit/platform_runtime.h"
 
-void SetupPlatform(const AppOptions& /*options*/) { PlatformRuntime::Install(); }
+void SetupPlatform(const AppOptions& /*options*/) {
+    PlatformRuntime::Install();
+}
 void ShutdownPlatform() {}
