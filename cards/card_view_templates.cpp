@@ -3,6 +3,7 @@
 #include <string>
 
 #include "cards/card_animations.h"
+#include "cards/card_black_templates.h"
 #include "cards/card_entity.h"
 #include "cards/card_load_async.h"
 #include "cards/card_special_entity.h"
@@ -225,24 +226,6 @@ void SetViewTemplates(KOTRIL_CardEntity* view) {
     view->_templatePopup = FX_PopupTemplates::Popup();
 }
 
-// Black and pack faces until their own views build them: the parts the base view fills.
-GameObject* StaticFace(GameObject* parent, const char* name, const char* face) {
-    GameObject* card = CardBase(parent, name, face);
-    GameObject* skin = card->Find("skin");
-    for (const char* part : {"cover", "shadow", "name", "power", "Successed", "Failed", "destroy"}) {
-        GameObject* p = MakeAnimalPart(part, skin);
-        if (std::string(part) == "name") {
-            p->transform.localPosition = {0, 3.2f, 0};
-            p->transform.localScale = {0.5f, 0.5f, 1};
-        }
-        if (std::string(part) == "power") p->transform.localPosition = {0, -2.6f, 0};
-        if (std::string(part) == "destroy") p->SetActive(false);
-    }
-    auto* view = card->AddComponent<KOTRIL_CardEntity>();
-    SetViewTemplates(view);
-    return card;
-}
-
 }  // namespace
 
 Template KOTRIL_CardViewTemplates::AnimalPart(const char* name) {
@@ -303,17 +286,9 @@ Template KOTRIL_CardViewTemplates::Special() {
 }
 
 Template KOTRIL_CardViewTemplates::Black() {
-    return Template("CardBlack", [](GameObject* parent) {
-        GameObject* card = StaticFace(parent, "CardBlack", "Card_Black");
-        card->GetComponent<KOTRIL_CardEntity>()->_isBlack = true;
-        return card;
-    });
+    return KOTRIL_CardBlackTemplates::Black();
 }
 
 Template KOTRIL_CardViewTemplates::Pack() {
-    return Template("CardPack", [](GameObject* parent) {
-        GameObject* card = StaticFace(parent, "CardPack", "Card_Pack");
-        card->GetComponent<KOTRIL_CardEntity>()->_isBustina = true;
-        return card;
-    });
+    return KOTRIL_CardBlackTemplates::Pack();
 }

@@ -51,8 +51,9 @@ TEST_F(CardViewTest, CheckSceneShowsEachFamilyAndWritesAScreenshot) {
     ASSERT_NE(cards[0]->Animal(), nullptr);
     EXPECT_NE(cards[0]->Animal()->sprite, nullptr);
     EXPECT_TRUE(shown(1, "skin/title"));
-    EXPECT_EQ(text(2, "skin/name"), "Involution");
-    EXPECT_EQ(text(3, "skin/name"), "Land pack");
+    EXPECT_EQ(text(2, "skin/title"), "Involution");
+    EXPECT_EQ(text(3, "skin/title"), "Land pack");
+    EXPECT_EQ(text(3, "skin/InfoBustina/Count"), "3");
 
     const auto file = std::filesystem::path(KOTRIL_BINARY_DIR) / "card_view.png";
     ASSERT_TRUE(HeadlessTouch::Screenshot(file));
