@@ -6,9 +6,9 @@
 #include "cards/card_load_async.h"
 #include "core/card_experience.h"
 #include "core/feeding.h"
-#include "deck/deck_controller.h"
 #include "core/game_data.h"
 #include "core/game_properties.h"
+#include "deck/deck_controller.h"
 #include "foundation/debug_console.h"
 #include "foundation/texts.h"
 #include "platform/engine/log.h"
@@ -750,6 +750,7 @@ void KOTRIL_CardEntity::CallDestroyCard() {
     if (_buttonDestroy)
         if (auto* collider = _buttonDestroy->GetComponent<BoxCollider>()) collider->SetEnabled(false);
     // The deck screen switches it back on after its question.
-    if (KOTRIL_DeckController* deck = KOTRIL_DeckController::Instance().Get()) deck->destroyButton = _buttonDestroy;
+    if (KOTRIL_DeckController* deck = KOTRIL_DeckController::Instance().Get())
+        deck->destroyButton = _buttonDestroy;
     OnDestroyCard.Raise(_properties);
 }

@@ -120,8 +120,7 @@ void KOTRIL_CardEntity::AddCollisionFX() {
     const Template& fx = _templatesAttackFx[static_cast<std::size_t>(Random::Range(0, count - 1))];
     Util_AudioManager::Play(Random::Range(0, 100) >= 51 ? "CartaAttacco_Random1" : "CartaAttacco_Random2", 0);
 
-    GameObject* locator =
-        (_owner == CardOwner::kCPU ? _objectLocAttackFxOpponent : _objectLocAttackFx).Get();
+    GameObject* locator = (_owner == CardOwner::kCPU ? _objectLocAttackFxOpponent : _objectLocAttackFx).Get();
     const Vector3 at = locator ? locator->transform.Position() : GetTransform().Position();
     Drawable* cover = CardPartRenderer(_objectCover.Get());
     auto make = [&](const Template& t, Vector3 position) {
@@ -129,10 +128,12 @@ void KOTRIL_CardEntity::AddCollisionFX() {
         GameObject* effect = Instantiate(t, locator);
         if (!effect) return;
         if (cover)
-            if (auto* plain = effect->GetComponent<SpriteRenderer>()) plain->sortingOrder = cover->sortingOrder;
+            if (auto* plain = effect->GetComponent<SpriteRenderer>())
+                plain->sortingOrder = cover->sortingOrder;
         effect->transform.SetPosition(position);
     };
     make(fx, at + Vector3{Random::Range(-1.f, 1.f), 0, 0});
     const int particles = Random::Range(0, 3);
-    for (int i = 0; i < particles; ++i) make(_templateLittleParticle, {at.x + Random::Range(-1.f, 1.f), 0, at.z});
+    for (int i = 0; i < particles; ++i)
+        make(_templateLittleParticle, {at.x + Random::Range(-1.f, 1.f), 0, at.z});
 }

@@ -76,7 +76,8 @@ void KOTRIL_CardEntity::StageChanged() {
             }
         }
     }
-    if (KOTRIL_ServerControl* server = KOTRIL_ServerControl::Instance()) server->Deck_SaveCard(record.ToString());
+    if (KOTRIL_ServerControl* server = KOTRIL_ServerControl::Instance())
+        server->Deck_SaveCard(record.ToString());
     _currentAttack = record.Attack();
     _currentDefence = record.Defence();
 }

@@ -113,7 +113,8 @@ void KOTRIL_CardSpecialEntity::FindParts() {
     _locatorShadownZoomOut = FindInSkin("ShadowLocatorZoomOut");
     _locatorShadownZoomIn = FindInSkin("ShadowLocatorZoomIn");
     if (GameObject* shadow = FindInSkin("shadow")) {
-        const Vector3 rest = _locatorShadownZoomIn ? _locatorShadownZoomIn->transform.localPosition : Vector3{};
+        const Vector3 rest =
+            _locatorShadownZoomIn ? _locatorShadownZoomIn->transform.localPosition : Vector3{};
         if (auto* sprite = shadow->GetComponent<Sprite>()) {
             _objectShadow = sprite;
             sprite->SetColor({0, 0, 0, _alphaShadowMax});
@@ -277,7 +278,8 @@ void KOTRIL_CardSpecialEntity::CallDestroyCard() {
     if (OnDestroySpecialCard.Empty()) return;
     if (_buttonDestroy)
         if (auto* collider = _buttonDestroy->GetComponent<BoxCollider>()) collider->SetEnabled(false);
-    if (KOTRIL_DeckController* deck = KOTRIL_DeckController::Instance().Get()) deck->destroyButton = _buttonDestroy;
+    if (KOTRIL_DeckController* deck = KOTRIL_DeckController::Instance().Get())
+        deck->destroyButton = _buttonDestroy;
     OnDestroySpecialCard.Raise(_properties);
 }
 

@@ -219,7 +219,8 @@ Template Flash(const std::string& name, Vector2 size, float life) {
 void SetViewTemplates(KOTRIL_CardEntity* view) {
     view->_backgrounds = KOTRIL_CardViewTemplates::Backgrounds();
     view->_templateStarChange = KOTRIL_CardTemplates::StarChange();
-    view->_templatesAttackFx = {Flash("CardHitFx1", {1.5f, 1.5f}, 0.4f), Flash("CardHitFx2", {1.8f, 1.2f}, 0.4f),
+    view->_templatesAttackFx = {Flash("CardHitFx1", {1.5f, 1.5f}, 0.4f),
+                                Flash("CardHitFx2", {1.8f, 1.2f}, 0.4f),
                                 Flash("CardHitFx3", {1.2f, 1.8f}, 0.4f)};
     view->_templateLittleParticle = Flash("CardHitParticle", {0.3f, 0.3f}, 0.3f);
     view->_templatePopup = FX_PopupTemplates::Popup();

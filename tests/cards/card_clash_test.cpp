@@ -69,10 +69,10 @@ TEST_F(CardClash, RemovePowerQueuesAPercentOrAppliesASignedChange) {
         std::vector<std::string> popups;
     };
     const std::vector<Case> cases = {
-        {3, 8, 0.2f, -1, 3, 8, 1, 1, {"-1", "-1"}},      // 0.6 raised to 1
+        {3, 8, 0.2f, -1, 3, 8, 1, 1, {"-1", "-1"}},  // 0.6 raised to 1
         {20, 16, 0.5f, -1, 20, 16, 10, 8, {"-10", "-8"}},
-        {3, 8, 0.2f, -5, 1, 3, 0, 0, {"-5", "-5"}},      // a sum below 0 becomes 1
-        {3, 8, 0.2f, -3, 0, 5, 0, 0, {"-3", "-3"}},      // a sum of 0 stays
+        {3, 8, 0.2f, -5, 1, 3, 0, 0, {"-5", "-5"}},  // a sum below 0 becomes 1
+        {3, 8, 0.2f, -3, 0, 5, 0, 0, {"-3", "-3"}},  // a sum of 0 stays
         {3, 8, 0.2f, 3, 6, 11, 0, 0, {"+3", "+3"}},
     };
     for (const Case& c : cases) {

@@ -10,16 +10,16 @@
 #include "deck/deck_controller.h"
 #include "foundation/debug_console.h"
 #include "foundation/texts.h"
+#include "platform/formats/resources.h"
 #include "platform/headless/headless_touch.h"
 #include "platform/input/input.h"
 #include "platform/render/camera.h"
 #include "platform/render/screen.h"
 #include "platform/render/sprite_renderer.h"
+#include "platform/storage/data_folder.h"
 #include "platform/toolkit/progress_bar.h"
 #include "platform/toolkit/text_mesh.h"
 #include "platform/toolkit/touch_manager.h"
-#include "platform/formats/resources.h"
-#include "platform/storage/data_folder.h"
 #include "support/temp_dir.h"
 
 namespace {

@@ -1,10 +1,11 @@
 // The special card view: build with and without its skin builder, drawing orders, the power label,
 // the buttons and the flight of its power onto a match card.
+#include "cards/card_special_entity.h"
+
 #include <gtest/gtest.h>
 
 #include "card_view_fixture.h"
 #include "cards/card_load_async.h"
-#include "cards/card_special_entity.h"
 #include "deck/deck_controller.h"
 #include "platform/render/sprite_renderer.h"
 #include "platform/toolkit/box_collider.h"
@@ -41,7 +42,8 @@ protected:
 TEST_F(CardSpecial, BuilderBuildThenSetUpPartsAndPriorities) {
     KOTRIL_CardSpecialEntity* v = Special();
     EXPECT_FALSE(v->GetGameObject()->GetChild(0)->ActiveSelf()) << "the loading mark goes";
-    ASSERT_TRUE(v->_fx1 && v->_fx2 && v->_title && v->_buttonInfo && v->_buttonDestroy && v->_objectPowerLabel);
+    ASSERT_TRUE(v->_fx1 && v->_fx2 && v->_title && v->_buttonInfo && v->_buttonDestroy &&
+                v->_objectPowerLabel);
     EXPECT_EQ(v->_title->Text(), Util_Texts::getText(4103));
     EXPECT_EQ(v->_currentAttack, v->Properties()->Attack());
     EXPECT_EQ(v->ShownPower(), (v->_currentAttack + v->_currentDefence) / 2);
@@ -79,7 +81,8 @@ TEST_F(CardSpecial, BuilderBuildThenSetUpPartsAndPriorities) {
 
 TEST_F(CardSpecial, PowerLabelIsSignedOnlyAboveZero) {
     KOTRIL_CardSpecialEntity* v = Special();
-    for (const auto& [attack, text] : std::vector<std::pair<int, std::string>>{{6, "+3"}, {0, "0"}, {-4, "-2"}}) {
+    for (const auto& [attack, text] :
+         std::vector<std::pair<int, std::string>>{{6, "+3"}, {0, "0"}, {-4, "-2"}}) {
         v->_currentAttack = attack;
         v->_currentDefence = 0;
         v->OnUpdate();
@@ -114,7 +117,7 @@ TEST_F(CardSpecial, ButtonsRaiseOncePerPressAfterTwoBuildsAndKeepTheDestroyButto
 
     int info = 0, destroyed = 0;
     KOTRIL_CardSpecialEntity::OnInfoSpecialCard.Add(nullptr, &info,
-                                                     [&](KOTRIL_CardProperties::AAcard_Type) { ++info; });
+                                                    [&](KOTRIL_CardProperties::AAcard_Type) { ++info; });
     v->_buttonInfo->GetComponent<TouchItem>()->OnClick.Raise();
     EXPECT_EQ(info, 1);
 
@@ -124,7 +127,7 @@ TEST_F(CardSpecial, ButtonsRaiseOncePerPressAfterTwoBuildsAndKeepTheDestroyButto
 
     auto* deck = GameObject::Create("Deck")->AddComponent<KOTRIL_DeckController>();
     KOTRIL_CardSpecialEntity::OnDestroySpecialCard.Add(nullptr, &destroyed,
-                                                        [&](KOTRIL_CardEntity::CardRef) { ++destroyed; });
+                                                       [&](KOTRIL_CardEntity::CardRef) { ++destroyed; });
     v->_buttonDestroy->GetComponent<TouchItem>()->OnClick.Raise();
     EXPECT_EQ(destroyed, 1);
     EXPECT_FALSE(collider->Enabled());

@@ -1,11 +1,12 @@
 // The card wrapper forwards the match's operations to the one view its card carries.
+#include "cards/card_wrapper_entity.h"
+
 #include <gtest/gtest.h>
 
 #include <functional>
 
 #include "card_view_fixture.h"
 #include "cards/card_special_entity.h"
-#include "cards/card_wrapper_entity.h"
 #include "platform/engine/random.h"
 #include "platform/toolkit/text_mesh.h"
 #include "platform/toolkit/timeline.h"
@@ -16,10 +17,14 @@ enum class Family { kAnimal, kSpecial, kBlack, kNone };
 
 const char* Name(Family f) {
     switch (f) {
-        case Family::kAnimal: return "animal";
-        case Family::kSpecial: return "special";
-        case Family::kBlack: return "black";
-        default: return "none";
+        case Family::kAnimal:
+            return "animal";
+        case Family::kSpecial:
+            return "special";
+        case Family::kBlack:
+            return "black";
+        default:
+            return "none";
     }
 }
 
@@ -30,15 +35,24 @@ protected:
     KOTRIL_CardWrapperEntity* Wrapped(Family f) {
         GameObject* card = nullptr;
         switch (f) {
-            case Family::kAnimal: card = Instantiate(KOTRIL_CardViewTemplates::Animal()); break;
-            case Family::kSpecial: card = Instantiate(KOTRIL_CardViewTemplates::Special()); break;
-            case Family::kBlack: card = Instantiate(KOTRIL_CardViewTemplates::Black()); break;
-            case Family::kNone: card = GameObject::Create("Empty"); break;
+            case Family::kAnimal:
+                card = Instantiate(KOTRIL_CardViewTemplates::Animal());
+                break;
+            case Family::kSpecial:
+                card = Instantiate(KOTRIL_CardViewTemplates::Special());
+                break;
+            case Family::kBlack:
+                card = Instantiate(KOTRIL_CardViewTemplates::Black());
+                break;
+            case Family::kNone:
+                card = GameObject::Create("Empty");
+                break;
         }
         auto* wrapper = card->AddComponent<KOTRIL_CardWrapperEntity>();
         const char* line = f == Family::kSpecial ? "@8@s@4103@w2@sp_water@bg_special@6@2@1@1@1@1@0@0@0@0@0@1"
-                           : f == Family::kBlack ? "@9@b@4205@bkiz@bk_involuzione@bg_black@0@0@1@1@1@1@0@0@0@3@3@1"
-                                                 : kBearLine;
+                           : f == Family::kBlack
+                               ? "@9@b@4205@bkiz@bk_involuzione@bg_black@0@0@1@1@1@1@0@0@0@3@3@1"
+                               : kBearLine;
         wrapper->Create(Record(line));
         driver.Step(30);
         return wrapper;
@@ -53,16 +67,27 @@ TEST_F(CardWrapper, EveryOperationReachesTheRightFamily) {
         std::function<bool(KOTRIL_CardEntity*)> reached;
     };
     const std::vector<Op> ops = {
-        {"SetPriority", false, [](auto* w) { w->SetPriority(33); }, [](auto* v) { return v->GetPriority() == 33; }},
-        {"SetPosition", false, [](auto* w) { w->SetPosition({1, 2, 0}); },
+        {"SetPriority", false, [](auto* w) { w->SetPriority(33); },
+         [](auto* v) { return v->GetPriority() == 33; }},
+        {"SetPosition", false,
+         [](auto* w) {
+             w->SetPosition({1, 2, 0});
+         },
          [](auto* v) { return v->OriginalPosition() == Vector3(1, 2, 0); }},
-        {"OriginalScale", false, [](auto* w) { w->OriginalScale({2, 2, 2}); },
+        {"OriginalScale", false,
+         [](auto* w) {
+             w->OriginalScale({2, 2, 2});
+         },
          [](auto* v) { return v->OriginalScale() == Vector3(2, 2, 2); }},
         {"OriginalPriority", false, [](auto* w) { w->OriginalPriority(9); },
          [](auto* v) { return v->OriginalPriority() == 9; }},
         {"TurnToCover", false, [](auto* w) { w->TurnToCover(CardRotation::Identity()); },
          [](auto* v) { return v->_turned; }},
-        {"BeginAction", false, [](auto* w) { w->BeginAction({}, {0, 1, 0}); }, [](auto* v) { return v->_inAction; }},
+        {"BeginAction", false,
+         [](auto* w) {
+             w->BeginAction({}, {0, 1, 0});
+         },
+         [](auto* v) { return v->_inAction; }},
         {"Attack", false, [](auto* w) { w->Attack(-1); }, [](auto* v) { return v->Attack() == 0; }},
         {"ToReducedSize", true, [](auto* w) { w->ToReducedSize(); }, [](auto* v) { return v->_inAction; }},
         {"ResultSuccessed", true, [](auto* w) { w->ResultSuccessed(); },
@@ -120,7 +145,8 @@ TEST_F(CardWrapper, ReadsWithoutAViewAndAnimalOnlyReads) {
 
     // Its per-frame turn writes the special card's power label.
     driver.Step(1);
-    EXPECT_EQ(specialView->_objectPowerValue->Text(), KOTRIL_CardEntity::SignedText(specialView->ShownPower()));
+    EXPECT_EQ(specialView->_objectPowerValue->Text(),
+              KOTRIL_CardEntity::SignedText(specialView->ShownPower()));
 }
 
 TEST_F(CardWrapper, ACardBuiltBeforeItsObjectStartsIsStartedOnce) {
