@@ -51,7 +51,12 @@ KOTRIL_WinBlackCard* KOTRIL_WinBlackCard::Build(GameObject* parent) {
     win->_textShadow = Caption(popup, "TextShadow", {0.06f, 5.44f, 0}, {0, 0, 0, 0.6f});
     win->_text = Caption(popup, "Text", {0, 5.5f, 0}, Color::White());
     win->_spot = Spotlight();
-    win->_templateCardSource = KOTRIL_CardBlackTemplates::Black();
+    // The prize card at the size its pulse starts from.
+    win->_templateCardSource = Template("WinBlackCardSource", [](GameObject* parent) {
+        GameObject* card = KOTRIL_CardBlackTemplates::Black().GetBuilder()(parent);
+        card->transform.localScale = {0.5f, 0.5f, 0.5f};
+        return card;
+    });
     popup->SetActive(false);
     return win;
 }
