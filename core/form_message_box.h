@@ -1,0 +1,56 @@
+#pragma once
+// The modal message box: caption, text, buttons; a press raises its event, then the box destroys itself.
+#include <string>
+
+#include "platform/engine/component.h"
+#include "platform/engine/event.h"
+
+class Sprite;
+class TextMesh;
+class KOTRIL_CardEntity;
+
+class KOTRIL_FormMessageBox : public Component {
+public:
+    using DelegateButtonOK = Event<>;
+    using DelegateButtonNO = Event<>;
+    using DelegateButtonCHIUDI = Event<>;
+    DelegateButtonOK OnOK;
+    DelegateButtonNO OnNO;
+    DelegateButtonCHIUDI OnCHIUDI;
+
+    Ref<Sprite> _skin;
+    Ref<Sprite> _button;
+    Ref<TextMesh> _buttonText;
+    Ref<Sprite> _buttonNo;
+    Ref<TextMesh> _buttonNoText;
+    Ref<Sprite> _buttonLink;
+    Ref<TextMesh> _buttonLinkText;
+    Ref<Sprite> _buttonEsciGfx;
+    Ref<TextMesh> _buttonEsciText;
+    Ref<GameObject> _buttonEsci;
+    Ref<GameObject> _buttonChiudi;
+    Ref<TextMesh> _caption;
+    Ref<TextMesh> _text;
+    Ref<Sprite> _avatar;
+    Ref<Component> _card;
+    std::string _link;
+    Ref<GameObject> notifica;
+
+    void Priority(int p);
+    void setCaption(const std::string& text);
+    void setText(const std::string& text);
+    void SetTextButton(const std::string& text);
+    void OK();
+    void NO();
+    void CHIUDI();
+    void OpenLink();
+    void DisableOK();
+    void DisableAvatar();
+    void ChangeAvatar(const std::string& frame, float scale);
+    void DisableBackground();
+
+private:
+    // One press per box: a second press in the same frame (the box is only gone at its end) is ignored.
+    bool Press();
+    bool _pressed = false;
+};
