@@ -20,7 +20,11 @@
 
 namespace {
 
-constexpr const char* kLayer = "FormMessageBox";
+// Boxes draw on their own layer, over every form whatever their priority; forms use the default one.
+const char* drawLayer = "Default";
+// The keys sit low in the keyboard, so that shown (y 2.6) they fill the screen's bottom and hidden (y -2.6)
+// they are below it, out of reach.
+constexpr float kTopRow = -3.7f;
 
 TextMesh* Label(GameObject* parent, const std::string& name, const std::string& text, Vector3 at,
                 float size = 0.3f) {
@@ -29,7 +33,7 @@ TextMesh* Label(GameObject* parent, const std::string& name, const std::string& 
     auto* t = g->AddComponent<TextMesh>();
     t->text = text;
     t->characterSize = size;
-    t->sortingLayerName = kLayer;
+    t->sortingLayerName = drawLayer;
     t->sortingOrder = 105;
     return t;
 }
@@ -38,7 +42,7 @@ Sprite* Skin(GameObject* g, const std::string& name, Vector2 size, int order) {
     auto* s = g->AddComponent<Sprite>();
     s->SetSprite("ui", name);
     s->size = size;
-    s->sortingLayerName = kLayer;
+    s->sortingLayerName = drawLayer;
     s->sortingOrder = order;
     return s;
 }
@@ -93,6 +97,8 @@ GameObject* Panel(const std::string& name, GameObject* parent, Vector2 size) {
 }
 
 GameObject* BuildBox(GameObject* parent, bool question) {
+    const char* formLayer = drawLayer;
+    drawLayer = "FormMessageBox";
     auto* g = Panel(question ? "QuestionBox" : "MessageBox", parent, {6, 3.4f});
     g->transform.localPosition = {0, 0, -3};
     auto* box = g->AddComponent<KOTRIL_FormMessageBox>();
@@ -113,6 +119,7 @@ GameObject* BuildBox(GameObject* parent, bool question) {
         box->_buttonChiudi = Ref<GameObject>(close->GetGameObject());
     }
     box->Priority(106);
+    drawLayer = formLayer;
     return g;
 }
 
@@ -195,7 +202,7 @@ Template KOTRIL_AccountTemplates::Attendere() {
         g->transform.localPosition = {0, -3, -2};
         auto* wait = g->AddComponent<KOTRIL_Attendere>();
         wait->_text = Ref<TextMesh>(g->AddComponent<TextMesh>());
-        wait->_text->sortingLayerName = kLayer;
+        wait->_text->sortingLayerName = drawLayer;
         wait->_text->sortingOrder = 110;
         return g;
     });
@@ -239,21 +246,24 @@ GameObject* KOTRIL_AccountTemplates::BuildKeyboard(GameObject* parent) {
     g->transform.localPosition = {0, KOTRIL_VirtualKeyboard::kHiddenY, -4};
     auto* keyboard = g->AddComponent<KOTRIL_VirtualKeyboard>();
     auto* background = GameObject::Create("background", g);
-    keyboard->_background = Ref<Sprite>(Skin(background, "KeyboardBackground", {12, 4}, 107));
+    background->transform.localPosition = {0, -4.6f, 0};
+    keyboard->_background = Ref<Sprite>(Skin(background, "KeyboardBackground", {12, 3.6f}, 107));
     keyboard->_background->rendererEnabled = false;
-    keyboard->_textInserted = Ref<TextMesh>(Label(g, "textInserted", "", {0, 1.6f, -0.01f}, 0.4f));
+    keyboard->_textInserted = Ref<TextMesh>(Label(g, "textInserted", "", {0, -3.0f, -0.01f}, 0.4f));
     const std::string rows[] = {"1234567890", "qwertyuiop", "asdfghjkl", "zxcvbnm"};
     for (int r = 0; r < 4; ++r) {
         const std::string& row = rows[r];
         for (std::size_t i = 0; i < row.size(); ++i) {
             const char c = row[i];
             const float x = (static_cast<float>(i) - static_cast<float>(row.size()) / 2) * 0.65f;
-            AddKey(g, std::string(1, c), {x, 0.9f - 0.7f * static_cast<float>(r), -0.02f}, c);
+            AddKey(g, std::string(1, c), {x, kTopRow - 0.7f * static_cast<float>(r), -0.02f}, c);
         }
     }
-    AddKey(g, "_", {3.3f, -1.2f, -0.02f}, '-', 0, true);
-    AddKey(g, "|", {4.0f, -1.2f, -0.02f}, '\\', 0, true);
-    AddKey(g, "Canc", {4.6f, 0.9f, -0.02f}, KeyState::kBackspace, 0, false, KOTRIL_VirtualKey::Action::kCanc);
-    AddKey(g, "Enter", {4.6f, 0.2f, -0.02f}, KeyState::kReturn, 0, false, KOTRIL_VirtualKey::Action::kReturn);
+    AddKey(g, "_", {3.3f, kTopRow - 2.1f, -0.02f}, '-', 0, true);
+    AddKey(g, "|", {4.0f, kTopRow - 2.1f, -0.02f}, '\\', 0, true);
+    AddKey(g, "Canc", {4.6f, kTopRow, -0.02f}, KeyState::kBackspace, 0, false,
+           KOTRIL_VirtualKey::Action::kCanc);
+    AddKey(g, "Enter", {4.6f, kTopRow - 0.7f, -0.02f}, KeyState::kReturn, 0, false,
+           KOTRIL_VirtualKey::Action::kReturn);
     return g;
 }
