@@ -1,5 +1,6 @@
 #include "app/scene_table.h"
 
+#include "accounts/avatar_test_scenes.h"
 #include "app/boot_scenes.h"
 #include "foundation/library_test_scenes.h"
 #include "platform/engine/game_object.h"
@@ -31,4 +32,5 @@ void RegisterScenes() {
     });
     LibraryTestScenes::Register();
     ServerTestScenes::Register();
+    AvatarTestScenes::Register();
 }

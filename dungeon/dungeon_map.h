@@ -6,15 +6,24 @@
 #include "core/records/card_properties.h"
 #include "server/server_protocol.h"
 
+// The kind of totem a room's opponent stands for.
+enum class KOTRIL_DungeonTotemType { kNone = 0, kLand, kAmphibia, kWater, kFlying, kInsects, kPrehistoric };
+
 // A generated opponent of a room (also the arena master on show).
 struct KOTRIL_DungeonMapNodeAvatar {
     std::shared_ptr<KOTRIL_ServerProtocol::AVATAR> _data;
     std::vector<std::shared_ptr<KOTRIL_CardProperties>> _cards;
+    bool _isTotem = false;
+    // Kept as a plain number: saved maze files may carry a type this build does not know.
+    int _totemType = static_cast<int>(KOTRIL_DungeonTotemType::kNone);
+    int _dungeonGfxID = -1;  // below 0: no dungeon background
+    bool _defeat = false;
 };
 
 class KOTRIL_DungeonMapNode {
 public:
     using Avatar = KOTRIL_DungeonMapNodeAvatar;
+    using TotemType = KOTRIL_DungeonTotemType;
 
     // The room's opponent holding that very record, or null.
     Avatar* GetAvatarByData(const std::shared_ptr<KOTRIL_ServerProtocol::AVATAR>& data);

@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "platform/formats/number.h"
+#include "server/server_protocol.h"
 
 namespace {
 
@@ -55,24 +56,8 @@ std::string Trim(const std::string& s) {
 }  // namespace
 
 const std::vector<std::string>& KOTRIL_OfflineDeck::CardAttributes() {
-    static const std::vector<std::string> kAttributes = {"id",
-                                                         "grender",
-                                                         "id_text",
-                                                         "type",
-                                                         "animal_png",
-                                                         "background_png",
-                                                         "attack",
-                                                         "defense",
-                                                         "exp",
-                                                         "multi_exppet",
-                                                         "multi_expadult",
-                                                         "multi_expevolved",
-                                                         "att_max",
-                                                         "def_max",
-                                                         "exp_progress",
-                                                         "feeding_count_bread",
-                                                         "feeding_count_water",
-                                                         "digital"};
+    static const std::vector<std::string> kAttributes(KOTRIL_ServerProtocol::kCardAttributes.begin(),
+                                                      KOTRIL_ServerProtocol::kCardAttributes.end());
     return kAttributes;
 }
 

@@ -11,35 +11,15 @@ using P = KOTRIL_ServerProtocol;
 
 namespace {
 
-// Attributes of a deck reply's card, in card-line order.
-constexpr std::array<const char*, 18> kCardAttributes = {"id",
-                                                         "grender",
-                                                         "id_text",
-                                                         "type",
-                                                         "animal_png",
-                                                         "background_png",
-                                                         "attack",
-                                                         "defense",
-                                                         "exp",
-                                                         "multi_exppet",
-                                                         "multi_expadult",
-                                                         "multi_expevolved",
-                                                         "att_max",
-                                                         "def_max",
-                                                         "exp_progress",
-                                                         "feeding_count_bread",
-                                                         "feeding_count_water",
-                                                         "digital"};
-
 // Joins a deck reply's card into a card line; false when a value would break the line. Servers write
 // the attributes in line order, so each lookup starts where the last one matched.
 bool CardLine(pugi::xml_node card, std::string& line) {
-    std::array<pugi::xml_attribute, kCardAttributes.size()> values;
+    std::array<pugi::xml_attribute, P::kCardAttributes.size()> values;
     std::size_t hint = 0;
     for (pugi::xml_attribute attr = card.first_attribute(); attr; attr = attr.next_attribute()) {
-        for (std::size_t n = 0; n < kCardAttributes.size(); ++n) {
-            const std::size_t i = (hint + n) % kCardAttributes.size();
-            if (std::strcmp(attr.name(), kCardAttributes[i]) == 0) {
+        for (std::size_t n = 0; n < P::kCardAttributes.size(); ++n) {
+            const std::size_t i = (hint + n) % P::kCardAttributes.size();
+            if (std::strcmp(attr.name(), P::kCardAttributes[i]) == 0) {
                 if (!values[i]) values[i] = attr;
                 hint = i + 1;
                 break;
@@ -50,7 +30,7 @@ bool CardLine(pugi::xml_node card, std::string& line) {
     line.reserve(128);
     for (std::size_t i = 0; i < values.size(); ++i) {
         if (!values[i])
-            throw ProtocolReader::NoResult{std::string("missing attribute ") + kCardAttributes[i] +
+            throw ProtocolReader::NoResult{std::string("missing attribute ") + P::kCardAttributes[i] +
                                            " of card"};
         const char* value = values[i].value();
         if (*value == '\0' || std::strpbrk(value, "@\r\n") != nullptr) usable = false;

@@ -1,6 +1,7 @@
 #pragma once
 // The records server replies are read into, the reply parsers and the error codes with their texts.
 // A parser returns null for "no result"; a payload record that was not in the reply stays null.
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -158,6 +159,26 @@ public:
         std::shared_ptr<HALL_AVATARS> _hallAvatars;
     };
     using Result = std::shared_ptr<RESULT>;
+
+    // Attributes of a deck reply's card, in card-line order (the stored offline deck uses them too).
+    static constexpr std::array<const char*, 18> kCardAttributes = {"id",
+                                                                    "grender",
+                                                                    "id_text",
+                                                                    "type",
+                                                                    "animal_png",
+                                                                    "background_png",
+                                                                    "attack",
+                                                                    "defense",
+                                                                    "exp",
+                                                                    "multi_exppet",
+                                                                    "multi_expadult",
+                                                                    "multi_expevolved",
+                                                                    "att_max",
+                                                                    "def_max",
+                                                                    "exp_progress",
+                                                                    "feeding_count_bread",
+                                                                    "feeding_count_water",
+                                                                    "digital"};
 
     static std::string ReturnStringError(int id);
 

@@ -1,0 +1,308 @@
+#include "cards/card_view_templates.h"
+
+#include <string>
+
+#include "cards/card_animations.h"
+#include "cards/card_entity.h"
+#include "cards/card_load_async.h"
+#include "cards/card_templates.h"
+#include "foundation/label.h"
+#include "platform/engine/game_object.h"
+#include "platform/render/sprite_renderer.h"
+#include "platform/toolkit/box_collider.h"
+#include "platform/toolkit/progress_bar.h"
+#include "platform/toolkit/sprite.h"
+#include "platform/toolkit/text_mesh.h"
+#include "platform/toolkit/timeline.h"
+#include "platform/toolkit/touch_item.h"
+
+namespace {
+
+// Text numbers of the face's captions.
+constexpr int kTextAttack = 20601;
+constexpr int kTextDefence = 20602;
+constexpr int kTextPower = 20603;
+constexpr int kTextLevel = 20604;
+constexpr int kTextNew = 20605;
+
+constexpr float W = KOTRIL_CardViewTemplates::kFaceWidth;
+constexpr float H = KOTRIL_CardViewTemplates::kFaceHeight;
+
+Sprite* AddSprite(GameObject* o, const char* name, Vector2 size, Color color = Color::White()) {
+    auto* s = o->AddComponent<Sprite>();
+    s->SetSprite("cards", name);
+    s->size = size;
+    s->SetColor(color);
+    s->showLabel = false;
+    return s;
+}
+
+TextMesh* AddText(GameObject* o, const std::string& text, float size, Color color = Color::Black()) {
+    auto* t = o->AddComponent<TextMesh>();
+    t->SetText(text);
+    t->characterSize = size;
+    t->SetColor(color);
+    return t;
+}
+
+GameObject* Child(GameObject* parent, const char* name, Vector3 position = {}) {
+    GameObject* o = GameObject::Create(name, parent);
+    o->transform.localPosition = position;
+    return o;
+}
+
+void Caption(GameObject* parent, const char* name, int code, Vector3 position) {
+    GameObject* o = Child(parent, name, position);
+    AddText(o, "", 0.38f, {0.15f, 0.15f, 0.15f, 1});
+    o->AddComponent<Util_Label>()->_textCode = code;
+}
+
+void Button(GameObject* o, Vector2 size) {
+    o->AddComponent<BoxCollider>()->size = {size.x, size.y, 0};
+    o->AddComponent<TouchItem>();
+}
+
+// A stat box: its badge sprite, the figure "Value", the caption and, for attack and defence, the bonus.
+GameObject* StatBox(GameObject* parent, const char* name, const char* sprite, const char* caption, int code,
+                    bool bonus) {
+    GameObject* box = GameObject::Create(name, parent);
+    AddSprite(box, sprite, {1.7f, 1.3f});
+    AddText(Child(box, "Value", {0, -0.1f}), "", 0.8f);
+    Caption(box, caption, code, {0, 0.45f});
+    if (bonus) AddText(Child(box, "Additional", {0, 1.0f}), "", 0.55f, {0.1f, 0.5f, 0.1f, 1});
+    return box;
+}
+
+GameObject* SexMark(GameObject* parent, const char* name, const char* icon, const char* letter) {
+    GameObject* mark = GameObject::Create(name, parent);
+    GameObject* i = Child(mark, "Icon");
+    AddSprite(i, icon, {0.9f, 0.9f});
+    AddText(Child(i, "Letter"), letter, 0.5f);
+    i->SetActive(false);  // the view shows the icon of the record's sex
+    return mark;
+}
+
+GameObject* FeedingBar(GameObject* parent, const char* name, const char* fill, const char* button,
+                       Vector3 at) {
+    GameObject* bar = Child(parent, name, at);
+    auto* progress = bar->AddComponent<ProgressBar>();
+    progress->clippedFill = AddSprite(bar, fill, {1.6f, 0.25f});
+    GameObject* b = Child(bar, "Button", {0, 0.55f});
+    AddSprite(b, button, {0.9f, 0.9f});
+    Button(b, {0.9f, 0.9f});
+    return bar;
+}
+
+GameObject* MakeAnimalPart(const std::string& name, GameObject* parent) {
+    if (name == "attack") return StatBox(parent, "attack", "StatAttack", "Att", kTextAttack, true);
+    if (name == "defence") return StatBox(parent, "defence", "StatDefence", "Dif", kTextDefence, true);
+    if (name == "power") return StatBox(parent, "power", "StatPower", "Pot", kTextPower, false);
+    if (name == "exp") {
+        GameObject* exp = GameObject::Create("exp", parent);
+        AddSprite(exp, "StatLevel", {1.3f, 1.1f});
+        AddText(Child(exp, "Value", {0, -0.1f}), "", 0.7f);
+        Caption(exp, "Xp", kTextLevel, {0, 0.38f});
+        GameObject* bar = Child(exp, "ProgressBar", {1.55f, -0.35f});
+        auto* progress = bar->AddComponent<ProgressBar>();
+        GameObject* background = Child(bar, "Background");
+        AddSprite(background, "BarBackground", {1.8f, 0.3f}, {0.2f, 0.2f, 0.2f, 1});
+        GameObject* highlight = Child(background, "ProgressBarHighlight");
+        progress->clippedFill = AddSprite(highlight, "BarFill", {1.8f, 0.3f}, {0.3f, 0.8f, 1, 1});
+        AddText(Child(bar, "Label", {0, 0.3f}), "", 0.3f, Color::White());
+        return exp;
+    }
+    if (name == "cover") {
+        GameObject* cover = GameObject::Create("cover", parent);
+        AddSprite(cover, "Card_Back", {W, H});
+        return cover;
+    }
+    if (name == "destroy") {
+        GameObject* destroy = GameObject::Create("destroy", parent);
+        AddSprite(destroy, "ButtonDestroy", {0.9f, 0.9f}, {0.85f, 0.2f, 0.2f, 1});
+        Button(destroy, {0.9f, 0.9f});
+        AddText(Child(destroy, "Text"), "X", 0.6f, Color::White());
+        return destroy;
+    }
+    if (name == "F") return SexMark(parent, "F", "IconFemale", "F");
+    if (name == "M") return SexMark(parent, "M", "IconMale", "M");
+    if (name == "Failed" || name == "Successed") {
+        GameObject* mark = GameObject::Create(name, parent);
+        AddSprite(mark, name == "Failed" ? "MarkFailed" : "MarkSuccessed", {3, 3});
+        mark->SetActive(false);
+        return mark;
+    }
+    if (name == "Feeding") {
+        GameObject* feeding = GameObject::Create("Feeding", parent);
+        FeedingBar(feeding, "Bread", "BarBread", "ButtonBread", {-1.3f, -1.2f, 0});
+        FeedingBar(feeding, "Water", "BarWater", "ButtonWater", {1.3f, -1.2f, 0});
+        return feeding;
+    }
+    if (name == "name") {
+        GameObject* text = GameObject::Create("name", parent);
+        AddText(text, "", 1.2f);
+        return text;
+    }
+    if (name == "shadow") {
+        GameObject* shadow = GameObject::Create("shadow", parent);
+        AddSprite(shadow, "CardShadow", {W + 0.2f, H + 0.2f}, {0, 0, 0, 0.5f});
+        return shadow;
+    }
+    return GameObject::Create(name, parent);
+}
+
+GameObject* MakeSpecialPart(const std::string& name, GameObject* parent) {
+    if (name == "info") {
+        GameObject* info = GameObject::Create("info", parent);
+        AddSprite(info, "ButtonInfo", {0.9f, 0.9f}, {0.2f, 0.4f, 0.9f, 1});
+        Button(info, {0.9f, 0.9f});
+        AddText(Child(info, "Text"), "i", 0.6f, Color::White());
+        return info;
+    }
+    if (name == "title") {
+        GameObject* title = GameObject::Create("title", parent);
+        AddText(title, "", 0.5f);
+        return title;
+    }
+    if (name == "power") {
+        GameObject* power = GameObject::Create("power", parent);
+        AddText(Child(power, "Value", {0, -2.27f}), "", 1.0f);
+        return power;
+    }
+    return MakeAnimalPart(name, parent);
+}
+
+// The card object every family shares: view, animator, clash animation, loading mark, skin and locators.
+GameObject* CardBase(GameObject* parent, const char* name, const char* face) {
+    GameObject* card = GameObject::Create(name, parent);
+    card->AddComponent<Timeline>();
+    GameObject* loading = GameObject::Create("CardLoading", card);
+    Sprite* mark = AddSprite(loading, "CardLoading", {W * 0.6f, H * 0.4f}, {0.6f, 0.6f, 0.65f, 1});
+    mark->sortingOrder = 40;
+    mark->showLabel = true;
+    GameObject* skin = GameObject::Create("skin", card);
+    // The frame lets the background picture show through its window.
+    AddSprite(skin, face, {W, H}, {1, 1, 1, 0.45f});
+    skin->AddComponent<BoxCollider>()->size = {W, H, 0};
+    Child(skin, "ShadowLocatorZoomIn", {0.15f, -0.15f, 0});
+    Child(skin, "ShadowLocatorZoomOut", {0.6f, -0.6f, 0});
+    GameObject* background = Child(skin, "background", {0, 0.35f, 0});
+    background->AddComponent<SpriteRenderer>();
+    GameObject* animal = Child(skin, "animal", {0, 0.6f, 0});
+    animal->AddComponent<SpriteRenderer>();
+    GameObject* badge = Child(skin, "New", {2.1f, -3.7f, 0});
+    AddSprite(badge, "BadgeNew", {1.2f, 0.6f}, {1, 0.8f, 0.1f, 1});
+    Caption(badge, "Label", kTextNew, {});
+    badge->SetActive(false);
+    Child(card, "locAttackFx", {0, 2.5f, 0});
+    Child(card, "locAttackFxOpponent", {0, -2.5f, 0});
+    card->AddComponent<KOTRIL_CardAnimations>();
+    return card;
+}
+
+Template HitEffect() {
+    return Template("CardHitFx", [](GameObject* parent) {
+        GameObject* fx = GameObject::Create("CardHitFx", parent);
+        fx->AddComponent<SpriteRenderer>()->sprite = SpriteFrame::Placeholder("HitFx", {1.5f, 1.5f});
+        Object::Destroy(fx, 0.4f);
+        return fx;
+    });
+}
+
+void SetViewTemplates(KOTRIL_CardEntity* view) {
+    view->_backgrounds = KOTRIL_CardViewTemplates::Backgrounds();
+    view->_templateStarChange = KOTRIL_CardTemplates::StarChange();
+    view->_templatesAttackFx = {HitEffect()};
+}
+
+// Black and pack faces until their own views build them: the parts the base view fills.
+GameObject* StaticFace(GameObject* parent, const char* name, const char* face) {
+    GameObject* card = CardBase(parent, name, face);
+    GameObject* skin = card->Find("skin");
+    for (const char* part : {"cover", "shadow", "name", "power", "Successed", "Failed", "destroy"}) {
+        GameObject* p = MakeAnimalPart(part, skin);
+        if (std::string(part) == "name") {
+            p->transform.localPosition = {0, 3.2f, 0};
+            p->transform.localScale = {0.5f, 0.5f, 1};
+        }
+        if (std::string(part) == "power") p->transform.localPosition = {0, -2.6f, 0};
+        if (std::string(part) == "destroy") p->SetActive(false);
+    }
+    auto* view = card->AddComponent<KOTRIL_CardEntity>();
+    SetViewTemplates(view);
+    return card;
+}
+
+}  // namespace
+
+Template KOTRIL_CardViewTemplates::AnimalPart(const char* name) {
+    const std::string n = name;
+    return Template("CardPart_" + n, [n](GameObject* parent) { return MakeAnimalPart(n, parent); });
+}
+
+Template KOTRIL_CardViewTemplates::SpecialPart(const char* name) {
+    const std::string n = name;
+    return Template("CardSpecialPart_" + n, [n](GameObject* parent) { return MakeSpecialPart(n, parent); });
+}
+
+std::vector<std::shared_ptr<SpriteFrame>> KOTRIL_CardViewTemplates::Backgrounds() {
+    std::vector<std::shared_ptr<SpriteFrame>> out;
+    for (const char* name : {"bg_land", "bg_amphibia", "bg_water", "bg_flying", "bg_insects",
+                             "bg_prehistoric", "bg_special", "bg_black", "bg_pack"})
+        out.push_back(SpriteFrame::Placeholder(name, {W - 0.6f, H - 1.6f}));
+    return out;
+}
+
+Template KOTRIL_CardViewTemplates::Animal() {
+    return Template("CardAnimal", [](GameObject* parent) {
+        GameObject* card = CardBase(parent, "CardAnimal", "Card_Front");
+        auto* loader = card->Find("skin")->AddComponent<KOTRIL_CardLoadAsync>();
+        loader->_pref_attack = AnimalPart("attack");
+        loader->_pref_cover = AnimalPart("cover");
+        loader->_pref_defence = AnimalPart("defence");
+        loader->_pref_destroy = AnimalPart("destroy");
+        loader->_pref_exp = AnimalPart("exp");
+        loader->_pref_f = AnimalPart("F");
+        loader->_pref_failed = AnimalPart("Failed");
+        loader->_pref_feeding = AnimalPart("Feeding");
+        loader->_pref_m = AnimalPart("M");
+        loader->_pref_name = AnimalPart("name");
+        loader->_pref_power = AnimalPart("power");
+        loader->_pref_shadow = AnimalPart("shadow");
+        loader->_pref_successed = AnimalPart("Successed");
+        SetViewTemplates(card->AddComponent<KOTRIL_CardEntity>());
+        return card;
+    });
+}
+
+Template KOTRIL_CardViewTemplates::Special() {
+    return Template("CardSpecial", [](GameObject* parent) {
+        GameObject* card = CardBase(parent, "CardSpecial", "Card_Special");
+        auto* loader = card->Find("skin")->AddComponent<KOTRIL_CardSpecialLoadAsync>();
+        loader->_pref_cover = SpecialPart("cover");
+        loader->_pref_destroy = SpecialPart("destroy");
+        loader->_pref_info = SpecialPart("info");
+        loader->_pref_power = SpecialPart("power");
+        loader->_pref_shadow = SpecialPart("shadow");
+        loader->_pref_title = SpecialPart("title");
+        auto* view = card->AddComponent<KOTRIL_CardEntity>();
+        view->_isSpecial = true;
+        SetViewTemplates(view);
+        return card;
+    });
+}
+
+Template KOTRIL_CardViewTemplates::Black() {
+    return Template("CardBlack", [](GameObject* parent) {
+        GameObject* card = StaticFace(parent, "CardBlack", "Card_Black");
+        card->GetComponent<KOTRIL_CardEntity>()->_isBlack = true;
+        return card;
+    });
+}
+
+Template KOTRIL_CardViewTemplates::Pack() {
+    return Template("CardPack", [](GameObject* parent) {
+        GameObject* card = StaticFace(parent, "CardPack", "Card_Pack");
+        card->GetComponent<KOTRIL_CardEntity>()->_isBustina = true;
+        return card;
+    });
+}
