@@ -109,6 +109,27 @@ TEST_F(LoginDialog, RememberedPasswordIsSealedAndPrefillsMasked) {
     EXPECT_FALSE(log.Contains(kPass));
 }
 
+TEST_F(LoginDialog, PasswordNeverReachesThePreferencesFile) {
+    const auto file = DataFolder::Root() / "prefs-login-test.db";
+    ASSERT_TRUE(PlayerPrefs::Open(file));
+    Open();
+    ASSERT_TRUE(HeadlessKeys::Type(*driver, "DialogLogin/username", "bob"));
+    ASSERT_TRUE(HeadlessKeys::Type(*driver, "DialogLogin/password", kPass));
+    ASSERT_TRUE(HeadlessTouch::Tap(*driver, "DialogLogin/buttonLogin"));
+    ASSERT_EQ(KOTRIL_RememberedAccount::ReadPassword(), std::optional<std::string>(kPass));
+    PlayerPrefs::Close();
+    std::string bytes;
+    for (const char* suffix : {"", "-wal"}) {
+        std::ifstream in(file.string() + suffix, std::ios::binary);
+        std::stringstream ss;
+        ss << in.rdbuf();
+        bytes += ss.str();
+    }
+    EXPECT_NE(bytes.find("bob"), std::string::npos);  // the file was written
+    EXPECT_EQ(bytes.find(kPass), std::string::npos);
+    PlayerPrefs::UseMemoryStore();
+}
+
 TEST_F(LoginDialog, DecliningToBeRememberedDropsThePassword) {
     Open();
     KOTRIL_RememberedAccount::StorePassword(kPass);

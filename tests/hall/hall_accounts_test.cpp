@@ -125,6 +125,8 @@ TEST_F(HallAccounts, LoginByHandRemembersTheAccountAndKeepsThePasswordOutOfTheLo
 TEST_F(HallAccounts, RefusedLoginShowsItsBoxOverAFreshDisabledDialog) {
     server->Reply(Script("login.php"), "<result><error id=\"-1\"/></result>");
     StartHall();
+    Ref<GameObject> figure(GameObject::Create("figure", driver->Find("Hall")));
+    hall->_avatars.push_back(figure);
     ASSERT_TRUE(HeadlessTouch::Tap(*driver, "Hall/FirstMenu/buttonLogin"));
     ASSERT_TRUE(HeadlessKeys::Type(*driver, "Hall/DialogLogin/username", "Mara"));
     ASSERT_TRUE(HeadlessKeys::Type(*driver, "Hall/DialogLogin/password", kPass));
@@ -134,6 +136,8 @@ TEST_F(HallAccounts, RefusedLoginShowsItsBoxOverAFreshDisabledDialog) {
     EXPECT_EQ(Caption(), Util_Texts::getText(20017));
     ASSERT_TRUE(driver->IsActive("Hall/DialogLogin"));
     EXPECT_FALSE(HeadlessKeys::Type(*driver, "Hall/DialogLogin/username", "x"));
+    EXPECT_FALSE(figure);
+    EXPECT_TRUE(hall->_avatars.empty());
     ASSERT_TRUE(HeadlessTouch::Tap(*driver, "Hall/MessageBox/button"));
     EXPECT_TRUE(HeadlessKeys::Type(*driver, "Hall/DialogLogin/username", "x"));
 }
@@ -188,16 +192,23 @@ TEST_F(HallAccounts, DeletionSendsTheIdFromBeforeTheLogoutAndRemovesTheRecordFil
 }
 
 TEST_F(HallAccounts, FailedDeletionShowsItsBoxAfterTheLogoutBox) {
-    server->Drop(Script("user_postdelete.php"));
-    Remember("Mara", 1, kPass);
-    StartHall();
-    ASSERT_TRUE(LoggedOn());
-    hall->HandleMessageQuestion_EraseConfirmOnOK();
-    Settle(30);
-    EXPECT_EQ(Caption(), Util_Texts::getText(20026));
-    ASSERT_TRUE(HeadlessTouch::Tap(*driver, "Hall/MessageBox/button"));
-    ASSERT_TRUE(RunUntil([this] { return Caption() == Util_Texts::getText(9); }, 300))
-        << Caption() << BoxText();
+    for (const char* reply : {static_cast<const char*>(nullptr), "<result><error id=\"-1\"/></result>"}) {
+        TearDown();
+        SetUp();
+        if (reply)
+            server->Reply(Script("user_postdelete.php"), reply);
+        else
+            server->Drop(Script("user_postdelete.php"));
+        Remember("Mara", 1, kPass);
+        StartHall();
+        ASSERT_TRUE(LoggedOn());
+        hall->HandleMessageQuestion_EraseConfirmOnOK();
+        Settle(30);
+        EXPECT_EQ(Caption(), Util_Texts::getText(20026));
+        ASSERT_TRUE(HeadlessTouch::Tap(*driver, "Hall/MessageBox/button"));
+        EXPECT_TRUE(RunUntil([this] { return Caption() == Util_Texts::getText(9); }, 300)) << Caption();
+        EXPECT_NE(BoxText(), "");
+    }
 }
 
 TEST_F(HallAccounts, OfflineDeletionSendsNothing) {
@@ -233,6 +244,38 @@ TEST_F(HallAccounts, RegistrationSucceedsThenTheDialogShowsTheNewAccount) {
     EXPECT_EQ(form->_username->Text(), "Nuovo_1");
     EXPECT_EQ(form->_password->Text(), kPass);
     EXPECT_EQ(HeadlessKeys::Shown(*driver, "Hall/DialogLogin/password"), "******");
+}
+
+TEST_F(HallAccounts, RefusedRegistrationDropsBothWaitLabelsAndOkRestoresTheForm) {
+    server->Reply(Script("register.php"), "<result><error id=\"-2\"/></result>");
+    StartHall();
+    hall->OnRegister();
+    driver->Step();
+    ASSERT_TRUE(HeadlessKeys::Type(*driver, "Hall/FormRegister/username", "Nuovo"));
+    ASSERT_TRUE(HeadlessKeys::Type(*driver, "Hall/FormRegister/password", kPass));
+    ASSERT_TRUE(HeadlessKeys::Type(*driver, "Hall/FormRegister/rispostaSegreta", "Fido"));
+    ASSERT_TRUE(HeadlessTouch::Tap(*driver, "Hall/FormRegister/checkGDPR"));
+    ASSERT_TRUE(HeadlessTouch::Tap(*driver, "Hall/FormRegister/buttonRegister"));
+    ASSERT_TRUE(driver->Exists("Hall/Attendere"));
+    ASSERT_TRUE(driver->Exists("Hall/FormRegister/Attendere"));
+    ASSERT_TRUE(RunUntil([this] { return driver->Exists("Hall/FormRegister/MessageBox"); }, 600));
+    driver->Step();
+    EXPECT_FALSE(driver->Exists("Hall/Attendere"));
+    EXPECT_FALSE(driver->Exists("Hall/FormRegister/Attendere"));
+    EXPECT_EQ(driver->Find("Hall/FormRegister/MessageBox/caption")->GetComponent<TextMesh>()->text, "Errore");
+    ASSERT_TRUE(HeadlessTouch::Tap(*driver, "Hall/FormRegister/MessageBox/button"));
+    driver->Step();
+    EXPECT_TRUE(driver->IsActive("Hall/FormRegister/rispostaSegreta"));
+    EXPECT_TRUE(driver->Find("Hall/FormRegister/buttonRegister")->GetComponent<BoxCollider>()->Enabled());
+}
+
+TEST_F(HallAccounts, OfflineRegistrationSucceedsAtOnce) {
+    Offline();
+    StartHall();
+    ASSERT_TRUE(LoggedOn());
+    hall->HandleRegister_OnRegister("Nuovo", kPass, 0, "fido");
+    ASSERT_TRUE(RunUntil([this] { return Caption() == Util_Texts::getText(3010); }, 60));
+    EXPECT_TRUE(server->RequestsTo(Script("register.php")).empty());
 }
 
 TEST_F(HallAccounts, RecoveryShowsTheQuestionThenThePassword) {
