@@ -4,6 +4,7 @@
 
 #include "account_fixture.h"
 #include "accounts/account_templates.h"
+#include "accounts/virtual_keyboard.h"
 #include "platform/engine/log.h"
 #include "platform/headless/headless_keys.h"
 #include "platform/headless/headless_touch.h"
@@ -25,7 +26,10 @@ protected:
         std::string origin = server.BaseUrl();
         origin.pop_back();
         ASSERT_TRUE(KOTRIL_Urls::SetOrigin(origin));
-        Boot([] { Instantiate(KOTRIL_AccountTemplates::RecoverPassword()); });
+        Boot([] {
+            Instantiate(KOTRIL_AccountTemplates::RecoverPassword());
+            KOTRIL_AccountTemplates::BuildKeyboard();
+        });
         form = Get<KOTRIL_FormRecoverPassword>("FormRecoverPassword");
         ASSERT_NE(form, nullptr);
         form->OnOK.Add(form, &outcomes, [this](std::string p) { outcomes.push_back("ok " + p); });
@@ -76,6 +80,14 @@ TEST_F(Recovery, AnswerIsSentLowerCasedAndThePasswordNeverLogged) {
     EXPECT_EQ(form->Risposta(), "rossi");
     EXPECT_FALSE(log.Contains(kSecret));
     EXPECT_FALSE(log.Contains("ROSSI"));
+}
+
+TEST_F(Recovery, VisibleKeyboardBlocksTheOkButton) {
+    KOTRIL_VirtualKeyboard::Open();
+    form->ButtonOnOK();
+    driver->Step(5);
+    EXPECT_FALSE(form->Busy());
+    EXPECT_TRUE(server.RequestsTo(kScript).empty());
 }
 
 TEST_F(Recovery, RefusedOrBrokenRepliesRaiseTheError) {

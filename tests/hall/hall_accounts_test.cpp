@@ -142,6 +142,26 @@ TEST_F(HallAccounts, RefusedLoginShowsItsBoxOverAFreshDisabledDialog) {
     EXPECT_TRUE(HeadlessKeys::Type(*driver, "Hall/DialogLogin/username", "x"));
 }
 
+TEST_F(HallAccounts, WithoutConnectionTheDialogWarnsOnceAndOkFallsBackToTheFirstMenu) {
+    KOTRIL_MainMenuController::IsConnect = [] { return false; };
+    StartHall();
+    ASSERT_TRUE(HeadlessTouch::Tap(*driver, "Hall/FirstMenu/buttonLogin"));
+    driver->Step();
+    EXPECT_EQ(Caption(), Util_Texts::getText(9));
+    EXPECT_EQ(BoxText(), Util_Texts::getText(10));
+    hall->HandleLogin_OnLogin("Mara", kPass);  // the box is up already: no second one, and no request
+    driver->Step();
+    int boxes = 0;
+    for (GameObject* child : driver->Find("Hall")->Children()) boxes += child->Name() == "MessageBox";
+    EXPECT_EQ(boxes, 1);
+    EXPECT_TRUE(FormsTo("login.php").empty());
+    ASSERT_TRUE(HeadlessTouch::Tap(*driver, "Hall/MessageBox/button"));
+    driver->Step();
+    EXPECT_FALSE(hall->_dialogLogin->GetGameObject()->ActiveSelf());
+    EXPECT_FALSE(hall->ButtonsEnabled());
+    EXPECT_TRUE(driver->IsActive("Hall/FirstMenu"));
+}
+
 TEST_F(HallAccounts, LogoutClearsThePlayerAndShowsTheFirstMenuThenItsBox) {
     Remember("Mara", 1, kPass);
     StartHall();
