@@ -14,7 +14,9 @@
 #include "platform/headless/headless_keys.h"
 #include "platform/headless/headless_touch.h"
 #include "platform/render/camera.h"
+#include "platform/storage/data_folder.h"
 #include "platform/toolkit/box_collider.h"
+#include "platform/toolkit/platform_runtime.h"
 #include "platform/toolkit/text_input.h"
 #include "platform/toolkit/text_mesh.h"
 #include "platform/toolkit/touch_manager.h"
@@ -350,6 +352,49 @@ TEST_F(HallAccounts, FailedQuestionRequestsLeadBackToTheLoginDialog) {
         ASSERT_NE(hall->_dialogLogin.Get(), nullptr) << shown;
         EXPECT_TRUE(hall->_dialogLogin->GetGameObject()->ActiveInHierarchy()) << shown;
     }
+}
+
+TEST_F(HallAccounts, NewPlayerRegistersLogsOnAndOut) {
+    LogCapture log;
+    server->ReplyFile(Script("register.php"), "replies/register.xml");
+    KOTRIL_BadWords::_database = {"porco"};
+    StartHall();
+    ASSERT_TRUE(driver->IsActive("Hall/FirstMenu"));
+    ASSERT_TRUE(HeadlessTouch::Tap(*driver, "Hall/FirstMenu/buttonRegister"));
+    driver->Step();
+    ASSERT_TRUE(HeadlessTouch::Tap(*driver, "Hall/FormRegister/checkGDPR"));
+    const auto check = [this](const char* user, const char* message) {
+        auto* input = driver->Find("Hall/FormRegister/username")->GetComponent<TextInput>();
+        input->SetText("");
+        ASSERT_TRUE(HeadlessKeys::Type(*driver, "Hall/FormRegister/username", user));
+        ASSERT_TRUE(HeadlessTouch::Tap(*driver, "Hall/FormRegister/buttonRegister"));
+        EXPECT_EQ(driver->Find("Hall/FormRegister/MessageBox/text")->GetComponent<TextMesh>()->text, message);
+        ASSERT_TRUE(HeadlessTouch::Tap(*driver, "Hall/FormRegister/MessageBox/button"));
+        driver->Step();
+    };
+    check("Mara", "Completare tutti i campi!");
+    ASSERT_TRUE(HeadlessKeys::Type(*driver, "Hall/FormRegister/password", kPass));
+    ASSERT_TRUE(HeadlessKeys::Type(*driver, "Hall/FormRegister/rispostaSegreta", "fido"));
+    check("Ma ra", "Caratteri non validi dentro lo user!");
+    check("Porcospino", "Parole non consentite dentro username!");
+    driver->Find("Hall/FormRegister/username")->GetComponent<TextInput>()->SetText("Mara");
+    ASSERT_TRUE(HeadlessTouch::Tap(*driver, "Hall/FormRegister/buttonRegister"));
+    ASSERT_TRUE(RunUntil([this] { return Caption() == Util_Texts::getText(3010); }, 600));
+    ASSERT_TRUE(HeadlessTouch::Tap(*driver, "Hall/MessageBox/button"));
+    driver->Step();
+    ASSERT_TRUE(hall->_dialogLogin);
+    EXPECT_EQ(hall->_dialogLogin->_username->Text(), "Mara");
+    EXPECT_EQ(HeadlessKeys::Shown(*driver, "Hall/DialogLogin/password"), "******");
+    EXPECT_TRUE(HeadlessTouch::Screenshot(DataFolder::Root() / "dialog.png"));
+    PlatformRuntime::CloseDisplay();
+    ASSERT_TRUE(HeadlessTouch::Tap(*driver, "Hall/DialogLogin/buttonLogin"));
+    ASSERT_TRUE(LoggedOn());
+    EXPECT_TRUE(KOTRIL_GameData::Logon);
+    hall->HandleButtons_OnButtonLogout();
+    driver->Step();
+    EXPECT_TRUE(driver->IsActive("Hall/FirstMenu"));
+    EXPECT_EQ(Caption(), Util_Texts::getText(20026));
+    for (const auto& line : log.Lines()) EXPECT_EQ(line.text.find(kPass), std::string::npos) << line.text;
 }
 
 }  // namespace
