@@ -36,3 +36,11 @@ std::string HeadlessKeys::Shown(HeadlessDriver& driver, std::string_view path) {
     TextInput* input = g ? g->GetComponent<TextInput>() : nullptr;
     return input ? input->Shown() : std::string();
 }
+
+void HeadlessDriver::PressKey(int code) {
+    HeadlessKeys::PressKey(code);
+}
+
+bool HeadlessDriver::Type(std::string_view path, const std::string& text) {
+    return HeadlessKeys::Type(*this, path, text);
+}

@@ -30,7 +30,7 @@ TEST_F(TextControls, TypedTextEndsTheEditAndDisabledInputRefusesIt) {
     std::vector<std::string> ended;
     input->OnEndEdit.Add(input, &ended, [&ended](std::string t) { ended.push_back(t); });
     EXPECT_EQ(input->label->text, "Username");
-    ASSERT_TRUE(HeadlessKeys::Type(*driver, "Field", "bob\n"));  // no control character gets in
+    ASSERT_TRUE(driver->Type("Field", "bob\n"));  // no control character gets in
     EXPECT_EQ(input->Text(), "bob");
     EXPECT_EQ(HeadlessKeys::Shown(*driver, "Field"), "bob");
     EXPECT_EQ(ended, std::vector<std::string>{"bob"});
@@ -61,7 +61,7 @@ TEST_F(TextControls, FocusedInputTakesKeyboardTextBackspaceAndReturn) {
     HeadlessKeys::PressKey(KeyState::kBackspace);
     driver->Step(2);
     EXPECT_EQ(input->Text(), "ab");
-    HeadlessKeys::PressKey(KeyState::kReturn);
+    driver->PressKey(KeyState::kReturn);
     driver->Step(2);
     EXPECT_FALSE(input->IsFocused());
     EXPECT_EQ(ends, 1);
