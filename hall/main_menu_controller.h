@@ -20,8 +20,6 @@ public:
 
     // The reachability flag; the connection probe sets it.
     static inline std::function<bool()> IsConnect = [] { return true; };
-    // Resets every first-run and tutorial flag after a registration; the tutorial helper fills it.
-    static inline std::function<void()> ResetTutorials;
 
     Template _mainMenuTemplate;
     Template _dialogLoginTemplate;

@@ -4,6 +4,7 @@
 #include "core/form_message_box.h"
 #include "core/game_data.h"
 #include "core/player.h"
+#include "core/reset_tutorial.h"
 #include "foundation/file.h"
 #include "foundation/texts.h"
 #include "hall/main_menu_controller.h"
@@ -162,10 +163,8 @@ void KOTRIL_MainMenuController::HandleRegister_Done() {
     } else {
         OnRegisterDone();
     }
-    if (ResetTutorials)
-        ResetTutorials();
-    else
-        Log::Warning("hall: no tutorial reset helper; first-run flags kept");
+    // A new account sees every tutorial again.
+    KOTRIL_ResetTutorial::Reset();
 }
 
 void KOTRIL_MainMenuController::OnRegisterDone() {

@@ -9,6 +9,7 @@
 #include "core/player.h"
 #include "foundation/file.h"
 #include "foundation/texts.h"
+#include "hall/hall_scene.h"
 #include "hall/main_menu_controller.h"
 #include "platform/engine/log.h"
 #include "platform/headless/headless_keys.h"
@@ -47,17 +48,7 @@ protected:
         cam->SetTag("MainCamera");
         cam->AddComponent<Camera>();
         auto* root = GameObject::Create("Hall");
-        KOTRIL_AccountTemplates::BuildKeyboard(root);
-        auto* logout = GameObject::Create("buttonLogout", root);
-        hall = root->AddComponent<KOTRIL_MainMenuController>();
-        hall->_mainMenuTemplate = KOTRIL_AccountTemplates::FirstMenu();
-        hall->_dialogLoginTemplate = KOTRIL_AccountTemplates::DialogLogin();
-        hall->_messageBoxTemplate = KOTRIL_AccountTemplates::MessageBox();
-        hall->_messageQuestionTemplate = KOTRIL_AccountTemplates::QuestionBox();
-        hall->_attendereTemplate = KOTRIL_AccountTemplates::Attendere();
-        hall->_recoverPasswordTemplate = KOTRIL_AccountTemplates::RecoverPassword();
-        hall->_formRegister = Ref<GameObject>(KOTRIL_AccountTemplates::BuildRegisterForm(root));
-        hall->_buttonLogout = Ref<GameObject>(logout);
+        hall = HallScene::BuildAccountSide(root);
         driver->Step(2);
     }
     void Remember(const char* user, int remember, const char* pass) {
@@ -245,6 +236,8 @@ TEST_F(HallAccounts, OfflineDeletionSendsNothing) {
 
 TEST_F(HallAccounts, RegistrationSucceedsThenTheDialogShowsTheNewAccount) {
     server->ReplyFile(Script("register.php"), "replies/register.xml");
+    PlayerPrefs::SetInt("_tutorial1", 1);
+    PlayerPrefs::SetInt("_deckmessage", 1);
     StartHall();
     ASSERT_TRUE(HeadlessTouch::Tap(*driver, "Hall/FirstMenu/buttonRegister"));
     driver->Step();
@@ -260,6 +253,9 @@ TEST_F(HallAccounts, RegistrationSucceedsThenTheDialogShowsTheNewAccount) {
     EXPECT_EQ(FormsTo("register.php").at(0).rfind("username=Nuovo_1&password=", 0), 0u);
     EXPECT_FALSE(driver->IsActive("Hall/FormRegister"));
     EXPECT_EQ(PlayerPrefs::GetInt("_rememberme"), 1);
+    // The new account sees every tutorial again.
+    EXPECT_EQ(PlayerPrefs::GetInt("_tutorial1", -1), 0);
+    EXPECT_EQ(PlayerPrefs::GetInt("_deckmessage", -1), 0);
     ASSERT_TRUE(HeadlessTouch::Tap(*driver, "Hall/MessageBox/button"));
     driver->Step();
     auto* form = driver->Find("Hall/DialogLogin")->GetComponent<KOTRIL_FormLogin>();
