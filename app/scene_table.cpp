@@ -2,6 +2,7 @@
 
 #include "accounts/avatar_test_scenes.h"
 #include "app/boot_scenes.h"
+#include "cards/card_view_scene.h"
 #include "foundation/library_test_scenes.h"
 #include "server/server_test_scenes.h"
 
@@ -21,4 +22,5 @@ void RegisterScenes() {
     LibraryTestScenes::Register();
     ServerTestScenes::Register();
     AvatarTestScenes::Register();
+    KOTRIL_CardViewScene::Register();
 }

@@ -51,7 +51,12 @@ KOTRIL_WinBlackCard* KOTRIL_WinBlackCard::Build(GameObject* parent) {
     win->_textShadow = Caption(popup, "TextShadow", {0.06f, 5.44f, 0}, {0, 0, 0, 0.6f});
     win->_text = Caption(popup, "Text", {0, 5.5f, 0}, Color::White());
     win->_spot = Spotlight();
-    win->_templateCardSource = KOTRIL_CardBlackTemplates::Black();
+    // The prize card at the size its pulse starts from.
+    win->_templateCardSource = Template("WinBlackCardSource", [](GameObject* parent) {
+        GameObject* card = KOTRIL_CardBlackTemplates::Black().GetBuilder()(parent);
+        card->transform.localScale = {0.5f, 0.5f, 0.5f};
+        return card;
+    });
     popup->SetActive(false);
     return win;
 }
@@ -121,7 +126,8 @@ void KOTRIL_WinBlackCard::ShowPrize(const std::string& line) {
 
     CloseCard();  // the card of an earlier prize goes with it
     GameObject* slot = GetGameObject()->Find("Card");
-    GameObject* card = Instantiate(_templateCardSource, slot ? slot : GetGameObject());
+    GameObject* card =
+        _templateCardSource ? Instantiate(_templateCardSource, slot ? slot : GetGameObject()) : nullptr;
     _templateCard = card;
     if (card) {
         card->transform.SetPosition(Vector3::Zero());
@@ -136,7 +142,7 @@ void KOTRIL_WinBlackCard::ShowPrize(const std::string& line) {
             view->SetPriority(100);
             _currentBlackCard = view;
         }
-        if (GameObject* spot = Instantiate(_spot, card)) {
+        if (GameObject* spot = _spot ? Instantiate(_spot, card) : nullptr) {
             spot->transform.SetPosition(Vector3::Zero());
             spot->transform.localPosition = Vector3::Zero();
             spot->transform.localScale = {2, 2, 1};

@@ -102,6 +102,23 @@ TEST_F(CardBlackEntityTest, LoaderMakesNinePartsOverAThirdOfASecondAndDropsThemW
     EXPECT_FALSE(loader->IsLoaded());
 }
 
+TEST_F(CardBlackEntityTest, WithoutLoaderThePartsAreFilledBeforeCreateReturns) {
+    KOTRIL_CardBlackEntity* view = MakeBlack();
+    GameObject* skin = view->GetGameObject()->Find("skin");
+    Object::DestroyImmediate(skin->GetComponent<KOTRIL_CardBlackLoadAsync>());
+    for (const char* part : kParts) Instantiate(KOTRIL_CardBlackTemplates::BlackPart(part), skin);
+    int loaded = 0;
+    view->onLoaded.Add(nullptr, &loaded, [&](KOTRIL_CardBlackEntity*) { ++loaded; });
+    view->Create(Record(BlackLine("bkvn", 4206, 2, 2, 1, 2)), true);
+    EXPECT_EQ(loaded, 1);
+    EXPECT_EQ(Text(view, "title"), "Poison(+2)");
+    EXPECT_EQ(Text(view, "counter"), "1/2");
+    EXPECT_EQ(Icon(view), "cardblack_veleno");
+    driver.Step(30);
+    EXPECT_TRUE(Loading(view));  // the placeholder Create activated stays
+    EXPECT_EQ(loaded, 1);
+}
+
 TEST_F(CardBlackEntityTest, RebuiltViewAnswersOneTapWithOneEvent) {
     KOTRIL_CardBlackEntity* view = MakeBlack();
     view->_enableDestroyButton = true;
