@@ -285,6 +285,12 @@ void KOTRIL_CardSpecialEntity::CallDestroyCard() {
 
 // ---- the flight of the power onto a match card
 
+void KOTRIL_CardSpecialEntity::OnDisable() {
+    KOTRIL_CardEntity::OnDisable();
+    if (GameObject* copy = _effectCopy.Get()) Object::Destroy(copy);
+    _effectCopy.Reset();
+}
+
 void KOTRIL_CardSpecialEntity::StartCardEffectToGameCard(GameObject* card, Vector3 destination) {
     _cardToEffect = card;
     StartRoutine(__startCardEffectToGameCard(destination));
@@ -307,6 +313,7 @@ Routine KOTRIL_CardSpecialEntity::__startCardEffectToGameCard(Vector3 destinatio
         text->sortingOrder = value->sortingOrder;
         text->SetColor(value->GetColor());
         copy = o;
+        _effectCopy = o;
     }
     Util_AudioManager::Play("CartaSpeciale", 0);
     SetPriority(200);

@@ -44,6 +44,8 @@ public:
     void CallInfoCard();
     void CallDestroyCard() override;
 
+    void OnDisable() override;
+
 private:
     Routine __crateSpecial(CardRef properties, bool loadAnimal);
     Routine __startCardEffectToGameCard(Vector3 destination);
@@ -52,4 +54,6 @@ private:
     void ValuesFromRecord();
     void SetEffectsDrawn(bool value);
     bool _handlersAttached = false;
+    // The flying copy has no parent; it goes when the flight stops with this card.
+    Ref<GameObject> _effectCopy;
 };

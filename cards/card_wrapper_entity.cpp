@@ -1,5 +1,6 @@
 #include "cards/card_wrapper_entity.h"
 
+#include "cards/card_black_entity.h"
 #include "cards/card_special_entity.h"
 #include "platform/engine/game_object.h"
 
@@ -31,8 +32,7 @@ KOTRIL_CardEntity* KOTRIL_CardWrapperEntity::AnimalOnly() const {
 void KOTRIL_CardWrapperEntity::LookUp() {
     _cardSpecialEntity = GetComponent<KOTRIL_CardSpecialEntity>();
     _cardEntity = GetComponent<KOTRIL_CardEntity>();
-    KOTRIL_CardEntity* view = _cardEntity.Get();
-    _cardBlackEntity = view && view->_isBlack && !_cardSpecialEntity ? view : nullptr;
+    _cardBlackEntity = GetComponent<KOTRIL_CardBlackEntity>();
 }
 
 void KOTRIL_CardWrapperEntity::StartView(KOTRIL_CardEntity* view) {

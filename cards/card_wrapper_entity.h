@@ -3,6 +3,7 @@
 // its family; starts the view when the object starts and gives it its per-frame turn.
 #include "cards/card_entity.h"
 
+class KOTRIL_CardBlackEntity;
 class KOTRIL_CardSpecialEntity;
 
 class KOTRIL_CardWrapperEntity : public Component {
@@ -43,7 +44,6 @@ public:
     void Update() override;
 
 private:
-    // The black view: a card view that calls itself black.
     KOTRIL_CardEntity* Black() const;
     KOTRIL_CardEntity* Special() const;
     // Black, else special, else the view found.
@@ -58,6 +58,6 @@ private:
 
     Ref<KOTRIL_CardSpecialEntity> _cardSpecialEntity;
     Ref<KOTRIL_CardEntity> _cardEntity;
-    Ref<KOTRIL_CardEntity> _cardBlackEntity;
+    Ref<KOTRIL_CardBlackEntity> _cardBlackEntity;
     Ref<KOTRIL_CardEntity> _started;
 };

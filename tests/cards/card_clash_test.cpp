@@ -3,6 +3,7 @@
 
 #include "card_view_fixture.h"
 #include "foundation/popup.h"
+#include "platform/render/sprite_renderer.h"
 #include "platform/toolkit/text_mesh.h"
 
 namespace {
@@ -147,4 +148,18 @@ TEST_F(CardClash, ResultMarks) {
     v->HideResults();
     EXPECT_FALSE(v->_objectSuccessed->ActiveSelf());
     EXPECT_EQ(v->result(), KOTRIL_CardEntity::Result::kSuccessed);
+}
+
+TEST_F(CardClash, InvolutionThrowsTheCardBackToLevelOneWithItsPetPicture) {
+    KOTRIL_CardEntity* v = Build("@7@m@4001@l@bear@bg_land@12@9@40@1@1.2@1.5@20@16@0@0@0@1");
+    ASSERT_EQ(v->Properties()->Evolution(), KOTRIL_CardProperties::AAcard_Evolution::kAdult);
+    const auto adult = v->Animal()->sprite;
+    v->Involved();
+    EXPECT_EQ(v->Properties()->Exp(), 1);
+    EXPECT_EQ(v->Attack(), v->Properties()->Attack());
+    EXPECT_TRUE(v->IsAction());
+    ASSERT_TRUE(driver.RunUntil([&] { return !v->IsAction(); }, 5));
+    ASSERT_NE(v->Animal()->sprite, nullptr);
+    EXPECT_NE(v->Animal()->sprite, adult);
+    EXPECT_EQ(v->Animal()->sprite->name, "bear_pet");
 }

@@ -183,3 +183,14 @@ TEST_F(CardSpecial, ALongFrameStillReachesAListenerAddedFirst) {
     EXPECT_EQ(done, 1);
     EXPECT_FALSE(v->IsAction());
 }
+
+TEST_F(CardSpecial, AFlightStoppedByDestroyingTheCardTakesItsCopyAlong) {
+    KOTRIL_CardSpecialEntity* v = Special();
+    const std::string label = v->_objectPowerValue->GetGameObject()->Name();
+    v->StartCardEffectToGameCard(nullptr, {3, 3, 0});
+    driver.Step(2);
+    ASSERT_NE(FindRoot(label), nullptr);
+    Object::Destroy(v->GetGameObject());
+    driver.Step(2);
+    EXPECT_EQ(FindRoot(label), nullptr);
+}
