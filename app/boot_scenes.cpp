@@ -1,5 +1,6 @@
 #include "app/boot_scenes.h"
 
+#include "accounts/bad_words.h"
 #include "core/fake_main_menu.h"
 #include "core/game_data.h"
 #include "core/game_manager.h"
@@ -15,6 +16,7 @@
 #include "foundation/debug_console.h"
 #include "foundation/file.h"
 #include "foundation/texts.h"
+#include "hall/hall_scene.h"
 #include "platform/engine/game_object.h"
 #include "platform/engine/scene_manager.h"
 #include "platform/render/camera.h"
@@ -123,6 +125,7 @@ void BuildBoot() {
         Util_AudioManager::BuiltInSounds();
     GameObject::Create("MusicManager")->AddComponent<KOTRIL_MusicManager>();
     GameObject::Create("DebugConsole")->AddComponent<DebugConsole>();
+    GameObject::Create("BadWords")->AddComponent<KOTRIL_BadWords>();
     Label("Title", "KOTRIL", {0, 0.5f, 0}, 1.2f);
 }
 
@@ -180,7 +183,9 @@ void BuildScreen(const std::string& name) {
 void BuildHall() {
     // The hall keeps its records under the empty tag; the applied update tags are read under it.
     Util_File::UseTag("");
-    BuildScreen("MainMenu");
+    Camera2D();
+    Label("Title", "MainMenu", {0, 4.2f, 0}, 0.5f);
+    HallScene::BuildAccountSide(GameObject::Create("MainMenu"));
     GameObject::Create("SkipUpdate")->AddComponent<KOTRIL_SkipUpdate>();
     GameObject::Create("PictureRoad")->AddComponent<HallPictureRoad>();
 }

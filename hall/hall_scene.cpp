@@ -1,0 +1,42 @@
+#include "hall/hall_scene.h"
+
+#include "accounts/account_templates.h"
+#include "hall/main_menu_controller.h"
+#include "platform/engine/game_object.h"
+#include "platform/toolkit/box_collider.h"
+#include "platform/toolkit/sprite.h"
+#include "platform/toolkit/text_mesh.h"
+#include "platform/toolkit/touch_item.h"
+
+namespace HallScene {
+
+KOTRIL_MainMenuController* BuildAccountSide(GameObject* root) {
+    KOTRIL_AccountTemplates::BuildKeyboard(root);
+
+    auto* logout = GameObject::Create("buttonLogout", root);
+    logout->transform.localPosition = {6.2f, 4.2f, 0};
+    auto* sprite = logout->AddComponent<Sprite>();
+    sprite->SetSprite("ui", "ButtonLogout");
+    sprite->size = {2.2f, 0.7f};
+    sprite->sortingOrder = 20;
+    auto* label = GameObject::Create("Text", logout)->AddComponent<TextMesh>();
+    label->text = "Logout";
+    label->characterSize = 0.3f;
+    label->sortingOrder = 21;
+    logout->AddComponent<BoxCollider>()->size = {2.2f, 0.7f, 0};
+    auto* button = logout->AddComponent<TouchItem>();
+
+    auto* hall = root->AddComponent<KOTRIL_MainMenuController>();
+    hall->_mainMenuTemplate = KOTRIL_AccountTemplates::FirstMenu();
+    hall->_dialogLoginTemplate = KOTRIL_AccountTemplates::DialogLogin();
+    hall->_messageBoxTemplate = KOTRIL_AccountTemplates::MessageBox();
+    hall->_messageQuestionTemplate = KOTRIL_AccountTemplates::QuestionBox();
+    hall->_attendereTemplate = KOTRIL_AccountTemplates::Attendere();
+    hall->_recoverPasswordTemplate = KOTRIL_AccountTemplates::RecoverPassword();
+    hall->_formRegister = Ref<GameObject>(KOTRIL_AccountTemplates::BuildRegisterForm(root));
+    hall->_buttonLogout = Ref<GameObject>(logout);
+    button->OnClick.Add(hall, &KOTRIL_MainMenuController::HandleButtons_OnButtonLogout);
+    return hall;
+}
+
+}  // namespace HallScene
