@@ -82,8 +82,12 @@ void KOTRIL_AvatarEnemyProfile::SetData(AvatarRef data) {
         if (auto* star = _favourite->GetComponent<KOTRIL_FavoriteStar>()) star->_idAvatar = _data->_id;
 }
 
-void KOTRIL_AvatarEnemyProfile::Enable() { SetColliders(_buttons, true); }
-void KOTRIL_AvatarEnemyProfile::Disable() { SetColliders(_buttons, false); }
+void KOTRIL_AvatarEnemyProfile::Enable() {
+    SetColliders(_buttons, true);
+}
+void KOTRIL_AvatarEnemyProfile::Disable() {
+    SetColliders(_buttons, false);
+}
 
 void KOTRIL_AvatarEnemyProfile::Handle_OnSfida() {
     if (!OnChallenge.Empty()) OnChallenge.Raise(_data);
@@ -112,9 +116,15 @@ void KOTRIL_AvatarEnemyProfile::ShowMessageBox(const std::string& caption, const
 }
 
 // The opener closes the dialog on exit.
-void KOTRIL_AvatarEnemyProfile::HandleMessageBox_OnOK() { Handle_OnExit(); }
-void KOTRIL_AvatarEnemyProfile::Handle_OnSave() { Enable(); }
-void KOTRIL_AvatarEnemyProfile::HandleAvatarSetup_OnSaveError(std::string error) { ShowMessageBox("", error); }
+void KOTRIL_AvatarEnemyProfile::HandleMessageBox_OnOK() {
+    Handle_OnExit();
+}
+void KOTRIL_AvatarEnemyProfile::Handle_OnSave() {
+    Enable();
+}
+void KOTRIL_AvatarEnemyProfile::HandleAvatarSetup_OnSaveError(std::string error) {
+    ShowMessageBox("", error);
+}
 
 Routine KOTRIL_AvatarEnemyProfile::__getInfo(int idPlayer) {
     DebugConsole::Log("*** WWW:__getInfo");
@@ -127,8 +137,8 @@ Routine KOTRIL_AvatarEnemyProfile::__getInfo(int idPlayer) {
         const float started = Time::realtimeSinceStartup;
         HttpTransfer transfer = Http::Post(url, form);
         co_await *transfer;
-        DebugConsole::LogWarning("*** query time: " +
-                                 Number::Write(Time::realtimeSinceStartup - started) + "sec");
+        DebugConsole::LogWarning("*** query time: " + Number::Write(Time::realtimeSinceStartup - started) +
+                                 "sec");
         if (!transfer->Error().empty()) {
             DebugConsole::LogError(transfer->Error());
             ShowMessageBox("Error", transfer->Error());
@@ -151,8 +161,9 @@ Routine KOTRIL_AvatarEnemyProfile::__getInfo(int idPlayer) {
         if (!record) {
             ShowMessageBox(Util_Texts::getText(20014), Util_Texts::getText(20035));
         } else {
-            const KOTRIL_ProfileLook look = KOTRIL_GameData::OFFLINE ? KOTRIL_ProfileLook::FromHallPlayer(record)
-                                                                     : KOTRIL_ProfileLook::FromAvatar(record);
+            const KOTRIL_ProfileLook look = KOTRIL_GameData::OFFLINE
+                                                ? KOTRIL_ProfileLook::FromHallPlayer(record)
+                                                : KOTRIL_ProfileLook::FromAvatar(record);
             if (!_data) _data = std::make_shared<KOTRIL_ServerProtocol::AVATAR>();
             if (look.bot) _data->_isBot = *look.bot;
             if (look.version) _data->_version = *look.version;

@@ -36,7 +36,9 @@ void KOTRIL_AvatarEnemyProfileDungeon::OnDisable() {
     KOTRIL_FavoriteStar::OnFavoriteAfterDelete.Remove(this, &KOTRIL_AvatarEnemyProfileDungeon::Enable);
 }
 
-void KOTRIL_AvatarEnemyProfileDungeon::Name(const std::string& text) { ShowProfileLabel(_name.Get(), text); }
+void KOTRIL_AvatarEnemyProfileDungeon::Name(const std::string& text) {
+    ShowProfileLabel(_name.Get(), text);
+}
 
 void KOTRIL_AvatarEnemyProfileDungeon::ShowFigures(int forza, int vinte, int pareggiate, int perse) {
     ShowProfileLabel(_expGiocatore.Get(), std::to_string(forza));
@@ -124,8 +126,12 @@ void KOTRIL_AvatarEnemyProfileDungeon::ShowMessageBox(const std::string& caption
     box->SetActive(true);
 }
 
-void KOTRIL_AvatarEnemyProfileDungeon::HandleMessageBox_OnOK() { Handle_OnExit(); }
-void KOTRIL_AvatarEnemyProfileDungeon::Handle_OnSave() { Enable(); }
+void KOTRIL_AvatarEnemyProfileDungeon::HandleMessageBox_OnOK() {
+    Handle_OnExit();
+}
+void KOTRIL_AvatarEnemyProfileDungeon::Handle_OnSave() {
+    Enable();
+}
 void KOTRIL_AvatarEnemyProfileDungeon::HandleAvatarSetup_OnSaveError(std::string error) {
     ShowMessageBox("", error);
 }

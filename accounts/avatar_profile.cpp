@@ -116,8 +116,12 @@ void KOTRIL_AvatarProfile::SelectTab(bool profile) {
 }
 
 // The two handlers are crossed: the template binds each to the other tab's button.
-void KOTRIL_AvatarProfile::Handle_ToggleProfile() { SelectTab(false); }
-void KOTRIL_AvatarProfile::Handle_ToggleMissioni() { SelectTab(true); }
+void KOTRIL_AvatarProfile::Handle_ToggleProfile() {
+    SelectTab(false);
+}
+void KOTRIL_AvatarProfile::Handle_ToggleMissioni() {
+    SelectTab(true);
+}
 
 void KOTRIL_AvatarProfile::Handle_OnSetup() {
     if (_avatarSetup) return;

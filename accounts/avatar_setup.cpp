@@ -14,13 +14,25 @@ void RaiseIfHeard(const Event<>& e) {
 
 }  // namespace
 
-void KOTRIL_AvatarSetup::HandleButton_Capelli() { RaiseIfHeard(OnButtonCapelli); }
-void KOTRIL_AvatarSetup::HandleButton_Volto() { RaiseIfHeard(OnButtonVolto); }
-void KOTRIL_AvatarSetup::HandleButton_Corpo() { RaiseIfHeard(OnButtonCorpo); }
-void KOTRIL_AvatarSetup::HandleButton_Gambe() { RaiseIfHeard(OnButtonGambe); }
-void KOTRIL_AvatarSetup::HandleButton_Extra() { RaiseIfHeard(OnButtonExtra); }
+void KOTRIL_AvatarSetup::HandleButton_Capelli() {
+    RaiseIfHeard(OnButtonCapelli);
+}
+void KOTRIL_AvatarSetup::HandleButton_Volto() {
+    RaiseIfHeard(OnButtonVolto);
+}
+void KOTRIL_AvatarSetup::HandleButton_Corpo() {
+    RaiseIfHeard(OnButtonCorpo);
+}
+void KOTRIL_AvatarSetup::HandleButton_Gambe() {
+    RaiseIfHeard(OnButtonGambe);
+}
+void KOTRIL_AvatarSetup::HandleButton_Extra() {
+    RaiseIfHeard(OnButtonExtra);
+}
 // Steps the colour; nothing in the editor draws random parts.
-void KOTRIL_AvatarSetup::HandleButton_Casuale() { RaiseIfHeard(OnButtonColore); }
+void KOTRIL_AvatarSetup::HandleButton_Casuale() {
+    RaiseIfHeard(OnButtonColore);
+}
 
 void KOTRIL_AvatarSetup::SetSex(bool male) {
     if (_buttonFilterMale) _buttonFilterMale->SetOn(male, false);

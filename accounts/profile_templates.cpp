@@ -152,10 +152,11 @@ Template KOTRIL_ProfileTemplates::OwnProfile() {
         p->_parametersMissions = Ref<GameObject>(missions);
 
         auto* buttons = GameObject::Create("Buttons", root);
-        p->_buttons.emplace_back(Button(buttons, "Exit", {4.2f, 3.2f, 0}, "X", p, &P::Handle_OnExit, {0.7f, 0.7f}));
+        p->_buttons.emplace_back(
+            Button(buttons, "Exit", {4.2f, 3.2f, 0}, "X", p, &P::Handle_OnExit, {0.7f, 0.7f}));
         p->_buttons.emplace_back(Button(buttons, "Editor", {-3.6f, -2.8f, 0}, "Edit", p, &P::Handle_OnSetup));
-        auto* erase = Button(buttons, "Erase", {2.6f, -2.8f, 0}, "Delete account", p, &P::Handle_OnErase,
-                             {2.6f, 0.6f});
+        auto* erase =
+            Button(buttons, "Erase", {2.6f, -2.8f, 0}, "Delete account", p, &P::Handle_OnErase, {2.6f, 0.6f});
         p->_buttons.emplace_back(erase);
         p->_eraseButton = Ref<GameObject>(erase);
         return root;
@@ -199,8 +200,10 @@ Template KOTRIL_ProfileTemplates::ServerProfile() {
             Figure(root, {-3, 0, 0})->GetComponent<KOTRIL_AvatarCharacterSetup>());
         using D = KOTRIL_AvatarEnemyProfile;
         auto* buttons = GameObject::Create("Buttons", root);
-        d->_buttons.emplace_back(Button(buttons, "Challenge", {0, -2.6f, 0}, "Challenge", d, &D::Handle_OnSfida));
-        d->_buttons.emplace_back(Button(buttons, "Exit", {4.2f, 2.9f, 0}, "X", d, &D::Handle_OnExit, {0.7f, 0.7f}));
+        d->_buttons.emplace_back(
+            Button(buttons, "Challenge", {0, -2.6f, 0}, "Challenge", d, &D::Handle_OnSfida));
+        d->_buttons.emplace_back(
+            Button(buttons, "Exit", {4.2f, 2.9f, 0}, "X", d, &D::Handle_OnExit, {0.7f, 0.7f}));
         d->_buttons.emplace_back(Button(buttons, "Erase", {2.5f, -2.6f, 0}, "Remove", d, &D::Handle_OnErase));
         return root;
     });
@@ -231,8 +234,10 @@ Template KOTRIL_ProfileTemplates::DungeonProfile() {
             Figure(root, {-3, 0, 0})->GetComponent<KOTRIL_AvatarCharacterSetup>());
         using D = KOTRIL_AvatarEnemyProfileDungeon;
         auto* buttons = GameObject::Create("Buttons", root);
-        d->_buttons.emplace_back(Button(buttons, "Challenge", {0, -2.6f, 0}, "Challenge", d, &D::Handle_OnSfida));
-        d->_buttons.emplace_back(Button(buttons, "Exit", {4.2f, 2.9f, 0}, "X", d, &D::Handle_OnExit, {0.7f, 0.7f}));
+        d->_buttons.emplace_back(
+            Button(buttons, "Challenge", {0, -2.6f, 0}, "Challenge", d, &D::Handle_OnSfida));
+        d->_buttons.emplace_back(
+            Button(buttons, "Exit", {4.2f, 2.9f, 0}, "X", d, &D::Handle_OnExit, {0.7f, 0.7f}));
         return root;
     });
 }

@@ -1,6 +1,7 @@
 #include "app/scene_table.h"
 
 #include "accounts/avatar_test_scenes.h"
+#include "accounts/login_test_scene.h"
 #include "accounts/profile_test_scenes.h"
 #include "app/boot_scenes.h"
 #include "cards/card_view_scene.h"
@@ -24,5 +25,6 @@ void RegisterScenes() {
     ServerTestScenes::Register();
     AvatarTestScenes::Register();
     ProfileTestScenes::Register();
+    LoginTestScene::Register();
     KOTRIL_CardViewScene::Register();
 }

@@ -36,12 +36,14 @@ protected:
     // Name, strength, won/lost/drawn/total.
     std::string Labels() {
         const std::string r = "AvatarEnemyProfile/";
-        return Text(r + "Name") + " " + Text(r + "Exp") + " " + Text(r + "Won") + "/" + Text(r + "Lost") + "/" +
-               Text(r + "Drawn") + "/" + Text(r + "Played");
+        return Text(r + "Name") + " " + Text(r + "Exp") + " " + Text(r + "Won") + "/" + Text(r + "Lost") +
+               "/" + Text(r + "Drawn") + "/" + Text(r + "Played");
     }
     static std::string Reply(const std::string& attrs) {
-        return "<result><message>ok</message><avatar avatar_hair=\"3\" avatar_face=\"12\" avatar_dressup=\"4\" "
-               "avatar_dressdown=\"5\" avatar_gadget=\"1\" avatar_color=\"2\" avatar_win=\"3\" avatar_lose=\"2\" "
+        return "<result><message>ok</message><avatar avatar_hair=\"3\" avatar_face=\"12\" "
+               "avatar_dressup=\"4\" "
+               "avatar_dressdown=\"5\" avatar_gadget=\"1\" avatar_color=\"2\" avatar_win=\"3\" "
+               "avatar_lose=\"2\" "
                "avatar_draw=\"1\" avatar_power=\"77\" " +
                attrs + "/></result>";
     }
@@ -54,8 +56,9 @@ TEST_F(EnemyProfile, OfflineReadsThePlayerFromTheHallList) {
     driver->Step(2);
     // A computer player's name is the number of its text.
     EXPECT_EQ(Labels(), Util_Texts::getText(212) + " 43 10/5/4/19");
-    EXPECT_EQ(Layers(*p->_avatar),
-              "AvatarFemale character2:on gambe1:on corpo1:on braccio2:on character_00:on capelli10:on extra2:on");
+    EXPECT_EQ(
+        Layers(*p->_avatar),
+        "AvatarFemale character2:on gambe1:on corpo1:on braccio2:on character_00:on capelli10:on extra2:on");
     EXPECT_TRUE(p->_background->rendererEnabled);
     EXPECT_EQ(p->GetTransform().Position().x, 0);
     EXPECT_EQ(loaded, 1);
@@ -64,7 +67,8 @@ TEST_F(EnemyProfile, OfflineReadsThePlayerFromTheHallList) {
 
     auto* missing = Open(999);
     driver->Step(2);
-    EXPECT_EQ(Boxes(), (std::vector<std::string>{Util_Texts::getText(20014) + "|" + Util_Texts::getText(20035)}));
+    EXPECT_EQ(Boxes(),
+              (std::vector<std::string>{Util_Texts::getText(20014) + "|" + Util_Texts::getText(20035)}));
     EXPECT_TRUE(missing->_avatar->_volto->rendererEnabled);
     EXPECT_EQ(loaded, 2);
 }
@@ -76,10 +80,13 @@ TEST_F(EnemyProfile, OnlineShowsTheReplysLookAndResults) {
     };
     const std::string bot = Util_Texts::getText(212);
     const std::vector<Case> cases = {
-        {"avatar_sex=\"M\" avatar_version=\"1,5\"", "Bruno", "Bruno 77 3/2/1/6", "AvatarMale", "capelli4", 1.5f},
-        {"avatar_sex=\"F\" avatar_bot=\"TRUE\"", "212", bot + " 77 3/2/1/6", "AvatarFemale", "capelli4", 1.0f},
+        {"avatar_sex=\"M\" avatar_version=\"1,5\"", "Bruno", "Bruno 77 3/2/1/6", "AvatarMale", "capelli4",
+         1.5f},
+        {"avatar_sex=\"F\" avatar_bot=\"TRUE\"", "212", bot + " 77 3/2/1/6", "AvatarFemale", "capelli4",
+         1.0f},
         {"avatar_sex=\"m\" avatar_bot=\"false\"", "212", "212 77 3/2/1/6", "AvatarFemale", "capelli4", 1.0f},
-        {"avatar_sex=\"\" avatar_version=\"2.25\"", "Ada", "Ada 77 3/2/1/6", "AvatarFemale", "capelli4", 2.25f},
+        {"avatar_sex=\"\" avatar_version=\"2.25\"", "Ada", "Ada 77 3/2/1/6", "AvatarFemale", "capelli4",
+         2.25f},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.attrs);
@@ -154,7 +161,8 @@ TEST_F(EnemyProfile, TheStarsQuestionBlocksTheButtonsUntilAnswered) {
     auto* p = Open(110);
     driver->Step(2);
     std::vector<std::string> said;
-    p->OnChallenge.Add(nullptr, this, [&](AvatarRef r) { said.push_back("challenge " + std::to_string(r->_id)); });
+    p->OnChallenge.Add(nullptr, this,
+                       [&](AvatarRef r) { said.push_back("challenge " + std::to_string(r->_id)); });
     p->OnExit.Add(nullptr, this, [&] { said.push_back("exit"); });
     KOTRIL_FavoriteStar::OnFavoriteBeforeDelete.Raise();
     ASSERT_TRUE(Tap("AvatarEnemyProfile/Buttons/Exit"));
@@ -201,7 +209,8 @@ TEST_F(EnemyProfile, TheDungeonProfileShowsOneTotemAndItsBackground) {
         EXPECT_EQ(active(g->Find("totems")), c.totems);
         EXPECT_EQ(active(g->Find("dungeons")), c.dungeons);
         EXPECT_FALSE(p->_avatar->GetGameObject()->ActiveSelf());
-        EXPECT_EQ(Text("AvatarEnemyProfileDungeon/Exp") + " " + Text("AvatarEnemyProfileDungeon/Played"), "30 10");
+        EXPECT_EQ(Text("AvatarEnemyProfileDungeon/Exp") + " " + Text("AvatarEnemyProfileDungeon/Played"),
+                  "30 10");
         EXPECT_EQ(Text("AvatarEnemyProfileDungeon/Lost"), "3");
         // The challenge hands on no record.
         int challenges = 0;

@@ -15,7 +15,8 @@ class OwnProfile : public ProfileFixture {
 protected:
     KOTRIL_ServerProtocol::AVATAR& Record() { return *game->Player()->Properties()->_avatar; }
     KOTRIL_AvatarProfile* Open() {
-        auto* dialog = Instantiate(KOTRIL_ProfileTemplates::OwnProfile())->GetComponent<KOTRIL_AvatarProfile>();
+        auto* dialog =
+            Instantiate(KOTRIL_ProfileTemplates::OwnProfile())->GetComponent<KOTRIL_AvatarProfile>();
         const auto& a = Record();
         dialog->UpdateAll(a._grender, a._index_hair, a._index_head, a._index_body, a._index_legs,
                           a._index_gadget, a._index_color);
@@ -42,7 +43,8 @@ protected:
         auto doc = XmlDocument::Parse(text);
         if (!doc) return "unreadable";
         std::string out;
-        for (auto a : doc->Root().child("avatar").attributes()) out += std::string(a.name()) + "=" + a.value() + " ";
+        for (auto a : doc->Root().child("avatar").attributes())
+            out += std::string(a.name()) + "=" + a.value() + " ";
         return out;
     }
     static constexpr const char* kEdited =
@@ -65,18 +67,12 @@ TEST_F(OwnProfile, ShowsTheChallengeAndDungeonStatisticsOfThePlayer) {
         const char* shown;
     };
     const Case cases[] = {
-        {"Title", "Marta"},
-        {"Exp", "-"},  // an empty collection has no strength
-        {"Profile/Played", "15"},
-        {"Profile/Won", "10"},
-        {"Profile/Lost", "3"},
-        {"Profile/Drawn", "2"},
-        {"Profile/Cards", "0"},
-        {"Missions/Completed", "6"},
-        {"Missions/Challenged", "7"},
-        {"Missions/Won", "4"},
-        {"Missions/Drawn", "1"},
-        {"Missions/Lost", "2"},
+        {"Title", "Marta"},           {"Exp", "-"},  // an empty collection has no strength
+        {"Profile/Played", "15"},     {"Profile/Won", "10"},
+        {"Profile/Lost", "3"},        {"Profile/Drawn", "2"},
+        {"Profile/Cards", "0"},       {"Missions/Completed", "6"},
+        {"Missions/Challenged", "7"}, {"Missions/Won", "4"},
+        {"Missions/Drawn", "1"},      {"Missions/Lost", "2"},
         {"Missions/Prizes", "8"},
     };
     for (const Case& c : cases) EXPECT_EQ(Text(std::string("AvatarProfile/") + c.label), c.shown) << c.label;
@@ -120,10 +116,11 @@ TEST_F(OwnProfile, OfflineHidesTheThirdAndFourthButtons) {
 TEST_F(OwnProfile, TheEditorBlocksTheButtonsAndHidesTheFigureUntilSaved) {
     Offline();
     LogOnWithLook(57);
-    PlayerPrefs::SetString("user_avatar",
-                           "<result><avatar avatar_hair=\"11\" avatar_face=\"4\" avatar_dressup=\"7\" "
-                           "avatar_dressdown=\"2\" avatar_gadget=\"3\" avatar_color=\"1\" avatar_sex=\"M\" "
-                           "avatar_win=\"9\" avatar_lose=\"8\" avatar_draw=\"7\" avatar_bot=\"false\"/></result>");
+    PlayerPrefs::SetString(
+        "user_avatar",
+        "<result><avatar avatar_hair=\"11\" avatar_face=\"4\" avatar_dressup=\"7\" "
+        "avatar_dressdown=\"2\" avatar_gadget=\"3\" avatar_color=\"1\" avatar_sex=\"M\" "
+        "avatar_win=\"9\" avatar_lose=\"8\" avatar_draw=\"7\" avatar_bot=\"false\"/></result>");
     auto* p = Open();
     ASSERT_TRUE(Tap("AvatarProfile/Buttons/Editor"));
     ASSERT_TRUE(p->_avatarSetup);
@@ -138,9 +135,10 @@ TEST_F(OwnProfile, TheEditorBlocksTheButtonsAndHidesTheFigureUntilSaved) {
     EXPECT_FALSE(p->_avatarSetup);
     EXPECT_EQ(Layers(Figure(p)), kEdited);
     EXPECT_TRUE(p->_buttons[0]->GetComponent<BoxCollider>()->Enabled());
-    EXPECT_EQ(Attributes(PlayerPrefs::GetString("user_avatar")),
-              "avatar_hair=1 avatar_face=4 avatar_dressup=7 avatar_dressdown=2 avatar_gadget=3 avatar_color=1 "
-              "avatar_sex=F avatar_win=9 avatar_lose=8 avatar_draw=7 avatar_bot=false ");
+    EXPECT_EQ(
+        Attributes(PlayerPrefs::GetString("user_avatar")),
+        "avatar_hair=1 avatar_face=4 avatar_dressup=7 avatar_dressdown=2 avatar_gadget=3 avatar_color=1 "
+        "avatar_sex=F avatar_win=9 avatar_lose=8 avatar_draw=7 avatar_bot=false ");
     EXPECT_EQ(Record()._grender, 2);
     EXPECT_EQ(Record()._index_hair, 1);
     EXPECT_TRUE(server->Requests().empty());

@@ -36,8 +36,9 @@ TEST_F(Editor, StartsFromTheRecordAndStepsEachPartAtItsBounds) {
     auto* panel = Open();
     auto& doll = Doll(panel);
     EXPECT_EQ(panel->GetGameObject()->GetChild(0), panel->_avatar.Get());
-    EXPECT_EQ(Layers(doll),
-              "AvatarMale character1:on gambe6:on corpo5:on braccio1:on character_03:on capelli3:on extra2:on");
+    EXPECT_EQ(
+        Layers(doll),
+        "AvatarMale character1:on gambe6:on corpo5:on braccio1:on character_03:on capelli3:on extra2:on");
     EXPECT_TRUE(panel->_buttonFilterMale->IsOn());
     EXPECT_FALSE(panel->_buttonFilterFemale->IsOn());
 
@@ -48,10 +49,10 @@ TEST_F(Editor, StartsFromTheRecordAndStepsEachPartAtItsBounds) {
     };
     using D = KOTRIL_AvatarCharacterSetup;
     const Case cases[] = {
-        {"Capelli", &D::_indexCapelli, 12, 0}, {"Capelli", &D::_indexCapelli, 20, 0},
-        {"Volto", &D::_indexVolto, 1, 50},     {"Volto", &D::_indexVolto, 0, 50},
-        {"Volto", &D::_indexVolto, 7, 6},      {"Gambe", &D::_indexVolto, 50, 1},
-        {"Gambe", &D::_indexVolto, 0, 1},      {"Corpo", &D::_indexCorpo, 49, 0},
+        {"Capelli", &D::_indexCapelli, 12, 0},  {"Capelli", &D::_indexCapelli, 20, 0},
+        {"Volto", &D::_indexVolto, 1, 50},      {"Volto", &D::_indexVolto, 0, 50},
+        {"Volto", &D::_indexVolto, 7, 6},       {"Gambe", &D::_indexVolto, 50, 1},
+        {"Gambe", &D::_indexVolto, 0, 1},       {"Corpo", &D::_indexCorpo, 49, 0},
         {"Casuale", &D::_indexCharacter, 2, 0}, {"Extra", &D::_indexExtra, 4, 0},
     };
     for (const Case& c : cases) {

@@ -42,8 +42,8 @@ protected:
     // The doll's seven layers as "name:on" (or off), back to front.
     static std::string Layers(const KOTRIL_AvatarCharacterSetup& d) {
         std::string out = d._capelli->collection;
-        for (const Ref<Sprite>* s : {&d._character, &d._gambe, &d._corpo, &d._braccio, &d._volto, &d._capelli,
-                                     &d._extra})
+        for (const Ref<Sprite>* s :
+             {&d._character, &d._gambe, &d._corpo, &d._braccio, &d._volto, &d._capelli, &d._extra})
             out += " " + (*s)->spriteName + ((*s)->rendererEnabled ? ":on" : ":off");
         return out;
     }

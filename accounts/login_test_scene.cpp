@@ -1,0 +1,147 @@
+#include "accounts/login_test_scene.h"
+
+#include "accounts/dialog_login.h"
+#include "accounts/message_box.h"
+#include "platform/engine/game_object.h"
+#include "platform/render/camera.h"
+#include "platform/toolkit/box_collider.h"
+#include "platform/toolkit/sprite.h"
+#include "platform/toolkit/text_input.h"
+#include "platform/toolkit/text_mesh.h"
+#include "platform/toolkit/toggle.h"
+#include "platform/toolkit/touch_item.h"
+
+namespace {
+
+Sprite* Skin(GameObject* g, const std::string& name, Vector2 size, int order) {
+    auto* s = g->AddComponent<Sprite>();
+    s->SetSprite("ui", name);
+    s->size = size;
+    s->sortingOrder = order;
+    s->showLabel = false;
+    return s;
+}
+
+TextMesh* Label(GameObject* parent, const std::string& name, const std::string& text, Vector3 at,
+                float size = 0.3f) {
+    auto* g = GameObject::Create(name, parent);
+    g->transform.localPosition = at;
+    auto* t = g->AddComponent<TextMesh>();
+    t->text = text;
+    t->characterSize = size;
+    t->sortingOrder = 20;
+    return t;
+}
+
+GameObject* Control(GameObject* parent, const std::string& name, Vector3 at, Vector2 size) {
+    auto* g = GameObject::Create(name, parent);
+    g->transform.localPosition = at;
+    Skin(g, "Control", size, 10);
+    g->AddComponent<BoxCollider>()->size = {size.x, size.y, 0};
+    g->AddComponent<TouchItem>();
+    return g;
+}
+
+TextInput* Input(GameObject* parent, const std::string& name, Vector3 at, const std::string& placeholder,
+                 bool masked) {
+    auto* g = Control(parent, name, at, {4.4f, 0.6f});
+    auto* input = g->AddComponent<TextInput>();
+    input->placeholder = placeholder;
+    input->masked = masked;
+    input->characterLimit = 32;
+    input->label = Ref<TextMesh>(Label(g, "text", "", {0, 0, -0.01f}));
+    return input;
+}
+
+}  // namespace
+
+Template LoginTestScene::MessageBox() {
+    return Template("UI_MessageBox", [](GameObject* parent) {
+        auto* root = GameObject::Create("MessageBox", parent);
+        root->transform.localPosition = {0, 0, -1};
+        auto* box = root->AddComponent<UI_MessageBox>();
+        Skin(root, "MessageBox", {6, 3.5f}, 30)->color = {0.2f, 0.25f, 0.35f, 1};
+        auto* caption = GameObject::Create("labelCaption", root);
+        Label(caption, "Title", "", {0, 1.2f, -0.01f}, 0.4f)->sortingOrder = 31;
+        Label(root, "Text", "", {0, 0.2f, -0.01f})->sortingOrder = 31;
+        auto* ok = Control(root, "OK", {0, -1.1f, -0.01f}, {1.6f, 0.6f});
+        ok->GetComponent<Sprite>()->sortingOrder = 31;
+        Label(ok, "label", "OK", {0, 0, -0.01f})->sortingOrder = 32;
+        ok->GetComponent<TouchItem>()->OnClick.Add(box, &UI_MessageBox::OK);
+        return root;
+    });
+}
+
+void LoginTestScene::Build() {
+    auto* cam = GameObject::Create("Main Camera");
+    cam->transform.localPosition = {0, 0, -10};
+    cam->SetTag("MainCamera");
+    cam->AddComponent<Camera>();
+
+    auto* root = GameObject::Create("DialogLogin");
+    auto* dialog = root->AddComponent<UI_DialogLogin>();
+    Skin(root, "Panel", {6, 5}, 1)->color = {0.3f, 0.35f, 0.5f, 1};
+    Label(root, "Title", "Test login", {0, 2, -0.01f}, 0.4f);
+    Input(root, "textUser", {0, 1, -0.01f}, "User", false)
+        ->OnEndEdit.Add(dialog, &UI_DialogLogin::EndEditUser);
+    Input(root, "textPassword", {0, 0.2f, -0.01f}, "Password", true)
+        ->OnEndEdit.Add(dialog, &UI_DialogLogin::EndEditPassword);
+    auto* check = Control(root, "chkRememberMe", {-1.6f, -0.6f, -0.01f}, {0.5f, 0.5f});
+    auto* tick = GameObject::Create("on", check);
+    Skin(tick, "Tick", {0.35f, 0.35f}, 11)->color = {0.3f, 0.9f, 0.4f, 1};
+    Label(check, "label", "Remember me", {1.6f, 0, 0}, 0.25f);
+    auto* toggle = check->AddComponent<Toggle>();
+    toggle->onObject = Ref<GameObject>(tick);
+    toggle->SetOn(true, false);
+    Ref<UI_DialogLogin> target(dialog);
+    Ref<Toggle> state(toggle);
+    toggle->OnToggle.Add(dialog, toggle, [target, state] {
+        if (target && state) target->CheckRememberMe(state->IsOn());
+    });
+    auto* login = Control(root, "btLogin", {1.3f, -1.6f, -0.01f}, {2, 0.6f});
+    Label(login, "label", "Login", {0, 0, -0.01f});
+    login->GetComponent<TouchItem>()->OnClick.Add(dialog, &UI_DialogLogin::Login);
+    auto* reg = Control(root, "btRegister", {-1.3f, -1.6f, -0.01f}, {2, 0.6f});
+    Label(reg, "label", "Register", {0, 0, -0.01f});
+    reg->GetComponent<TouchItem>()->OnClick.Add(dialog, &UI_DialogLogin::Register);
+
+    GameObject::Create("TestLogin")->AddComponent<LoginTestScene>();
+}
+
+void LoginTestScene::Register() {
+    SceneManager::Register("TestLoginDialog", [] { Build(); });
+}
+
+void LoginTestScene::OnEnable() {
+    UI_DialogLogin::OnLogin.Add(this, &LoginTestScene::HandleLogin);
+    UI_DialogLogin::OnRegister.Add(this, &LoginTestScene::HandleRegister);
+    UI_DialogLogin::OnDelegateErrorLoginMissingUser.Add(this, &LoginTestScene::HandleMissingUser);
+    UI_DialogLogin::OnDelegateErrorLoginMissingPassword.Add(this, &LoginTestScene::HandleMissingPassword);
+}
+
+void LoginTestScene::OnDisable() {
+    UI_DialogLogin::OnLogin.Remove(this, &LoginTestScene::HandleLogin);
+    UI_DialogLogin::OnRegister.Remove(this, &LoginTestScene::HandleRegister);
+    UI_DialogLogin::OnDelegateErrorLoginMissingUser.Remove(this, &LoginTestScene::HandleMissingUser);
+    UI_DialogLogin::OnDelegateErrorLoginMissingPassword.Remove(this, &LoginTestScene::HandleMissingPassword);
+}
+
+void LoginTestScene::HandleLogin(std::string user, std::string) {
+    // The password is never shown nor logged.
+    Show("Login", "Welcome, " + user + ".");
+}
+
+void LoginTestScene::Show(const std::string& caption, const std::string& text) {
+    if (GameObject* dialog = GameObject::FindByPath("DialogLogin"))
+        if (auto* d = dialog->GetComponent<UI_DialogLogin>()) d->Disable();
+    GameObject* g = Instantiate(MessageBox());
+    auto* box = g->GetComponent<UI_MessageBox>();
+    box->setCaption(caption);
+    box->setText(text);
+    box->OnOK.Add(this, &LoginTestScene::HandleBoxOK);
+}
+
+void LoginTestScene::HandleBoxOK() {
+    if (GameObject* dialog = GameObject::FindByPath("DialogLogin"))
+        if (auto* d = dialog->GetComponent<UI_DialogLogin>()) d->Enable();
+}
