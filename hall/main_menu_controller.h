@@ -12,6 +12,8 @@ class KOTRIL_FormLogin;
 class KOTRIL_FormMessageBox;
 class KOTRIL_FormRecoverPassword;
 class KOTRIL_MainMenu;
+class KOTRIL_AvatarProfile;
+class KOTRIL_FormRegisterCard;
 
 class KOTRIL_MainMenuController : public Component {
 public:
@@ -68,6 +70,14 @@ public:
     void HandleButtons_OnButtonLogout();
 
     void HandleAvatarProfile_OnErase();
+    // The own profile (the hall's profile button) and the card-code form.
+    Template _avatarProfileTemplate;
+    Ref<KOTRIL_AvatarProfile> _avatarProfile;
+    Ref<KOTRIL_FormRegisterCard> _registerCard;
+    void HandleButtons_OnButtonProfile();
+    void HandleAvatarProfile_OnExit();
+    void HandleRegisterCard_OnRegisterCard(std::string code);
+    void HandleRegisterCard_OnClose();
     void ShowMessageEraseAccount(const std::string& caption, const std::string& text, int priority);
     void ShowMessageEraseAccountConfirm(const std::string& caption, const std::string& text, int priority);
     void HandleMessageQuestion_EraseOnOK();
@@ -101,6 +111,8 @@ private:
     void ShowLoginDisabled();
     void OpenLoginAgain() { ShowDialogLogin(); }
     void ShowDeletionError();
+    void CloseAvatarProfile();
+    void DropRegisterCard();
     void Subscribe(bool on);
     bool _buttonsEnabled = true;
     std::string _deletionError;

@@ -31,6 +31,7 @@ std::optional<int> EnvelopeError(const XmlDocument* doc) {
 }  // namespace
 
 void KOTRIL_MainMenuController::HandleAvatarProfile_OnErase() {
+    CloseAvatarProfile();
     ShowMessageEraseAccount(Util_Texts::getText(20024), Util_Texts::getText(20025), 100);
     Disable();
 }
