@@ -110,6 +110,12 @@ Template KOTRIL_ProfileTemplates::Editor() {
         female->GetGameObject()->AddComponent<KOTRIL_AvatarButtonFemmina>();
         panel->_buttonFilterFemale = Ref<Toggle>(female);
         Button(root, "Save", {1.9f, -2.4f, -0.2f}, "Save", panel, &S::Handle_Save);
+        // Drawn over the profile it opens on, below any message box.
+        root->Visit([](GameObject* g) {
+            if (auto* s = g->GetComponent<Sprite>()) s->sortingOrder += 100;
+            if (auto* t = g->GetComponent<TextMesh>()) t->sortingOrder += 100;
+            return true;
+        });
         return root;
     });
 }
