@@ -1,23 +1,43 @@
 #pragma once
 // The maze being explored and its rooms. Only what the match requests use.
+#include <functional>
 #include <memory>
 #include <vector>
 
 #include "core/records/card_properties.h"
 #include "server/server_protocol.h"
 
+// The animal family a totem stands for.
+enum class KOTRIL_DungeonMapNodeTotemType : int {
+    kNone = 0,
+    kLand = 1,
+    kAmphibia = 2,
+    kWater = 3,
+    kFlying = 4,
+    kInsects = 5,
+    kPrehistoric = 6,
+};
+
 // A generated opponent of a room (also the arena master on show).
 struct KOTRIL_DungeonMapNodeAvatar {
     std::shared_ptr<KOTRIL_ServerProtocol::AVATAR> _data;
     std::vector<std::shared_ptr<KOTRIL_CardProperties>> _cards;
+    bool _isTotem = false;
+    KOTRIL_DungeonMapNodeTotemType _totemType = KOTRIL_DungeonMapNodeTotemType::kNone;
+    int _dungeonGfxID = -1;  // the dungeon background's number; below 0 none
+    bool _defeat = false;
 };
 
 class KOTRIL_DungeonMapNode {
 public:
     using Avatar = KOTRIL_DungeonMapNodeAvatar;
+    using TotemType = KOTRIL_DungeonMapNodeTotemType;
 
     // The room's opponent holding that very record, or null.
     Avatar* GetAvatarByData(const std::shared_ptr<KOTRIL_ServerProtocol::AVATAR>& data);
+    // Marks the room's first opponent holding that very record as beaten and saves the maze; a record
+    // that is not in the room changes nothing.
+    void SetAvatarDefeat(const std::shared_ptr<KOTRIL_ServerProtocol::AVATAR>& data);
 
     std::vector<Avatar> _avatars;
 };
@@ -32,6 +52,9 @@ public:
     // The room at the current position; a fresh maze starts at the bottom-middle room.
     KOTRIL_DungeonMapNode* GetCurrentRoom();
     KOTRIL_DungeonMapNode* Room(int x, int y);
+    // Writes the maze record through the saver in force (the dungeon installs its file writer).
+    void Save();
+    static inline std::function<void(KOTRIL_DungeonMap&)> saver;
 
     int _x = -1, _y = -1;
 
