@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "battle/beat_manager.h"
+#include "battle/game_hud_parts.h"
 #include "battle/game_result.h"
 #include "battle/game_ui.h"
 #include "battle/vibration_camera.h"
@@ -24,6 +25,7 @@
 #include "platform/storage/player_prefs.h"
 #include "platform/toolkit/sprite.h"
 #include "platform/toolkit/text_mesh.h"
+#include "platform/toolkit/touch_item.h"
 #include "server/server_protocol.h"
 
 namespace {
@@ -303,6 +305,74 @@ TEST_F(MatchHud, BannerShowsCopiesOfTheCardPicturesAndSlidesIn) {
     black->Hide();
     driver.RunFor(1.1f);
     EXPECT_NEAR(veil->GetComponent<Sprite>()->Alpha(), 0, 1e-4f);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(MatchHud, NameLabelsButtonsExperienceCopyAndErrorPanel) {
+    auto* localName = GameObject::Create("LocalName");
+    auto* localText = localName->AddComponent<TextMesh>();
+    localName->AddComponent<KOTRIL_UpdateGameLocalName>();
+    auto* remoteName = GameObject::Create("RemoteName");
+    auto* remoteText = remoteName->AddComponent<TextMesh>();
+    remoteName->AddComponent<KOTRIL_UpdateGameRemoteName>();
+    data->PlayerRemoteName("Bruno");
+    driver.Step();
+    EXPECT_EQ(remoteText->text, "Bruno");
+    EXPECT_EQ(localText->text, data->PlayerLocalName());
+    data->PlayerRemoteName("Carla");
+    driver.Step();
+    EXPECT_EQ(remoteText->text, "Carla");
+
+    auto* buttons = GameObject::Create("Buttons")->AddComponent<KOTRIL_GameShareAndContinue>();
+    buttons->_itemShare = GameObject::Create("Share")->AddComponent<TouchItem>();
+    buttons->_itemContinue = GameObject::Create("Continue")->AddComponent<TouchItem>();
+    int shares = 0, continues = 0;
+    buttons->CallShare();  // no subscriber yet: nothing is raised, the buttons still go off
+    EXPECT_FALSE(buttons->_itemShare->Enabled());
+    EXPECT_FALSE(buttons->_itemContinue->Enabled());
+    buttons->OnShare.AddListener([&] { ++shares; }, buttons->GetGameObject());
+    buttons->OnContinue.AddListener([&] { ++continues; }, buttons->GetGameObject());
+    buttons->Enable();
+    EXPECT_TRUE(buttons->_itemShare->Enabled());
+    buttons->CallContinue();
+    EXPECT_EQ(continues, 1);
+    EXPECT_EQ(shares, 0);
+    EXPECT_FALSE(buttons->_itemContinue->Enabled());
+
+    auto* experience = GameObject::Create("Experience");
+    experience->transform.localPosition = {2, 1, 0};
+    auto* source = GameObject::Create("Text", experience)->AddComponent<TextMesh>();
+    source->text = "+12 XP";
+    source->sortingOrder = 20;
+    auto* clone = experience->AddComponent<KOTRIL_ResultExperience>();
+    driver.Step();
+    clone->CreateClone();
+    std::vector<TextMesh*> texts = experience->GetComponentsInChildren<TextMesh>();
+    ASSERT_EQ(texts.size(), 2u);
+    TextMesh* copy = texts[0] == source ? texts[1] : texts[0];
+    EXPECT_EQ(copy->text, "+12 XP");
+    EXPECT_EQ(copy->sortingOrder, 18);
+    EXPECT_FLOAT_EQ(copy->GetTransform().Position().x, 2);
+    Ref<GameObject> copyObject = copy->GetGameObject();
+    driver.RunFor(0.4f);
+    ASSERT_TRUE(copyObject);
+    EXPECT_NEAR(copy->Alpha(), 0.5f, 0.05f);
+    driver.RunFor(0.5f);
+    EXPECT_FALSE(copyObject) << "the copy goes at the end of its fade";
+    EXPECT_FLOAT_EQ(source->Alpha(), 1);
+
+    EXPECT_EQ(KOTRIL_GameError::Instance(), nullptr);
+    auto* errorObject = GameObject::Create("Error");
+    auto* error = errorObject->AddComponent<KOTRIL_GameError>();
+    error->_background = GameObject::Create("Background", errorObject);
+    error->_background->SetActive(false);
+    error->_textError = GameObject::Create("Text", errorObject)->AddComponent<TextMesh>();
+    error->Text("Connection lost");
+    EXPECT_TRUE(error->_background->ActiveSelf());
+    EXPECT_EQ(error->_textError->text, "Connection lost");
 }
 
 }  // namespace
