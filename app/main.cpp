@@ -10,6 +10,7 @@
 #include "app/command_line.h"
 #include "app/platform_setup.h"
 #include "app/scene_table.h"
+#include "core/game_data.h"
 #include "platform/engine/app_hooks.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/log.h"
@@ -130,6 +131,8 @@ int main(int argc, char** argv) {
 
     RegisterScenes();
     WatchScenes(o);
+    // A scene started by name skips the first scene, which is where the mode is set.
+    if (!o.scene.empty()) KOTRIL_GameData::OFFLINE = !o.online;
     if (!SceneManager::LoadSceneNow(o.scene.empty() ? kFirstScene : o.scene)) return 1;
     if (headless)
         RunHeadless(o.seconds.value_or(kHeadlessDefaultSeconds));

@@ -1,6 +1,8 @@
 #include "app/scene_table.h"
 
+#include "accounts/avatar_test_scenes.h"
 #include "app/boot_scenes.h"
+#include "cards/card_view_scene.h"
 #include "foundation/library_test_scenes.h"
 #include "server/server_test_scenes.h"
 
@@ -19,4 +21,6 @@ void RegisterScenes() {
     BootScenes::Register(!g_options.online, g_options.italian);
     LibraryTestScenes::Register();
     ServerTestScenes::Register();
+    AvatarTestScenes::Register();
+    KOTRIL_CardViewScene::Register();
 }

@@ -4,9 +4,11 @@
 
 #include "cards/card_animations.h"
 #include "cards/card_load_async.h"
+#include "core/card_experience.h"
 #include "core/feeding.h"
 #include "core/game_data.h"
 #include "core/game_properties.h"
+#include "deck/deck_controller.h"
 #include "foundation/debug_console.h"
 #include "foundation/texts.h"
 #include "platform/engine/log.h"
@@ -644,12 +646,6 @@ bool KOTRIL_CardEntity::IsAction() const {
     return animations && animations->InAction();
 }
 
-void KOTRIL_CardEntity::OnUpdate() {
-    if (_objectAttackValue) _objectAttackValue->SetText(std::to_string(_currentAttack));
-    if (_objectDefenceValue) _objectDefenceValue->SetText(std::to_string(_currentDefence));
-    if (_objectPowerValue) _objectPowerValue->SetText(std::to_string(Power()));
-}
-
 Vector3 KOTRIL_CardEntity::GetSize() const {
     GameObject* skin = _objectSkin.Get();
     auto* face = skin ? skin->GetComponent<Sprite>() : nullptr;
@@ -726,10 +722,12 @@ void KOTRIL_CardEntity::ExpHideProgressBar() {
 void KOTRIL_CardEntity::UpdateExpBar() {
     if (!_progressExpBar || !_properties) return;
     // Display only: the record keeps its progress; the levelling code raises the level.
-    const auto tuning = KOTRIL_GameProperties::Instance();
-    const int perLevel = tuning && tuning->MAX_POINTS_FOR_LEVEL() > 0 ? tuning->MAX_POINTS_FOR_LEVEL() : 10;
-    const float progress = std::min(_properties->ExpProgress(), static_cast<float>(perLevel));
-    _progressExpBar->SetValue(progress / static_cast<float>(perLevel));
+    const float perLevel = KOTRIL_CardExperience::PointsForLevel();
+    if (perLevel <= 0) {
+        _progressExpBar->SetValue(1);
+        return;
+    }
+    _progressExpBar->SetValue(std::min(_properties->ExpProgress(), perLevel) / perLevel);
 }
 
 void KOTRIL_CardEntity::ResultSuccessed() {
@@ -748,7 +746,11 @@ void KOTRIL_CardEntity::HideResults() {
 }
 
 void KOTRIL_CardEntity::CallDestroyCard() {
+    if (OnDestroyCard.Empty()) return;
     if (_buttonDestroy)
         if (auto* collider = _buttonDestroy->GetComponent<BoxCollider>()) collider->SetEnabled(false);
-    if (!OnDestroyCard.Empty()) OnDestroyCard.Raise(_properties);
+    // The deck screen switches it back on after its question.
+    if (KOTRIL_DeckController* deck = KOTRIL_DeckController::Instance().Get())
+        deck->destroyButton = _buttonDestroy;
+    OnDestroyCard.Raise(_properties);
 }

@@ -20,6 +20,7 @@ class SpriteRenderer;
 class TextMesh;
 struct SpriteFrame;
 class KOTRIL_CardAnimations;
+class FX_Popup;
 class Util_TweenScale;
 
 class KOTRIL_CardEntity : public Component {
@@ -179,21 +180,53 @@ public:
     void HideResults();
 
     // Touch handlers of the feeding and destroy buttons; attached once per view.
-    virtual void CallbackFeedingBread() {}
-    virtual void CallbackFeedingWater() {}
+    virtual void CallbackFeedingBread();
+    virtual void CallbackFeedingWater();
     virtual void CallDestroyCard();
+
+    // Figures and experience (card_entity_feeding.cpp).
+    int Attack() const { return _currentAttack; }
+    int Defence() const { return _currentDefence; }
+    // A negative value stores 0 and takes one off the matching bonus.
+    void Attack(int value);
+    void Defence(int value);
+    int AdditionalAttack() const { return _additionalAttack; }
+    int AdditionalDefence() const { return _additionalDefence; }
+    // Adds to the bonus (the match's effects stack).
+    void AdditionalAttack(int value);
+    void AdditionalDefence(int value);
+    void AddExperience(float points);
+    void AddExperienceNow(float points);
+    bool IsAddExperience() const;
+    void ResetParameterToCardParameter();
+    void Involved();
+    void ActivateFeeding();
+    void DeActivateFeeding();
+    bool IsEnableForFeedingBread() const { return _enableForFeedingBread; }
+    bool IsEnableForFeedingWater() const { return _enableForFeedingWater; }
+    void SetToFeedingBread();
+    void SetToFeedingWater();
+    void FeedingUpdate();
+    // A bonus as the face shows it: "+n" above 0, the plain number otherwise.
+    static std::string SignedText(int value);
+
+    // Clash (card_entity_clash.cpp).
+    void Hit(KOTRIL_CardEntity* card);
+    void UpdateDecrementAttackAndDefence();
+    void SetPosition(Vector3 position);
+    void SetRotation(CardRotation rotation);
 
     // The clash animation's events.
     virtual void OnAttackOpen() {}
     virtual void OnAttackClose() {}
-    virtual void OnAttackDone() {}
+    virtual void OnAttackDone();
 
     // Record events.
-    virtual void HandleNextLevel() {}
-    virtual void HandleNextLevelAttack() {}
-    virtual void HandleNextLevelDefence() {}
-    virtual void HandleAddedExp(int /*point*/) {}
-    virtual void HandleEndAddedExpPoints() {}
+    virtual void HandleNextLevel();
+    virtual void HandleNextLevelAttack();
+    virtual void HandleNextLevelDefence();
+    virtual void HandleAddedExp(int point);
+    virtual void HandleEndAddedExpPoints();
 
     // The name a picture file gets for the record's growth stage and sex.
     static std::string PictureFileName(const KOTRIL_CardProperties& properties);
@@ -242,6 +275,9 @@ protected:
 
     GameObject* FindInSkin(const char* path) const;
     void SubscribeAttackAnimation(bool on);
+    // A red popup under the parent of a figure, its text left to the caller.
+    FX_Popup* LossPopup(const Ref<TextMesh>& figure);
+    void StageChanged();
 
 private:
     CardRotation _localRotation;

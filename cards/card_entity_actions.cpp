@@ -290,37 +290,6 @@ Routine KOTRIL_CardEntity::__attackCard(Ref<GameObject> cardToAttack, int priori
     SetPriority(startPriority);
 }
 
-void KOTRIL_CardEntity::RemovePower(KOTRIL_CardEntity* /*card*/, float perc, int attack) {
-    if (attack != -1) {
-        _currentAttack += attack;
-        _currentDefence += attack;
-        if (_currentAttack < 0) _currentAttack = 1;
-        if (_currentDefence < 0) _currentDefence = 1;
-        return;
-    }
-    _decrementAttack += std::max(1, static_cast<int>(static_cast<float>(_currentAttack) * perc));
-    _decrementDefence += std::max(1, static_cast<int>(static_cast<float>(_currentDefence) * perc));
-}
-
-void KOTRIL_CardEntity::AddCollisionFX() {
-    if (_templatesAttackFx.empty()) return;
-    GameObject* locator =
-        (_owner == CardOwner::kPlayer ? _objectLocAttackFx : _objectLocAttackFxOpponent).Get();
-    const Vector3 at = locator ? locator->transform.Position() : GetTransform().Position();
-    const Template& fx = _templatesAttackFx[static_cast<std::size_t>(
-        Random::Range(0, static_cast<int>(_templatesAttackFx.size())))];
-    const int order = _layer + 8;
-    auto place = [&](const Template& t) {
-        if (!t) return;
-        if (GameObject* effect = Instantiate(t, at + Vector3{Random::Range(-1.f, 1.f), 0, 0}))
-            for (Drawable* d : effect->GetComponentsInChildren<Drawable>()) d->sortingOrder = order;
-    };
-    place(fx);
-    const int particles = Random::Range(0, 3);
-    for (int i = 0; i < particles; ++i) place(_templateLittleParticle);
-    Util_AudioManager::Play(Random::Range(0, 100) > 50 ? "CartaAttacco_Random2" : "CartaAttacco_Random1", 0);
-}
-
 // ---- shakes
 
 Routine KOTRIL_CardEntity::__vibrationSmall() {

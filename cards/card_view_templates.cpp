@@ -3,10 +3,13 @@
 #include <string>
 
 #include "cards/card_animations.h"
+#include "cards/card_black_templates.h"
 #include "cards/card_entity.h"
 #include "cards/card_load_async.h"
+#include "cards/card_special_entity.h"
 #include "cards/card_templates.h"
 #include "foundation/label.h"
+#include "foundation/popup_template.h"
 #include "platform/engine/game_object.h"
 #include "platform/render/sprite_renderer.h"
 #include "platform/toolkit/box_collider.h"
@@ -165,7 +168,11 @@ GameObject* MakeSpecialPart(const std::string& name, GameObject* parent) {
     }
     if (name == "power") {
         GameObject* power = GameObject::Create("power", parent);
-        AddText(Child(power, "Value", {0, -2.27f}), "", 1.0f);
+        AddSprite(power, "StatPower", {1.7f, 1.3f});
+        AddText(Child(power, "Value", {0, -0.1f}), "", 0.8f);
+        Caption(power, "Pot", kTextPower, {0, 0.45f});
+        AddSprite(Child(power, "FX1", {-0.6f, 0, 0}), "SpecialFx1", {0.6f, 0.6f}, {1, 0.9f, 0.3f, 1});
+        AddSprite(Child(power, "FX2", {0.6f, 0, 0}), "SpecialFx2", {0.6f, 0.6f}, {1, 0.6f, 0.2f, 1});
         return power;
     }
     return MakeAnimalPart(name, parent);
@@ -199,11 +206,12 @@ GameObject* CardBase(GameObject* parent, const char* name, const char* face) {
     return card;
 }
 
-Template HitEffect() {
-    return Template("CardHitFx", [](GameObject* parent) {
-        GameObject* fx = GameObject::Create("CardHitFx", parent);
-        fx->AddComponent<SpriteRenderer>()->sprite = SpriteFrame::Placeholder("HitFx", {1.5f, 1.5f});
-        Object::Destroy(fx, 0.4f);
+// A short flash that removes itself.
+Template Flash(const std::string& name, Vector2 size, float life) {
+    return Template(name, [name, size, life](GameObject* parent) {
+        GameObject* fx = GameObject::Create(name, parent);
+        fx->AddComponent<SpriteRenderer>()->sprite = SpriteFrame::Placeholder(name, size);
+        Object::Destroy(fx, life);
         return fx;
     });
 }
@@ -211,25 +219,11 @@ Template HitEffect() {
 void SetViewTemplates(KOTRIL_CardEntity* view) {
     view->_backgrounds = KOTRIL_CardViewTemplates::Backgrounds();
     view->_templateStarChange = KOTRIL_CardTemplates::StarChange();
-    view->_templatesAttackFx = {HitEffect()};
-}
-
-// Black and pack faces until their own views build them: the parts the base view fills.
-GameObject* StaticFace(GameObject* parent, const char* name, const char* face) {
-    GameObject* card = CardBase(parent, name, face);
-    GameObject* skin = card->Find("skin");
-    for (const char* part : {"cover", "shadow", "name", "power", "Successed", "Failed", "destroy"}) {
-        GameObject* p = MakeAnimalPart(part, skin);
-        if (std::string(part) == "name") {
-            p->transform.localPosition = {0, 3.2f, 0};
-            p->transform.localScale = {0.5f, 0.5f, 1};
-        }
-        if (std::string(part) == "power") p->transform.localPosition = {0, -2.6f, 0};
-        if (std::string(part) == "destroy") p->SetActive(false);
-    }
-    auto* view = card->AddComponent<KOTRIL_CardEntity>();
-    SetViewTemplates(view);
-    return card;
+    view->_templatesAttackFx = {Flash("CardHitFx1", {1.5f, 1.5f}, 0.4f),
+                                Flash("CardHitFx2", {1.8f, 1.2f}, 0.4f),
+                                Flash("CardHitFx3", {1.2f, 1.8f}, 0.4f)};
+    view->_templateLittleParticle = Flash("CardHitParticle", {0.3f, 0.3f}, 0.3f);
+    view->_templatePopup = FX_PopupTemplates::Popup();
 }
 
 }  // namespace
@@ -284,7 +278,7 @@ Template KOTRIL_CardViewTemplates::Special() {
         loader->_pref_power = SpecialPart("power");
         loader->_pref_shadow = SpecialPart("shadow");
         loader->_pref_title = SpecialPart("title");
-        auto* view = card->AddComponent<KOTRIL_CardEntity>();
+        auto* view = card->AddComponent<KOTRIL_CardSpecialEntity>();
         view->_isSpecial = true;
         SetViewTemplates(view);
         return card;
@@ -292,17 +286,9 @@ Template KOTRIL_CardViewTemplates::Special() {
 }
 
 Template KOTRIL_CardViewTemplates::Black() {
-    return Template("CardBlack", [](GameObject* parent) {
-        GameObject* card = StaticFace(parent, "CardBlack", "Card_Black");
-        card->GetComponent<KOTRIL_CardEntity>()->_isBlack = true;
-        return card;
-    });
+    return KOTRIL_CardBlackTemplates::Black();
 }
 
 Template KOTRIL_CardViewTemplates::Pack() {
-    return Template("CardPack", [](GameObject* parent) {
-        GameObject* card = StaticFace(parent, "CardPack", "Card_Pack");
-        card->GetComponent<KOTRIL_CardEntity>()->_isBustina = true;
-        return card;
-    });
+    return KOTRIL_CardBlackTemplates::Pack();
 }

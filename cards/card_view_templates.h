@@ -16,8 +16,7 @@ public:
 
     static Template Animal();
     static Template Special();
-    // Black and pack cards with their parts already on the skin (their own views and builders replace
-    // these when they come).
+    // Black and pack cards (KOTRIL_CardBlackTemplates).
     static Template Black();
     static Template Pack();
 

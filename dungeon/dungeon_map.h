@@ -7,31 +7,24 @@
 #include "core/records/card_properties.h"
 #include "server/server_protocol.h"
 
-// The animal family a totem stands for.
-enum class KOTRIL_DungeonMapNodeTotemType : int {
-    kNone = 0,
-    kLand = 1,
-    kAmphibia = 2,
-    kWater = 3,
-    kFlying = 4,
-    kInsects = 5,
-    kPrehistoric = 6,
-};
+// The kind of totem a room's opponent stands for.
+enum class KOTRIL_DungeonTotemType { kNone = 0, kLand, kAmphibia, kWater, kFlying, kInsects, kPrehistoric };
 
 // A generated opponent of a room (also the arena master on show).
 struct KOTRIL_DungeonMapNodeAvatar {
     std::shared_ptr<KOTRIL_ServerProtocol::AVATAR> _data;
     std::vector<std::shared_ptr<KOTRIL_CardProperties>> _cards;
     bool _isTotem = false;
-    KOTRIL_DungeonMapNodeTotemType _totemType = KOTRIL_DungeonMapNodeTotemType::kNone;
-    int _dungeonGfxID = -1;  // the dungeon background's number; below 0 none
+    // Kept as a plain number: saved maze files may carry a type this build does not know.
+    int _totemType = static_cast<int>(KOTRIL_DungeonTotemType::kNone);
+    int _dungeonGfxID = -1;  // below 0: no dungeon background
     bool _defeat = false;
 };
 
 class KOTRIL_DungeonMapNode {
 public:
     using Avatar = KOTRIL_DungeonMapNodeAvatar;
-    using TotemType = KOTRIL_DungeonMapNodeTotemType;
+    using TotemType = KOTRIL_DungeonTotemType;
 
     // The room's opponent holding that very record, or null.
     Avatar* GetAvatarByData(const std::shared_ptr<KOTRIL_ServerProtocol::AVATAR>& data);

@@ -45,6 +45,9 @@ public:
     bool PressOn(std::string_view path, int finger = 0);
     bool ReleaseOn(std::string_view path, int finger = 0);
     void Back() { HeadlessInput::Back(); }
+    // Physical keys and typing (see headless_keys.h).
+    void PressKey(int code);
+    bool Type(std::string_view path, const std::string& text);
 
 private:
     float _step;

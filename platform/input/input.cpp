@@ -1,5 +1,7 @@
 #include "platform/input/input.h"
 
+#include "platform/input/key_state.h"
+
 #include <algorithm>
 
 namespace {
@@ -77,6 +79,7 @@ bool Input::FeedSdlEvent(const SDL_Event& e, int windowHeight) {
         case SDL_KEYDOWN:
         case SDL_KEYUP:
             if (e.key.repeat) return true;
+            KeyState::Queue(static_cast<int>(e.key.keysym.sym), e.type == SDL_KEYDOWN);
             QueueKey(FromSdl(e.key.keysym.sym), e.type == SDL_KEYDOWN);
             return true;
         case SDL_TEXTINPUT:
@@ -108,6 +111,7 @@ void Input::BeginFrame() {
     _queuedWheel = 0;
     _text = std::move(_queuedText);
     _queuedText.clear();
+    KeyState::BeginFrame();
 
     auto queue = std::move(_queue);
     _queue.clear();
@@ -152,6 +156,7 @@ void Input::RebuildTouches() {
 }
 
 void Input::Reset() {
+    KeyState::Reset();
     _queue.clear();
     _pointers.clear();
     _keys.clear();

@@ -15,11 +15,12 @@ bool Near(Vector3 a, Vector3 b, float eps = 1e-4f) {
     return std::fabs(a.x - b.x) < eps && std::fabs(a.y - b.y) < eps && std::fabs(a.z - b.z) < eps;
 }
 
+// Live objects whose name begins with name.
 int CountNamed(const std::string& name) {
     int n = 0;
     for (GameObject* root : GameObject::Roots())
         root->Visit([&](GameObject* o) {
-            if (o->Name() == name && o->IsAlive()) ++n;
+            if (o->Name().starts_with(name) && o->IsAlive()) ++n;
             return true;
         });
     return n;

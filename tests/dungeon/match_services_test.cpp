@@ -73,7 +73,7 @@ TEST(DungeonRoom, BeatenOpponentIsTheVeryRecordAndTheMazeIsSaved) {
     room->_avatars[0]._data = first;
     room->_avatars[1]._data = second;
     room->_avatars[1]._isTotem = true;
-    room->_avatars[1]._totemType = KOTRIL_DungeonMapNode::TotemType::kFlying;
+    room->_avatars[1]._totemType = static_cast<int>(KOTRIL_DungeonMapNode::TotemType::kFlying);
     EXPECT_EQ(room->_avatars[0]._dungeonGfxID, -1);
 
     // An equal copy is not the room's opponent.
@@ -85,7 +85,7 @@ TEST(DungeonRoom, BeatenOpponentIsTheVeryRecordAndTheMazeIsSaved) {
     map->GetCurrentRoom()->SetAvatarDefeat(second);
     EXPECT_FALSE(room->_avatars[0]._defeat);
     EXPECT_TRUE(room->_avatars[1]._defeat);
-    EXPECT_EQ(static_cast<int>(room->_avatars[1]._totemType), 4);
+    EXPECT_EQ(room->_avatars[1]._totemType, 4);
     EXPECT_EQ(saves, 1);
 
     KOTRIL_DungeonMap::saver = nullptr;

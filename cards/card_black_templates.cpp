@@ -1,0 +1,167 @@
+#include "cards/card_black_templates.h"
+
+#include <string>
+
+#include "cards/card_black_entity.h"
+#include "cards/card_black_load_async.h"
+#include "cards/card_bustina_entity.h"
+#include "cards/card_view_templates.h"
+#include "platform/engine/game_object.h"
+#include "platform/render/sprite_renderer.h"
+#include "platform/toolkit/box_collider.h"
+#include "platform/toolkit/sprite.h"
+#include "platform/toolkit/text_mesh.h"
+#include "platform/toolkit/timeline.h"
+#include "platform/toolkit/touch_item.h"
+
+namespace {
+
+constexpr float W = KOTRIL_CardViewTemplates::kFaceWidth;
+constexpr float H = KOTRIL_CardViewTemplates::kFaceHeight;
+
+Sprite* AddSprite(GameObject* o, const char* name, Vector2 size, Color color = Color::White()) {
+    auto* s = o->AddComponent<Sprite>();
+    s->SetSprite("cards", name);
+    s->size = size;
+    s->SetColor(color);
+    s->showLabel = false;
+    return s;
+}
+
+TextMesh* AddText(GameObject* o, const std::string& text, float size, Color color = Color::Black()) {
+    auto* t = o->AddComponent<TextMesh>();
+    t->SetText(text);
+    t->characterSize = size;
+    t->SetColor(color);
+    return t;
+}
+
+GameObject* Child(GameObject* parent, const char* name, Vector3 position = {}) {
+    GameObject* o = GameObject::Create(name, parent);
+    o->transform.localPosition = position;
+    return o;
+}
+
+GameObject* RoundButton(GameObject* parent, const char* name, const char* sprite, const char* mark,
+                        Color color) {
+    GameObject* button = GameObject::Create(name, parent);
+    AddText(Child(button, "Text"), mark, 0.6f, Color::White());  // the first child is the mark
+    AddSprite(button, sprite, {0.9f, 0.9f}, color);
+    button->AddComponent<BoxCollider>()->size = {0.9f, 0.9f, 0};
+    button->AddComponent<TouchItem>();
+    return button;
+}
+
+GameObject* MakePart(const std::string& name, GameObject* parent) {
+    if (name == "counter" || name == "utilizzata" || name == "title") {
+        GameObject* text = GameObject::Create(name, parent);
+        AddText(text, "", name == "title" ? 0.5f : 0.4f, name == "title" ? Color::White() : Color::Black());
+        return text;
+    }
+    if (name == "cover") {
+        GameObject* cover = GameObject::Create("cover", parent);
+        AddSprite(cover, "Card_Back", {W, H});
+        return cover;
+    }
+    if (name == "destroy")
+        return RoundButton(parent, "destroy", "ButtonDestroy", "X", {0.85f, 0.2f, 0.2f, 1});
+    if (name == "info") return RoundButton(parent, "info", "ButtonInfo", "i", {0.2f, 0.4f, 0.9f, 1});
+    if (name == "icon") {
+        GameObject* icon = GameObject::Create("icon", parent);
+        AddSprite(icon, "cardblack_caos", {3.2f, 3.2f});
+        AddSprite(Child(icon, "FX1"), "cardblack_fx1", {3.6f, 3.6f}, {1, 1, 1, 0.5f});
+        AddSprite(Child(icon, "FX2"), "cardblack_fx2", {3.8f, 3.8f}, {1, 1, 1, 0.35f});
+        return icon;
+    }
+    if (name == "power") {
+        GameObject* power = GameObject::Create("power", parent);
+        AddText(Child(power, "Value", {0, -2.3f}), "", 0.9f, Color::White());
+        AddText(Child(power, "Pot", {0, -1.8f}), "", 0.35f, Color::White());
+        return power;
+    }
+    if (name == "shadow") {
+        GameObject* shadow = GameObject::Create("shadow", parent);
+        AddSprite(shadow, "CardShadow", {W + 0.2f, H + 0.2f}, {0, 0, 0, 0.5f});
+        return shadow;
+    }
+    return GameObject::Create(name, parent);
+}
+
+// The card object: loading mark first, then the skin with its frame, background and shadow locators.
+GameObject* CardObject(GameObject* parent, const char* name, const char* face) {
+    GameObject* card = GameObject::Create(name, parent);
+    card->AddComponent<Timeline>();
+    GameObject* loading = GameObject::Create("CardLoading", card);
+    Sprite* mark = AddSprite(loading, "CardLoading", {W * 0.6f, H * 0.4f}, {0.6f, 0.6f, 0.65f, 1});
+    mark->sortingOrder = 40;
+    mark->showLabel = true;
+    GameObject* skin = GameObject::Create("skin", card);
+    AddSprite(skin, face, {W, H}, {1, 1, 1, 0.45f});
+    skin->AddComponent<BoxCollider>()->size = {W, H, 0};
+    Child(skin, "ShadowLocatorZoomIn", {0.15f, -0.15f, 0});
+    Child(skin, "ShadowLocatorZoomOut", {0.6f, -0.6f, 0});
+    Child(skin, "background", {0, 0.35f, 0})->AddComponent<SpriteRenderer>();
+    return card;
+}
+
+}  // namespace
+
+Template KOTRIL_CardBlackTemplates::BlackPart(const char* name) {
+    const std::string n = name;
+    return Template("CardBlackPart_" + n, [n](GameObject* parent) { return MakePart(n, parent); });
+}
+
+std::vector<std::shared_ptr<SpriteFrame>> KOTRIL_CardBlackTemplates::PackPictures() {
+    std::vector<std::shared_ptr<SpriteFrame>> out;
+    for (const char* name : {"pack_common", "pack_rare", "pack_big"})
+        out.push_back(SpriteFrame::Placeholder(name, {3.4f, 4.2f}));
+    return out;
+}
+
+Template KOTRIL_CardBlackTemplates::Black() {
+    return Template("CardBlack", [](GameObject* parent) {
+        GameObject* card = CardObject(parent, "CardBlack", "Card_Black");
+        auto* loader = card->Find("skin")->AddComponent<KOTRIL_CardBlackLoadAsync>();
+        loader->_pref_counter = BlackPart("counter");
+        loader->_pref_cover = BlackPart("cover");
+        loader->_pref_destroy = BlackPart("destroy");
+        loader->_pref_icon = BlackPart("icon");
+        loader->_pref_info = BlackPart("info");
+        loader->_pref_power = BlackPart("power");
+        loader->_pref_shadow = BlackPart("shadow");
+        loader->_pref_title = BlackPart("title");
+        loader->_pref_utilizzata = BlackPart("utilizzata");
+        auto* view = card->AddComponent<KOTRIL_CardBlackEntity>();
+        view->_isBlack = true;
+        view->_backgrounds = KOTRIL_CardViewTemplates::Backgrounds();
+        return card;
+    });
+}
+
+Template KOTRIL_CardBlackTemplates::Pack() {
+    return Template("CardPack", [](GameObject* parent) {
+        GameObject* card = CardObject(parent, "CardPack", "Card_Pack");
+        GameObject* skin = card->Find("skin");
+        GameObject* animal = Child(skin, "animal", {0, 0.6f, 0});
+        animal->AddComponent<SpriteRenderer>();
+        AddSprite(Child(animal, "FX1"), "pack_fx1", {3.6f, 3.6f}, {1, 1, 1, 0.4f});
+        AddSprite(Child(animal, "FX2"), "pack_fx2", {3.8f, 3.8f}, {1, 1, 1, 0.3f});
+        GameObject* info = Child(skin, "InfoBustina", {0, -2.6f, 0});
+        AddSprite(info, "InfoBustina", {4.4f, 1.3f}, {0.95f, 0.9f, 0.75f, 1});
+        AddText(Child(info, "Count", {-1.7f, 0, 0}), "", 0.6f);
+        AddText(Child(info, "Desc", {0.4f, 0, 0}), "", 0.32f);
+        auto* loader = skin->AddComponent<KOTRIL_CardBustinaLoadAsync>();
+        loader->_pref_counter = BlackPart("counter");
+        loader->_pref_cover = BlackPart("cover");
+        loader->_pref_destroy = BlackPart("destroy");
+        loader->_pref_info = BlackPart("info");
+        loader->_pref_power = BlackPart("power");
+        loader->_pref_shadow = BlackPart("shadow");
+        loader->_pref_title = BlackPart("title");
+        loader->_pref_utilizzata = BlackPart("utilizzata");
+        auto* view = card->AddComponent<KOTRIL_CardBustinaEntity>();
+        view->_isBustina = true;
+        view->_spritesAnimal = PackPictures();
+        return card;
+    });
+}

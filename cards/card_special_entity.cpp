@@ -1,0 +1,341 @@
+#include "cards/card_special_entity.h"
+
+#include <charconv>
+
+#include "cards/card_load_async.h"
+#include "deck/deck_controller.h"
+#include "foundation/audio_manager.h"
+#include "foundation/texts.h"
+#include "platform/engine/game_object.h"
+#include "platform/engine/log.h"
+#include "platform/engine/time.h"
+#include "platform/render/sprite_renderer.h"
+#include "platform/toolkit/box_collider.h"
+#include "platform/toolkit/sprite.h"
+#include "platform/toolkit/text_mesh.h"
+#include "platform/toolkit/touch_item.h"
+
+namespace {
+
+template <class T>
+T* ComponentAt(GameObject* root, const char* path) {
+    GameObject* o = root ? root->Find(path) : nullptr;
+    return o ? o->GetComponent<T>() : nullptr;
+}
+
+void Order(Drawable* d, int order) {
+    if (d) d->sortingOrder = order;
+}
+
+void Layer(Drawable* d, const std::string& layer, int order) {
+    if (!d) return;
+    d->sortingLayerName = layer;
+    d->sortingOrder = order;
+}
+
+Drawable* FirstChildText(const Ref<GameObject>& button) {
+    GameObject* text = button ? button->GetChild(0) : nullptr;
+    return text ? text->GetComponent<TextMesh>() : nullptr;
+}
+
+void SetDrawn(const Ref<GameObject>& part, bool value) {
+    if (Drawable* d = CardPartRenderer(part.Get())) d->rendererEnabled = value;
+}
+
+std::string TitleText(const std::string& name) {
+    if (name.empty()) return "";
+    int number = 0;
+    const auto [end, ec] = std::from_chars(name.data(), name.data() + name.size(), number);
+    if (ec != std::errc() || end != name.data() + name.size()) {
+        Log::Warning("Special card name is not a text number: \"" + name + "\"");
+        return "";
+    }
+    return Util_Texts::getText(number);
+}
+
+}  // namespace
+
+// ---- build
+
+void KOTRIL_CardSpecialEntity::Create(CardRef properties, bool loadAnimal) {
+    GameObject* self = GetGameObject();
+    if (GameObject* first = self->GetChild(0)) first->SetActive(true);
+    _objectSkin = self->Find("skin");
+    _objectNew.Reset();
+    if (GameObject* skin = _objectSkin.Get())
+        for (GameObject* child : skin->Children())
+            if (child->Name() == "New") {
+                _objectNew = child;
+                break;
+            }
+    if (auto* loader = _objectSkin ? _objectSkin->GetComponent<KOTRIL_CardSpecialLoadAsync>() : nullptr) {
+        loader->Load();
+        StartRoutine(__crateSpecial(std::move(properties), loadAnimal));
+        return;
+    }
+    _properties = std::move(properties);
+    SetUp(loadAnimal);
+}
+
+Routine KOTRIL_CardSpecialEntity::__crateSpecial(CardRef properties, bool loadAnimal) {
+    GameObject* self = GetGameObject();
+    if (GameObject* first = self->GetChild(0)) first->SetActive(true);
+    _objectSkin = self->Find("skin");
+    Ref<KOTRIL_CardSpecialLoadAsync> loader =
+        _objectSkin ? _objectSkin->GetComponent<KOTRIL_CardSpecialLoadAsync>() : nullptr;
+    _properties = properties;
+    while (!loader || !loader->IsLoaded()) co_await EndOfFrame();
+    SetUp(loadAnimal);
+    if (GameObject* first = GetGameObject()->GetChild(0))
+        if (first->Name() == "CardLoading") first->SetActive(false);
+    if (!onLoaded.Empty()) onLoaded.Raise(this);
+}
+
+void KOTRIL_CardSpecialEntity::FindParts() {
+    _objectSkin = GetGameObject()->Find("skin");
+    _objectCover = FindInSkin("cover");
+    _objectPowerValue = ComponentAt<TextMesh>(_objectSkin.Get(), "power/Value");
+    _objectPowerLabel = ComponentAt<TextMesh>(_objectSkin.Get(), "power/Pot");
+    if (GameObject* info = FindInSkin("info")) {
+        _buttonInfo = info;
+        info->SetActive(false);
+    }
+    if (GameObject* destroy = FindInSkin("destroy")) {
+        _buttonDestroy = destroy;
+        destroy->SetActive(false);
+    }
+    _powerSkin = FindInSkin("power");
+    _fx1 = FindInSkin("power/FX1");
+    _fx2 = FindInSkin("power/FX2");
+    _title = ComponentAt<TextMesh>(_objectSkin.Get(), "title");
+    if (_title) _title->SetText(_properties ? TitleText(_properties->_name) : "");
+    _objectBackground = FindInSkin("background");
+    _locatorShadownZoomOut = FindInSkin("ShadowLocatorZoomOut");
+    _locatorShadownZoomIn = FindInSkin("ShadowLocatorZoomIn");
+    if (GameObject* shadow = FindInSkin("shadow")) {
+        const Vector3 rest =
+            _locatorShadownZoomIn ? _locatorShadownZoomIn->transform.localPosition : Vector3{};
+        if (auto* sprite = shadow->GetComponent<Sprite>()) {
+            _objectShadow = sprite;
+            sprite->SetColor({0, 0, 0, _alphaShadowMax});
+            shadow->transform.localPosition = rest;
+        } else if (auto* plain = shadow->GetComponent<SpriteRenderer>()) {
+            plain->SetColor({0, 0, 0, _alphaShadowMax});
+            shadow->transform.localPosition = rest;
+        }
+    }
+}
+
+void KOTRIL_CardSpecialEntity::ValuesFromRecord() {
+    if (!_properties) return;
+    _currentAttack = _properties->Attack();
+    _currentDefence = _properties->Defence();
+}
+
+void KOTRIL_CardSpecialEntity::SetUp(bool loadAnimal) {
+    FindParts();
+    if (loadAnimal) SetAnimal(_properties, false);
+    SetBackground(_properties);
+    ValuesFromRecord();
+    _rotate = _turned ? 180.f : 0.f;
+    SetLocalRotation(CardRotation::AboutVertical(_rotate));
+    SetDrawn(_objectCover, _turned);
+    SetPriority(1);
+    _originalScale = GetTransform().localScale;
+    if (_enableShowInfoButton)
+        ShowInfoButton();
+    else
+        HideInfoButton();
+    if (_enableDestroyButton)
+        ShowDestroyButton();
+    else
+        HideDestroyButton();
+    if (_coverShowed)
+        ShowCover();
+    else
+        HideCover();
+    // Once per view: a rebuild must not make one press raise its event twice.
+    if (_handlersAttached) return;
+    if (_buttonInfo)
+        if (auto* touch = _buttonInfo->GetComponent<TouchItem>()) {
+            touch->OnClick.Add(this, &KOTRIL_CardSpecialEntity::CallInfoCard);
+            _handlersAttached = true;
+        }
+    if (_buttonDestroy)
+        if (auto* touch = _buttonDestroy->GetComponent<TouchItem>()) {
+            touch->OnClick.Add(this, &KOTRIL_CardSpecialEntity::CallDestroyCard);
+            _handlersAttached = true;
+        }
+}
+
+void KOTRIL_CardSpecialEntity::SetProperties(CardRef properties) {
+    _properties = std::move(properties);
+    FindParts();
+    ValuesFromRecord();
+    SetPriority(1);
+    _originalScale = GetTransform().localScale;
+}
+
+// ---- drawing order
+
+void KOTRIL_CardSpecialEntity::SetPriority(int p) {
+    _layer = p;
+    Order(CardPartRenderer(_objectSkin.Get()), p);
+    if (_objectShadow)
+        Order(_objectShadow.Get(), p - 1);
+    else if (GameObject* shadow = FindInSkin("shadow"))
+        Order(shadow->GetComponent<SpriteRenderer>(), p - 1);
+    Order(CardPartRenderer(_objectBackground.Get()), p);
+    Order(_title.Get(), p + 2);
+    Order(CardPartRenderer(_fx1.Get()), p + 2);
+    Order(CardPartRenderer(_fx2.Get()), p + 3);
+    Order(CardPartRenderer(_powerSkin.Get()), p + 4);
+    Order(_objectPowerLabel.Get(), p + 5);
+    Order(_objectPowerValue.Get(), p + 6);
+    Order(CardPartRenderer(_objectCover.Get()), p + 7);
+    Order(FirstChildText(_buttonInfo), p + 2);
+    Order(FirstChildText(_buttonDestroy), p + 2);
+}
+
+void KOTRIL_CardSpecialEntity::SetLayer(const std::string& name) {
+    Layer(CardPartRenderer(_objectSkin.Get()), name, 104);
+    Order(_objectShadow.Get(), 101);
+    Layer(CardPartRenderer(_objectBackground.Get()), name, 102);
+    Layer(_objectName.Get(), name, 105);
+    Layer(CardPartRenderer(_attackSkin.Get()), name, 106);
+    Layer(CardPartRenderer(_defenceSkin.Get()), name, 106);
+    Layer(CardPartRenderer(_powerSkin.Get()), name, 107);
+    Layer(CardPartRenderer(_grenderIcon.Get()), name, 106);
+    if (_grenderIcon) Order(FirstChildText(_grenderIcon), 107);
+    Layer(CardPartRenderer(_expSkin.Get()), name, 106);
+    Layer(_progressExpBarBackground.Get(), name, 105);
+    Layer(_progressExpBarHighlight.Get(), name, 106);
+    Layer(_progressExpLabel.Get(), name, 107);
+    for (const auto& t : {_objectAttackLabel, _objectDefenceLabel, _objectPowerLabel, _objectExpLabel,
+                          _objectAttackValue, _objectDefenceValue, _objectAttackAdditionalValue,
+                          _objectDefenceAdditionalValue, _objectPowerValue, _objectExpValue})
+        Layer(t.Get(), name, 108);
+    Layer(CardPartRenderer(_objectAnimal.Get()), name, 109);
+    Layer(CardPartRenderer(_objectCover.Get()), name, 110);
+    Layer(CardPartRenderer(_objectSuccessed.Get()), name, 110);
+    Layer(CardPartRenderer(_fx1.Get()), name, 105);
+    Layer(CardPartRenderer(_fx2.Get()), name, 106);
+    Layer(CardPartRenderer(_objectFailed.Get()), name, 110);
+    Layer(_title.Get(), name, 110);
+}
+
+// ---- cover and effects
+
+void KOTRIL_CardSpecialEntity::SetEffectsDrawn(bool value) {
+    SetDrawn(_fx1, value);
+    SetDrawn(_fx2, value);
+}
+
+void KOTRIL_CardSpecialEntity::ShowCover() {
+    _coverShowed = true;
+    SetDrawn(_objectCover, true);
+    SetEffectsDrawn(false);
+}
+
+void KOTRIL_CardSpecialEntity::HideCover() {
+    _coverShowed = false;
+    SetDrawn(_objectCover, false);
+    SetEffectsDrawn(true);
+}
+
+int KOTRIL_CardSpecialEntity::ShownPower() const {
+    return static_cast<int>(static_cast<float>(_currentAttack + _currentDefence) * 0.5f);
+}
+
+void KOTRIL_CardSpecialEntity::OnUpdate() {
+    if (_objectPowerValue) _objectPowerValue->SetText(SignedText(ShownPower()));
+}
+
+// ---- buttons
+
+void KOTRIL_CardSpecialEntity::ShowInfoButton() {
+    _enableShowInfoButton = true;
+    if (GameObject* info = GetGameObject()->Find("skin/info")) {
+        _buttonInfo = info;
+        info->SetActive(true);
+    }
+}
+
+void KOTRIL_CardSpecialEntity::HideInfoButton() {
+    _enableShowInfoButton = false;
+    if (GameObject* info = GetGameObject()->Find("skin/info")) {
+        _buttonInfo = info;
+        info->SetActive(false);
+    }
+}
+
+void KOTRIL_CardSpecialEntity::CallInfoCard() {
+    if (OnInfoSpecialCard.Empty()) return;
+    OnInfoSpecialCard.Raise(Type());
+}
+
+void KOTRIL_CardSpecialEntity::CallDestroyCard() {
+    if (OnDestroySpecialCard.Empty()) return;
+    if (_buttonDestroy)
+        if (auto* collider = _buttonDestroy->GetComponent<BoxCollider>()) collider->SetEnabled(false);
+    if (KOTRIL_DeckController* deck = KOTRIL_DeckController::Instance().Get())
+        deck->destroyButton = _buttonDestroy;
+    OnDestroySpecialCard.Raise(_properties);
+}
+
+// ---- the flight of the power onto a match card
+
+void KOTRIL_CardSpecialEntity::StartCardEffectToGameCard(GameObject* card, Vector3 destination) {
+    _cardToEffect = card;
+    StartRoutine(__startCardEffectToGameCard(destination));
+    _inAction = true;
+}
+
+Routine KOTRIL_CardSpecialEntity::__startCardEffectToGameCard(Vector3 destination) {
+    const Vector3 start = GetTransform().Position();
+    Ref<GameObject> copy;
+    if (TextMesh* value = _objectPowerValue.Get()) {
+        GameObject* o = GameObject::Create(value->GetGameObject()->Name());
+        o->transform.SetPosition(value->GetTransform().Position());
+        o->transform.localScale = GetTransform().localScale;
+        auto* text = o->AddComponent<TextMesh>();
+        text->SetText(value->Text());
+        text->characterSize = value->characterSize;
+        text->anchor = value->anchor;
+        text->alignment = value->alignment;
+        text->sortingLayerName = value->sortingLayerName;
+        text->sortingOrder = value->sortingOrder;
+        text->SetColor(value->GetColor());
+        copy = o;
+    }
+    Util_AudioManager::Play("CartaSpeciale", 0);
+    SetPriority(200);
+
+    float t = 0;
+    while (t < 1) {
+        t += Time::deltaTime * _fxSpeed;
+        if (t >= 1) {
+            t = 1;
+            if (!OnEffectDone.Empty()) OnEffectDone.Raise(_cardToEffect.Get(), Power());
+        }
+        if (copy) copy->transform.SetPosition(Vector3::Lerp(start, destination, t));
+        co_await EndOfFrame();
+    }
+    t = 0;
+    const Vector3 scale0 = GetTransform().localScale;
+    const Vector3 scale1{1.3f * scale0.x, 1.3f * scale0.y, scale0.z};
+    while (t < 1) {
+        t += 2 * Time::deltaTime * _fxSpeed;
+        if (t >= 1) {
+            t = 1;
+            _inAction = false;
+        }
+        if (copy) {
+            copy->transform.localScale = Vector3::Lerp(scale0, scale1, t);
+            if (auto* text = copy->GetComponent<TextMesh>())
+                text->SetColor(Color::Lerp({0, 0, 0, 1}, {1, 1, 1, 0}, t));
+        }
+        co_await EndOfFrame();
+    }
+    if (copy) Object::Destroy(copy.Get());
+}

@@ -1,0 +1,274 @@
+#include "hall/main_menu_controller.h"
+
+#include "accounts/form_login.h"
+#include "accounts/form_register.h"
+#include "accounts/main_menu.h"
+#include "accounts/remembered_account.h"
+#include "core/form_message_box.h"
+#include "core/game_data.h"
+#include "core/player.h"
+#include "foundation/texts.h"
+#include "platform/engine/game_object.h"
+#include "platform/engine/log.h"
+#include "platform/storage/player_prefs.h"
+#include "server/server_callback.h"
+#include "server/server_control.h"
+
+void KOTRIL_MainMenuController::OnEnable() {
+    Subscribe(true);
+}
+
+void KOTRIL_MainMenuController::OnDisable() {
+    Subscribe(false);
+}
+
+void KOTRIL_MainMenuController::Subscribe(bool on) {
+    using C = KOTRIL_MainMenuController;
+    auto bind = [this, on](auto& event, auto method) {
+        if (on)
+            event.Add(this, method);
+        else
+            event.Remove(this, method);
+    };
+    bind(KOTRIL_FormLogin::OnLogin, &C::HandleLogin_OnLogin);
+    bind(KOTRIL_FormLogin::OnRegister, &C::HandleLogin_OnRegister);
+    bind(KOTRIL_FormLogin::OnRecoverPassword, &C::HandleLogin_OnRecoverPassword);
+    bind(KOTRIL_FormLogin::OnErrorLoginMissingUser, &C::HandleLogin_OnErrorLoginMissingUser);
+    bind(KOTRIL_FormLogin::OnErrorLoginMissingPassword, &C::HandleLogin_OnErrorLoginMissingPassword);
+    bind(KOTRIL_FormLogin::OnExit, &C::HandleLogin_OnExit);
+    bind(KOTRIL_FormRegister::OnRegister, &C::HandleRegister_OnRegister);
+    bind(KOTRIL_FormRegister::OnExit, &C::HandleRegister_OnExit);
+    bind(KOTRIL_ServerCallback::OnLoginError, &C::HandleServer_OnLoginError);
+    bind(KOTRIL_ServerCallback::OnLogon, &C::HandleServer_OnLogon);
+    bind(KOTRIL_ServerCallback::OnRegisterDone, &C::HandleRegister_Done);
+    bind(KOTRIL_ServerCallback::OnRegisterError, &C::HandleRegister_Error);
+}
+
+void KOTRIL_MainMenuController::StartGame() {
+    if (_buttonLogout) _buttonLogout->SetActive(false);
+    CreateMainMenu();
+}
+
+void KOTRIL_MainMenuController::OnStart() {
+    const std::string user = PlayerPrefs::GetString("_user", "");
+    const std::string pass = KOTRIL_RememberedAccount::ReadPassword().value_or("");
+    KOTRIL_ServerControl* server = KOTRIL_ServerControl::Instance();
+    if (KOTRIL_GameData::OFFLINE) {
+        // The offline player is the stored one; the offline request logs it on.
+        if (server)
+            server->User_Login(user, pass);
+        else
+            Log::Error("hall: no server access to log the offline player on");
+        return;
+    }
+    if (!user.empty() && !pass.empty() && PlayerPrefs::GetInt("_rememberme", 0) > 0 && IsConnect() &&
+        server) {
+        ShowAttendere();
+        server->User_Login(user, pass);
+        return;
+    }
+    ShowDialogLogin();
+}
+
+void KOTRIL_MainMenuController::CreateMainMenu() {
+    const int remember = PlayerPrefs::GetInt("_rememberme", 0);
+    const std::string user = PlayerPrefs::GetString("_user", "");
+    const std::string pass = KOTRIL_RememberedAccount::ReadPassword().value_or("");
+    if ((!user.empty() && remember > 0 && !pass.empty()) || KOTRIL_GameData::OFFLINE) {
+        OnStart();
+        return;
+    }
+    GameObject* g = Instantiate(_mainMenuTemplate, GetGameObject());
+    KOTRIL_MainMenu* menu = g ? g->GetComponent<KOTRIL_MainMenu>() : nullptr;
+    if (!menu) return;
+    _mainMenu = Ref<KOTRIL_MainMenu>(menu);
+    menu->OnLogin.Add(this, &KOTRIL_MainMenuController::HandleMainMenu_OnLogin);
+    menu->OnRegister.Add(this, &KOTRIL_MainMenuController::HandleMainMenu_OnRegister);
+    menu->OnExit.Add(this, &KOTRIL_MainMenuController::HandleMainMenu_OnExit);
+    g->SetActive(true);
+}
+
+void KOTRIL_MainMenuController::DestroyMainMenu() {
+    KOTRIL_MainMenu* menu = _mainMenu.Get();
+    if (!menu) return;
+    menu->GetGameObject()->SetActive(false);
+    menu->OnLogin.Remove(this, &KOTRIL_MainMenuController::HandleMainMenu_OnLogin);
+    menu->OnRegister.Remove(this, &KOTRIL_MainMenuController::HandleMainMenu_OnRegister);
+    menu->OnExit.Remove(this, &KOTRIL_MainMenuController::HandleMainMenu_OnExit);
+    Object::Destroy(menu->GetGameObject());
+    _mainMenu = {};
+}
+
+void KOTRIL_MainMenuController::ShowDialogLogin() {
+    GameObject* old = GameObject::FindWithTag("Login");
+    if (old && old->ActiveInHierarchy()) Object::Destroy(old);
+    GameObject* g = Instantiate(_dialogLoginTemplate, GetGameObject());
+    if (g) {
+        _dialogLogin = Ref<KOTRIL_FormLogin>(g->GetComponent<KOTRIL_FormLogin>());
+        g->SetActive(true);
+    }
+    CheckConnection();
+}
+
+void KOTRIL_MainMenuController::CheckConnection() {
+    if (!IsConnect() && !_messageBox) ShowMessageBox(9, 10, 10);
+}
+
+void KOTRIL_MainMenuController::HandlePraticaAndGioca_OnGioca() {
+    // The first-run tutorial belongs to the hall's own screens; without it the first menu opens again.
+    CreateMainMenu();
+}
+
+void KOTRIL_MainMenuController::ShowMessageBox(const std::string& caption, const std::string& text,
+                                               int priority, BoxHandler onOK) {
+    GameObject* g = Instantiate(_messageBoxTemplate, GetGameObject());
+    KOTRIL_FormMessageBox* box = g ? g->GetComponent<KOTRIL_FormMessageBox>() : nullptr;
+    if (!box) {
+        Log::Error("hall: no message box template");
+        return;
+    }
+    box->Priority(priority);
+    box->setCaption(caption);
+    box->setText(text);
+    box->OnOK.Add(this, onOK);
+    box->OnCHIUDI.Add(this, onOK);
+    _messageBox = Ref<KOTRIL_FormMessageBox>(box);
+    g->SetActive(true);
+}
+
+void KOTRIL_MainMenuController::ShowMessageBox(int caption, int text, int priority) {
+    ShowMessageBox(Util_Texts::getText(caption), Util_Texts::getText(text), priority);
+}
+
+void KOTRIL_MainMenuController::HandleMainMenu_OnLogin() {
+    DestroyMainMenu();
+    OnStart();
+}
+
+void KOTRIL_MainMenuController::HandleMainMenu_OnRegister() {
+    DestroyMainMenu();
+    OnRegister();
+}
+
+void KOTRIL_MainMenuController::HandleMainMenu_OnExit() {
+    DestroyMainMenu();
+    HandlePraticaAndGioca_OnGioca();
+}
+
+void KOTRIL_MainMenuController::HandleLogin_OnLogin(std::string user, std::string pass) {
+    if (!IsConnect()) {
+        CheckConnection();
+        return;
+    }
+    if (_dialogLogin) Object::Destroy(_dialogLogin->GetGameObject());
+    _dialogLogin = {};
+    ShowAttendere();
+    if (KOTRIL_ServerControl* server = KOTRIL_ServerControl::Instance())
+        server->User_Login(user, pass);
+    else
+        Log::Error("hall: no server access for the login");
+}
+
+void KOTRIL_MainMenuController::HandleLogin_OnExit() {
+    if (KOTRIL_FormLogin* d = _dialogLogin.Get()) {
+        d->Disable();
+        d->GetGameObject()->SetActive(false);
+    }
+    CreateMainMenu();
+}
+
+void KOTRIL_MainMenuController::HandleLogin_OnErrorLoginMissingUser() {
+    if (_dialogLogin) _dialogLogin->Disable();
+    ShowMessageBox(8, 12, 0);
+}
+
+void KOTRIL_MainMenuController::HandleLogin_OnErrorLoginMissingPassword() {
+    if (_dialogLogin) _dialogLogin->Disable();
+    ShowMessageBox(8, 11, 0);
+}
+
+void KOTRIL_MainMenuController::HandleServer_OnLoginError(std::string error) {
+    KOTRIL_GameData::Logon = false;
+    DropAttendere();
+    Log::Error(error);
+    ShowDialogLogin();
+    if (_dialogLogin) _dialogLogin->Disable();
+    ShowMessageBox(Util_Texts::getText(20017), error, 0);
+    for (Ref<GameObject>& a : _avatars)
+        if (a) Object::Destroy(a.Get());
+    _avatars.clear();
+}
+
+void KOTRIL_MainMenuController::HandleServer_OnLogon(std::string) {
+    // Stand-in for the hall's logon sequence.
+    Log::Info("hall: logged on as " + PlayerPrefs::GetString("_user", ""));
+    KOTRIL_GameData::Logon = true;
+    DropAttendere();
+    if (_buttonLogout) _buttonLogout->SetActive(true);
+    _state = State::kWaitAction;
+}
+
+void KOTRIL_MainMenuController::HandleMessageBox_OnOK() {
+    if (!IsConnect()) {
+        if (KOTRIL_FormLogin* d = _dialogLogin.Get()) {
+            d->Disable();
+            d->GetGameObject()->SetActive(false);
+        }
+        Disable();
+        HandlePraticaAndGioca_OnGioca();
+        return;
+    }
+    if (KOTRIL_FormMessageBox* box = _messageBox.Get()) {
+        box->OnOK.Remove(this, &KOTRIL_MainMenuController::HandleMessageBox_OnOK);
+        box->OnCHIUDI.Remove(this, &KOTRIL_MainMenuController::HandleMessageBox_OnOK);
+        Object::Destroy(box->GetGameObject());
+        _messageBox = {};
+    }
+    if (KOTRIL_FormLogin* d = _dialogLogin.Get()) {
+        d->Enable();
+        return;
+    }
+    StartRoutine(__enableWithDelay(Ref<KOTRIL_MainMenuController>(this)));
+    for (const char* tag : {"Download", "Register", "Login"}) {
+        GameObject* g = GameObject::FindWithTag(tag);
+        if (g && g->ActiveInHierarchy()) Disable();
+    }
+}
+
+Routine KOTRIL_MainMenuController::__enableWithDelay(Ref<KOTRIL_MainMenuController> self) {
+    co_await WaitForSeconds(0.5f);
+    if (self) self->_buttonsEnabled = true;
+}
+
+void KOTRIL_MainMenuController::HandleButtons_OnButtonLogout() {
+    PlayerPrefs::DeleteKey("_user");
+    KOTRIL_RememberedAccount::ForgetPassword();
+    if (_buttonLogout) _buttonLogout->SetActive(false);
+    Log::Warning("LOGOUT EFFETTUTATO");
+    Disable();
+    for (Ref<GameObject>& a : _avatars)
+        if (a) Object::Destroy(a.Get());
+    _avatars.clear();
+    if (KOTRIL_GameData* data = KOTRIL_GameData::Instance()) {
+        data->Player()->Properties(nullptr);
+        data->Player()->Coins(0);
+    }
+    CreateMainMenu();
+    ShowMessageBox(20026, 20027, 0);
+    PlayerPrefs::SetInt("_rememberme", 0);
+    PlayerPrefs::Save();
+    _daily = false;
+}
+
+void KOTRIL_MainMenuController::DropAttendere() {
+    if (_attendere) Object::Destroy(_attendere.Get());
+    _attendere = {};
+}
+
+void KOTRIL_MainMenuController::ShowAttendere() {
+    if (_attendere) return;
+    if (GameObject* g = Instantiate(_attendereTemplate, GetGameObject())) {
+        g->SetActive(true);
+        _attendere = Ref<GameObject>(g);
+    }
+}
