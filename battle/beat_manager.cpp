@@ -10,6 +10,9 @@
 #include "platform/toolkit/position_tween.h"
 #include "platform/toolkit/sprite_from_rect.h"
 
+namespace {
+
+// Fades started on the same drawable run side by side; the last value written in a frame wins.
 Routine FadeAlpha(Ref<Drawable> target, float from, float to, float seconds) {
     float t = 0;
     while (target) {
@@ -20,7 +23,6 @@ Routine FadeAlpha(Ref<Drawable> target, float from, float to, float seconds) {
     }
 }
 
-namespace {
 void StartFade(Component& owner, float to) {
     auto* drawable = owner.GetGameObject()->GetComponent<Drawable>();
     if (!drawable) return;

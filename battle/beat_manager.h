@@ -2,12 +2,8 @@
 // The clash banner: the two animals slide in from the sides over flickering lines.
 #include "platform/engine/component.h"
 
-class Drawable;
 class PositionTween;
 class SpriteRenderer;
-
-// Fades the alpha of a drawable; fades started on the same drawable run side by side.
-Routine FadeAlpha(Ref<Drawable> target, float from, float to, float seconds);
 
 // One animal of the banner.
 class KOTRIL_Beat : public Component {

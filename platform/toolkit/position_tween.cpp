@@ -30,7 +30,7 @@ PositionTween* PositionTween::MoveTo(GameObject* target, Vector3 to, float secon
     tween->_seconds = seconds;
     tween->_ease = ease;
     tween->_onComplete = std::move(onComplete);
-    tween->_routine = tween->StartRoutine(tween->Run());
+    tween->StartRoutine(tween->Run());
     return tween;
 }
 

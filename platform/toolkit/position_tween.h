@@ -34,5 +34,4 @@ private:
     bool _done = false;
     float _t = 0;
     std::function<void()> _onComplete;
-    RoutineHandle _routine;
 };
