@@ -12,6 +12,7 @@ class KOTRIL_FormLogin;
 class KOTRIL_FormMessageBox;
 class KOTRIL_FormRecoverPassword;
 class KOTRIL_MainMenu;
+class KOTRIL_Tutorial;
 
 class KOTRIL_MainMenuController : public Component {
 public:
@@ -27,12 +28,14 @@ public:
     Template _messageQuestionTemplate;
     Template _attendereTemplate;
     Template _recoverPasswordTemplate;
+    Template _tutorialTemplate;
     Ref<KOTRIL_MainMenu> _mainMenu;
     Ref<KOTRIL_FormLogin> _dialogLogin;
     Ref<GameObject> _formRegister;
     Ref<GameObject> _attendere;
     Ref<KOTRIL_FormMessageBox> _messageBox;
     Ref<KOTRIL_FormRecoverPassword> _recoverPassword;
+    Ref<KOTRIL_Tutorial> _tutorial;
     Ref<GameObject> _buttonLogout;
     std::vector<Ref<GameObject>> _avatars;
     State _state = State::kUnkow;
@@ -81,6 +84,7 @@ public:
     void HandleRegister_Done();
     void HandleRegister_Error(std::string text);
     void OnRegisterDone();
+    void HandleTutorial_OnTutorialFinished_Tutorial2();
 
     void HandleRecoverPassword_OnOK(std::string password);
     void HandleRecoverPassword_OnError();
