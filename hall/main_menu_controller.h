@@ -20,7 +20,7 @@ public:
     using BoxHandler = void (KOTRIL_MainMenuController::*)();
 
     // The reachability flag; the connection probe sets it.
-    static inline std::function<bool()> IsConnect = [] { return true; };
+    static std::function<bool()> IsConnect;
 
     Template _mainMenuTemplate;
     Template _dialogLoginTemplate;
@@ -69,6 +69,7 @@ public:
     void HandleServer_OnLogon(std::string text);
     void HandleMessageBox_OnOK();
     void HandleButtons_OnButtonLogout();
+    void HandlePing_OnInternetOffLine();
 
     void HandleAvatarProfile_OnErase();
     void ShowMessageEraseAccount(const std::string& caption, const std::string& text, int priority);

@@ -23,6 +23,7 @@
 #include "platform/toolkit/text_mesh.h"
 #include "platform/toolkit/touch_manager.h"
 #include "server/server_fixture.h"
+#include "server/server_ping_www.h"
 
 namespace {
 
@@ -158,6 +159,25 @@ TEST_F(HallAccounts, RefusedLoginShowsItsBoxOverAFreshDisabledDialog) {
     EXPECT_TRUE(hall->_avatars.empty());
     ASSERT_TRUE(HeadlessTouch::Tap(*driver, "Hall/MessageBox/button"));
     EXPECT_TRUE(HeadlessKeys::Type(*driver, "Hall/DialogLogin/username", "x"));
+}
+
+TEST_F(HallAccounts, LostConnectionClosesTheBoxFiguresAndLogoutAndOpensTheFirstMenu) {
+    StartHall();
+    Ref<GameObject> figure(GameObject::Create("figure", driver->Find("Hall")));
+    hall->_avatars.push_back(figure);
+    ASSERT_TRUE(HeadlessTouch::Tap(*driver, "Hall/FirstMenu/buttonRegister"));
+    driver->Step();
+    hall->ShowMessageBox(9, 10, 10);
+    driver->Find("Hall/buttonLogout")->SetActive(true);
+    driver->Step();
+    ASSERT_TRUE(driver->Exists("Hall/MessageBox"));
+    KOTRIL_ServerPingWWW::OnPingError.Raise();
+    driver->Step();
+    EXPECT_FALSE(driver->Exists("Hall/MessageBox"));
+    EXPECT_FALSE(figure);
+    EXPECT_TRUE(hall->_avatars.empty());
+    EXPECT_FALSE(driver->IsActive("Hall/buttonLogout"));
+    EXPECT_TRUE(driver->IsActive("Hall/FirstMenu"));
 }
 
 TEST_F(HallAccounts, WithoutConnectionTheDialogWarnsOnceAndOkFallsBackToTheFirstMenu) {
