@@ -13,6 +13,7 @@
 #include "core/screen_templates.h"
 #include "core/select_mode.h"
 #include "foundation/audio_manager.h"
+#include "foundation/controller.h"
 #include "foundation/debug_console.h"
 #include "foundation/file.h"
 #include "foundation/texts.h"
@@ -28,6 +29,7 @@
 #include "server/server_commands_null.h"
 #include "server/server_control.h"
 #include "server/server_download_cards.h"
+#include "server/server_ping_www.h"
 #include "server/server_update_cards.h"
 #include "server/skip_update.h"
 
@@ -126,6 +128,8 @@ void BuildBoot() {
     GameObject::Create("MusicManager")->AddComponent<KOTRIL_MusicManager>();
     GameObject::Create("DebugConsole")->AddComponent<DebugConsole>();
     GameObject::Create("BadWords")->AddComponent<KOTRIL_BadWords>();
+    GameObject::Create("ServerPing")->AddComponent<KOTRIL_ServerPingWWW>();
+    GameObject::Create("Controller")->AddComponent<Util_Controller>();
     Label("Title", "KOTRIL", {0, 0.5f, 0}, 1.2f);
 }
 

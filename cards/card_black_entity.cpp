@@ -2,6 +2,8 @@
 
 #include "cards/card_black_load_async.h"
 #include "cards/card_black_parts.h"
+#include "deck/deck_controller.h"
+#include "deck/deck_controller.h"
 #include "platform/engine/game_object.h"
 #include "platform/engine/log.h"
 #include "platform/toolkit/box_collider.h"
@@ -304,7 +306,8 @@ void KOTRIL_CardBlackEntity::CallDestroyCard() {
     if (_buttonDestroy) {
         if (auto* collider = _buttonDestroy->GetComponent<BoxCollider>()) collider->SetEnabled(false);
         // Handed over only to a deck screen that is there to take it.
-        if (DeckDestroyButton) DeckDestroyButton(_buttonDestroy.Get());
+        if (KOTRIL_DeckController* deck = KOTRIL_DeckController::Instance().Get())
+            deck->destroyButton = _buttonDestroy;
     }
     OnDestroySpecialCard.Raise(_properties);
 }

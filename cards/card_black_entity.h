@@ -26,9 +26,6 @@ public:
     Ref<GameObject> _cardToEffect;
     Ref<GameObject> _buttonInfo;
 
-    // Where a tapped destroy button goes while the deck screen lives (its controller sets this).
-    static inline std::function<void(GameObject*)> DeckDestroyButton;
-
     // The icon sprite of an effect type; empty outside the seven black types.
     static const char* IconOf(CardType type);
 

@@ -5,6 +5,7 @@
 #include "cards/card_entity.h"
 #include "cards/card_load_async.h"
 #include "cards/card_view_templates.h"
+#include "foundation/texts.h"
 #include "platform/engine/game_object.h"
 #include "platform/engine/scene_manager.h"
 #include "platform/render/camera.h"
@@ -14,6 +15,8 @@ void KOTRIL_CardViewScene::Register() {
         auto* camera = GameObject::Create("Main Camera")->AddComponent<Camera>();
         camera->orthographicSize = 5;
         camera->GetGameObject()->SetTag("MainCamera");
+        // Started by name the scene has no boot behind it: bring the texts the cards show.
+        if (!Util_Texts::getInstance()) GameObject::Create("Texts")->AddComponent<Util_Texts>();
         auto* scene = GameObject::Create("CardView")->AddComponent<KOTRIL_CardViewScene>();
         scene->_lines = {
             "@7@m@4001@l@bear@bg_land@12@9@8@1@1.2@1.5@20@16@0@0@0@1",

@@ -3,10 +3,13 @@
 #include "core/records/card_properties.h"
 #include "platform/engine/log.h"
 #include "platform/engine/random.h"
+#include "platform/formats/number.h"
 
 KOTRIL_DungeonGameData* KOTRIL_DungeonGameData::GetInstance() {
     return _instance.get();
 }
+
+KOTRIL_DungeonGameData::KOTRIL_DungeonGameData() : _parameters(DefaultMatchParameters()) {}
 
 void KOTRIL_DungeonGameData::SetInstance(std::shared_ptr<KOTRIL_DungeonGameData> data) {
     _instance = std::move(data);
@@ -37,4 +40,46 @@ std::optional<std::string> KOTRIL_DungeonGameData::CardPack::GetRandomCardByType
     if (index < 0) index = 0;
     if (index >= static_cast<int>(usable.size())) index = static_cast<int>(usable.size()) - 1;
     return *usable[index];
+}
+
+KOTRIL_DungeonGameData::Value KOTRIL_DungeonGameData::Value::FromText(const std::string& text) {
+    Value v;
+    v._string = text;
+    const auto i = Number::ParseInt(text);
+    v._isInt = i.Ok();
+    v._int = i.Or(0);
+    v._float = Number::ParseFloat(text).Or(static_cast<float>(v._int));
+    v._bool = Number::ParseBool(text).Or(false);
+    return v;
+}
+
+int KOTRIL_DungeonGameData::Parameters::GetInt(const std::string& name) const {
+    const auto it = Values.find(name);
+    if (it == Values.end()) {
+        Log::Warning("*** dungeon parameter missing: " + name + "; reading 0");
+        return 0;
+    }
+    if (!it->second._isInt) {
+        Log::Warning("*** dungeon parameter not an integer: " + name + " = \"" + it->second._string +
+                     "\"; reading 0");
+        return 0;
+    }
+    return it->second._int;
+}
+
+KOTRIL_DungeonGameData::Parameters KOTRIL_DungeonGameData::DefaultMatchParameters() {
+    Parameters p;
+    const std::pair<const char*, const char*> values[] = {
+        {"cerberoExp", "10"},
+        {"minCerberoPower", "6"},
+        {"maxCerberoPower", "12"},
+        {"minCerberoMaxAttackToAdd", "5"},
+        {"maxCerberoMaxDefenceToAdd", "5"},
+        {"minRandomCerberoCardFromExpPlayer", "-2"},
+        {"maxRandomCerberoCardFromExpPlayer", "3"},
+        {"minRandomMasterCardFromExpPlayer", "-1"},
+        {"maxRandomMasterCardFromExpPlayer", "2"},
+    };
+    for (const auto& [name, text] : values) p.Values[name] = Value::FromText(text);
+    return p;
 }

@@ -18,11 +18,29 @@ public:
         std::optional<std::string> GetRandomCardByType(int type) const;
     };
     struct Value {
-        std::string _string;
+        std::string _string;  // first, so that a value can be written as {"text"}
+        float _float = 0;
+        int _int = 0;
+        bool _bool = false;
+        bool _isInt = false;  // the text read as a whole integer
+
+        // One parameter's text read into all four forms.
+        static Value FromText(const std::string& text);
     };
     struct Parameters {
         std::map<std::string, Value> Values;
+
+        // The integer of a named parameter; 0 with a warning naming it when it is missing or not an
+        // integer. Never adds to the map.
+        int GetInt(const std::string& name) const;
     };
+
+    // The named parameters the match reads, with values that stand in until the dungeon's content is
+    // loaded.
+    static Parameters DefaultMatchParameters();
+
+    // Starts with the match's parameters at their stand-in values.
+    KOTRIL_DungeonGameData();
 
     // The configuration in force; null until one is installed.
     static KOTRIL_DungeonGameData* GetInstance();

@@ -1,10 +1,29 @@
 #include "dungeon/dungeon_map.h"
 
+#include "platform/engine/log.h"
+
 KOTRIL_DungeonMapNode::Avatar* KOTRIL_DungeonMapNode::GetAvatarByData(
     const std::shared_ptr<KOTRIL_ServerProtocol::AVATAR>& data) {
     for (auto& avatar : _avatars)
         if (data && avatar._data == data) return &avatar;
     return nullptr;
+}
+
+void KOTRIL_DungeonMapNode::SetAvatarDefeat(const std::shared_ptr<KOTRIL_ServerProtocol::AVATAR>& data) {
+    Avatar* avatar = GetAvatarByData(data);
+    if (!avatar) {
+        Log::Warning("*** dungeon: the beaten opponent is not in this room");
+        return;
+    }
+    avatar->_defeat = true;
+    if (KOTRIL_DungeonMap* map = KOTRIL_DungeonMap::GetInstance()) map->Save();
+}
+
+void KOTRIL_DungeonMap::Save() {
+    if (saver)
+        saver(*this);
+    else
+        Log::Warning("*** dungeon: no maze file to save to");
 }
 
 KOTRIL_DungeonMap* KOTRIL_DungeonMap::GetInstance() {

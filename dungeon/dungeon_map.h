@@ -1,5 +1,6 @@
 #pragma once
 // The maze being explored and its rooms. Only what the match requests use.
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -27,6 +28,9 @@ public:
 
     // The room's opponent holding that very record, or null.
     Avatar* GetAvatarByData(const std::shared_ptr<KOTRIL_ServerProtocol::AVATAR>& data);
+    // Marks the room's first opponent holding that very record as beaten and saves the maze; a record
+    // that is not in the room changes nothing.
+    void SetAvatarDefeat(const std::shared_ptr<KOTRIL_ServerProtocol::AVATAR>& data);
 
     std::vector<Avatar> _avatars;
 };
@@ -41,6 +45,9 @@ public:
     // The room at the current position; a fresh maze starts at the bottom-middle room.
     KOTRIL_DungeonMapNode* GetCurrentRoom();
     KOTRIL_DungeonMapNode* Room(int x, int y);
+    // Writes the maze record through the saver in force (the dungeon installs its file writer).
+    void Save();
+    static inline std::function<void(KOTRIL_DungeonMap&)> saver;
 
     int _x = -1, _y = -1;
 

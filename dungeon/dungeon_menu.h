@@ -13,6 +13,9 @@ public:
         std::string _name;
         DungeonMissionType _type = DungeonMissionType::kEasy;
         int _masterType = 0;
+        int _filterCardType1 = 0;  // the two animal types a filter mission admits
+        int _filterCardType2 = 0;
+        int _masterExp = 0;  // the master's level
 
         // Reads a mission record: one string holding root/data with the mission's attributes.
         // Returns false, keeping the fields, when the record does not read.

@@ -1,6 +1,7 @@
 #include "hall/hall_scene.h"
 
 #include "accounts/account_templates.h"
+#include "core/screen_templates.h"
 #include "hall/main_menu_controller.h"
 #include "platform/engine/game_object.h"
 #include "platform/toolkit/box_collider.h"
@@ -33,6 +34,7 @@ KOTRIL_MainMenuController* BuildAccountSide(GameObject* root) {
     hall->_messageQuestionTemplate = KOTRIL_AccountTemplates::QuestionBox();
     hall->_attendereTemplate = KOTRIL_AccountTemplates::Attendere();
     hall->_recoverPasswordTemplate = KOTRIL_AccountTemplates::RecoverPassword();
+    hall->_tutorialTemplate = ScreenTemplates::Tutorial();
     hall->_formRegister = Ref<GameObject>(KOTRIL_AccountTemplates::BuildRegisterForm(root));
     hall->_buttonLogout = Ref<GameObject>(logout);
     button->OnClick.Add(hall, &KOTRIL_MainMenuController::HandleButtons_OnButtonLogout);

@@ -7,12 +7,14 @@
 #include "core/form_message_box.h"
 #include "core/game_data.h"
 #include "core/player.h"
+#include "core/tutorial.h"
 #include "foundation/texts.h"
 #include "platform/engine/game_object.h"
 #include "platform/engine/log.h"
 #include "platform/storage/player_prefs.h"
 #include "server/server_callback.h"
 #include "server/server_control.h"
+#include "server/server_ping_www.h"
 
 void KOTRIL_MainMenuController::OnEnable() {
     Subscribe(true);
@@ -21,6 +23,11 @@ void KOTRIL_MainMenuController::OnEnable() {
 void KOTRIL_MainMenuController::OnDisable() {
     Subscribe(false);
 }
+
+// Without a reachability monitor (tests, developer scenes) the hall takes the server as reachable.
+std::function<bool()> KOTRIL_MainMenuController::IsConnect = [] {
+    return !KOTRIL_ServerPingWWW::Instance() || KOTRIL_ServerPingWWW::IsConnect();
+};
 
 void KOTRIL_MainMenuController::Subscribe(bool on) {
     using C = KOTRIL_MainMenuController;
@@ -42,6 +49,7 @@ void KOTRIL_MainMenuController::Subscribe(bool on) {
     bind(KOTRIL_ServerCallback::OnLogon, &C::HandleServer_OnLogon);
     bind(KOTRIL_ServerCallback::OnRegisterDone, &C::HandleRegister_Done);
     bind(KOTRIL_ServerCallback::OnRegisterError, &C::HandleRegister_Error);
+    bind(KOTRIL_ServerPingWWW::OnPingError, &C::HandlePing_OnInternetOffLine);
 }
 
 void KOTRIL_MainMenuController::StartGame() {
@@ -112,6 +120,27 @@ void KOTRIL_MainMenuController::ShowDialogLogin() {
 
 void KOTRIL_MainMenuController::CheckConnection() {
     if (!IsConnect() && !_messageBox) ShowMessageBox(9, 10, 10);
+}
+
+// The connection was lost: close what needs the server and start again from the play path. The hall's
+// other panels (challenges, favourites, settings, card code) close here too once the hall has them.
+void KOTRIL_MainMenuController::HandlePing_OnInternetOffLine() {
+    if (_tutorial) return;
+    DropRecoverForm();
+    DropAttendere();
+    DestroyMainMenu();
+    if (_state == State::kWaitDownloadCards) {
+        if (_dialogLogin) Object::Destroy(_dialogLogin->GetGameObject());
+        _dialogLogin = {};
+    } else {
+        if (_messageBox) Object::Destroy(_messageBox->GetGameObject());
+        _messageBox = {};
+        for (auto& avatar : _avatars)
+            if (avatar) Object::Destroy(avatar.Get());
+        if (_buttonLogout) _buttonLogout->SetActive(false);
+        _avatars.clear();
+    }
+    HandlePraticaAndGioca_OnGioca();
 }
 
 void KOTRIL_MainMenuController::HandlePraticaAndGioca_OnGioca() {

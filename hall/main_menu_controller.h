@@ -14,6 +14,7 @@ class KOTRIL_FormRecoverPassword;
 class KOTRIL_MainMenu;
 class KOTRIL_AvatarProfile;
 class KOTRIL_FormRegisterCard;
+class KOTRIL_Tutorial;
 
 class KOTRIL_MainMenuController : public Component {
 public:
@@ -21,7 +22,7 @@ public:
     using BoxHandler = void (KOTRIL_MainMenuController::*)();
 
     // The reachability flag; the connection probe sets it.
-    static inline std::function<bool()> IsConnect = [] { return true; };
+    static std::function<bool()> IsConnect;
 
     Template _mainMenuTemplate;
     Template _dialogLoginTemplate;
@@ -29,12 +30,14 @@ public:
     Template _messageQuestionTemplate;
     Template _attendereTemplate;
     Template _recoverPasswordTemplate;
+    Template _tutorialTemplate;
     Ref<KOTRIL_MainMenu> _mainMenu;
     Ref<KOTRIL_FormLogin> _dialogLogin;
     Ref<GameObject> _formRegister;
     Ref<GameObject> _attendere;
     Ref<KOTRIL_FormMessageBox> _messageBox;
     Ref<KOTRIL_FormRecoverPassword> _recoverPassword;
+    Ref<KOTRIL_Tutorial> _tutorial;
     Ref<GameObject> _buttonLogout;
     std::vector<Ref<GameObject>> _avatars;
     State _state = State::kUnkow;
@@ -68,6 +71,7 @@ public:
     void HandleServer_OnLogon(std::string text);
     void HandleMessageBox_OnOK();
     void HandleButtons_OnButtonLogout();
+    void HandlePing_OnInternetOffLine();
 
     void HandleAvatarProfile_OnErase();
     // The own profile (the hall's profile button) and the card-code form.
@@ -91,6 +95,7 @@ public:
     void HandleRegister_Done();
     void HandleRegister_Error(std::string text);
     void OnRegisterDone();
+    void HandleTutorial_OnTutorialFinished_Tutorial2();
 
     void HandleRecoverPassword_OnOK(std::string password);
     void HandleRecoverPassword_OnError();

@@ -5,6 +5,7 @@
 #include "core/game_data.h"
 #include "core/player.h"
 #include "core/reset_tutorial.h"
+#include "core/tutorial.h"
 #include "foundation/file.h"
 #include "foundation/texts.h"
 #include "hall/main_menu_controller.h"
@@ -158,14 +159,31 @@ void KOTRIL_MainMenuController::HandleRegister_Done() {
         PlayerPrefs::SetInt("_tutorial2", 1);
         PlayerPrefs::Save();
         Disable();
-        // Stand-in for the two-page tutorial overlay: one box with both pages; its OK goes on.
-        ShowMessageBox(Util_Texts::getText(3010), Util_Texts::getText(3011), 0,
-                       &KOTRIL_MainMenuController::OnRegisterDone);
+        GameObject* g = Instantiate(_tutorialTemplate, GetGameObject());
+        KOTRIL_Tutorial* tutorial = g ? g->GetComponent<KOTRIL_Tutorial>() : nullptr;
+        if (tutorial) {
+            _tutorial = Ref<KOTRIL_Tutorial>(tutorial);
+            g->SetActive(true);
+            tutorial->AddTexts({3010, 3011});
+            tutorial->OnTutorialFinished.Add(
+                this, &KOTRIL_MainMenuController::HandleTutorial_OnTutorialFinished_Tutorial2);
+        } else {
+            Log::Error("hall: no tutorial template; going on to the login dialog");
+            OnRegisterDone();
+        }
     } else {
         OnRegisterDone();
     }
     // A new account sees every tutorial again.
     KOTRIL_ResetTutorial::Reset();
+}
+
+void KOTRIL_MainMenuController::HandleTutorial_OnTutorialFinished_Tutorial2() {
+    if (KOTRIL_Tutorial* tutorial = _tutorial.Get())
+        tutorial->OnTutorialFinished.Remove(
+            this, &KOTRIL_MainMenuController::HandleTutorial_OnTutorialFinished_Tutorial2);
+    _tutorial = Ref<KOTRIL_Tutorial>();
+    OnRegisterDone();
 }
 
 void KOTRIL_MainMenuController::OnRegisterDone() {

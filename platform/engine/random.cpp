@@ -46,6 +46,31 @@ double TwoSidedZ(double confidence) {
 }
 }  // namespace
 
+double RandomSource::Normal(double min, double max, double confidence) {
+    const double mean = (min + max) / 2;
+    const double sigma = (max - min) / 2 / TwoSidedZ(confidence);
+    for (int i = 0; i < 10000; ++i) {
+        const double v = mean + sigma * Gaussian();
+        if (v >= min && v <= max) return v;
+    }
+    return mean;  // a source that never lands inside (scripted tests)
+}
+
+int RandomSource::Choice(const std::vector<float>& weights) {
+    double total = 0;
+    for (float w : weights) total += std::max(0.0f, w);
+    const double u = std::clamp(Uniform(), 0.0, 1.0) * total;
+    double upTo = 0;
+    int last = 0;
+    for (std::size_t i = 0; i < weights.size(); ++i) {
+        if (!(weights[i] > 0)) continue;
+        upTo += weights[i];
+        last = static_cast<int>(i);
+        if (u < upTo) return last;
+    }
+    return last;  // u == total: the last outcome with a weight
+}
+
 void Random::Seed(std::uint32_t seed) {
     Seeded() = std::make_unique<SeededSource>(seed);
 }
@@ -82,13 +107,15 @@ float Random::Normal(float min, float max, float confidence) {
         Log::Warning("Random::Normal: confidence " + std::to_string(confidence) + " out of range; using 0.6");
         confidence = 0.6f;
     }
-    double mean = (static_cast<double>(min) + max) / 2;
-    double sigma = (static_cast<double>(max) - min) / 2 / TwoSidedZ(confidence);
-    for (int i = 0; i < 10000; ++i) {
-        double v = mean + sigma * Src().Gaussian();
-        if (v >= min && v <= max) return static_cast<float>(v);
-    }
-    return static_cast<float>(mean);  // a source that never lands inside (scripted tests)
+    const float v = static_cast<float>(Src().Normal(min, max, confidence));
+    return std::clamp(v, min, max);
+}
+
+int Random::Choice(const std::vector<float>& weights) {
+    double total = 0;
+    for (float w : weights) total += std::max(0.0f, w);
+    if (!(total > 0)) return 0;
+    return std::clamp(Src().Choice(weights), 0, static_cast<int>(weights.size()) - 1);
 }
 
 int Random::NormalInt(int min, int max, float confidence) {
@@ -131,4 +158,16 @@ double ScriptedRandom::Gaussian() {
     double v = gaussians.front();
     gaussians.pop_front();
     return v;
+}
+double ScriptedRandom::Normal(double min, double max, double confidence) {
+    if (normals.empty()) return RandomSource::Normal(min, max, confidence);
+    const double v = normals.front();
+    normals.pop_front();
+    return std::clamp(v, min, max);
+}
+int ScriptedRandom::Choice(const std::vector<float>& weights) {
+    if (choices.empty()) return RandomSource::Choice(weights);
+    const int v = choices.front();
+    choices.pop_front();
+    return std::clamp(v, 0, static_cast<int>(weights.size()) - 1);
 }

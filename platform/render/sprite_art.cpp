@@ -8,7 +8,8 @@
 namespace {
 
 void DrawClipped(SDL_Texture* texture, int texW, int texH, const ScreenQuad& q, RenderColor tint,
-                 ClipRegion clip, bool flipX, bool flipY) {
+                 ClipRegion clip, bool flipX, bool flipY, PixelRect area = {}) {
+    if (area.IsEmpty()) area = PixelRect{0, 0, texW, texH};
     clip.x0 = std::clamp(clip.x0, 0.0f, 1.0f);
     clip.x1 = std::clamp(clip.x1, 0.0f, 1.0f);
     clip.y0 = std::clamp(clip.y0, 0.0f, 1.0f);
@@ -30,9 +31,10 @@ void DrawClipped(SDL_Texture* texture, int texW, int texH, const ScreenQuad& q, 
         sy0 = a;
         sy1 = b;
     }
-    const SDL_Rect src{static_cast<int>(std::lround(sx0 * texW)), static_cast<int>(std::lround(sy0 * texH)),
-                       std::max(1, static_cast<int>(std::lround((sx1 - sx0) * texW))),
-                       std::max(1, static_cast<int>(std::lround((sy1 - sy0) * texH)))};
+    const SDL_Rect src{area.x + static_cast<int>(std::lround(sx0 * area.w)),
+                       area.y + static_cast<int>(std::lround(sy0 * area.h)),
+                       std::max(1, static_cast<int>(std::lround((sx1 - sx0) * area.w))),
+                       std::max(1, static_cast<int>(std::lround((sy1 - sy0) * area.h)))};
     const SDL_FPoint pivot{q.cx, q.cy};  // turn about the whole sprite's centre
     RenderDevice::DrawQuad(texture, src, dst, pivot, q.degrees, tint, flipX, flipY);
 }
@@ -41,12 +43,12 @@ void DrawClipped(SDL_Texture* texture, int texW, int texH, const ScreenQuad& q, 
 
 void SpriteArt::Draw(const std::string& collection, const std::string& name,
                      const std::shared_ptr<Picture>& picture, const ScreenQuad& quad, RenderColor tint,
-                     ClipRegion clip, bool showLabel) {
+                     ClipRegion clip, bool showLabel, PixelRect source) {
     if (!RenderDevice::Native() || tint.a == 0 || quad.w == 0 || quad.h == 0) return;
     const bool flipX = quad.w < 0, flipY = quad.h < 0;
     if (picture) {
         if (SDL_Texture* t = picture->Texture()) {
-            DrawClipped(t, picture->Width(), picture->Height(), quad, tint, clip, flipX, flipY);
+            DrawClipped(t, picture->Width(), picture->Height(), quad, tint, clip, flipX, flipY, source);
             return;
         }
     }

@@ -1,5 +1,7 @@
 #include "platform/render/sprite_renderer.h"
 
+#include <algorithm>
+
 #include "platform/render/camera.h"
 
 std::shared_ptr<SpriteFrame> SpriteFrame::FromPicture(std::shared_ptr<Picture> picture, Vector2 pivot,
@@ -19,10 +21,23 @@ std::shared_ptr<SpriteFrame> SpriteFrame::Placeholder(std::string name, Vector2 
     return frame;
 }
 
+PixelRect SpriteFrame::TextureRect() const {
+    if (!picture) return {};
+    const PixelRect whole{0, 0, picture->Width(), picture->Height()};
+    if (rect.IsEmpty()) return whole;
+    // Kept inside the picture, so a stale rectangle never reads outside the texture.
+    PixelRect r = rect;
+    r.x = std::clamp(r.x, 0, whole.w);
+    r.y = std::clamp(r.y, 0, whole.h);
+    r.w = std::min(r.w, whole.w - r.x);
+    r.h = std::min(r.h, whole.h - r.y);
+    return r;
+}
+
 Vector2 SpriteFrame::WorldSize() const {
     if (!picture) return size;
-    return {static_cast<float>(picture->Width()) / pixelsPerUnit,
-            static_cast<float>(picture->Height()) / pixelsPerUnit};
+    const PixelRect r = TextureRect();
+    return {static_cast<float>(r.w) / pixelsPerUnit, static_cast<float>(r.h) / pixelsPerUnit};
 }
 
 void SpriteRenderer::Draw(const Camera& camera) {
@@ -30,5 +45,5 @@ void SpriteRenderer::Draw(const Camera& camera) {
     ScreenQuad q = QuadFor(camera, sprite->WorldSize(), sprite->pivot);
     if (flipX) q.w = -q.w;
     if (flipY) q.h = -q.h;
-    SpriteArt::Draw("", sprite->name, sprite->picture, q, ToRender(color));
+    SpriteArt::Draw("", sprite->name, sprite->picture, q, ToRender(color), {}, true, sprite->TextureRect());
 }

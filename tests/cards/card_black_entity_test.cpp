@@ -6,6 +6,7 @@
 #include "card_view_fixture.h"
 #include "cards/card_black_load_async.h"
 #include "cards/card_black_templates.h"
+#include "deck/deck_controller.h"
 #include "platform/toolkit/box_collider.h"
 #include "platform/toolkit/sprite.h"
 #include "platform/toolkit/text_mesh.h"
@@ -150,11 +151,10 @@ TEST_F(CardBlackEntityTest, RebuiltViewAnswersOneTapWithOneEvent) {
     EXPECT_EQ(destroyed, (std::vector<std::string>{"4204"}));
     EXPECT_FALSE(button->GetComponent<BoxCollider>()->Enabled());
 
-    GameObject* handed = nullptr;
-    KOTRIL_CardBlackEntity::DeckDestroyButton = [&](GameObject* b) { handed = b; };
+    auto* deck = GameObject::Create("Deck")->AddComponent<KOTRIL_DeckController>();
+    driver.Step();
     button->GetComponent<TouchItem>()->OnClick.Raise();
-    KOTRIL_CardBlackEntity::DeckDestroyButton = nullptr;
-    EXPECT_EQ(handed, button);
+    EXPECT_EQ(deck->destroyButton.Get(), button);
     EXPECT_EQ(destroyed.size(), 2u);
 }
 

@@ -7,6 +7,7 @@
 #include "accounts/remembered_account.h"
 #include "core/form_message_box.h"
 #include "core/player.h"
+#include "core/tutorial.h"
 #include "foundation/file.h"
 #include "foundation/texts.h"
 #include "hall/hall_scene.h"
@@ -22,6 +23,7 @@
 #include "platform/toolkit/text_mesh.h"
 #include "platform/toolkit/touch_manager.h"
 #include "server/server_fixture.h"
+#include "server/server_ping_www.h"
 
 namespace {
 
@@ -63,6 +65,30 @@ protected:
     std::string BoxText() {
         GameObject* g = driver->Find("Hall/MessageBox/text");
         return g ? g->GetComponent<TextMesh>()->text : "<no box>";
+    }
+    std::string TutorialText() {
+        GameObject* g = driver->Find("Hall/Tutorial/skin/Content/Text");
+        return g ? g->GetComponent<TextMesh>()->text : "<no tutorial>";
+    }
+    // Waits for the registration tutorial's pages 3010 and 3011, turning them with taps, until it closes.
+    bool ReadRegistrationTutorial() {
+        std::vector<std::string> pages;
+        for (int i = 0; i < 3000 && (pages.empty() || driver->Exists("Hall/Tutorial")); ++i) {
+            GameObject* overlay = driver->Find("Hall/Tutorial");
+            auto* tutorial = overlay ? overlay->GetComponent<KOTRIL_Tutorial>() : nullptr;
+            const std::string shown = TutorialText();
+            // A page is turned once it is typed out and the hand points on.
+            if (tutorial && tutorial->HandShown() && (pages.empty() || pages.back() != shown)) {
+                pages.push_back(shown);
+                driver->Press({20, 700});
+                driver->Step();
+                driver->Release({20, 700});
+            }
+            driver->Step();
+        }
+        driver->Step();
+        return pages == std::vector<std::string>{Util_Texts::getText(3010), Util_Texts::getText(3011)} &&
+               !driver->Exists("Hall/Tutorial");
     }
     bool LoggedOn() {
         return RunUntil([this] { return driver->IsActive("Hall/buttonLogout"); }, 600);
@@ -133,6 +159,25 @@ TEST_F(HallAccounts, RefusedLoginShowsItsBoxOverAFreshDisabledDialog) {
     EXPECT_TRUE(hall->_avatars.empty());
     ASSERT_TRUE(HeadlessTouch::Tap(*driver, "Hall/MessageBox/button"));
     EXPECT_TRUE(HeadlessKeys::Type(*driver, "Hall/DialogLogin/username", "x"));
+}
+
+TEST_F(HallAccounts, LostConnectionClosesTheBoxFiguresAndLogoutAndOpensTheFirstMenu) {
+    StartHall();
+    Ref<GameObject> figure(GameObject::Create("figure", driver->Find("Hall")));
+    hall->_avatars.push_back(figure);
+    ASSERT_TRUE(HeadlessTouch::Tap(*driver, "Hall/FirstMenu/buttonRegister"));
+    driver->Step();
+    hall->ShowMessageBox(9, 10, 10);
+    driver->Find("Hall/buttonLogout")->SetActive(true);
+    driver->Step();
+    ASSERT_TRUE(driver->Exists("Hall/MessageBox"));
+    KOTRIL_ServerPingWWW::OnPingError.Raise();
+    driver->Step();
+    EXPECT_FALSE(driver->Exists("Hall/MessageBox"));
+    EXPECT_FALSE(figure);
+    EXPECT_TRUE(hall->_avatars.empty());
+    EXPECT_FALSE(driver->IsActive("Hall/buttonLogout"));
+    EXPECT_TRUE(driver->IsActive("Hall/FirstMenu"));
 }
 
 TEST_F(HallAccounts, WithoutConnectionTheDialogWarnsOnceAndOkFallsBackToTheFirstMenu) {
@@ -248,15 +293,14 @@ TEST_F(HallAccounts, RegistrationSucceedsThenTheDialogShowsTheNewAccount) {
     ASSERT_TRUE(HeadlessTouch::Tap(*driver, "Hall/FormRegister/checkGDPR"));
     ASSERT_TRUE(HeadlessTouch::Tap(*driver, "Hall/FormRegister/buttonRegister"));
     EXPECT_TRUE(driver->Exists("Hall/Attendere"));
-    ASSERT_TRUE(RunUntil([this] { return Caption() == Util_Texts::getText(3010); }, 600));
-    EXPECT_EQ(BoxText(), Util_Texts::getText(3011));
+    ASSERT_TRUE(RunUntil([this] { return driver->Exists("Hall/Tutorial"); }, 600));
     EXPECT_EQ(FormsTo("register.php").at(0).rfind("username=Nuovo_1&password=", 0), 0u);
     EXPECT_FALSE(driver->IsActive("Hall/FormRegister"));
     EXPECT_EQ(PlayerPrefs::GetInt("_rememberme"), 1);
     // The new account sees every tutorial again.
     EXPECT_EQ(PlayerPrefs::GetInt("_tutorial1", -1), 0);
     EXPECT_EQ(PlayerPrefs::GetInt("_deckmessage", -1), 0);
-    ASSERT_TRUE(HeadlessTouch::Tap(*driver, "Hall/MessageBox/button"));
+    ASSERT_TRUE(ReadRegistrationTutorial());
     driver->Step();
     auto* form = driver->Find("Hall/DialogLogin")->GetComponent<KOTRIL_FormLogin>();
     EXPECT_EQ(form->_username->Text(), "Nuovo_1");
@@ -292,7 +336,7 @@ TEST_F(HallAccounts, OfflineRegistrationSucceedsAtOnce) {
     StartHall();
     ASSERT_TRUE(LoggedOn());
     hall->HandleRegister_OnRegister("Nuovo", kPass, 0, "fido");
-    ASSERT_TRUE(RunUntil([this] { return Caption() == Util_Texts::getText(3010); }, 60));
+    ASSERT_TRUE(RunUntil([this] { return driver->Exists("Hall/Tutorial"); }, 60));
     EXPECT_TRUE(server->RequestsTo(Script("register.php")).empty());
 }
 
@@ -375,8 +419,7 @@ TEST_F(HallAccounts, NewPlayerRegistersLogsOnAndOut) {
     check("Porcospino", "Parole non consentite dentro username!");
     driver->Find("Hall/FormRegister/username")->GetComponent<TextInput>()->SetText("Mara");
     ASSERT_TRUE(HeadlessTouch::Tap(*driver, "Hall/FormRegister/buttonRegister"));
-    ASSERT_TRUE(RunUntil([this] { return Caption() == Util_Texts::getText(3010); }, 600));
-    ASSERT_TRUE(HeadlessTouch::Tap(*driver, "Hall/MessageBox/button"));
+    ASSERT_TRUE(ReadRegistrationTutorial());
     driver->Step();
     ASSERT_TRUE(hall->_dialogLogin);
     EXPECT_EQ(hall->_dialogLogin->_username->Text(), "Mara");
