@@ -2,6 +2,9 @@
 
 #include <cstdlib>
 
+#include "accounts/account_templates.h"
+#include "accounts/test_key_board.h"
+#include "accounts/test_login.h"
 #include "foundation/download_sprite.h"
 #include "foundation/generate_objects.h"
 #include "foundation/show_preferences.h"
@@ -14,6 +17,7 @@
 #include "foundation/test_xml.h"
 #include "platform/engine/game_object.h"
 #include "platform/engine/scene_manager.h"
+#include "platform/render/camera.h"
 #include "platform/toolkit/text_mesh.h"
 
 const char* LibraryTestScenes::kTestExpression =
@@ -31,6 +35,14 @@ T* Single(const char* name) {
     return g->AddComponent<T>();
 }
 
+// The keyboard and the login dialog are touched, so their scenes need a camera.
+void MainCamera() {
+    GameObject* cam = GameObject::Create("Main Camera");
+    cam->transform.localPosition = {0, 0, -10};
+    cam->SetTag("MainCamera");
+    cam->AddComponent<Camera>();
+}
+
 }  // namespace
 
 std::vector<std::string> LibraryTestScenes::Names() {
@@ -39,6 +51,8 @@ std::vector<std::string> LibraryTestScenes::Names() {
             "TestParser",
             "TestRegExp",
             "TestArabo",
+            "TestKeyBoard",
+            "TestLogin",
             "TestDownloadSprite",
             "TestPreferencesException",
             "GenerateObjects"};
@@ -51,6 +65,19 @@ void LibraryTestScenes::Register() {
     SceneManager::Register("TestParser", [] { Single<TestParser>("TestParser"); });
     SceneManager::Register("TestRegExp", [] { Single<TestRegExp>("TestRegExp"); });
     SceneManager::Register("TestArabo", [] { Single<TestArabo>("TestArabo"); });
+    SceneManager::Register("TestKeyBoard", [] {
+        MainCamera();
+        KOTRIL_AccountTemplates::BuildKeyboard();
+        Single<TestKeyBoard>("TestKeyBoard");
+    });
+    SceneManager::Register("TestLogin", [] {
+        MainCamera();
+        GameObject* canvas = GameObject::Create("Canvas");
+        auto* test = Single<TestLogin>("TestLogin");
+        test->_canvas = Ref<GameObject>(canvas);
+        test->_dialogLoginTemplate = KOTRIL_AccountTemplates::DialogLogin();
+        test->_messageBoxTemplate = KOTRIL_AccountTemplates::MessageBox();
+    });
     SceneManager::Register("TestDownloadSprite", [] {
         GameObject* g = GameObject::Create("TestDownloadSprite");
         g->AddComponent<Util_DownloadSprite>();
