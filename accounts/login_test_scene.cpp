@@ -109,7 +109,7 @@ void LoginTestScene::Build() {
 }
 
 void LoginTestScene::Register() {
-    SceneManager::Register("TestLoginDialog", [] { Build(); });
+    SceneManager::Register("TestLogin", [] { Build(); });
 }
 
 void LoginTestScene::OnEnable() {

@@ -1,5 +1,5 @@
 #pragma once
-// Developer scene "TestLoginDialog": the test login dialog on the standard controls; each outcome opens the
+// Developer scene "TestLogin": the test login dialog on the standard controls; each outcome opens the
 // test message box.
 #include <string>
 

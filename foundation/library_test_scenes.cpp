@@ -52,7 +52,7 @@ std::vector<std::string> LibraryTestScenes::Names() {
             "TestRegExp",
             "TestArabo",
             "TestKeyBoard",
-            "TestLogin",
+            "TestLoginForm",
             "TestDownloadSprite",
             "TestPreferencesException",
             "GenerateObjects"};
@@ -70,7 +70,7 @@ void LibraryTestScenes::Register() {
         KOTRIL_AccountTemplates::BuildKeyboard();
         Single<TestKeyBoard>("TestKeyBoard");
     });
-    SceneManager::Register("TestLogin", [] {
+    SceneManager::Register("TestLoginForm", [] {
         MainCamera();
         GameObject* canvas = GameObject::Create("Canvas");
         auto* test = Single<TestLogin>("TestLogin");

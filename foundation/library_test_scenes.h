@@ -5,7 +5,7 @@
 
 class LibraryTestScenes {
 public:
-    // Adds "TestFile", "TestXML", "TestKeyBoard", "TestLogin" and the others to the scene table.
+    // Adds "TestFile", "TestXML", "TestKeyBoard", "TestLoginForm" and the others to the scene table.
     static void Register();
     static std::vector<std::string> Names();
 

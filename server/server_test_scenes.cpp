@@ -20,11 +20,11 @@ std::string Setting(const char* name) {
 }  // namespace
 
 std::vector<std::string> ServerTestScenes::Names() {
-    return {"TestLogin", "TestPHPPost", "TestXMLServerParser", "TestPing", "ResetDownload"};
+    return {"TestServerLogin", "TestPHPPost", "TestXMLServerParser", "TestPing", "ResetDownload"};
 }
 
 void ServerTestScenes::Register() {
-    SceneManager::Register("TestLogin", [] {
+    SceneManager::Register("TestServerLogin", [] {
         auto* test = GameObject::Create("TestLogin")->AddComponent<KOTRIL_TestLogin>();
         test->_user = Setting("KOTRIL_TEST_USER");
         test->_pass = Setting("KOTRIL_TEST_PASSWORD");

@@ -78,7 +78,7 @@ TEST_F(AccountTestScenes, LoginErrorsLockTheDialogUntilOk) {
     KOTRIL_FormLogin::OnErrorLoginMissingPassword.Add(nullptr, &cases, [&raised] { ++raised; });
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
-        ASSERT_TRUE(driver.Boot("TestLogin"));
+        ASSERT_TRUE(driver.Boot("TestLoginForm"));
         driver.Step();
         const std::string dialog = "Canvas/DialogLogin";
         ASSERT_TRUE(driver.Exists(dialog));

@@ -34,7 +34,7 @@ protected:
         ClassEvents::ResetAll();
     }
     UI_DialogLogin* Boot() {
-        EXPECT_TRUE(driver->Boot("TestLoginDialog"));
+        EXPECT_TRUE(driver->Boot("TestLogin"));
         driver->Step(2);
         return driver->Find("DialogLogin")->GetComponent<UI_DialogLogin>();
     }

@@ -58,7 +58,7 @@ protected:
 
 TEST_F(ServerTestComponents, LoginPostsTheAccountAsAFormAndNeverLogsThePassword) {
     LogCapture log;
-    ASSERT_TRUE(driver.Boot("TestLogin"));
+    ASSERT_TRUE(driver.Boot("TestServerLogin"));
     ASSERT_TRUE(console);
     ASSERT_TRUE(RunUntil([&] { return log.Contains("*** query time: "); }));
     auto requests = server.RequestsTo("/qv/scripts/login.php");
