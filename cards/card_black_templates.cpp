@@ -5,6 +5,7 @@
 #include "cards/card_black_entity.h"
 #include "cards/card_black_load_async.h"
 #include "cards/card_bustina_entity.h"
+#include "cards/card_template_parts.h"
 #include "cards/card_view_templates.h"
 #include "platform/engine/game_object.h"
 #include "platform/render/sprite_renderer.h"
@@ -19,28 +20,9 @@ namespace {
 constexpr float W = KOTRIL_CardViewTemplates::kFaceWidth;
 constexpr float H = KOTRIL_CardViewTemplates::kFaceHeight;
 
-Sprite* AddSprite(GameObject* o, const char* name, Vector2 size, Color color = Color::White()) {
-    auto* s = o->AddComponent<Sprite>();
-    s->SetSprite("cards", name);
-    s->size = size;
-    s->SetColor(color);
-    s->showLabel = false;
-    return s;
-}
-
-TextMesh* AddText(GameObject* o, const std::string& text, float size, Color color = Color::Black()) {
-    auto* t = o->AddComponent<TextMesh>();
-    t->SetText(text);
-    t->characterSize = size;
-    t->SetColor(color);
-    return t;
-}
-
-GameObject* Child(GameObject* parent, const char* name, Vector3 position = {}) {
-    GameObject* o = GameObject::Create(name, parent);
-    o->transform.localPosition = position;
-    return o;
-}
+using KOTRIL_CardTemplateParts::AddSprite;
+using KOTRIL_CardTemplateParts::AddText;
+using KOTRIL_CardTemplateParts::Child;
 
 GameObject* RoundButton(GameObject* parent, const char* name, const char* sprite, const char* mark,
                         Color color) {
