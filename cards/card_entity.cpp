@@ -235,23 +235,7 @@ void KOTRIL_CardEntity::__createCard(CardRef properties, bool loadAnimal) {
         shadow->transform.localPosition = rest;
     }
 
-    _attackSkin = FindInSkin("attack");
-    _defenceSkin = FindInSkin("defence");
-    _powerSkin = FindInSkin("power");
-    _expSkin = FindInSkin("exp");
-    _progressExpBar = ComponentAt<ProgressBar>(_objectSkin.Get(), "exp/ProgressBar");
-    _progressExpBarBackground = ComponentAt<Sprite>(_objectSkin.Get(), "exp/ProgressBar/Background");
-    _progressExpLabel = ComponentAt<TextMesh>(_objectSkin.Get(), "exp/ProgressBar/Label");
-    _progressExpBarHighlight =
-        ComponentAt<Sprite>(_objectSkin.Get(), "exp/ProgressBar/Background/ProgressBarHighlight");
-
-    if (GameObject* destroy = FindInSkin("destroy")) {
-        _buttonDestroy = destroy;
-        destroy->SetActive(false);
-    }
-    UpdateExpBar();
-    _objectAnimal = FindInSkin("animal");
-    _objectBackground = FindInSkin("background");
+    FindSkinParts();
 
     if (!record._digital && !_isCerbero && _objectCover) {
         if (auto* back = _objectCover->GetComponent<Sprite>()) back->SetSprite("Card_BackRARE");
@@ -361,22 +345,7 @@ void KOTRIL_CardEntity::SetProperties(CardRef properties) {
             Log::Error("Card " + GetGameObject()->Path() + ": the shadow is not a toolkit sprite");
         }
     }
-    _attackSkin = FindInSkin("attack");
-    _defenceSkin = FindInSkin("defence");
-    _powerSkin = FindInSkin("power");
-    _expSkin = FindInSkin("exp");
-    _progressExpBar = ComponentAt<ProgressBar>(_objectSkin.Get(), "exp/ProgressBar");
-    _progressExpBarBackground = ComponentAt<Sprite>(_objectSkin.Get(), "exp/ProgressBar/Background");
-    _progressExpLabel = ComponentAt<TextMesh>(_objectSkin.Get(), "exp/ProgressBar/Label");
-    _progressExpBarHighlight =
-        ComponentAt<Sprite>(_objectSkin.Get(), "exp/ProgressBar/Background/ProgressBarHighlight");
-    if (GameObject* destroy = FindInSkin("destroy")) {
-        _buttonDestroy = destroy;
-        destroy->SetActive(false);
-    }
-    UpdateExpBar();
-    _objectAnimal = FindInSkin("animal");
-    _objectBackground = FindInSkin("background");
+    FindSkinParts();
     if (GameObject* cover = FindInSkin("cover")) _objectCover = cover;
     AddDelegateFromProperties();
     _currentAttack = _properties->Attack();
@@ -753,4 +722,24 @@ void KOTRIL_CardEntity::CallDestroyCard() {
     if (KOTRIL_DeckController* deck = KOTRIL_DeckController::Instance().Get())
         deck->destroyButton = _buttonDestroy;
     OnDestroyCard.Raise(_properties);
+}
+
+// The parts the build and the refill both look up under the skin.
+void KOTRIL_CardEntity::FindSkinParts() {
+    _attackSkin = FindInSkin("attack");
+    _defenceSkin = FindInSkin("defence");
+    _powerSkin = FindInSkin("power");
+    _expSkin = FindInSkin("exp");
+    _progressExpBar = ComponentAt<ProgressBar>(_objectSkin.Get(), "exp/ProgressBar");
+    _progressExpBarBackground = ComponentAt<Sprite>(_objectSkin.Get(), "exp/ProgressBar/Background");
+    _progressExpLabel = ComponentAt<TextMesh>(_objectSkin.Get(), "exp/ProgressBar/Label");
+    _progressExpBarHighlight =
+        ComponentAt<Sprite>(_objectSkin.Get(), "exp/ProgressBar/Background/ProgressBarHighlight");
+    if (GameObject* destroy = FindInSkin("destroy")) {
+        _buttonDestroy = destroy;
+        destroy->SetActive(false);
+    }
+    UpdateExpBar();
+    _objectAnimal = FindInSkin("animal");
+    _objectBackground = FindInSkin("background");
 }

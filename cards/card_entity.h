@@ -280,6 +280,7 @@ protected:
     void StageChanged();
 
 private:
+    void FindSkinParts();
     CardRotation _localRotation;
     float _nameCharacterSize = 0;
     bool _buttonsAttached = false;
