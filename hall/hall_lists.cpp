@@ -7,6 +7,7 @@
 #include "hall/filter_button.h"
 #include "hall/filter_button_challenge_avatar.h"
 #include "hall/filter_button_match.h"
+#include "hall/main_menu_controller.h"
 #include "hall/sfide_scroll_list.h"
 #include "hall/template_record.h"
 #include "platform/engine/game_object.h"
@@ -226,6 +227,17 @@ Template ChallengeForm() {
         form->_info->GetGameObject()->SetActive(false);
         return g;
     });
+}
+
+void BuildTemplates(GameObject* root) {
+    auto* hall = root ? root->GetComponent<KOTRIL_MainMenuController>() : nullptr;
+    if (!hall) return;
+    hall->_challengeFormTemplate = ChallengeForm();
+    hall->_rowMatchCombatTemplate = RowMatchCombat();
+    hall->_rowMatchPendingTemplate = RowMatchPending();
+    hall->_rowMatchAcceptTemplate = RowMatchAccept();
+    hall->_rowMatchClosedTemplate = RowMatchClosed();
+    hall->_rowPlayerTemplate = RowPlayer();
 }
 
 }  // namespace HallLists

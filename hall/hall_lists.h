@@ -13,6 +13,6 @@ Template RowMatchCombat();
 Template RowMatchPending();
 Template RowMatchAccept();
 Template RowMatchClosed();
-// Gives the hall controller on `root` the form, row and question-box templates.
+// Gives the hall controller on `root` the form and row templates (the question box is the account side's).
 void BuildTemplates(GameObject* root);
 }  // namespace HallLists
