@@ -283,6 +283,8 @@ public:
     void HandleMessageQuestion_OnNO();
     // The challenge of a player: a list row, a leaderboard row or a hall figure.
     void HandleAvatarBaloon_OnPressedChallenge(AVATAR data);
+    // The challenges form's leaderboard control.
+    static void OnButtonLeaderboard();
     // True when `version` is not the own one: the version box is open and the hall inert.
     bool CheckVersion(float version);
     void HandleMessageBox_CheckVersion();

@@ -5,6 +5,7 @@
 #include "hall/favorite_star.h"
 #include "hall/filter_button.h"
 #include "hall/filter_button_match.h"
+#include "hall/main_menu_controller.h"
 #include "hall/template_record.h"
 #include "platform/toolkit/box_collider.h"
 #include "platform/toolkit/text_mesh.h"
@@ -42,6 +43,8 @@ void Form::OnEnable() {
         this, &Form::HandleButton_OnPressButtonRemoveMatch);
     KOTRIL_FavoriteStar::OnFavoriteBeforeDelete.Add(this, &Form::HandleOnFavorite_BeforeDelete);
     KOTRIL_FavoriteStar::OnFavoriteAfterDelete.Add(this, &Form::HandleOnFavorite_AfterDelete);
+    if (TouchItem* ranking = _buttonRanking.Get())
+        ranking->OnClick.Add(&KOTRIL_MainMenuController::OnButtonLeaderboard);
 }
 
 void Form::OnDisable() {
@@ -60,6 +63,8 @@ void Form::OnDisable() {
         this, &Form::HandleButton_OnPressButtonRemoveMatch);
     KOTRIL_FavoriteStar::OnFavoriteBeforeDelete.Remove(this, &Form::HandleOnFavorite_BeforeDelete);
     KOTRIL_FavoriteStar::OnFavoriteAfterDelete.Remove(this, &Form::HandleOnFavorite_AfterDelete);
+    if (TouchItem* ranking = _buttonRanking.Get())
+        ranking->OnClick.Remove(&KOTRIL_MainMenuController::OnButtonLeaderboard);
 }
 
 void Form::Start() {

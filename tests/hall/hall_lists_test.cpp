@@ -178,6 +178,19 @@ TEST_F(ChallengeLists, ATabSendsOneRequestWithItsFilterAndTheShownTabSendsNothin
         }
         EXPECT_EQ(Rows().size(), c.rows) << c.tab;  // emptied first: never the old rows as well
     }
+    // The search is not built: its tab leaves an empty list that can still be used.
+    ASSERT_TRUE(Tap("Tabs/Avatars"));
+    ASSERT_TRUE(Loaded());
+    const std::size_t players = Sent("avatar_filter.php");
+    ASSERT_TRUE(Tap("Tabs/Players/Search"));
+    Settle(5);
+    EXPECT_EQ(Sent("avatar_filter.php"), players);
+    EXPECT_TRUE(Rows().empty());
+    EXPECT_FALSE(driver->IsActive("Hall/ChallengeForm/Attendere"));
+    EXPECT_TRUE(Form()->_buttonExit->Enabled());
+    ASSERT_TRUE(Tap("Tabs/InCorso"));
+    ASSERT_TRUE(Loaded());
+    EXPECT_EQ(Rows().size(), 2u);
 }
 
 TEST_F(ChallengeLists, RowsFollowTheReplyOrderAndThePlayerIsLeftOutOfThePlayers) {
