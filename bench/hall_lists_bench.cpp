@@ -17,13 +17,13 @@
 
 namespace {
 
-void BuildHall() {
+void BuildHall(int figures, int rows) {
     auto* cam = GameObject::Create("Camera");
     cam->transform.localPosition = {0, 0, -10};
     cam->SetTag("MainCamera");
     cam->AddComponent<Camera>();
     const Template figure = KOTRIL_AvatarTemplates::StageFigure();
-    for (int i = 0; i < 11; ++i) {
+    for (int i = 0; i < figures; ++i) {
         auto* place = GameObject::Create("Place" + std::to_string(i));
         place->transform.localPosition = {static_cast<float>(i) * 1.5f - 7.5f, -2.5f, 0};
         GameObject* g = Instantiate(figure, place);
@@ -37,9 +37,10 @@ void BuildHall() {
             avatar->SetLocation(place, true);
         }
     }
+    if (rows < 0) return;
     const Template rowTemplate = HallLists::RowPlayer();
     auto* form = Instantiate(HallLists::ChallengeForm())->GetComponent<KOTRIL_SfideScrollList>();
-    for (int i = 0; i < 100; ++i) {
+    for (int i = 0; i < rows; ++i) {
         GameObject* row = Instantiate(rowTemplate, form->_content.Get());
         KOTRIL_ServerProtocol::AVATAR a;
         a._id = 200 + i;
@@ -51,20 +52,29 @@ void BuildHall() {
     form->UpdateContent();
 }
 
+// Arguments: figures, rows (-1: no challenges form either), and whether the frame is drawn.
 void BM_BusiestHallFrame(benchmark::State& state) {
     Engine::Reset();
-    if (!PlatformRuntime::OpenDisplay(true, 1280, 720)) {
+    const bool draw = state.range(2) != 0;
+    if (draw && !PlatformRuntime::OpenDisplay(true, 1280, 720)) {
         state.SkipWithError("no offscreen surface");
         return;
     }
-    BuildHall();
+    BuildHall(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
     for (int i = 0; i < 3; ++i) Engine::Frame(1.0f / 60);  // wakes the scene, starts the form, fills caches
     for (auto _ : state) Engine::Frame(1.0f / 60);
     state.counters["frames_per_s"] =
         benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
     Engine::Reset();
-    PlatformRuntime::CloseDisplay();
+    if (draw) PlatformRuntime::CloseDisplay();
 }
-BENCHMARK(BM_BusiestHallFrame)->Unit(benchmark::kMillisecond);
+// The first is the frame the goal is about; the others show where its time goes.
+BENCHMARK(BM_BusiestHallFrame)
+    ->Args({11, 100, 1})
+    ->Args({11, 100, 0})
+    ->Args({11, 0, 1})
+    ->Args({0, 100, 1})
+    ->Args({0, -1, 1})
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace

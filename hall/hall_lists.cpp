@@ -154,7 +154,7 @@ Template ChallengeForm() {
     return Template("ChallengeForm", [](GameObject* parent) {
         auto* g = GameObject::Create("ChallengeForm", parent);
         g->transform.localPosition = {0, 0, -1};
-        Skin(g, "ChallengePanel", {14, 9.4f}, kFormOrder);
+        Skin(g, "ChallengeFormBackground", {14, 9.4f}, kFormOrder);
         auto* form = g->AddComponent<KOTRIL_SfideScrollList>();
 
         auto* tabs = GameObject::Create("Tabs", g);
@@ -204,8 +204,9 @@ Template ChallengeForm() {
         // The list window: 5.2 units high; the rows start at y 1.1, under the press line.
         auto* list = GameObject::Create("List", g);
         list->transform.localPosition = {0, -0.8f, -0.01f};
-        // Its own background keeps its touch item under the rows' buttons.
-        Skin(list, "ListBackground", {13, 5.2f}, kFormOrder + 1);
+        // An invisible background of its own keeps its touch item under the rows' buttons (an item without
+        // a drawing of its own is picked by its children's order).
+        Skin(list, "ListBackground", {13, 5.2f}, kFormOrder + 1)->SetAlpha(0);
         list->AddComponent<BoxCollider>()->size = {13, 5.2f, 0};
         auto* background = list->AddComponent<TouchItem>();
         auto* content = GameObject::Create("Content", list);

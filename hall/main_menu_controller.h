@@ -290,13 +290,15 @@ public:
     void HandleMessageBox_CheckVersion();
     // Each holds the form by Ref: a form gone before the reply gets no rows, and `_busy` is cleared on
     // every path.
-    static Routine __querySfideDaGiocare(Ref<KOTRIL_MainMenuController> self, Ref<KOTRIL_SfideScrollList> form,
+    static Routine __querySfideDaGiocare(Ref<KOTRIL_MainMenuController> self,
+                                         Ref<KOTRIL_SfideScrollList> form,
                                          KOTRIL_ServerCommands::MathFilter filter);
     static Routine __querySfideInAttesa(Ref<KOTRIL_MainMenuController> self, Ref<KOTRIL_SfideScrollList> form,
                                         KOTRIL_ServerCommands::MathFilter filter);
     static Routine __querySfideChiuse(Ref<KOTRIL_MainMenuController> self, Ref<KOTRIL_SfideScrollList> form,
                                       KOTRIL_ServerCommands::MathFilter filter);
-    static Routine __queryAvatarsDaSfidare(Ref<KOTRIL_MainMenuController> self, Ref<KOTRIL_SfideScrollList> form,
+    static Routine __queryAvatarsDaSfidare(Ref<KOTRIL_MainMenuController> self,
+                                           Ref<KOTRIL_SfideScrollList> form,
                                            KOTRIL_ServerCommands::AvatarFilter filter);
     static Routine __eraseMatch(Ref<KOTRIL_MainMenuController> self, int id);
     static Routine __changeChallengePage(Ref<KOTRIL_MainMenuController> self);

@@ -170,6 +170,25 @@ GameObject* Form::FirstRow() const {
     return nullptr;
 }
 
+GameObject* Form::NextRow(GameObject* row) {
+    for (GameObject* child : row->Children())
+        if (child->IsAlive() && child->GetComponent<KOTRIL_TemplateRecord>()) return child;
+    return nullptr;
+}
+
+void Form::ClipRows() {
+    const UIScrollableArea* area = _scrollArea.Get();
+    if (!area) return;
+    const Transform& window = area->GetGameObject()->transform;
+    const float centre = window.Position().y;
+    const float half = area->VisibleAreaLength() * window.LossyScale().y / 2;
+    for (GameObject* row = FirstRow(); row; row = NextRow(row)) {
+        auto* record = row->GetComponent<KOTRIL_TemplateRecord>();
+        const float y = row->transform.Position().y, h = record->Height() / 2;
+        record->ShowInWindow(y - h < centre + half && y + h > centre - half);
+    }
+}
+
 GameObject* Form::AddElement(GameObject* row) {
     if (!row) return nullptr;
     if (GameObject* last = _last.Get()) {

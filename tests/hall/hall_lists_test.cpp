@@ -9,6 +9,7 @@
 #include "core/form_message_box.h"
 #include "core/player.h"
 #include "foundation/texts.h"
+#include "foundation/ui_scrollable_area.h"
 #include "hall/filter_button_challenge_avatar.h"
 #include "hall/hall_scene.h"
 #include "hall/main_menu_controller.h"
@@ -16,6 +17,7 @@
 #include "hall/template_record.h"
 #include "platform/headless/headless_touch.h"
 #include "platform/render/camera.h"
+#include "platform/toolkit/sprite.h"
 #include "platform/toolkit/text_mesh.h"
 #include "platform/toolkit/toggle.h"
 #include "platform/toolkit/touch_item.h"
@@ -513,6 +515,27 @@ TEST_F(ChallengeLists, RowsScrolledAboveThePressLineCannotBePressed) {
     ASSERT_TRUE(HeadlessTouch::Tap(*driver, path + "/Skin/Button"));  // the hand-over closes the form
     EXPECT_TRUE(driver->IsActive("LoadingToDeckGame"));
     EXPECT_EQ(game->PlayerRemoteName(), name);
+}
+
+TEST_F(ChallengeLists, RowsOutsideTheListWindowAreNeitherDrawnNorPressed) {
+    server->Reply(Script("avatar_filter.php"), Players(10));
+    ASSERT_TRUE(Open());
+    ASSERT_TRUE(Tap("Tabs/Avatars"));
+    ASSERT_TRUE(Loaded());
+    std::string path = "Hall/ChallengeForm/List/Content/Anchor/RowPlayer";
+    for (int i = 1; i < 10; ++i) path += "/RowPlayer";
+    auto* last = driver->Find(path)->GetComponent<KOTRIL_TemplateRecord>();
+    EXPECT_FALSE(last->InWindow());
+    EXPECT_FALSE(last->_skin->rendererEnabled);
+    EXPECT_FALSE(last->_button->Enabled());
+    EXPECT_TRUE(Form()->FirstRow()->GetComponent<KOTRIL_TemplateRecord>()->InWindow());
+
+    Form()->_scrollArea->Value(1);  // to the end of the list
+    Settle(3);
+    EXPECT_TRUE(last->InWindow());
+    EXPECT_TRUE(last->_skin->rendererEnabled);
+    ASSERT_TRUE(HeadlessTouch::Tap(*driver, path + "/Skin/Button"));
+    EXPECT_EQ(game->PlayerRemoteName(), "P9");
 }
 
 }  // namespace
