@@ -53,6 +53,23 @@ std::string Players(int n, const std::string& extra = "") {
     return out + extra + "</players></result>";
 }
 
+// The end of a loading overlay's animation, at its third frame.
+class OverlayEnd : public Component {
+public:
+    Ref<KOTRIL_MainMenuController> hall;
+    bool toGame = false;
+    void Update() override {
+        if (++_frames != 3 || !hall) return;
+        if (toGame)
+            hall->OnLoadGame();
+        else
+            hall->OnLoadDeckGame();
+    }
+
+private:
+    int _frames = 0;
+};
+
 class ChallengeLists : public ServerFixture {
 protected:
     void SetUp() override {
@@ -79,9 +96,13 @@ protected:
         for (auto [slot, name] : {std::pair{&hall->_loadingToDeckGame, "LoadingToDeckGame"},
                                   std::pair{&hall->_loadingToGame, "LoadingToGame"}}) {
             GameObject* g = GameObject::Create(name);
+            auto* end = g->AddComponent<OverlayEnd>();
+            end->hall = Ref<KOTRIL_MainMenuController>(hall);
+            end->toGame = std::string(name) == "LoadingToGame";
             g->SetActive(false);
             *slot = Ref<GameObject>(g);
         }
+        for (const char* scene : {"FakeMainMenuDeck", "FakeGame"}) SceneManager::Register(scene, [] {});
         driver->Step(2);
         LogOn(7, "Tester");
         game->Player()->Properties()->_avatar->_index_head = 3;
@@ -318,12 +339,13 @@ struct HandOver {
     int matchId, local, remote;
     std::string name;
     int head;
-    bool formOpen, toDeck, toGame;
+    bool formOpen;
+    std::string scene;  // loaded at the overlay's end
     bool operator==(const HandOver&) const = default;
 };
 std::ostream& operator<<(std::ostream& o, const HandOver& h) {
     return o << h.matchId << " " << h.local << " " << h.remote << " " << h.name << " " << h.head << " form "
-             << h.formOpen << " deck " << h.toDeck << " game " << h.toGame;
+             << h.formOpen << " scene \"" << h.scene << "\"";
 }
 
 TEST_F(ChallengeLists, EveryKindOfPressHandsOverAsItShould) {
@@ -338,7 +360,7 @@ TEST_F(ChallengeLists, EveryKindOfPressHandsOverAsItShould) {
          "Tabs/Avatars",
          Players(1),
          "RowPlayer",
-         {-1, 7, 100, "P0", 2, false, true, false}},
+         {-1, 7, 100, "P0", 2, false, "FakeMainMenuDeck"}},
         {"bot of another version",
          "Tabs/Avatars",
          "<result><players>" +
@@ -346,24 +368,24 @@ TEST_F(ChallengeLists, EveryKindOfPressHandsOverAsItShould) {
                     "player_avatar_face=\"5\" player_bot=\"TRUE\" player_game_version=\"2\"") +
              "</players></result>",
          "RowPlayer",
-         {-1, 7, 60, "Bot", 5, false, true, false}},
+         {-1, 7, 60, "Bot", 5, false, "FakeMainMenuDeck"}},
         {"human of another version",
          "Tabs/Avatars",
          "<result><players>" + Player("61", "Old", 1, "player_game_version=\"0.9\"") + "</players></result>",
          "RowPlayer",
-         {-9, 7, -9, "-", 0, true, false, false}},
-        {"match in progress", "Tabs/InCorso", "", "RowMatchCombat", {301, 7, 42, "-", 0, false, false, true}},
+         {-9, 7, -9, "-", 0, true, ""}},
+        {"match in progress", "Tabs/InCorso", "", "RowMatchCombat", {301, 7, 42, "-", 0, false, "FakeGame"}},
         {"received challenge, player second",
          "Tabs/InAttesa",
          "",
          "RowMatchPending/RowMatchAccept",
-         {402, 7, 44, "-", 0, false, true, false}},
-        {"completed match", "Tabs/Completate", "", "RowMatchClosed", {-1, 7, 45, "-", 0, false, true, false}},
-        {"own waiting challenge",
-         "Tabs/InAttesa",
+         {402, 7, 44, "-", 0, false, "FakeMainMenuDeck"}},
+        {"completed match",
+         "Tabs/Completate",
          "",
-         "RowMatchPending",
-         {-9, 7, -9, "-", 0, true, false, false}},
+         "RowMatchClosed",
+         {-1, 7, 45, "-", 0, false, "FakeMainMenuDeck"}},
+        {"own waiting challenge", "Tabs/InAttesa", "", "RowMatchPending", {-9, 7, -9, "-", 0, true, ""}},
     };
     for (const auto& c : cases) {
         TearDown();
@@ -381,16 +403,17 @@ TEST_F(ChallengeLists, EveryKindOfPressHandsOverAsItShould) {
         HeadlessTouch::Tap(*driver,
                            std::string("Hall/ChallengeForm/List/Content/Anchor/") + c.row + "/Skin/Button");
         driver->Step();
+        const bool formOpen = static_cast<bool>(Form());
+        EXPECT_FALSE(hall->ButtonsEnabled()) << c.name;
+        driver->Step(5);  // the overlay ends; the scene load leaves only the kept objects
         const HandOver got{game->MatchId(),
                            game->IdPlayerLocal(),
                            game->IdPlayerRemote(),
                            game->PlayerRemoteName(),
                            game->PlayerRemoteAvatar(),
-                           static_cast<bool>(Form()),
-                           driver->IsActive("LoadingToDeckGame"),
-                           driver->IsActive("LoadingToGame")};
+                           formOpen,
+                           SceneManager::CurrentScene()};
         EXPECT_EQ(got, c.expected) << c.name;
-        EXPECT_FALSE(hall->ButtonsEnabled()) << c.name;
     }
 }
 
