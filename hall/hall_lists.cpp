@@ -60,8 +60,8 @@ Toggle* Tab(GameObject* parent, const std::string& name, const std::string& text
     g->transform.localPosition = at;
     g->AddComponent<BoxCollider>()->size = {size.x, size.y, 0};
     g->AddComponent<TouchItem>();
-    Skin(GameObject::Create("on", g), "TabOn", size, kFormOrder + 2);
-    Skin(GameObject::Create("off", g), "TabOff", size, kFormOrder + 2);
+    Skin(GameObject::Create("on", g), "TabOnBackground", size, kFormOrder + 2);
+    Skin(GameObject::Create("off", g), "TabOffBackground", size, kFormOrder + 2);
     Label(g, "Text", text, {0, 0, -0.01f}, kFormOrder + 3);
     auto* tab = g->AddComponent<Toggle>();
     tab->onObject = Ref<GameObject>(g->Find("on"));
@@ -89,6 +89,7 @@ GameObject* Row(GameObject* parent, const std::string& name, std::function<void(
     auto* disabled = GameObject::Create("ButtonDisable", skin);
     disabled->transform.localPosition = {4.9f, 0, -0.01f};
     Skin(disabled, "ButtonDisable", {1.6f, 0.6f}, kFormOrder + 6);
+    Label(disabled, "Text", "VS", {0, 0, -0.01f}, kFormOrder + 7)->color = {0.5f, 0.5f, 0.5f, 1};
     disabled->SetActive(false);
     return g;
 }
