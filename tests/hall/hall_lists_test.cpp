@@ -275,11 +275,14 @@ TEST_F(ChallengeLists, PlayerListsOfAnySizeShowEveryOtherPlayerWithAnId) {
         {12, "", 12},
         {2, Player("", "NoId", 99), 2},
         {2, Player("7", "Tester", 99), 2},
+        {-1, "not XML <", 0},
+        {-1, "<result><error id=\"0\"/></result>", 0},                // no players
+        {-1, "<players>" + Player("8", "Nox", 1) + "</players>", 0},  // no result
     };
     for (const auto& c : cases) {
         TearDown();
         SetUp();
-        server->Reply(Script("avatar_filter.php"), Players(c.players, c.extra));
+        server->Reply(Script("avatar_filter.php"), c.players < 0 ? c.extra : Players(c.players, c.extra));
         ASSERT_TRUE(Open());
         ASSERT_TRUE(Tap("Tabs/Avatars"));
         ASSERT_TRUE(Loaded());
