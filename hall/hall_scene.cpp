@@ -323,7 +323,10 @@ KOTRIL_MainMenuController* Build(GameObject* root) {
     hall->_sideViewShow = {Ref<GameObject>(side)};
 
     // The black-card counter (hidden until it slides in), the prize screen (inactive), the challenge badge.
-    if (GameObject* counter = Instantiate(KOTRIL_CardBlackProgressBar::BarTemplate(), root))
+    // The counter slides between x 1 (hidden) and -1.87 (shown) of its holder, which sits past the right edge.
+    auto* counterHolder = GameObject::Create("BlackCardCounter", root);
+    counterHolder->transform.localPosition = {10.6f, 2.6f, -0.5f};
+    if (GameObject* counter = Instantiate(KOTRIL_CardBlackProgressBar::BarTemplate(), counterHolder))
         hall->_blackCardCounter = Ref<KOTRIL_CardBlackProgressBar>(counter->GetComponent<KOTRIL_CardBlackProgressBar>());
     KOTRIL_WinBlackCard* win = KOTRIL_WinBlackCard::Build(root);
     win->GetGameObject()->SetActive(false);

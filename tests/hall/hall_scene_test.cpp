@@ -58,7 +58,7 @@ protected:
         HallSupport::ResetHallStatics();
     }
     // Builds the hall as its scene does and waits until its opening overlay has opened it.
-    void OpenHall() {
+    void OpenHall(bool forceTutorials = false) {
         if (!Util_Controller::Instance()) GameObject::Create("Controller")->AddComponent<Util_Controller>();
         auto* cam = GameObject::Create("Camera");
         cam->transform.localPosition = {0, 0, -10};
@@ -67,6 +67,7 @@ protected:
         {
             BuildScope scope;
             hall = HallScene::Build(GameObject::Create("MainMenu"));
+            hall->_checkTutorial = forceTutorials;
         }
         driver->RunFor(2.0f);  // the opening overlay takes 1.5 s
     }
@@ -158,13 +159,7 @@ TEST_F(HallScreen, ForcedOverlaysShowEachOnceInAVisit) {
     PlayerPrefs::SetInt("_tutorial10", 1);
     PlayerPrefs::SetInt("_tutorial9", 1);
     PlayerPrefs::SetInt("_zarvento", 2);
-    if (!Util_Controller::Instance()) GameObject::Create("Controller")->AddComponent<Util_Controller>();
-    {
-        BuildScope scope;
-        hall = HallScene::Build(GameObject::Create("MainMenu"));
-        hall->_checkTutorial = true;
-    }
-    driver->RunFor(2.5f);
+    OpenHall(true);
     std::vector<std::vector<std::string>> seen;
     for (int i = 0; i < 4 && hall->_tutorial; ++i) seen.push_back(HallSupport::ReadOverlay(*driver, *hall));
     const std::vector<std::vector<std::string>> expected = {Texts({3100}), Texts({3090, 3091}), Texts({3060})};
