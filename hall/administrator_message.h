@@ -9,7 +9,8 @@
 
 class KOTRIL_AdministratorMessage : public Component {
 public:
-    static Ref<KOTRIL_AdministratorMessage> getInstance() { return _instance; }
+    // None before the object woke (or once it is gone).
+    static KOTRIL_AdministratorMessage* getInstance() { return _instance.Get(); }
     static void ResetForTests() { _instance = nullptr; }
 
     // A built-in text used instead of the download (set on the template); none fetches the file.

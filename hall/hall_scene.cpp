@@ -9,9 +9,28 @@
 #include "platform/toolkit/text_mesh.h"
 #include "platform/toolkit/touch_item.h"
 
+namespace {
+
+// Stands in for the opening overlay where the account side is built alone: the hall opens at its start.
+class OpenAtStart : public Component {
+public:
+    Ref<KOTRIL_MainMenuController> hall;
+    void Start() override {
+        if (hall) hall->OnLoadingOpened();
+    }
+};
+
+}  // namespace
+
 namespace HallScene {
 
 KOTRIL_MainMenuController* BuildAccountSide(GameObject* root) {
+    KOTRIL_MainMenuController* hall = BuildAccountObjects(root);
+    root->AddComponent<OpenAtStart>()->hall = Ref<KOTRIL_MainMenuController>(hall);
+    return hall;
+}
+
+KOTRIL_MainMenuController* BuildAccountObjects(GameObject* root) {
     KOTRIL_AccountTemplates::BuildKeyboard(root);
 
     auto* logout = GameObject::Create("buttonLogout", root);
@@ -26,6 +45,7 @@ KOTRIL_MainMenuController* BuildAccountSide(GameObject* root) {
     label->sortingOrder = 21;
     logout->AddComponent<BoxCollider>()->size = {2.2f, 0.7f, 0};
     auto* button = logout->AddComponent<TouchItem>();
+    logout->SetActive(false);  // shown once logged on
 
     auto* hall = root->AddComponent<KOTRIL_MainMenuController>();
     hall->_mainMenuTemplate = KOTRIL_AccountTemplates::FirstMenu();

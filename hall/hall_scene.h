@@ -5,6 +5,8 @@ class GameObject;
 class KOTRIL_MainMenuController;
 
 namespace HallScene {
-// Builds the account objects under `root` and the controller on it; StartGame runs when the hall starts.
+// Builds the account objects under `root` and the controller on it; the hall opens when it starts.
 KOTRIL_MainMenuController* BuildAccountSide(GameObject* root);
+// The same objects without opening the hall: in the scene its opening overlay does that.
+KOTRIL_MainMenuController* BuildAccountObjects(GameObject* root);
 }  // namespace HallScene

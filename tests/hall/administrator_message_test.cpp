@@ -90,7 +90,7 @@ TEST_F(AdministratorMessage, TheInternationalFileIsFetchedOncePerRun) {
     Device::SetLanguageOverride("en");
     server->ReplyFile(Path("administratorMessage_e.txt"), "replies/administratorMessage_e.txt");
     auto* holder = GameObject::Create("Admin")->AddComponent<KOTRIL_AdministratorMessage>();
-    EXPECT_EQ(KOTRIL_AdministratorMessage::getInstance().Get(), holder);
+    EXPECT_EQ(KOTRIL_AdministratorMessage::getInstance(), holder);
     ASSERT_TRUE(RunUntil([&] { return !holder->Message().empty(); }));
     // CRLF line ends: the block word reads "true\r", which does not block.
     EXPECT_TRUE(holder->Message() == "Welcome to the new season!" ||

@@ -6,6 +6,7 @@
 #include "accounts/form_login.h"
 #include "accounts/remembered_account.h"
 #include "core/form_message_box.h"
+#include "core/game_data.h"
 #include "core/player.h"
 #include "core/tutorial.h"
 #include "foundation/file.h"
@@ -91,7 +92,7 @@ protected:
                !driver->Exists("Hall/Tutorial");
     }
     bool LoggedOn() {
-        return RunUntil([this] { return driver->IsActive("Hall/buttonLogout"); }, 600);
+        return RunUntil([] { return KOTRIL_GameData::Logon; }, 600);
     }
     KOTRIL_MainMenuController* hall = nullptr;
 };
