@@ -2,6 +2,7 @@
 
 #include "accounts/account_templates.h"
 #include "core/screen_templates.h"
+#include "hall/hall_lists.h"
 #include "hall/main_menu_controller.h"
 #include "platform/engine/game_object.h"
 #include "platform/toolkit/box_collider.h"
@@ -58,6 +59,7 @@ KOTRIL_MainMenuController* BuildAccountObjects(GameObject* root) {
     hall->_formRegister = Ref<GameObject>(KOTRIL_AccountTemplates::BuildRegisterForm(root));
     hall->_buttonLogout = Ref<GameObject>(logout);
     button->OnClick.Add(hall, &KOTRIL_MainMenuController::HandleButtons_OnButtonLogout);
+    HallLists::BuildTemplates(root);
     return hall;
 }
 
