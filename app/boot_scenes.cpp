@@ -17,6 +17,7 @@
 #include "foundation/debug_console.h"
 #include "foundation/file.h"
 #include "foundation/texts.h"
+#include "hall/administrator_message.h"
 #include "hall/hall_scene.h"
 #include "platform/engine/game_object.h"
 #include "platform/engine/scene_manager.h"
@@ -130,6 +131,8 @@ void BuildBoot() {
     GameObject::Create("BadWords")->AddComponent<KOTRIL_BadWords>();
     GameObject::Create("ServerPing")->AddComponent<KOTRIL_ServerPingWWW>();
     GameObject::Create("Controller")->AddComponent<Util_Controller>();
+    // Kept for the run: the message is fetched once, after the mode is chosen.
+    GameObject::Create("AdministratorMessage")->AddComponent<KOTRIL_AdministratorMessage>();
     Label("Title", "KOTRIL", {0, 0.5f, 0}, 1.2f);
 }
 

@@ -12,6 +12,7 @@
 #include "server/check_new_challenge.h"
 #include "server/message_alert_changed_version.h"
 #include "core/screen_templates.h"
+#include "hall/hall_lists.h"
 #include "hall/main_menu_controller.h"
 #include "platform/engine/game_object.h"
 #include "platform/engine/component.h"
@@ -82,6 +83,7 @@ KOTRIL_MainMenuController* BuildAccountObjects(GameObject* root) {
     hall->_formRegister = Ref<GameObject>(KOTRIL_AccountTemplates::BuildRegisterForm(root));
     hall->_buttonLogout = Ref<GameObject>(logout);
     button->OnClick.Add(hall, &KOTRIL_MainMenuController::HandleButtons_OnButtonLogout);
+    HallLists::BuildTemplates(root);
     return hall;
 }
 

@@ -14,6 +14,7 @@
 
 #include "platform/engine/component.h"
 #include "platform/engine/scene_manager.h"
+#include "server/server_commands.h"
 #include "server/server_protocol.h"
 
 class GameObject;
@@ -259,6 +260,46 @@ public:
     void HandleButtonMatchAccept_OnPressButton(MatchData data);
     void HandleButtonChallengeAvatar_OnPressButton(AVATAR data);
 
+    // ---- Challenges form, list requests and hand-over (main_menu_controller_lists.cpp) ----
+    Template _challengeFormTemplate;
+    Template _rowMatchCombatTemplate;   // a match in progress
+    Template _rowMatchPendingTemplate;  // the player's own challenge, waiting
+    Template _rowMatchAcceptTemplate;   // a challenge received
+    Template _rowMatchClosedTemplate;   // a completed match
+    Template _rowPlayerTemplate;        // a player to challenge
+    MatchData pDataMatchToErase;
+    void HandleChallenge_OnFilterInCorso(GameObject* content);
+    void HandleChallange_OnFilterInAttesa(GameObject* content);
+    void HandleChallenge_OnFilterCompletate(GameObject* content);
+    void HandleChallenge_OnFilterAvatars(GameObject* content);
+    void HandleChallenge_OnFilterAvatarsAll(GameObject* content);
+    void HandleChallenge_OnFilterAvatarsOnLine(GameObject* content);
+    void HandleChallenge_OnFilterAvatarsOffLine(GameObject* content);
+    void HandleChallenge_OnFilterAvatarsSearch(GameObject* content);
+    void HandleChallenge_RemoveMatch(MatchData data);
+    void HandleChallenge_OnExit();
+    void ShowMessageQuestion(const std::string& caption, const std::string& text, int priority);
+    void HandleMessageQuestion_OnOK();
+    void HandleMessageQuestion_OnNO();
+    // The challenge of a player: a list row, a leaderboard row or a hall figure.
+    void HandleAvatarBaloon_OnPressedChallenge(AVATAR data);
+    // True when `version` is not the own one: the version box is open and the hall inert.
+    bool CheckVersion(float version);
+    void HandleMessageBox_CheckVersion();
+    // Each holds the form by Ref: a form gone before the reply gets no rows, and `_busy` is cleared on
+    // every path.
+    static Routine __querySfideDaGiocare(Ref<KOTRIL_MainMenuController> self, Ref<KOTRIL_SfideScrollList> form,
+                                         KOTRIL_ServerCommands::MathFilter filter);
+    static Routine __querySfideInAttesa(Ref<KOTRIL_MainMenuController> self, Ref<KOTRIL_SfideScrollList> form,
+                                        KOTRIL_ServerCommands::MathFilter filter);
+    static Routine __querySfideChiuse(Ref<KOTRIL_MainMenuController> self, Ref<KOTRIL_SfideScrollList> form,
+                                      KOTRIL_ServerCommands::MathFilter filter);
+    static Routine __queryAvatarsDaSfidare(Ref<KOTRIL_MainMenuController> self, Ref<KOTRIL_SfideScrollList> form,
+                                           KOTRIL_ServerCommands::AvatarFilter filter);
+    static Routine __eraseMatch(Ref<KOTRIL_MainMenuController> self, int id);
+    static Routine __changeChallengePage(Ref<KOTRIL_MainMenuController> self);
+    // ---- end of the challenges block ----
+
     // ---- Engine hooks ----
     void Awake() override;
     void OnEnable() override;
@@ -293,4 +334,19 @@ private:
     Ref<Util_Controller> _controllerSubscribed;
     std::set<std::string> _offlineShown;  // first-run overlays shown in this visit
     std::string _deletionError;
+
+    // ---- hallbits: tutorials and the practice-or-play choice ----
+public:
+    void ShowMainMenuPraticaAndGioca();
+    void DestroyMainMenuPraticaAndGioca();
+    void HandlePraticaAndGioca_OnPratica();
+    void HandleTutorial_OnTutorialFinished_Tutorial1();
+    void HandleTutorial_OnTutorialFinished_Tutorial4();
+    void HandleTutorial_OnTutorialFinished_Allena();
+    bool CheckTutorialDungeon();
+
+private:
+    KOTRIL_Tutorial* OpenOverlay(const Template& overlay, GameObject* parent);
+    void ShowBarAgain();
+    // ---- end hallbits: tutorials ----
 };

@@ -114,6 +114,10 @@ TEST_F(HallScreen, EntryTable) {
         const char* state;  // what the hall shows once the overlays are read
     };
     const Case cases[] = {
+        {"offline first run", true, true, false, Texts({3000, 3001, 3002, 3003}),
+         "open=- bar=on pan=off state=kWaitDownloadCards logon=1 overlay=-"},
+        {"online first run without connection", false, false, false, Texts({3000, 3001, 3002, 3003}),
+         "open=mainMenu bar=off pan=off state=kUnkow logon=0 overlay=-"},
         {"offline later run", true, true, false, {}, "open=- bar=on pan=off state=kWaitDownloadCards logon=1 overlay=-"},
         {"online without connection", false, false, false, {}, "open=mainMenu bar=off pan=off state=kUnkow logon=0 overlay=-"},
         {"online without a user", false, true, false, {}, "open=mainMenu bar=off pan=off state=kUnkow logon=0 overlay=-"},
@@ -127,7 +131,7 @@ TEST_F(HallScreen, EntryTable) {
         SetUp();
         if (c.offline) Offline();
         connected = c.connected;
-        PlayerPrefs::SetInt("_tutorial1", 1);
+        if (c.overlays.empty() || c.remembered) PlayerPrefs::SetInt("_tutorial1", 1);
         if (c.remembered) Remember("Mara", "Wv8rTq");
         OpenHall();
         EXPECT_EQ(HallSupport::ReadOverlay(*driver, *hall), c.overlays) << c.name;
@@ -161,8 +165,9 @@ TEST_F(HallScreen, ForcedOverlaysShowEachOnceInAVisit) {
     PlayerPrefs::SetInt("_zarvento", 2);
     OpenHall(true);
     std::vector<std::vector<std::string>> seen;
-    for (int i = 0; i < 4 && hall->_tutorial; ++i) seen.push_back(HallSupport::ReadOverlay(*driver, *hall));
-    const std::vector<std::vector<std::string>> expected = {Texts({3100}), Texts({3090, 3091}), Texts({3060})};
+    for (int i = 0; i < 5 && hall->_tutorial; ++i) seen.push_back(HallSupport::ReadOverlay(*driver, *hall));
+    const std::vector<std::vector<std::string>> expected = {Texts({3000, 3001, 3002, 3003}), Texts({3100}),
+                                                            Texts({3090, 3091}), Texts({3060})};
     EXPECT_EQ(seen, expected);
     EXPECT_TRUE(LoggedOn());
 }
@@ -425,9 +430,9 @@ TEST_F(HallBar, FailedPictureWriteForcesTheLoginDialogAndItsBox) {
 // and the configured server hears nothing of it.
 TEST_F(HallScreen, OfflineVisitEndsWithTheExitQuestion) {
     Offline();
-    PlayerPrefs::SetInt("_tutorial1", 1);
     OpenHall();
-    for (int i = 0; i < 4 && hall->_tutorial; ++i) HallSupport::ReadOverlay(*driver, *hall);
+    EXPECT_EQ(HallSupport::ReadOverlay(*driver, *hall), Texts({3000, 3001, 3002, 3003}));
+    EXPECT_FALSE(hall->_tutorial);
     ASSERT_TRUE(LoggedOn());
     ASSERT_TRUE(driver->RunUntil([this] { return hall->ButtonsEnabled(); }, 2));
     driver->Back();

@@ -12,6 +12,8 @@
 #include "foundation/controller.h"
 #include "foundation/texts.h"
 #include "foundation/texture_2d.h"
+#include "hall/filter_button_challenge_avatar.h"
+#include "hall/filter_button_match.h"
 #include "hall/main_menu_buttons.h"
 #include "hall/main_menu_controller.h"
 #include "hall/scroll.h"
@@ -95,6 +97,11 @@ const std::vector<std::pair<const char*, Counter>>& Table() {
         {"MainMenuButtons.OnButtonBack", Of(B::OnButtonBack)},
         {"MainMenuButtons.OnButtonBackHall", Of(B::OnButtonBackHall)},
         {"MainMenuButtons.OnButtonForwardHall", Of(B::OnButtonForwardHall)},
+        {"FilterButtonMatchClosed.OnPressButton", Of(KOTRIL_FilterButtonMatchClosed::OnPressButton)},
+        {"FilterButtonMatchCombat.OnPressButton", Of(KOTRIL_FilterButtonMatchCombat::OnPressButton)},
+        {"FilterButtonMatchPending.OnPressButton", Of(KOTRIL_FilterButtonMatchPending::OnPressButton)},
+        {"FilterButtonMatchAccept.OnPressButton", Of(KOTRIL_FilterButtonMatchAccept::OnPressButton)},
+        {"FilterButtonChallengeAvatar.OnPressButton", Of(KOTRIL_FilterButtonChallengeAvatar::OnPressButton)},
         {"Avatar.OnAvatarPressed", Of(KOTRIL_Avatar::OnAvatarPressed)},
         {"Avatar.OnAvatarBaloonShowed", Of(KOTRIL_Avatar::OnAvatarBaloonShowed)},
         {"CheckNewChallenge.OnPlayerHaveChallenge", Of(KOTRIL_CheckNewChallenge::OnPlayerHaveChallenge)},
