@@ -338,4 +338,19 @@ private:
     Ref<Util_Controller> _controllerSubscribed;
     std::set<std::string> _offlineShown;  // first-run overlays shown in this visit
     std::string _deletionError;
+
+    // ---- hallbits: tutorials and the practice-or-play choice ----
+public:
+    void ShowMainMenuPraticaAndGioca();
+    void DestroyMainMenuPraticaAndGioca();
+    void HandlePraticaAndGioca_OnPratica();
+    void HandleTutorial_OnTutorialFinished_Tutorial1();
+    void HandleTutorial_OnTutorialFinished_Tutorial4();
+    void HandleTutorial_OnTutorialFinished_Allena();
+    bool CheckTutorialDungeon();
+
+private:
+    KOTRIL_Tutorial* OpenOverlay(const Template& overlay, GameObject* parent);
+    void ShowBarAgain();
+    // ---- end hallbits: tutorials ----
 };
