@@ -298,12 +298,21 @@ TEST_F(ChallengeLists, PlayerListsOfAnySizeShowEveryOtherPlayerWithAnId) {
     }
 }
 
-TEST_F(ChallengeLists, WithoutALoggedOnPlayerNoListIsAskedAndTheListIsEmpty) {
-    game->Player()->Properties(nullptr);
-    ASSERT_TRUE(Open());
-    EXPECT_EQ(Sent("match_filter.php"), 0u);
-    EXPECT_EQ(Info(), Util_Texts::getText(15));
-    EXPECT_TRUE(Form()->_buttonExit->Enabled());
+TEST_F(ChallengeLists, WithoutALoggedOnPlayerOrOfflineNoListIsAskedAndTheListIsEmpty) {
+    for (const bool offline : {false, true}) {
+        TearDown();
+        SetUp();
+        if (offline)
+            KOTRIL_GameData::OFFLINE = true;
+        else
+            game->Player()->Properties(nullptr);
+        ASSERT_TRUE(Open()) << offline;
+        ASSERT_TRUE(Tap("Tabs/Avatars")) << offline;
+        ASSERT_TRUE(Loaded()) << offline;
+        EXPECT_EQ(Sent("match_filter.php") + Sent("avatar_filter.php"), 0u) << offline;
+        EXPECT_EQ(Info(), Util_Texts::getText(14)) << offline;
+        EXPECT_TRUE(Form()->_buttonExit->Enabled()) << offline;
+    }
 }
 
 TEST_F(ChallengeLists, AFormClosedDuringItsRequestFreesTheBusyFlagAndGetsNoRows) {
