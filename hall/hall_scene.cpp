@@ -292,7 +292,7 @@ KOTRIL_MainMenuController* Build(GameObject* root) {
     BarButton(barObject, "NewCard", italian ? "Nuove carte" : "New cards", {6.4f, y, 0}, bar, &B::CallButtonNewCard);
     BarButton(barObject, "BackHall", "<", {-7.9f, -0.8f, 0}, bar, &B::CallButtonBackHall, {0.8f, 1.2f});
     BarButton(barObject, "ForwardHall", ">", {7.9f, -0.8f, 0}, bar, &B::CallButtonForwardHall, {0.8f, 1.2f});
-    BarButton(barObject, "BlackCounter", italian ? "Carte nere" : "Black cards", {-7.3f, 3.3f, 0}, bar,
+    BarButton(barObject, "BlackCounter", italian ? "Carte nere" : "Black cards", {7.4f, 3.2f, 0}, bar,
               &B::CallButtonBlackCounter);
 
     auto* bottom = GameObject::Create("BottomButtons", root);

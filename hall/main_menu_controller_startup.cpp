@@ -57,6 +57,9 @@ int ReadCheckAlert() {
     } catch (const Util_FileExceptionReadOverBuffer& e) {
         Log::Warning("hall: _checkalert.bin unreadable, counted as 0: " + e.Message());
         return 0;
+    } catch (const std::exception& e) {
+        Log::Warning(std::string("hall: _checkalert.bin unreadable, counted as 0: ") + e.what());
+        return 0;
     }
 }
 

@@ -86,8 +86,13 @@ protected:
     }
     int CheckAlertRecord() {
         Util_File::UseTag("");
-        auto file = Util_File::OpenRead("_checkalert.bin", true, false);
-        return file ? file->ReadInt32() : 0;
+        try {
+            auto file = Util_File::OpenRead("_checkalert.bin", true, false);
+            return file ? file->ReadInt32() : 0;
+        } catch (const std::exception& e) {
+            ADD_FAILURE() << "record unreadable: " << e.what();
+            return -1;
+        }
     }
     void Tap(const std::string& path) { ASSERT_TRUE(HeadlessTouch::Tap(*driver, path)) << path; }
 
@@ -237,6 +242,29 @@ TEST_F(HallScreen, ChangedVersionReplies) {
         } else {
             EXPECT_FALSE(box.open) << name;
         }
+    }
+}
+
+TEST_F(HallScreen, CutCheckRecordCountsAsNoneWithALogLine) {
+    for (bool cut : {false, true}) {
+        TearDown();
+        SetUp();
+        Util_File::UseTag("");
+        if (cut) {
+            auto file = Util_File::OpenWrite("_checkalert.bin", 32768);  // two bytes of a four-byte count
+            file->Write(true);
+            file->Write(true);
+            file->Close(true, false);
+        } else {
+            PlayerPrefs::SetString(Util_File::TAG() + "_checkalert.bin", "%%not a record%%");
+        }
+        LogCapture log;
+        RememberSeen();
+        OpenHall();
+        ASSERT_TRUE(LoggedOn()) << cut;
+        EXPECT_EQ(server->RequestsTo(Script("alert_version_changed.php")).size(), 1u) << cut;
+        EXPECT_EQ(CheckAlertRecord(), 1) << cut;
+        EXPECT_TRUE(log.Contains("_checkalert.bin unreadable")) << cut;
     }
 }
 
