@@ -1,5 +1,7 @@
 // The whole hall scene, headless at a fixed step: its entry, logon, changed-version check, subscriptions,
 // bar, boxes and back key.
+#include "hall/hall_scene.h"
+
 #include <gtest/gtest.h>
 
 #include "accounts/remembered_account.h"
@@ -10,7 +12,6 @@
 #include "foundation/texts.h"
 #include "foundation/texture_2d.h"
 #include "hall/hall_request.h"
-#include "hall/hall_scene.h"
 #include "hall/main_menu_buttons.h"
 #include "hall/main_menu_controller.h"
 #include "hall/scroll.h"
@@ -28,8 +29,12 @@ namespace {
 
 using HallSupport::Dump;
 
-const char* const kTargets[] = {"FakeMainMenuDeck", "FakeMainMenuDeckManagement", "FakeMainMenuDeckManagement.IT",
-                                "FakeGame",         "FakeBazar",                  "FakeDungeonMenu",
+const char* const kTargets[] = {"FakeMainMenuDeck",
+                                "FakeMainMenuDeckManagement",
+                                "FakeMainMenuDeckManagement.IT",
+                                "FakeGame",
+                                "FakeBazar",
+                                "FakeDungeonMenu",
                                 "FakeDungeonMenu.IT"};
 
 class HallScreen : public ServerFixture {
@@ -45,7 +50,8 @@ protected:
         WebPage::SetHeadless(true);
         WebPage::ClearOpened();
         for (const char* name : kTargets) SceneManager::Register(name, [] {});
-        server->Reply(Script("alert_version_changed.php"), "<result><changed_version value=\"false\"/></result>");
+        server->Reply(Script("alert_version_changed.php"),
+                      "<result><changed_version value=\"false\"/></result>");
         server->ReplyFile(Script("login.php"), "replies/login.xml");
         server->Reply(Script("get_coins.php"), "<result><error id=\"0\"/><coins value=\"50\"/></result>");
     }
@@ -123,12 +129,28 @@ TEST_F(HallScreen, EntryTable) {
          "open=- bar=on pan=off state=kWaitDownloadCards logon=1 overlay=-"},
         {"online first run without connection", false, false, false, Texts({3000, 3001, 3002, 3003}),
          "open=mainMenu bar=off pan=off state=kUnkow logon=0 overlay=-"},
-        {"offline later run", true, true, false, {}, "open=- bar=on pan=off state=kWaitDownloadCards logon=1 overlay=-"},
-        {"online without connection", false, false, false, {}, "open=mainMenu bar=off pan=off state=kUnkow logon=0 overlay=-"},
-        {"online without a user", false, true, false, {}, "open=mainMenu bar=off pan=off state=kUnkow logon=0 overlay=-"},
+        {"offline later run",
+         true,
+         true,
+         false,
+         {},
+         "open=- bar=on pan=off state=kWaitDownloadCards logon=1 overlay=-"},
+        {"online without connection",
+         false,
+         false,
+         false,
+         {},
+         "open=mainMenu bar=off pan=off state=kUnkow logon=0 overlay=-"},
+        {"online without a user",
+         false,
+         true,
+         false,
+         {},
+         "open=mainMenu bar=off pan=off state=kUnkow logon=0 overlay=-"},
         {"online remembered", false, true, true, Texts({30150, 30151, 30152, 30153, 30154, 30155}),
          "open=- bar=on pan=off state=kWaitDownloadCards logon=1 overlay=-"},
-        {"online remembered, no connection", false, false, true, Texts({30150, 30151, 30152, 30153, 30154, 30155}),
+        {"online remembered, no connection", false, false, true,
+         Texts({30150, 30151, 30152, 30153, 30154, 30155}),
          "open=messageBox,dialogLogin bar=off pan=off state=kUnkow logon=0 overlay=-"},
     };
     for (const Case& c : cases) {
@@ -153,7 +175,8 @@ TEST_F(HallScreen, OfflineFirstRunOverlaysFollowOneAnotherThenTheOfflineLogin) {
     OpenHall();
     std::vector<std::vector<std::string>> seen;
     for (int i = 0; i < 4 && hall->_tutorial; ++i) seen.push_back(HallSupport::ReadOverlay(*driver, *hall));
-    const std::vector<std::vector<std::string>> expected = {Texts({3100}), Texts({3090, 3091}), Texts({3060})};
+    const std::vector<std::vector<std::string>> expected = {Texts({3100}), Texts({3090, 3091}),
+                                                            Texts({3060})};
     EXPECT_EQ(seen, expected);
     EXPECT_TRUE(LoggedOn());
     EXPECT_EQ(PlayerPrefs::GetInt("_zarvento", 0), 2);
@@ -190,7 +213,8 @@ TEST_F(HallScreen, ChangedVersionCheckRunsOnThreeRunsOfAnInstall) {
         KOTRIL_ServerCallback::OnLogon.Raise("42");
         driver->Step(3);
         records.push_back(CheckAlertRecord());
-        EXPECT_EQ(server->RequestsTo(Script("alert_version_changed.php")).size(), run < 3 ? run + 1u : 3u) << run;
+        EXPECT_EQ(server->RequestsTo(Script("alert_version_changed.php")).size(), run < 3 ? run + 1u : 3u)
+            << run;
         Object::Destroy(hall->GetGameObject());
         KOTRIL_GameData::Logon = false;
         driver->Step();
@@ -229,7 +253,7 @@ TEST_F(HallScreen, ChangedVersionReplies) {
             ASSERT_TRUE(RunUntil([this] { return static_cast<bool>(hall->_alert); }, 900)) << name;
             driver->Step(30);
             EXPECT_FALSE(KOTRIL_GameData::Logon) << name;  // waits for the alert's exit
-            EXPECT_FALSE(hall->_messageBox) << name;      // and no box covers it
+            EXPECT_FALSE(hall->_messageBox) << name;       // and no box covers it
             EXPECT_EQ(HallSupport::CountObjectsNamed("MessageBox"), 0) << name;
             Tap("MainMenu/AlertChangedVersion/buttonExit");
         }
