@@ -351,7 +351,8 @@ KOTRIL_MainMenuController* Build(GameObject* root) {
     Art(news, "NewsMark", {0.4f, 0.4f}, 12);
     news->SetActive(false);
     hall->_newsObject = Ref<GameObject>(news);
-    Instantiate(ScreenTemplates::CoinCounter(), root);
+    if (GameObject* coins = Instantiate(ScreenTemplates::CoinCounter(), root))
+        coins->transform.localPosition = {3.4f, 4.3f, 0};  // clear of the logout button
 
     // Templates.
     hall->_messageBoxLargeTemplate = Tagged(ScreenTemplates::MessageBox(), "MessageBox", "MessageBoxLarge");

@@ -457,6 +457,25 @@ TEST_F(HallBar, LoadingOverlaysLoadTheirScenes) {
     }
 }
 
+TEST_F(HallBar, CoinStoreMakesTheHallInertUntilItCloses) {
+    // Offline the counter has no store button; the window opens all the same.
+    driver->Find("MainMenu/Gui/CoinStore")->SetActive(true);
+    ASSERT_TRUE(driver->IsActive("MainMenu/Gui/CoinStore"));
+    EXPECT_FALSE(hall->ButtonsEnabled());
+    hall->_state = KOTRIL_MainMenuController::State::kUnkow;
+    Tap("MainMenu/Gui/CoinStore/Close");
+    driver->RunFor(0.6f);
+    EXPECT_EQ(Dump(*hall), "open=- bar=on pan=off state=kWaitAction logon=1 overlay=-");
+}
+
+TEST_F(HallBar, TrainingWaitsWhileAPanelIsOpen) {
+    hall->_more = Ref<GameObject>(GameObject::Create("More", driver->Find("MainMenu")));
+    Tap("MainMenu/Buttons/Training");
+    driver->RunFor(2);
+    EXPECT_TRUE(SceneManager::History().empty());
+    EXPECT_TRUE(hall->ButtonsEnabled());
+}
+
 TEST_F(HallBar, MatchShortcutsWriteTheHandOver) {
     hall->HandleButtons_OnButtonAcceptChallenge();
     EXPECT_EQ(game->MatchId(), 33);
