@@ -224,25 +224,27 @@ TEST_F(HallScreen, ChangedVersionCheckRunsOnThreeRunsOfAnInstall) {
 
 TEST_F(HallScreen, ChangedVersionReplies) {
     struct Case {
-        const char* reply;  // null: transport error
+        const char* reply;  // a fixture under replies/, a reply text, or null for a transport error
         bool alert;
         const char* box;  // the error box's text, or ""
     };
     const Case cases[] = {
-        {"<result><changed_version value=\"TRUE\"/></result>", true, ""},
-        {"<result><changed_version value=\"false\"/></result>", false, ""},
-        {"<result><message>hi</message></result>", false, ""},
+        {"replies/alert_version_changed_true.xml", true, ""},
+        {"replies/alert_version_changed_false.xml", false, ""},
+        {"replies/alert_version_changed_missing.xml", false, ""},
         {nullptr, false, ""},
         {"not xml at all", false, ""},
         {"<other/>", false, ""},
         {"<result><changed_version value=\"maybe\"/></result>", false, ""},
-        {"<result><error id=\"-5\"/><changed_version value=\"true\"/></result>", true, ""},
+        {"replies/alert_version_changed_error.xml", true, ""},
         {"<result><error id=\"-5\"/><changed_version value=\"false\"/></result>", false, "-5"},
     };
     for (const Case& c : cases) {
         TearDown();
         SetUp();
-        if (c.reply)
+        if (c.reply && std::string(c.reply).starts_with("replies/"))
+            server->ReplyFile(Script("alert_version_changed.php"), c.reply);
+        else if (c.reply)
             server->Reply(Script("alert_version_changed.php"), c.reply);
         else
             server->Drop(Script("alert_version_changed.php"));
