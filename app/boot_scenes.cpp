@@ -191,8 +191,7 @@ void BuildHall() {
     // The hall keeps its records under the empty tag; the applied update tags are read under it.
     Util_File::UseTag("");
     Camera2D();
-    Label("Title", "MainMenu", {0, 4.2f, 0}, 0.5f);
-    HallScene::BuildAccountSide(GameObject::Create("MainMenu"));
+    HallScene::Build(GameObject::Create("MainMenu"));
     GameObject::Create("SkipUpdate")->AddComponent<KOTRIL_SkipUpdate>();
     GameObject::Create("PictureRoad")->AddComponent<HallPictureRoad>();
 }

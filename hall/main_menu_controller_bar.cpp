@@ -110,6 +110,9 @@ void KOTRIL_MainMenuController::HandleButton_OnButtonBack() {
 
 void KOTRIL_MainMenuController::HandleController_OnButtonBack(Util_Controller*) {
     if (_messageBox) return;
+    // The key also reaches the hall's own check in this frame, which restores the side view while the bar
+    // is enabled; whichever runs first, the key does the same.
+    if (ButtonsEnabled()) HandleButton_OnButtonBack();
     Disable();
     GameObject* g = Instantiate(_messageExitTemplate, GetGameObject());
     KOTRIL_FormMessageBox* box = g ? g->GetComponent<KOTRIL_FormMessageBox>() : nullptr;

@@ -57,6 +57,9 @@ int ReadCheckAlert() {
     } catch (const Util_FileExceptionReadOverBuffer& e) {
         Log::Warning("hall: _checkalert.bin unreadable, counted as 0: " + e.Message());
         return 0;
+    } catch (const std::exception& e) {
+        Log::Warning(std::string("hall: _checkalert.bin unreadable, counted as 0: ") + e.what());
+        return 0;
     }
 }
 
@@ -305,6 +308,9 @@ void KOTRIL_MainMenuController::OnStart() {
     const std::string user = PlayerPrefs::GetString("_user", "");
     const std::string pass = KOTRIL_RememberedAccount::ReadPassword().value_or("");
     KOTRIL_ServerControl* server = KOTRIL_ServerControl::Instance();
+    // The offline login answers at once, so the phase is set before it: the logon's own phase then stands.
+    if (data && data->FromMainMenuDeck()) data->FromMainMenuDeck(false);
+    _state = State::kUnkow;
     if (KOTRIL_GameData::OFFLINE) {
         if (_buttonLogout) Object::Destroy(_buttonLogout.Get());
         _buttonLogout = {};
@@ -320,8 +326,6 @@ void KOTRIL_MainMenuController::OnStart() {
             ShowDialogLogin();
         }
     }
-    if (data && data->FromMainMenuDeck()) data->FromMainMenuDeck(false);
-    _state = State::kUnkow;
 }
 
 // Closes what may be open over the hall when a logon arrives.
