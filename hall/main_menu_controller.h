@@ -8,6 +8,7 @@
 // _figures.cpp, _lists.cpp. Handlers whose screens are not built yet are no-ops in
 // main_menu_controller_standin_*.cpp: whoever builds one of those screens deletes its stand-in file.
 #include <functional>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
@@ -353,4 +354,22 @@ private:
     KOTRIL_Tutorial* OpenOverlay(const Template& overlay, GameObject* parent);
     void ShowBarAgain();
     // ---- end hallbits: tutorials ----
+
+    // ---- hallbits: player data after logon and the figures ----
+public:
+    static Routine __dailyAction(Ref<KOTRIL_MainMenuController> self);
+    void HandleMessageBox_TheAreIncompatibleCard();
+    static Routine WaitCheckIsActive(Ref<KOTRIL_MainMenuController> self);
+    static Routine CreateAvatar(Ref<KOTRIL_MainMenuController> self, std::shared_ptr<AVATAR> data);
+    void ChangeBotsAvatar(int move);
+    static std::vector<Ref<GameObject>> CyclicRotation(const std::vector<Ref<GameObject>>& list, int k);
+    void HandleAvatarBaloon_OnPressedExit();
+    void HandleAvatarBaloon_OnLoaded();
+    static Routine __presentBlackCard(Ref<KOTRIL_MainMenuController> self);
+    // The place of the n-th figure made (1 for the first); null when the scene lacks it.
+    GameObject* FigurePlace(int n) const;
+    // Offline: the built-in list without the players whose strength is more than 5 from `own`.
+    static std::string FilterOfflinePlayers(const std::string& text, int own);
+    static void DestroyFigures(std::vector<Ref<GameObject>>& list);
+    // ---- end hallbits: player data and figures ----
 };

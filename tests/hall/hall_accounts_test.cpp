@@ -1,6 +1,8 @@
 // The hall's account side, driven headless against the loopback server.
 #include <gtest/gtest.h>
 
+#include "hall_replies.h"
+
 #include "accounts/account_templates.h"
 #include "accounts/bad_words.h"
 #include "accounts/form_login.h"
@@ -39,6 +41,7 @@ protected:
         KOTRIL_MainMenuController::IsConnect = [] { return true; };
         server->ReplyFile(Script("login.php"), "replies/login.xml");
         server->Reply(Script("get_coins.php"), "<result><error id=\"0\"/><coins value=\"50\"/></result>");
+        ReplyHallAfterLogon(*server, Script(""), 0);
     }
     void TearDown() override {
         ServerFixture::TearDown();

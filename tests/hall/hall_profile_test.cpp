@@ -1,6 +1,8 @@
 // The hall's own-profile button and the card-code form's handlers.
 #include <gtest/gtest.h>
 
+#include "hall_replies.h"
+
 #include "accounts/avatar_character_setup.h"
 #include "accounts/avatar_profile.h"
 #include "accounts/form_register_card.h"
@@ -23,9 +25,11 @@ protected:
     void SetUp() override {
         ServerFixture::SetUp();
         TouchManager::Reset();
+        KOTRIL_MainMenuController::ResetStaticsForTests();
         KOTRIL_MainMenuController::IsConnect = [] { return true; };
         server->ReplyFile(Script("login.php"), "replies/login.xml");
         server->Reply(Script("get_coins.php"), "<result><error id=\"0\"/><coins value=\"50\"/></result>");
+        ReplyHallAfterLogon(*server, Script(""), 0);
         PlayerPrefs::SetString("_user", "Mara");
         PlayerPrefs::SetInt("_rememberme", 1);
         KOTRIL_RememberedAccount::StorePassword("Wv8rTq");
@@ -36,6 +40,8 @@ protected:
         hall = HallScene::BuildAccountSide(GameObject::Create("Hall"));
         driver->Step(2);
         ASSERT_TRUE(RunUntil([this] { return driver->IsActive("Hall/buttonLogout"); }, 600));
+        // The figure build after the logon ends with the hall enabled.
+        ASSERT_TRUE(RunUntil([this] { return hall->ButtonsEnabled() && !hall->_attendere; }, 600));
     }
     void TearDown() override {
         ServerFixture::TearDown();

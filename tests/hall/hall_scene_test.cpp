@@ -1,5 +1,7 @@
 // The whole hall scene, headless at a fixed step: its entry, logon, changed-version check, subscriptions,
 // bar, boxes and back key.
+#include "hall/hall_scene.h"
+
 #include <gtest/gtest.h>
 
 #include "accounts/remembered_account.h"
@@ -10,7 +12,6 @@
 #include "foundation/texts.h"
 #include "foundation/texture_2d.h"
 #include "hall/hall_request.h"
-#include "hall/hall_scene.h"
 #include "hall/main_menu_buttons.h"
 #include "hall/main_menu_controller.h"
 #include "hall/scroll.h"
@@ -28,8 +29,12 @@ namespace {
 
 using HallSupport::Dump;
 
-const char* const kTargets[] = {"FakeMainMenuDeck", "FakeMainMenuDeckManagement", "FakeMainMenuDeckManagement.IT",
-                                "FakeGame",         "FakeBazar",                  "FakeDungeonMenu",
+const char* const kTargets[] = {"FakeMainMenuDeck",
+                                "FakeMainMenuDeckManagement",
+                                "FakeMainMenuDeckManagement.IT",
+                                "FakeGame",
+                                "FakeBazar",
+                                "FakeDungeonMenu",
                                 "FakeDungeonMenu.IT"};
 
 class HallScreen : public ServerFixture {
@@ -45,7 +50,8 @@ protected:
         WebPage::SetHeadless(true);
         WebPage::ClearOpened();
         for (const char* name : kTargets) SceneManager::Register(name, [] {});
-        server->Reply(Script("alert_version_changed.php"), "<result><changed_version value=\"false\"/></result>");
+        server->Reply(Script("alert_version_changed.php"),
+                      "<result><changed_version value=\"false\"/></result>");
         server->ReplyFile(Script("login.php"), "replies/login.xml");
         server->Reply(Script("get_coins.php"), "<result><error id=\"0\"/><coins value=\"50\"/></result>");
     }
@@ -86,8 +92,13 @@ protected:
     }
     int CheckAlertRecord() {
         Util_File::UseTag("");
-        auto file = Util_File::OpenRead("_checkalert.bin", true, false);
-        return file ? file->ReadInt32() : 0;
+        try {
+            auto file = Util_File::OpenRead("_checkalert.bin", true, false);
+            return file ? file->ReadInt32() : 0;
+        } catch (const std::exception& e) {
+            ADD_FAILURE() << "record unreadable: " << e.what();
+            return -1;
+        }
     }
     void Tap(const std::string& path) { ASSERT_TRUE(HeadlessTouch::Tap(*driver, path)) << path; }
 
@@ -118,12 +129,28 @@ TEST_F(HallScreen, EntryTable) {
          "open=- bar=on pan=off state=kWaitDownloadCards logon=1 overlay=-"},
         {"online first run without connection", false, false, false, Texts({3000, 3001, 3002, 3003}),
          "open=mainMenu bar=off pan=off state=kUnkow logon=0 overlay=-"},
-        {"offline later run", true, true, false, {}, "open=- bar=on pan=off state=kWaitDownloadCards logon=1 overlay=-"},
-        {"online without connection", false, false, false, {}, "open=mainMenu bar=off pan=off state=kUnkow logon=0 overlay=-"},
-        {"online without a user", false, true, false, {}, "open=mainMenu bar=off pan=off state=kUnkow logon=0 overlay=-"},
+        {"offline later run",
+         true,
+         true,
+         false,
+         {},
+         "open=- bar=on pan=off state=kWaitDownloadCards logon=1 overlay=-"},
+        {"online without connection",
+         false,
+         false,
+         false,
+         {},
+         "open=mainMenu bar=off pan=off state=kUnkow logon=0 overlay=-"},
+        {"online without a user",
+         false,
+         true,
+         false,
+         {},
+         "open=mainMenu bar=off pan=off state=kUnkow logon=0 overlay=-"},
         {"online remembered", false, true, true, Texts({30150, 30151, 30152, 30153, 30154, 30155}),
          "open=- bar=on pan=off state=kWaitDownloadCards logon=1 overlay=-"},
-        {"online remembered, no connection", false, false, true, Texts({30150, 30151, 30152, 30153, 30154, 30155}),
+        {"online remembered, no connection", false, false, true,
+         Texts({30150, 30151, 30152, 30153, 30154, 30155}),
          "open=messageBox,dialogLogin bar=off pan=off state=kUnkow logon=0 overlay=-"},
     };
     for (const Case& c : cases) {
@@ -148,7 +175,8 @@ TEST_F(HallScreen, OfflineFirstRunOverlaysFollowOneAnotherThenTheOfflineLogin) {
     OpenHall();
     std::vector<std::vector<std::string>> seen;
     for (int i = 0; i < 4 && hall->_tutorial; ++i) seen.push_back(HallSupport::ReadOverlay(*driver, *hall));
-    const std::vector<std::vector<std::string>> expected = {Texts({3100}), Texts({3090, 3091}), Texts({3060})};
+    const std::vector<std::vector<std::string>> expected = {Texts({3100}), Texts({3090, 3091}),
+                                                            Texts({3060})};
     EXPECT_EQ(seen, expected);
     EXPECT_TRUE(LoggedOn());
     EXPECT_EQ(PlayerPrefs::GetInt("_zarvento", 0), 2);
@@ -185,7 +213,8 @@ TEST_F(HallScreen, ChangedVersionCheckRunsOnThreeRunsOfAnInstall) {
         KOTRIL_ServerCallback::OnLogon.Raise("42");
         driver->Step(3);
         records.push_back(CheckAlertRecord());
-        EXPECT_EQ(server->RequestsTo(Script("alert_version_changed.php")).size(), run < 3 ? run + 1u : 3u) << run;
+        EXPECT_EQ(server->RequestsTo(Script("alert_version_changed.php")).size(), run < 3 ? run + 1u : 3u)
+            << run;
         Object::Destroy(hall->GetGameObject());
         KOTRIL_GameData::Logon = false;
         driver->Step();
@@ -195,25 +224,27 @@ TEST_F(HallScreen, ChangedVersionCheckRunsOnThreeRunsOfAnInstall) {
 
 TEST_F(HallScreen, ChangedVersionReplies) {
     struct Case {
-        const char* reply;  // null: transport error
+        const char* reply;  // a fixture under replies/, a reply text, or null for a transport error
         bool alert;
         const char* box;  // the error box's text, or ""
     };
     const Case cases[] = {
-        {"<result><changed_version value=\"TRUE\"/></result>", true, ""},
-        {"<result><changed_version value=\"false\"/></result>", false, ""},
-        {"<result><message>hi</message></result>", false, ""},
+        {"replies/alert_version_changed_true.xml", true, ""},
+        {"replies/alert_version_changed_false.xml", false, ""},
+        {"replies/alert_version_changed_missing.xml", false, ""},
         {nullptr, false, ""},
         {"not xml at all", false, ""},
         {"<other/>", false, ""},
         {"<result><changed_version value=\"maybe\"/></result>", false, ""},
-        {"<result><error id=\"-5\"/><changed_version value=\"true\"/></result>", true, ""},
+        {"replies/alert_version_changed_error.xml", true, ""},
         {"<result><error id=\"-5\"/><changed_version value=\"false\"/></result>", false, "-5"},
     };
     for (const Case& c : cases) {
         TearDown();
         SetUp();
-        if (c.reply)
+        if (c.reply && std::string(c.reply).starts_with("replies/"))
+            server->ReplyFile(Script("alert_version_changed.php"), c.reply);
+        else if (c.reply)
             server->Reply(Script("alert_version_changed.php"), c.reply);
         else
             server->Drop(Script("alert_version_changed.php"));
@@ -224,7 +255,7 @@ TEST_F(HallScreen, ChangedVersionReplies) {
             ASSERT_TRUE(RunUntil([this] { return static_cast<bool>(hall->_alert); }, 900)) << name;
             driver->Step(30);
             EXPECT_FALSE(KOTRIL_GameData::Logon) << name;  // waits for the alert's exit
-            EXPECT_FALSE(hall->_messageBox) << name;      // and no box covers it
+            EXPECT_FALSE(hall->_messageBox) << name;       // and no box covers it
             EXPECT_EQ(HallSupport::CountObjectsNamed("MessageBox"), 0) << name;
             Tap("MainMenu/AlertChangedVersion/buttonExit");
         }
@@ -237,6 +268,29 @@ TEST_F(HallScreen, ChangedVersionReplies) {
         } else {
             EXPECT_FALSE(box.open) << name;
         }
+    }
+}
+
+TEST_F(HallScreen, CutCheckRecordCountsAsNoneWithALogLine) {
+    for (bool cut : {false, true}) {
+        TearDown();
+        SetUp();
+        Util_File::UseTag("");
+        if (cut) {
+            auto file = Util_File::OpenWrite("_checkalert.bin", 32768);  // two bytes of a four-byte count
+            file->Write(true);
+            file->Write(true);
+            file->Close(true, false);
+        } else {
+            PlayerPrefs::SetString(Util_File::TAG() + "_checkalert.bin", "%%not a record%%");
+        }
+        LogCapture log;
+        RememberSeen();
+        OpenHall();
+        ASSERT_TRUE(LoggedOn()) << cut;
+        EXPECT_EQ(server->RequestsTo(Script("alert_version_changed.php")).size(), 1u) << cut;
+        EXPECT_EQ(CheckAlertRecord(), 1) << cut;
+        EXPECT_TRUE(log.Contains("_checkalert.bin unreadable")) << cut;
     }
 }
 
@@ -403,6 +457,25 @@ TEST_F(HallBar, LoadingOverlaysLoadTheirScenes) {
         EXPECT_EQ(SceneManager::History().size(), 1u) << c.button;
         EXPECT_EQ(game->prevPage, std::string(c.button) == "Shop" ? "MainMenu" : "") << c.button;
     }
+}
+
+TEST_F(HallBar, CoinStoreMakesTheHallInertUntilItCloses) {
+    // Offline the counter has no store button; the window opens all the same.
+    driver->Find("MainMenu/Gui/CoinStore")->SetActive(true);
+    ASSERT_TRUE(driver->IsActive("MainMenu/Gui/CoinStore"));
+    EXPECT_FALSE(hall->ButtonsEnabled());
+    hall->_state = KOTRIL_MainMenuController::State::kUnkow;
+    Tap("MainMenu/Gui/CoinStore/Close");
+    driver->RunFor(0.6f);
+    EXPECT_EQ(Dump(*hall), "open=- bar=on pan=off state=kWaitAction logon=1 overlay=-");
+}
+
+TEST_F(HallBar, TrainingWaitsWhileAPanelIsOpen) {
+    hall->_more = Ref<GameObject>(GameObject::Create("More", driver->Find("MainMenu")));
+    Tap("MainMenu/Buttons/Training");
+    driver->RunFor(2);
+    EXPECT_TRUE(SceneManager::History().empty());
+    EXPECT_TRUE(hall->ButtonsEnabled());
 }
 
 TEST_F(HallBar, MatchShortcutsWriteTheHandOver) {

@@ -34,12 +34,18 @@ namespace {
 const char* StateName(KOTRIL_MainMenuController::State s) {
     using S = KOTRIL_MainMenuController::State;
     switch (s) {
-        case S::kUnkow: return "kUnkow";
-        case S::kWaitLoading: return "kWaitLoading";
-        case S::kWaitLogin: return "kWaitLogin";
-        case S::kWaitDownloadCards: return "kWaitDownloadCards";
-        case S::kWaitDeck: return "kWaitDeck";
-        case S::kWaitAction: return "kWaitAction";
+        case S::kUnkow:
+            return "kUnkow";
+        case S::kWaitLoading:
+            return "kWaitLoading";
+        case S::kWaitLogin:
+            return "kWaitLogin";
+        case S::kWaitDownloadCards:
+            return "kWaitDownloadCards";
+        case S::kWaitDeck:
+            return "kWaitDeck";
+        case S::kWaitAction:
+            return "kWaitAction";
     }
     return "?";
 }
@@ -143,9 +149,10 @@ std::string Dump(const KOTRIL_MainMenuController& hall) {
                                      &hall._loadingToShop, &hall._loadingToDungeon})
         if (*o && (*o)->ActiveInHierarchy()) overlay = (*o)->Name();
     const bool pan = hall._hallScroll && hall._hallScroll->Enabled();
-    return "open=" + (open.empty() ? std::string("-") : open) + " bar=" + (hall.ButtonsEnabled() ? "on" : "off") +
-           " pan=" + (pan ? "on" : "off") + " state=" + StateName(hall._state) +
-           " logon=" + (KOTRIL_GameData::Logon ? "1" : "0") + " overlay=" + overlay;
+    return "open=" + (open.empty() ? std::string("-") : open) +
+           " bar=" + (hall.ButtonsEnabled() ? "on" : "off") + " pan=" + (pan ? "on" : "off") +
+           " state=" + StateName(hall._state) + " logon=" + (KOTRIL_GameData::Logon ? "1" : "0") +
+           " overlay=" + overlay;
 }
 
 Box OpenBox(const KOTRIL_MainMenuController& hall) {
