@@ -13,6 +13,7 @@
 #include "foundation/texts.h"
 #include "foundation/ui_scrollable_area.h"
 #include "hall/filter_button_challenge_avatar.h"
+#include "hall/hall_replies.h"
 #include "hall/hall_scene.h"
 #include "hall/main_menu_controller.h"
 #include "hall/sfide_scroll_list.h"
@@ -584,6 +585,7 @@ protected:
         PlayerPrefs::DeleteAll();
         TouchManager::Reset();
         HallSupport::ResetHallStatics();
+        KOTRIL_MainMenuController::_daily = true;  // this run has seen the daily dialog
         Util_Controller::ResetForTests();
         KOTRIL_MainMenuController::IsConnect = [] { return true; };
         for (const char* name : {"FakeMainMenuDeck", "FakeGame"}) SceneManager::Register(name, [] {});
@@ -591,6 +593,7 @@ protected:
                       "<result><changed_version value=\"false\"/></result>");
         server->ReplyFile(Script("login.php"), "replies/login.xml");
         server->Reply(Script("get_coins.php"), "<result><error id=\"0\"/><coins value=\"50\"/></result>");
+        ReplyHallAfterLogon(*server, Script(""));
         const std::map<std::string, std::string> byFilter = {
             {"-1", ReadData("replies/match_filter_in_progress.xml")},
             {"0", ReadData("replies/match_filter_waiting.xml")}};
