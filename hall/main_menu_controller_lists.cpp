@@ -63,6 +63,8 @@ Routine PostList(std::string url, std::optional<RequestForm> fields, std::shared
     auto reply = std::make_shared<RequestReply>();
     co_await KOTRIL_HallRequest::Post(url, *fields, reply);
     if (reply->error) {
+        // Offline nothing went out: the helper has said so, and there is no failure to report.
+        if (*reply->error == KOTRIL_HallRequest::kOfflineError) co_return;
         Log::Error(*reply->error);
         KOTRIL_ServerCallback::CallCreateMatchError(*reply->error);
         co_return;

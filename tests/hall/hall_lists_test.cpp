@@ -2,6 +2,7 @@
 // bad replies, the hand-over of every kind of press, and the removal of a received challenge.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <map>
 #include <sstream>
@@ -258,12 +259,19 @@ TEST_F(ChallengeLists, BadListRepliesGiveAnEmptyListWithItsTextAndNoBox) {
     for (const auto& c : cases) {
         TearDown();
         SetUp();
+        events.clear();
         c.serve(*server, Script("match_filter.php"));
         ASSERT_TRUE(Open()) << c.name;
         EXPECT_EQ(Rows().size(), c.rows) << c.name;
         EXPECT_EQ(Info(), Util_Texts::getText(15)) << c.name;
         EXPECT_EQ(BoxText(), "<no box>") << c.name;
         EXPECT_TRUE(Form()->_buttonExit->Enabled()) << c.name;
+        // Only a transport failure goes to the hub, which nobody in the hall hears.
+        const bool transport = std::string(c.name) == "status 500" || std::string(c.name) == "cut reply";
+        EXPECT_EQ(std::count_if(events.begin(), events.end(),
+                                [](const std::string& e) { return e.rfind("OnCreateMatchError(", 0) == 0; }),
+                  transport ? 1 : 0)
+            << c.name;
     }
 }
 
@@ -303,6 +311,7 @@ TEST_F(ChallengeLists, WithoutALoggedOnPlayerOrOfflineNoListIsAskedAndTheListIsE
     for (const bool offline : {false, true}) {
         TearDown();
         SetUp();
+        events.clear();
         if (offline)
             KOTRIL_GameData::OFFLINE = true;
         else
@@ -313,6 +322,7 @@ TEST_F(ChallengeLists, WithoutALoggedOnPlayerOrOfflineNoListIsAskedAndTheListIsE
         EXPECT_EQ(Sent("match_filter.php") + Sent("avatar_filter.php"), 0u) << offline;
         EXPECT_EQ(Info(), Util_Texts::getText(14)) << offline;
         EXPECT_TRUE(Form()->_buttonExit->Enabled()) << offline;
+        EXPECT_TRUE(events.empty()) << offline;  // nothing failed: nothing was sent
     }
 }
 
