@@ -371,8 +371,19 @@ KOTRIL_MainMenuController* Build(GameObject* root) {
     hall->_tutorialLeftTemplate = Tagged(ScreenTemplates::Tutorial(), "Tutorial", "TutorialLeft");
     hall->_tutorialRightTemplate = RightOverlay("TutorialRight");
     hall->_tutorialDungeonTemplate = Tagged(ScreenTemplates::Tutorial(), "Tutorial", "TutorialDungeon");
+    // Stand-in for the daily streak dialog: its button hides it, which is how the hall sees it end.
     hall->_dailyTemplate = Template("RewardFidelity", [](GameObject* parent) {
-        return Dialog(parent, "RewardFidelity", "Daily reward", "");
+        GameObject* g = Dialog(parent, "RewardFidelity", "Daily reward", "");
+        auto* close = GameObject::Create("buttonClose", g);
+        close->transform.localPosition = {0, -1.2f, -0.02f};
+        Art(close, "Button", {2.2f, 0.6f}, 103);
+        Text(close, "text", "OK", {0, 0, -0.01f}, 0.28f, 104);
+        close->AddComponent<BoxCollider>()->size = {2.2f, 0.6f, 0};
+        Ref<GameObject> dialog(g);
+        close->AddComponent<TouchItem>()->OnClick.Add(g, g, [dialog] {
+            if (dialog) dialog->SetActive(false);
+        });
+        return g;
     });
 
     // The loading overlays; the opening one comes last so that it draws over everything.

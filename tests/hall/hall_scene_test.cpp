@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include "accounts/remembered_account.h"
 #include "core/form_message_box.h"
 #include "core/player.h"
@@ -11,6 +13,7 @@
 #include "foundation/file.h"
 #include "foundation/texts.h"
 #include "foundation/texture_2d.h"
+#include "hall/hall_replies.h"
 #include "hall/hall_request.h"
 #include "hall/main_menu_buttons.h"
 #include "hall/main_menu_controller.h"
@@ -44,6 +47,7 @@ protected:
         PlayerPrefs::DeleteAll();
         TouchManager::Reset();
         HallSupport::ResetHallStatics();
+        KOTRIL_MainMenuController::_daily = true;  // the daily dialog is the player data's, tested there
         Util_Controller::ResetForTests();
         _isConnect = KOTRIL_MainMenuController::IsConnect;
         KOTRIL_MainMenuController::IsConnect = [this] { return connected; };
@@ -54,6 +58,7 @@ protected:
                       "<result><changed_version value=\"false\"/></result>");
         server->ReplyFile(Script("login.php"), "replies/login.xml");
         server->Reply(Script("get_coins.php"), "<result><error id=\"0\"/><coins value=\"50\"/></result>");
+        ReplyHallAfterLogon(*server, Script(""));
     }
     void TearDown() override {
         ServerFixture::TearDown();
@@ -249,6 +254,12 @@ TEST_F(HallScreen, ChangedVersionReplies) {
         else
             server->Drop(Script("alert_version_changed.php"));
         RememberSeen();
+        // Later steps of the logon may close the box in the slot: every box shown is noted as it shows.
+        std::set<std::string> shown;
+        const int hook = Engine::AddHook(FrameHook::kFrameEnd, [&shown] {
+            for (const HallSupport::Box& box : HallSupport::AllBoxes())
+                shown.insert(box.caption + "|" + box.text);
+        });
         OpenHall();
         const std::string name = c.reply ? c.reply : "transport error";
         if (c.alert) {
@@ -261,13 +272,8 @@ TEST_F(HallScreen, ChangedVersionReplies) {
         }
         EXPECT_TRUE(LoggedOn()) << name;
         EXPECT_FALSE(hall->_alert) << name;
-        const HallSupport::Box box = HallSupport::OpenBox(*hall);
-        if (*c.box) {
-            EXPECT_EQ(box.text, KOTRIL_ServerProtocol::ReturnStringError(-5)) << name;
-            EXPECT_EQ(box.caption, "") << name;
-        } else {
-            EXPECT_FALSE(box.open) << name;
-        }
+        Engine::RemoveHook(hook);
+        EXPECT_EQ(shown.count("|" + KOTRIL_ServerProtocol::ReturnStringError(-5)), *c.box ? 1u : 0u) << name;
     }
 }
 
