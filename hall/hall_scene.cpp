@@ -14,6 +14,7 @@
 #include "hall/scroll.h"
 #include "platform/engine/component.h"
 #include "platform/engine/game_object.h"
+#include "platform/engine/log.h"
 #include "platform/engine/time.h"
 #include "platform/toolkit/box_collider.h"
 #include "platform/toolkit/sprite.h"
@@ -180,6 +181,14 @@ private:
             co_await NextFrame();
         }
         if (self) self->GetGameObject()->SendMessage("AnimationFinished");
+    }
+};
+
+class HideAtStart : public Component {
+public:
+    void Start() override {
+        Log::Info("hall: no daily reward to offer");
+        GetGameObject()->SetActive(false);
     }
 };
 
@@ -371,18 +380,11 @@ KOTRIL_MainMenuController* Build(GameObject* root) {
     hall->_tutorialLeftTemplate = Tagged(ScreenTemplates::Tutorial(), "Tutorial", "TutorialLeft");
     hall->_tutorialRightTemplate = RightOverlay("TutorialRight");
     hall->_tutorialDungeonTemplate = Tagged(ScreenTemplates::Tutorial(), "Tutorial", "TutorialDungeon");
-    // Stand-in for the daily streak dialog: its button hides it, which is how the hall sees it end.
+    // Stand-in for the daily streak dialog, which the shop side builds: it offers nothing yet and hides
+    // itself, which is how the hall sees it end.
     hall->_dailyTemplate = Template("RewardFidelity", [](GameObject* parent) {
         GameObject* g = Dialog(parent, "RewardFidelity", "Daily reward", "");
-        auto* close = GameObject::Create("buttonClose", g);
-        close->transform.localPosition = {0, -1.2f, -0.02f};
-        Art(close, "Button", {2.2f, 0.6f}, 103);
-        Text(close, "text", "OK", {0, 0, -0.01f}, 0.28f, 104);
-        close->AddComponent<BoxCollider>()->size = {2.2f, 0.6f, 0};
-        Ref<GameObject> dialog(g);
-        close->AddComponent<TouchItem>()->OnClick.Add(g, g, [dialog] {
-            if (dialog) dialog->SetActive(false);
-        });
+        g->AddComponent<HideAtStart>();
         return g;
     });
 

@@ -27,10 +27,6 @@ TEST(HallGame, FirstOfflineStartReadsTheOverlayLogsOnAndTheExitQuestionQuits) {
               (std::vector<std::string>{Util_Texts::getText(3000), Util_Texts::getText(3001),
                                         Util_Texts::getText(3002), Util_Texts::getText(3003)}));
     ASSERT_TRUE(driver.RunUntil([] { return KOTRIL_GameData::Logon; }, 3));
-    // The first logon of a run offers the daily reward; its dialog closes with its button.
-    ASSERT_TRUE(driver.RunUntil([&] { return static_cast<bool>(hall()->_dailyObject); }, 3));
-    driver.Step(2);
-    ASSERT_TRUE(HeadlessTouch::Tap(driver, "MainMenu/RewardFidelity/buttonClose"));
     ASSERT_TRUE(driver.RunUntil([&] { return hall()->ButtonsEnabled(); }, 3));
     EXPECT_EQ(HallSupport::Dump(*hall()), "open=- bar=on pan=off state=kWaitDownloadCards logon=1 overlay=-");
     driver.Step();
