@@ -8,6 +8,7 @@
 
 #include "accounts/remembered_account.h"
 #include "core/form_message_box.h"
+#include "core/italian.h"
 #include "core/player.h"
 #include "foundation/controller.h"
 #include "foundation/file.h"
@@ -462,6 +463,34 @@ TEST_F(HallBar, LoadingOverlaysLoadTheirScenes) {
         EXPECT_EQ(SceneManager::History().back(), c.scene) << c.button;
         EXPECT_EQ(SceneManager::History().size(), 1u) << c.button;
         EXPECT_EQ(game->prevPage, std::string(c.button) == "Shop" ? "MainMenu" : "") << c.button;
+    }
+}
+
+TEST_F(HallScreen, EachLoadingOverlayLoadsItsSceneInBothEditions) {
+    using C = KOTRIL_MainMenuController;
+    struct Case {
+        Ref<GameObject> C::*overlay;
+        bool italian;
+        const char* scene;
+    };
+    const Case cases[] = {
+        {&C::_loadingToDeckGame, false, "FakeMainMenuDeck"},
+        {&C::_loadingToDeckGame, true, "FakeMainMenuDeck"},
+        {&C::_loadingToDeck, false, "FakeMainMenuDeckManagement"},
+        {&C::_loadingToDeck, true, "FakeMainMenuDeckManagement.IT"},
+        {&C::_loadingToGame, true, "FakeGame"},
+        {&C::_loadingToShop, true, "FakeBazar"},
+        {&C::_loadingToDungeon, false, "FakeDungeonMenu"},
+        {&C::_loadingToDungeon, true, "FakeDungeonMenu.IT"},
+    };
+    for (const Case& c : cases) {
+        TearDown();
+        SetUp();
+        GameObject::Create("Italian")->AddComponent<KOTRIL_ITALIAN>()->_isItalian = c.italian;
+        OpenHall();
+        (hall->*c.overlay)->SetActive(true);
+        ASSERT_TRUE(driver->RunUntil([] { return !SceneManager::History().empty(); }, 3)) << c.scene;
+        EXPECT_EQ(SceneManager::History(), std::vector<std::string>{c.scene}) << c.italian;
     }
 }
 
