@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
 
 #include "accounts/remembered_account.h"
@@ -334,6 +335,7 @@ protected:
     void SetUp() override {
         HallScreen::SetUp();
         Offline();
+        connected = false;  // offline the reachability flag stays off
         PlayerPrefs::SetInt("_tutorial1", 1);
         OpenHall();
         ASSERT_TRUE(LoggedOn());
@@ -357,6 +359,17 @@ TEST_F(HallBar, EnableStaysOffWhileAMessageBoxIsOpen) {
     hall->ShowMessageBox("", "x", 0);
     hall->_hallScroll->Enabled(true);
     EXPECT_FALSE(hall->_hallScroll->Enabled());
+}
+
+// Offline the default box handler always takes the play path, which logs the player on again.
+TEST_F(HallBar, OfflineDefaultBoxOkLogsOnAgain) {
+    const auto logons = [this] { return std::count(events.begin(), events.end(), "OnLogon(1)"); };
+    const auto before = logons();
+    hall->ShowMessageBox("", "x", 0);
+    driver->Step();
+    Tap("MainMenu/MessageBox/button");
+    ASSERT_TRUE(RunUntil([&] { return logons() == before + 1; }, 300));
+    ASSERT_TRUE(driver->RunUntil([this] { return hall->ButtonsEnabled(); }, 3));
 }
 
 TEST_F(HallBar, DisabledBarButtonsCannotBePressed) {
