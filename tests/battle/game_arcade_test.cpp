@@ -126,35 +126,36 @@ TEST_F(GameArcade, ErrorBoxesStopTheMatchAndLeaveThroughTheExitOverlay) {
         std::function<void(MatchFixture&)> raise;  // what goes wrong, once the rounds run
         const char* text;
         int priority;
-        bool atSetUp;  // the fault is in the cards, so the match never reaches the rounds
+        bool atSetUp = false;  // the fault is in the cards, so the match never reaches the rounds
+        int mine = 5, theirs = 5;
+        bool garbage = false;  // a line of the player's reply does not read
     };
     const std::vector<Case> cases = {
-        {"info", [](MatchFixture&) { C::OnGameGetInfoBattleError.Raise("info down"); }, "info down", 1,
-         false},
+        {"info", [](MatchFixture&) { C::OnGameGetInfoBattleError.Raise("info down"); }, "info down", 1},
         {"player cards", [](MatchFixture&) { C::OnGameBattleDownloadedPlayerCardsError.Raise("p down"); },
-         "p down", 1, false},
+         "p down", 1},
         {"opponent cards", [](MatchFixture&) { C::OnGameBattleDownloadedOpponentCardsError.Raise("o down"); },
-         "o down", 1, false},
-        {"save", [](MatchFixture&) { C::OnGameBattleSaveResultMatchError.Raise("s down"); }, "s down", 1,
-         false},
-        {"close", [](MatchFixture&) { C::OnGameCloseMatchError.Raise("c down"); }, "c down", 1, false},
-        {"special", [](MatchFixture&) { C::OnGameGetSpecialCardError.Raise("x down"); }, "x down", 1, false},
-        {"ping", [](MatchFixture&) { KOTRIL_ServerPingWWW::OnPingError.Raise(); }, "Connessione assente!", 10,
-         false},
+         "o down", 1},
+        {"save", [](MatchFixture&) { C::OnGameBattleSaveResultMatchError.Raise("s down"); }, "s down", 1},
+        {"close", [](MatchFixture&) { C::OnGameCloseMatchError.Raise("c down"); }, "c down", 1},
+        {"special", [](MatchFixture&) { C::OnGameGetSpecialCardError.Raise("x down"); }, "x down", 1},
+        {"ping", [](MatchFixture&) { KOTRIL_ServerPingWWW::OnPingError.Raise(); }, "Connessione assente!", 10},
         {"no Loc7",
          [](MatchFixture& f) {
              static_cast<GameArcade&>(f).arcade->_opponentLocators->Find("Loc7")->SetName("Gone");
          },
-         "Errore creazione carte!", 1, true},
-        {"four records", nullptr, "Errore creazione carte!", 1, true},
+         "Errore creazione carte!", 1, true, 5, 7},
+        {"player side of four", nullptr, "Errore creazione carte!", 1, true, 4, 5},
+        {"opponent side of three", nullptr, "Errore creazione carte!", 1, true, 5, 3},
+        {"empty opponent reply", nullptr, "Errore creazione carte!", 1, true, 5, 0},
+        {"unreadable line", nullptr, "Errore creazione carte!", 1, true, 5, 5, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         std::vector<std::string> mine, theirs;
-        for (int i = 0; i < 5; ++i) mine.push_back(Line(40 + i, 8, 8));
-        for (int i = 0; i < (std::string(c.name) == "no Loc7" ? 7 : 5); ++i)
-            theirs.push_back(Line(50 + i, 6, 6));
-        if (std::string(c.name) == "four records") mine.pop_back();
+        for (int i = 0; i < c.mine; ++i) mine.push_back(Line(40 + i, 8, 8));
+        if (c.garbage) mine.push_back("@99@m@4001@l@bear@bg_land@eight@8@1");
+        for (int i = 0; i < c.theirs; ++i) theirs.push_back(Line(50 + i, 6, 6));
         OnlineMatch(mine, theirs);
         Build();
         if (c.atSetUp) {
