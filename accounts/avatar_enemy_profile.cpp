@@ -1,24 +1,17 @@
 #include "accounts/avatar_enemy_profile.h"
 
 #include "accounts/avatar_character_setup.h"
+#include "accounts/profile_info_request.h"
 #include "accounts/profile_look.h"
 #include "core/form_message_box.h"
 #include "core/game_data.h"
 #include "core/player.h"
-#include "foundation/debug_console.h"
 #include "foundation/texts.h"
 #include "hall/favorite_star.h"
 #include "platform/engine/game_object.h"
-#include "platform/engine/log.h"
-#include "platform/engine/time.h"
-#include "platform/formats/number.h"
-#include "platform/formats/resources.h"
-#include "platform/formats/xml.h"
-#include "platform/net/http.h"
 #include "platform/toolkit/box_collider.h"
 #include "platform/toolkit/sprite.h"
 #include "platform/toolkit/text_mesh.h"
-#include "server/urls.h"
 
 namespace {
 
@@ -26,21 +19,6 @@ void SetColliders(const std::vector<Ref<GameObject>>& buttons, bool on) {
     for (const auto& b : buttons)
         if (b)
             if (auto* box = b->GetComponent<BoxCollider>()) box->SetEnabled(on);
-}
-
-// The hall list with every player but one taken out.
-std::string HallListFor(int idPlayer) {
-    auto doc = XmlDocument::Parse(Resources::LoadText("Xmls/hall").value_or(""));
-    if (!doc) return "";
-    pugi::xml_node players = doc->Root().child("players");
-    std::vector<pugi::xml_node> others;
-    for (const pugi::xpath_node& found : players.select_nodes(".//*[@player_id]")) {
-        pugi::xml_node n = found.node();
-        const Parsed<int> id = XmlAttr::Int(n, "player_id");
-        if (!id.Ok() || id.value != idPlayer) others.push_back(n);
-    }
-    for (pugi::xml_node n : others) n.parent().remove_child(n);
-    return doc->ToString();
 }
 
 }  // namespace
@@ -127,65 +105,5 @@ void KOTRIL_AvatarEnemyProfile::HandleAvatarSetup_OnSaveError(std::string error)
 }
 
 Routine KOTRIL_AvatarEnemyProfile::__getInfo(int idPlayer) {
-    DebugConsole::Log("*** WWW:__getInfo");
-    std::string reply;
-    if (!KOTRIL_GameData::OFFLINE) {
-        const std::string url = KOTRIL_Urls::kGetUserInfo;
-        co_await EndOfFrame();
-        HttpForm form;
-        form.Add("user_id", std::to_string(idPlayer));
-        const float started = Time::realtimeSinceStartup;
-        HttpTransfer transfer = Http::Post(url, form);
-        co_await *transfer;
-        DebugConsole::LogWarning("*** query time: " + Number::Write(Time::realtimeSinceStartup - started) +
-                                 "sec");
-        if (!transfer->Error().empty()) {
-            DebugConsole::LogError(transfer->Error());
-            ShowMessageBox("Error", transfer->Error());
-            if (_avatar) _avatar->Show();
-            co_return;
-        }
-        reply = transfer->Text();
-    } else {
-        reply = HallListFor(idPlayer);
-    }
-
-    DebugConsole::Log(reply);
-    auto doc = XmlDocument::Parse(reply);
-    if (!doc) {
-        Log::Warning("KOTRIL_AvatarEnemyProfile: unreadable reply for player " + std::to_string(idPlayer));
-        ShowMessageBox(Util_Texts::getText(20014), Util_Texts::getText(20036) + std::to_string(idPlayer));
-    } else if (std::string(doc->Root().name()) == "result") {
-        pugi::xml_node record = KOTRIL_GameData::OFFLINE ? doc->Root().child("players").child("player")
-                                                         : doc->Root().child("avatar");
-        if (!record) {
-            ShowMessageBox(Util_Texts::getText(20014), Util_Texts::getText(20035));
-        } else {
-            const KOTRIL_ProfileLook look = KOTRIL_GameData::OFFLINE
-                                                ? KOTRIL_ProfileLook::FromHallPlayer(record)
-                                                : KOTRIL_ProfileLook::FromAvatar(record);
-            if (!_data) _data = std::make_shared<KOTRIL_ServerProtocol::AVATAR>();
-            if (look.bot) _data->_isBot = *look.bot;
-            if (look.version) _data->_version = *look.version;
-            if (_avatar) look.Draw(*_avatar);
-            auto* game = KOTRIL_GameData::Instance();
-            const bool noStrength = game && game->Player() && game->Player()->Deck().ExpFromCardsPower() < 0;
-            ShowProfileLabel(_expGiocatore.Get(), noStrength ? std::string("-") : look.power);
-            ShowProfileLabel(_partiteVinte.Get(), std::to_string(look.win));
-            ShowProfileLabel(_partitePerse.Get(), std::to_string(look.lose));
-            ShowProfileLabel(_partitePareggiate.Get(), std::to_string(look.draw));
-            ShowProfileLabel(_partiteTotali.Get(), std::to_string(look.win + look.lose + look.draw));
-            std::string name = _data->_name;
-            if (_data->_isBot) {
-                // A computer player's name is the number of its text.
-                const Parsed<int> text = Number::ParseInt(_data->_name);
-                if (text.Ok()) name = Util_Texts::getText(text.value);
-            }
-            ShowProfileLabel(_name.Get(), name);
-            if (_background) _background->rendererEnabled = true;
-            GetTransform().SetPosition({0, 0, 0});
-        }
-    }
-    if (!OnLoaded.Empty()) OnLoaded.Raise();
-    if (_avatar) _avatar->Show();
+    return ProfileInfo::Request(this, idPlayer, {});
 }

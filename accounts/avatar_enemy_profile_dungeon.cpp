@@ -1,6 +1,7 @@
 #include "accounts/avatar_enemy_profile_dungeon.h"
 
 #include "accounts/avatar_character_setup.h"
+#include "accounts/profile_info_request.h"
 #include "accounts/profile_look.h"
 #include "core/form_message_box.h"
 #include "hall/favorite_star.h"
@@ -134,4 +135,9 @@ void KOTRIL_AvatarEnemyProfileDungeon::Handle_OnSave() {
 }
 void KOTRIL_AvatarEnemyProfileDungeon::HandleAvatarSetup_OnSaveError(std::string error) {
     ShowMessageBox("", error);
+}
+
+// Always asks the server, and shows a computer player's name as the record holds it.
+Routine KOTRIL_AvatarEnemyProfileDungeon::__getInfo(int idPlayer) {
+    return ProfileInfo::Request(this, idPlayer, {.hallListOffline = false, .botNameFromTexts = false, .logAtSend = true});
 }

@@ -54,6 +54,8 @@ public:
     void HandleMessageBox_OnOK();
     void Handle_OnSave();
     void HandleAvatarSetup_OnSaveError(std::string error);
+    // Loads a server player's look and results as the server profile does online; nothing starts it.
+    Routine __getInfo(int idPlayer);
 
     void Awake() override;
     void Start() override;
