@@ -16,6 +16,7 @@
 #include "hall/own_avatar.h"
 #include "platform/headless/headless_touch.h"
 #include "platform/render/camera.h"
+#include "platform/toolkit/platform_runtime.h"
 #include "platform/toolkit/text_input.h"
 #include "platform/toolkit/text_mesh.h"
 #include "platform/toolkit/touch_manager.h"
@@ -131,6 +132,7 @@ protected:
         ASSERT_TRUE(Tap("Hall/AvatarProfile/AvatarSetup/Femmina"));
         // Kept in the build folder, to look at the editor over the profile.
         EXPECT_TRUE(HeadlessTouch::Screenshot(std::filesystem::path(KOTRIL_BINARY_DIR) / "profile_editor.png"));
+        PlatformRuntime::CloseDisplay();
         ASSERT_TRUE(Tap("Hall/AvatarProfile/AvatarSetup/Save"));
         Settle();
     }
