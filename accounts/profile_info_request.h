@@ -16,8 +16,8 @@
 #include "platform/engine/time.h"
 #include "platform/formats/number.h"
 #include "platform/formats/xml.h"
-#include "platform/net/http.h"
 #include "platform/toolkit/sprite.h"
+#include "server/request.h"
 #include "server/server_protocol.h"
 #include "server/urls.h"
 
@@ -67,14 +67,11 @@ Routine Request(Profile* p, int idPlayer, Options options) {
     if (!fromHallList) {
         const std::string url = KOTRIL_Urls::kGetUserInfo;
         co_await EndOfFrame();
-        HttpForm form;
-        form.Add("user_id", std::to_string(idPlayer));
         if (options.logAtSend) DebugConsole::Log("*** WWW:__getInfo");
-        const float started = Time::realtimeSinceStartup;
-        HttpTransfer transfer = Http::Post(url, form);
+        const float started = Time::time;
+        HttpTransfer transfer = KOTRIL_Request::Post(url, {{"user_id", std::to_string(idPlayer)}});
         co_await *transfer;
-        DebugConsole::LogWarning("*** query time: " + Number::Write(Time::realtimeSinceStartup - started) +
-                                 "sec");
+        KOTRIL_Request::LogQueryTime(started);
         if (!transfer->Error().empty()) {
             DebugConsole::LogError(transfer->Error());
             p->ShowMessageBox("Error", transfer->Error());
