@@ -120,7 +120,7 @@ protected:
         }
         hall = HallScene::BuildAccountSide(GameObject::Create("Hall"));
         driver->Step(2);
-        ASSERT_TRUE(RunUntil([this] { return driver->IsActive("Hall/buttonLogout"); }, 600));
+        ASSERT_TRUE(RunUntil([] { return KOTRIL_GameData::Logon; }, 600));
     }
     // Opens the profile by the hall's handler, then: hair three times, female, Save.
     void EditThroughTheHall() {
