@@ -80,7 +80,7 @@ void KOTRIL_DeckController::OnDisable() {
         Object::Destroy(box);
         _messageBox.Reset();
     }
-    StartRoutine(__resetNewCards());
+    if (NewCardsPlayerId() >= 0) StartRoutine(__resetNewCards());
 }
 
 void KOTRIL_DeckController::OnDestroy() {

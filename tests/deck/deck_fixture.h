@@ -18,6 +18,7 @@
 #include "core/game_properties.h"
 #include "core/player.h"
 #include "core/screen_templates.h"
+#include "server/server_protocol.h"
 #include "deck/deck_controller.h"
 #include "foundation/controller.h"
 #include "foundation/texts.h"
@@ -103,7 +104,11 @@ protected:
         DontDestroyOnLoad(input->GetGameObject());
         if (s.withPlayer) {
             game = GameObject::Create("GameData")->AddComponent<KOTRIL_GameData>();
-            game->IdPlayerLocal(s.playerId);
+            auto player = std::make_shared<KOTRIL_ServerProtocol::PLAYER>();
+            player->_avatar = std::make_shared<KOTRIL_ServerProtocol::AVATAR>();
+            player->_avatar->_id = s.playerId;
+            player->_avatar->_name = "Tester";
+            game->Player()->Properties(player);
             std::string text;
             for (const auto& l : s.lines) text += l + "\n";
             game->Player()->Deck().CreateDeck(text);
@@ -225,7 +230,7 @@ protected:
         driver->Step(1);
     }
     // Presses the list card, moves up to the slot's locator and releases there, then lets the glide end.
-    void DragToSlot(int id, const KOTRIL_DeckController::ItemForGame& slot, Vector3 miss = {}) {
+    void DragToSlot(int id, const KOTRIL_DeckController::ItemForGame& slot, Vector3 miss = {}, int settle = 20) {
         ASSERT_TRUE(driver->RunUntil([&] { return CardOf(id) && !deck->_allItems.empty(); }, 5));
         driver->Step(30);  // the card's build and picture
         GameObject* card = CardOf(id);
@@ -233,7 +238,7 @@ protected:
         const Vector3 from = card->Find("skin")->transform.Position();
         const Vector3 to = slot._locator->transform.Position() + miss;
         HeadlessTouch::Drag(*driver, ScreenOf(from), ScreenOf(to), 0.3f);
-        driver->Step(20);
+        driver->Step(settle);
     }
 
     Settings settings;
