@@ -319,18 +319,38 @@ void KOTRIL_DeckController::CustomizeListObject(GameObject* contentRoot, int ite
     GameObject* card = item->_card.Get();
     if (!card) return;
     KOTRIL_CardEntity* view = ViewOf(card);
-    for (auto* slots : {&_locatorAnimals, &_locatorSpecials})
-        for (const ItemForGame& slot : *slots)
-            if (slot._properties && slot._properties == item->_properties) {
-                if (view) view->ShowCover();
-                SetSkinCollider(card, false);
-            }
+    if (InSlot(item->_properties)) {
+        if (view) view->ShowCover();
+        SetSkinCollider(card, false);
+        // A card made just now shows its face when its build ends: cover it again then.
+        StartRoutine(__coverWhenBuilt(Ref<GameObject>(card), item->_properties));
+    }
     card->SetActive(true);
     if (view) view->RestoreAnimal();
     card->SetParent(contentRoot->Parent());
     Vector3 offset{1.26f, -1.89f, 0};
     if (!_deckManagement) offset = index % 2 == 0 ? Vector3{0.76f, -1.2f, 0} : Vector3{0.76f, -1.1f, 0};
     card->transform.SetPosition(contentRoot->transform.Position() + offset);
+}
+
+bool KOTRIL_DeckController::InSlot(const CardRef& record) const {
+    if (!record) return false;
+    for (const auto* slots : {&_locatorAnimals, &_locatorSpecials})
+        for (const ItemForGame& slot : *slots)
+            if (slot._properties == record && slot._card) return true;
+    return false;
+}
+
+Routine KOTRIL_DeckController::__coverWhenBuilt(Ref<GameObject> card, CardRef record) {
+    for (;;) {
+        if (!card) co_return;
+        GameObject* mark = card->ChildCount() > 0 ? card->GetChild(0) : nullptr;
+        if (!mark || mark->Name() != "CardLoading" || !mark->ActiveSelf()) break;
+        co_await EndOfFrame();
+    }
+    if (!InSlot(record)) co_return;
+    if (KOTRIL_CardEntity* view = ViewOf(card.Get())) view->ShowCover();
+    SetSkinCollider(card.Get(), false);
 }
 
 void KOTRIL_DeckController::ItemDef::CreateCard(bool deckManagement, bool enableFeeding,

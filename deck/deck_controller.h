@@ -274,6 +274,8 @@ private:
     ItemDef* ItemAtPosition(int position);
     void ReleasePosition(int position);
     void BeginModal();
+    bool InSlot(const CardRef& record) const;
+    Routine __coverWhenBuilt(Ref<GameObject> card, CardRef record);
     void RunTutorial(const std::vector<int>& pages);
     void ShowTextBox(int id, int priority, const std::string& caption);
     void BlockCardsForBox();
