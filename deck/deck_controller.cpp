@@ -80,7 +80,14 @@ void KOTRIL_DeckController::OnDisable() {
         Object::Destroy(box);
         _messageBox.Reset();
     }
-    if (NewCardsPlayerId() >= 0) StartRoutine(__resetNewCards());
+    if (NewCardsPlayerId() < 0) return;
+    if (IsAlive()) {
+        StartRoutine(__resetNewCards());
+    } else {
+        // The screen closes: no routine can start on it, and the request must still reach the server.
+        HttpTransfer transfer = PostResetNewCards();
+        transfer->OnDone([transfer] { LogResetReply(transfer); });
+    }
 }
 
 void KOTRIL_DeckController::OnDestroy() {
@@ -248,18 +255,24 @@ std::optional<std::vector<int>> KOTRIL_DeckController::ReadNewCards(const std::s
     return ids;
 }
 
-Routine KOTRIL_DeckController::__resetNewCards() {
-    const int id = NewCardsPlayerId();
-    if (id < 0) co_return;
-    HttpTransfer transfer =
-        KOTRIL_Request::Post(KOTRIL_Urls::kResetNewCards, {{"user_id", std::to_string(id)}});
-    co_await *transfer;
+HttpTransfer KOTRIL_DeckController::PostResetNewCards() {
+    return KOTRIL_Request::Post(KOTRIL_Urls::kResetNewCards, {{"user_id", std::to_string(NewCardsPlayerId())}});
+}
+
+void KOTRIL_DeckController::LogResetReply(const HttpTransfer& transfer) {
     if (!transfer->Error().empty()) {
         DebugConsole::LogError(transfer->Error());
-        co_return;
+        return;
     }
     Log::Info("__resetNewCards:");
     Log::Info(transfer->Text());
+}
+
+Routine KOTRIL_DeckController::__resetNewCards() {
+    if (NewCardsPlayerId() < 0) co_return;
+    HttpTransfer transfer = PostResetNewCards();
+    co_await *transfer;
+    LogResetReply(transfer);
 }
 
 Routine KOTRIL_DeckController::__destroyCurrentCards() {

@@ -73,6 +73,17 @@ TEST_F(NewCardsTest, TheServerMarksCardsAndTheMarksAreClearedWhenTheScreenIsSwit
     EXPECT_EQ(server->RequestsTo(kReset)[0].Field("user_id").value_or(""), "1");
 }
 
+TEST_F(NewCardsTest, ClosingTheScreenStillClearsTheMarks) {
+    server->Reply(kGet, R"(<result><card_id value="12"/></result>)");
+    OpenOnline();
+    Object::Destroy(deck->GetGameObject());
+    deck = nullptr;
+    driver->Step(1);
+    ASSERT_TRUE(Pump([this] { return !server->RequestsTo(kReset).empty(); }));
+    EXPECT_EQ(server->RequestsTo(kReset)[0].Field("user_id").value_or(""), "1");
+    Pump([] { return Http::RunningCount() == 0; }, 200);
+}
+
 TEST_F(NewCardsTest, ABadReplyMarksNothingAndTheScreenWorks) {
     const struct {
         const char* name;
