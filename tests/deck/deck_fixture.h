@@ -45,6 +45,7 @@ public:
         float visible = 10;  // V, world units
         float stride = 2.5f;  // S, the row template's width
         bool withPlayer = true;
+        bool withLoading = false;  // the loading overlay that covers the build
         int playerId = 1;
     };
 
@@ -89,6 +90,7 @@ protected:
         deck = nullptr;
         area = nullptr;
         game = nullptr;
+        deck_loading = nullptr;
         ClassEvents::ResetAll();
         KOTRIL_GameData::ResetForTests();
         Util_Controller::ResetForTests();
@@ -145,12 +147,14 @@ protected:
         area->contentLength = settings.visible;
         list->AddComponent<BoxCollider>()->size = {0.1f, 0.1f, 0};
 
+        if (settings.withLoading) deck_loading = Instantiate(ScreenTemplates::GameLoading());
         auto* slots = GameObject::Create("Slots");
         auto* controller = GameObject::Create("Deck");
         deck = controller->AddComponent<KOTRIL_DeckController>();
         deck->_deckManagement = settings.management;
         deck->_scrollableArea = area;
         deck->_camera = camera;
+        deck->_loadingClosed = deck_loading;
         const float stride = settings.stride;
         deck->_templateItem = Template("Row", [stride](GameObject* parent) {
             auto* row = GameObject::Create("Row", parent);
@@ -256,4 +260,5 @@ protected:
     KOTRIL_GameData* game = nullptr;
     KOTRIL_DeckController* deck = nullptr;
     UIScrollableArea* area = nullptr;
+    GameObject* deck_loading = nullptr;
 };
