@@ -131,7 +131,8 @@ void KOTRIL_DeckController::Enabled(bool value) {
 }
 
 void KOTRIL_DeckController::SetSkinColliders(bool on) {
-    for (auto& item : _allItems) SetSkinCollider(item._card.Get(), on);
+    // A card whose copy stands in a slot stays untouchable: it must not be placed twice.
+    for (auto& item : _allItems) SetSkinCollider(item._card.Get(), on && !InSlot(item._properties));
 }
 
 // ---- Opening and building the items
@@ -554,7 +555,7 @@ void KOTRIL_DeckController::Enable() {
         _messageBox.Reset();
     }
     for (int p : _enabledBeforeMessagBox)
-        if (const ItemDef* item = ItemAt(p)) SetSkinCollider(item->_card.Get(), true);
+        if (const ItemDef* item = ItemAt(p)) SetSkinCollider(item->_card.Get(), !InSlot(item->_properties));
     for (auto& card : _contentEnabledBeforeMessageBox) SetCollider(card.Get(), true);
     _enabledBeforeMessagBox.clear();
 }

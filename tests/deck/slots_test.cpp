@@ -120,6 +120,22 @@ TEST_F(SlotsTest, AfterAFilterChangeRemovingAnAnimalUncoversThatVeryCard) {
     for (int id : {12, 7, 3, 4, 6}) EXPECT_FALSE(Covered(id)) << id;
 }
 
+TEST_F(SlotsTest, ACardInASlotStaysUntouchableAfterABoxAndASwitchOff) {
+    OpenChoice();
+    DragToSlot(12, deck->_locatorAnimals[0]);
+    ASSERT_TRUE(Covered(12));
+    deck->ShowMessageBox(100, 5, "");
+    deck->HandleMessageBox_OnOK();
+    EXPECT_TRUE(Covered(12));
+    deck->Enabled(false);
+    deck->Enabled(true);
+    EXPECT_TRUE(Covered(12));
+    EXPECT_FALSE(Covered(7));
+    // The same card cannot go into a second slot.
+    DragToSlot(12, deck->_locatorAnimals[1]);
+    EXPECT_EQ(Hand(), "@12");
+}
+
 TEST_F(SlotsTest, ACardInASlotComesBackCoveredAfterScrollingAway) {
     Settings s;
     s.management = false;
