@@ -85,7 +85,8 @@ TEST_F(ListWindowTest, RefillingTwiceLeavesOnlyMaxVisibleRows) {
     deck->FilterByPet();
     driver->Step(2);  // destroyed rows go at the end of the frame
     int rows = 0;
-    area->contentContainer->Visit([&rows](GameObject* g) { rows += g->Name() == "Row" ? 1 : 0;
+    area->contentContainer->Visit([&rows](GameObject* g) {
+        rows += g->Name() == "Row" ? 1 : 0;
         return true;
     });
     EXPECT_EQ(rows, deck->_window.maxVisibleItems);
@@ -121,7 +122,7 @@ TEST_F(ListWindowTest, AFilterMissionListsItsTwoAnimalTypesAndEverySpecialAndBla
     KOTRIL_DungeonMenu::SetCurrentMission(std::move(mission));
     Settings s;
     s.withLoading = true;
-    s.lines = {Line(1, "m", "l", 9, 9), Line(2, "m", "a", 8, 8), Line(3, "m", "i", 7, 7),
+    s.lines = {Line(1, "m", "l", 9, 9), Line(2, "m", "a", 8, 8),  Line(3, "m", "i", 7, 7),
                Line(4, "m", "w", 6, 6), Line(5, "s", "l1", 3, 3), Line(6, "b", "bkvn", 2, 2, 1, 1)};
     Open(s);
     KOTRIL_DungeonMenu::SetCurrentMission(nullptr);

@@ -85,7 +85,7 @@ TEST_F(SlotsTest, ScriptedDragsWriteTheHandOverAndARemovalTakesTheCardOut) {
 TEST_F(SlotsTest, AWrongFamilyOrAFarReleaseCancelsAndGivesTheCardBack) {
     OpenChoice();
     deck->FilterByAll();
-    DragToSlot(30, deck->_locatorAnimals[0]);  // a special card over an animal slot
+    DragToSlot(30, deck->_locatorAnimals[0]);   // a special card over an animal slot
     DragToSlot(12, deck->_locatorSpecials[0]);  // an animal over a special slot
     DragToSlot(7, deck->_locatorAnimals[2], {0, 1.5f, 0});
     EXPECT_EQ(Hand(), "");
