@@ -162,7 +162,12 @@ void KOTRIL_DeckController::Start() {
 
 Routine KOTRIL_DeckController::__createFromDeck() {
     co_await EndOfFrame();
-    co_await StartRoutine(__getNewCards([this](std::vector<int> ids) { _newcards = std::move(ids); }));
+    // The lambda is built before the wait: GCC 12 miscompiles a co_await in the expression that builds it.
+    std::function<void(std::vector<int>)> store = [this](std::vector<int> ids) {
+        _newcards = std::move(ids);
+    };
+    RoutineHandle newCards = StartRoutine(__getNewCards(std::move(store)));
+    co_await newCards;
 
     KOTRIL_Player* player = LocalPlayer();
     if (_test && player) {
