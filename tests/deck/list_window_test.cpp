@@ -76,6 +76,19 @@ TEST_F(ListWindowTest, OneRowScrollMovesOneRowAndScrollingBackRemakesTheCard) {
     EXPECT_EQ(CardOf(6), nullptr);
 }
 
+TEST_F(ListWindowTest, AJumpPastTheWindowLeavesCardsOnlyInsideIt) {
+    Settings s;
+    s.lines = Animals(20);
+    Open(s);
+    ScrollTo(12);  // every active row leaves at once
+    EXPECT_EQ(VisibleIds(), std::vector<int>({13, 14, 15, 16, 17}));
+    int cards = 0;
+    for (const auto& item : deck->_allItems) cards += item._card ? 1 : 0;
+    EXPECT_EQ(cards, 5);
+    driver->Step(1);
+    EXPECT_EQ(LiveCards(), 5);
+}
+
 TEST_F(ListWindowTest, RefillingTwiceLeavesOnlyMaxVisibleRows) {
     Settings s;
     s.lines = Animals(12);
