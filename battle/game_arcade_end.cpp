@@ -5,7 +5,8 @@
 #include "server/server_control.h"
 
 void KOTRIL_GameArcade::SaveResultMatch() {
-    if (GameObject* panel = Instantiate(_templatesResult, GetGameObject())) _gameResult = Ref<GameObject>(panel);
+    if (GameObject* panel = Instantiate(_templatesResult, GetGameObject()))
+        _gameResult = Ref<GameObject>(panel);
     _state = State::kShowResult;
     KOTRIL_GameData* data = KOTRIL_GameData::Instance();
     if (!data) return;
@@ -13,7 +14,8 @@ void KOTRIL_GameArcade::SaveResultMatch() {
     if (local) return;
     if (KOTRIL_ServerControl* server = KOTRIL_ServerControl::Instance()) {
         server->Game_SaveResultMatch(std::to_string(data->MatchId()), std::to_string(data->IdPlayerLocal()),
-                                     std::to_string(data->IdPlayerRemote()), std::to_string(data->PointsLocal()),
+                                     std::to_string(data->IdPlayerRemote()),
+                                     std::to_string(data->PointsLocal()),
                                      std::to_string(data->PointsRemote()));
     }
 }
