@@ -257,7 +257,7 @@ KOTRIL_GameArcade* Build(bool cerbero) {
     GameObject* ready = Child(root, "Pronti", {0, 0, 0});
     AddText(ready, "Pronti!", 0.6f, {1, 0.9f, 0.3f, 1}, 70);
     auto* delay = ready->AddComponent<Util_Delay>();
-    delay->_time = 1500;
+    delay->_time = 1000;
     Ref<GameObject> sign(ready);
     delay->_finished.AddListener([sign] {
         if (sign) sign->SetActive(false);
