@@ -111,7 +111,13 @@ TEST_F(MatchEffects, EachEffectFiresOnceInItsRoundWithItsResult) {
              for (int slot = 1; slot <= 5; ++slot) EXPECT_EQ(f.DealtView(true, slot)->AdditionalAttack(), -3);
          }},
         {"player Zombie", true, Black(107, "bkzb", -2), S::kActionWaitingBlacksCardPlayer_Zombie, 4, 4,
-         [](MatchEffectsFixture& f) { EXPECT_EQ(f.DealtView(false, 5)->Attack(), 8 - 2); }},
+         [](MatchEffectsFixture& f) {
+             EXPECT_EQ(f.DealtView(false, 5)->Attack(), 8 - 2);
+             // The attacker played round 1: its mark is hidden before it attacks.
+             KOTRIL_CardEntity* first = f.DealtView(true, 1);
+             EXPECT_EQ(first->result(), KOTRIL_CardEntity::Result::kSuccessed);
+             EXPECT_FALSE(first->_objectSuccessed->ActiveSelf());
+         }},
         {"opponent Zombie", false, Black(207, "bkzb", -2), S::kActionWaitingBlacksCardOpponent_Zombie, 4, 4,
          [](MatchEffectsFixture& f) { EXPECT_EQ(f.DealtView(true, 5)->Attack(), 9 - 2); }},
     };
