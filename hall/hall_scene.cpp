@@ -14,6 +14,7 @@
 #include "hall/scroll.h"
 #include "platform/engine/component.h"
 #include "platform/engine/game_object.h"
+#include "platform/engine/log.h"
 #include "platform/engine/time.h"
 #include "platform/toolkit/box_collider.h"
 #include "platform/toolkit/sprite.h"
@@ -180,6 +181,14 @@ private:
             co_await NextFrame();
         }
         if (self) self->GetGameObject()->SendMessage("AnimationFinished");
+    }
+};
+
+class HideAtStart : public Component {
+public:
+    void Start() override {
+        Log::Info("hall: no daily reward to offer");
+        GetGameObject()->SetActive(false);
     }
 };
 
@@ -371,8 +380,12 @@ KOTRIL_MainMenuController* Build(GameObject* root) {
     hall->_tutorialLeftTemplate = Tagged(ScreenTemplates::Tutorial(), "Tutorial", "TutorialLeft");
     hall->_tutorialRightTemplate = RightOverlay("TutorialRight");
     hall->_tutorialDungeonTemplate = Tagged(ScreenTemplates::Tutorial(), "Tutorial", "TutorialDungeon");
+    // Stand-in for the daily streak dialog, which the shop side builds: it offers nothing yet and hides
+    // itself, which is how the hall sees it end.
     hall->_dailyTemplate = Template("RewardFidelity", [](GameObject* parent) {
-        return Dialog(parent, "RewardFidelity", "Daily reward", "");
+        GameObject* g = Dialog(parent, "RewardFidelity", "Daily reward", "");
+        g->AddComponent<HideAtStart>();
+        return g;
     });
 
     // The loading overlays; the opening one comes last so that it draws over everything.

@@ -4,13 +4,18 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <set>
+
 #include "accounts/remembered_account.h"
 #include "core/form_message_box.h"
+#include "core/italian.h"
 #include "core/player.h"
 #include "foundation/controller.h"
 #include "foundation/file.h"
 #include "foundation/texts.h"
 #include "foundation/texture_2d.h"
+#include "hall/hall_replies.h"
 #include "hall/hall_request.h"
 #include "hall/main_menu_buttons.h"
 #include "hall/main_menu_controller.h"
@@ -44,6 +49,7 @@ protected:
         PlayerPrefs::DeleteAll();
         TouchManager::Reset();
         HallSupport::ResetHallStatics();
+        KOTRIL_MainMenuController::_daily = true;  // the daily dialog is the player data's, tested there
         Util_Controller::ResetForTests();
         _isConnect = KOTRIL_MainMenuController::IsConnect;
         KOTRIL_MainMenuController::IsConnect = [this] { return connected; };
@@ -54,6 +60,7 @@ protected:
                       "<result><changed_version value=\"false\"/></result>");
         server->ReplyFile(Script("login.php"), "replies/login.xml");
         server->Reply(Script("get_coins.php"), "<result><error id=\"0\"/><coins value=\"50\"/></result>");
+        ReplyHallAfterLogon(*server, Script(""));
     }
     void TearDown() override {
         ServerFixture::TearDown();
@@ -249,6 +256,12 @@ TEST_F(HallScreen, ChangedVersionReplies) {
         else
             server->Drop(Script("alert_version_changed.php"));
         RememberSeen();
+        // Later steps of the logon may close the box in the slot: every box shown is noted as it shows.
+        std::set<std::string> shown;
+        const int hook = Engine::AddHook(FrameHook::kFrameEnd, [&shown] {
+            for (const HallSupport::Box& box : HallSupport::AllBoxes())
+                shown.insert(box.caption + "|" + box.text);
+        });
         OpenHall();
         const std::string name = c.reply ? c.reply : "transport error";
         if (c.alert) {
@@ -261,13 +274,8 @@ TEST_F(HallScreen, ChangedVersionReplies) {
         }
         EXPECT_TRUE(LoggedOn()) << name;
         EXPECT_FALSE(hall->_alert) << name;
-        const HallSupport::Box box = HallSupport::OpenBox(*hall);
-        if (*c.box) {
-            EXPECT_EQ(box.text, KOTRIL_ServerProtocol::ReturnStringError(-5)) << name;
-            EXPECT_EQ(box.caption, "") << name;
-        } else {
-            EXPECT_FALSE(box.open) << name;
-        }
+        Engine::RemoveHook(hook);
+        EXPECT_EQ(shown.count("|" + KOTRIL_ServerProtocol::ReturnStringError(-5)), *c.box ? 1u : 0u) << name;
     }
 }
 
@@ -327,6 +335,7 @@ protected:
     void SetUp() override {
         HallScreen::SetUp();
         Offline();
+        connected = false;  // offline the reachability flag stays off
         PlayerPrefs::SetInt("_tutorial1", 1);
         OpenHall();
         ASSERT_TRUE(LoggedOn());
@@ -350,6 +359,17 @@ TEST_F(HallBar, EnableStaysOffWhileAMessageBoxIsOpen) {
     hall->ShowMessageBox("", "x", 0);
     hall->_hallScroll->Enabled(true);
     EXPECT_FALSE(hall->_hallScroll->Enabled());
+}
+
+// Offline the default box handler always takes the play path, which logs the player on again.
+TEST_F(HallBar, OfflineDefaultBoxOkLogsOnAgain) {
+    const auto logons = [this] { return std::count(events.begin(), events.end(), "OnLogon(1)"); };
+    const auto before = logons();
+    hall->ShowMessageBox("", "x", 0);
+    driver->Step();
+    Tap("MainMenu/MessageBox/button");
+    ASSERT_TRUE(RunUntil([&] { return logons() == before + 1; }, 300));
+    ASSERT_TRUE(driver->RunUntil([this] { return hall->ButtonsEnabled(); }, 3));
 }
 
 TEST_F(HallBar, DisabledBarButtonsCannotBePressed) {
@@ -456,6 +476,34 @@ TEST_F(HallBar, LoadingOverlaysLoadTheirScenes) {
         EXPECT_EQ(SceneManager::History().back(), c.scene) << c.button;
         EXPECT_EQ(SceneManager::History().size(), 1u) << c.button;
         EXPECT_EQ(game->prevPage, std::string(c.button) == "Shop" ? "MainMenu" : "") << c.button;
+    }
+}
+
+TEST_F(HallScreen, EachLoadingOverlayLoadsItsSceneInBothEditions) {
+    using C = KOTRIL_MainMenuController;
+    struct Case {
+        Ref<GameObject> C::*overlay;
+        bool italian;
+        const char* scene;
+    };
+    const Case cases[] = {
+        {&C::_loadingToDeckGame, false, "FakeMainMenuDeck"},
+        {&C::_loadingToDeckGame, true, "FakeMainMenuDeck"},
+        {&C::_loadingToDeck, false, "FakeMainMenuDeckManagement"},
+        {&C::_loadingToDeck, true, "FakeMainMenuDeckManagement.IT"},
+        {&C::_loadingToGame, true, "FakeGame"},
+        {&C::_loadingToShop, true, "FakeBazar"},
+        {&C::_loadingToDungeon, false, "FakeDungeonMenu"},
+        {&C::_loadingToDungeon, true, "FakeDungeonMenu.IT"},
+    };
+    for (const Case& c : cases) {
+        TearDown();
+        SetUp();
+        GameObject::Create("Italian")->AddComponent<KOTRIL_ITALIAN>()->_isItalian = c.italian;
+        OpenHall();
+        (hall->*c.overlay)->SetActive(true);
+        ASSERT_TRUE(driver->RunUntil([] { return !SceneManager::History().empty(); }, 3)) << c.scene;
+        EXPECT_EQ(SceneManager::History(), std::vector<std::string>{c.scene}) << c.italian;
     }
 }
 
