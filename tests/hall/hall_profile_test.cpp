@@ -119,6 +119,9 @@ protected:
         KOTRIL_MainMenuController::IsConnect = [] { return true; };
         server->ReplyFile(Script("login.php"), "replies/login.xml");
         server->Reply(Script("get_coins.php"), "<result><error id=\"0\"/><coins value=\"50\"/></result>");
+        // What the hall's logon asks after the login.
+        ReplyHallAfterLogon(*server, Script(""), 0);
+        server->Reply(Script("alert_version_changed.php"), "<result><changed_version value=\"false\"/></result>");
         if (!KOTRIL_GameData::OFFLINE) {
             PlayerPrefs::SetString("_user", "Mara");
             PlayerPrefs::SetInt("_rememberme", 1);
