@@ -262,6 +262,9 @@ public:
     const ItemDef* ItemAt(int position) const;
     int VisibleCount() const { return static_cast<int>(_currentItems.size()); }
 
+    // A filter: what it admits and releases, its two sorts and the order shown.
+    struct FilterRule;
+
     // The ids of a new-cards reply; none when it is not a `result` document.
     static std::optional<std::vector<int>> ReadNewCards(const std::string& reply);
 
@@ -276,12 +279,15 @@ private:
     void BlockCardsForBox();
     void ColourFilterLabels();
     void SetSkinColliders(bool on);
-    // The filter procedure: admits, releases, the two sorts and the final order.
-    struct FilterRule;
     void RunFilter(const FilterRule& rule, bool forced);
+    void ShowBlackCardsTutorial();
     // Drag steps.
-    void StepIdle();
     void StepDrag();
+    void StepIdle();
+    void StepMove();
+    void MakeClone(GameObject* selection);
+    int CopyPriority(GameObject* copy) const;
+    Routine __dressCopy(Ref<GameObject> copy);
     void Drop(ItemForGame& slot);
     void Cancel();
     void EndDrag();
