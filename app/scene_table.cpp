@@ -5,6 +5,7 @@
 #include "accounts/profile_test_scenes.h"
 #include "app/boot_scenes.h"
 #include "cards/card_view_scene.h"
+#include "deck/deck_scene.h"
 #include "foundation/library_test_scenes.h"
 #include "server/server_test_scenes.h"
 
@@ -27,4 +28,5 @@ void RegisterScenes() {
     ProfileTestScenes::Register();
     LoginTestScene::Register();
     KOTRIL_CardViewScene::Register();
+    DeckScene::Register();
 }
