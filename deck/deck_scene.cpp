@@ -474,12 +474,13 @@ KOTRIL_DeckController* Build(bool deckManagement) {
     auto* list = GameObject::Create("List", root);
     list->transform.localPosition = deckManagement ? Vector3{-8.5f, 2.0f, 0} : Vector3{-8.5f, -1.3f, 0};
     const float height = deckManagement ? 4.4f : 2.8f;
-    auto* background = GameObject::Create("Background", list);
-    background->transform.localPosition = {visible / 2, -height / 2 + 0.1f, 1};
-    AddPicture(background, "ListBackground", {visible, height}, -1, false)->color = {0.12f, 0.14f, 0.18f, 1};
+    // The list's own picture ranks its touches below the cards it holds.
+    Sprite* backdrop = AddPicture(list, "ListBackground", {visible, height}, -1, false);
+    backdrop->pivot = {0, 1};
+    backdrop->color = {0.12f, 0.14f, 0.18f, 1};
     auto* collider = list->AddComponent<BoxCollider>();
     collider->size = {visible, height, 0};
-    collider->center = {visible / 2, -height / 2 + 0.1f, 0};
+    collider->center = {visible / 2, -height / 2, 0};
     auto* item = list->AddComponent<TouchItem>();
     auto* content = GameObject::Create("Content", list);
     auto* area = list->AddComponent<UIScrollableArea>();

@@ -1,0 +1,189 @@
+// Selling cards in the collection scene, offline and against the loopback server: the question, the
+// price, the dialog, the destroy and where the coins and the card end up.
+#include <gtest/gtest.h>
+
+#include "cards/card_black_entity.h"
+#include "cards/card_entity.h"
+#include "core/form_message_box.h"
+#include "core/game_loading.h"
+#include "core/game_properties.h"
+#include "core/italian.h"
+#include "deck/deck_controller.h"
+#include "deck/deck_scene.h"
+#include "deck/form_sell_message_box.h"
+#include "foundation/controller.h"
+#include "foundation/texts.h"
+#include "foundation/ui_scrollable_area.h"
+#include "platform/headless/headless_input.h"
+#include "platform/input/input.h"
+#include "platform/render/screen.h"
+#include "platform/toolkit/box_collider.h"
+#include "platform/toolkit/platform_runtime.h"
+#include "platform/toolkit/text_mesh.h"
+#include "platform/toolkit/touch_item.h"
+#include "platform/toolkit/touch_manager.h"
+#include "server/server_fixture.h"
+
+namespace {
+
+std::string Line(int id, const char* family, const char* type, int level = 1) {
+    return "@" + std::to_string(id) + "@" + family + "@40" + std::to_string(id) + "@" + type +
+           "@bear@bg_land@10@8@" + std::to_string(level) + "@1@1.2@1.5@20@16@0@2@2@1";
+}
+
+// Six animals (1-6, card 3 evolved), a special (30) and a Veleno black card (40).
+std::string Collection() {
+    std::string text;
+    for (int id = 1; id <= 6; ++id) text += Line(id, id % 2 ? "m" : "f", "l", id == 3 ? 25 : 1) + "\n";
+    return text + Line(30, "s", "l1") + "\n" + Line(40, "b", "bkvn") + "\n";
+}
+
+class DeckSale : public ServerFixture {
+protected:
+    void SetUp() override {
+        ServerFixture::SetUp();
+        Input::Reset();
+        TouchManager::Reset();
+        Util_Controller::ResetForTests();
+        Screen::width = 1280;
+        Screen::height = 720;
+        PlatformRuntime::Install();
+        for (GameObject* kept : {game->GetGameObject(), control->GetGameObject()}) DontDestroyOnLoad(kept);
+        auto* texts = GameObject::Create("Texts")->AddComponent<Util_Texts>();
+        texts->_forceUseDefaultLanguage = true;
+        DontDestroyOnLoad(texts->GetGameObject());
+        auto* input = GameObject::Create("Input")->AddComponent<Util_Controller>();
+        DontDestroyOnLoad(input->GetGameObject());
+        PlayerPrefs::SetInt("_tutorial3", 1);
+        PlayerPrefs::SetInt("coins", 100);
+        server->Reply(Script("get_new_cards.php"), "<result/>");
+        server->Reply(Script("reset_new_cards.php"), "<result/>");
+        server->Reply(Script("add_coins.php"), "<result/>");
+        server->Reply(Script("deck_update.php"), "<result><error id=\"0\"/><update/></result>");
+        SceneManager::Register("Collection", [this] { deck = DeckScene::Build(true); });
+        LogOn(9);
+    }
+    void TearDown() override {
+        ServerFixture::TearDown();
+        Input::Reset();
+        TouchManager::Reset();
+        Util_Controller::ResetForTests();
+    }
+    void Open(bool italian = false) {
+        auto* edition = GameObject::Create("Italian");
+        edition->AddComponent<KOTRIL_ITALIAN>()->_isItalian = italian;
+        DontDestroyOnLoad(edition);
+        game->Player()->Deck().CreateDeck(Collection());
+        SceneManager::LoadScene("Collection");
+        ASSERT_TRUE(RunUntil([this] {
+            return deck && deck->_filter != KOTRIL_DeckController::kNone && !KOTRIL_GameLoading::Instance();
+        }));
+    }
+    GameObject* CardOf(int id) const {
+        for (const auto& item : deck->_allItems)
+            if (item._properties && item._properties->ID() == id) return item._card.Get();
+        return nullptr;
+    }
+    std::vector<int> ListIds() const {
+        std::vector<int> ids;
+        for (int p = 0; p < deck->VisibleCount(); ++p) ids.push_back(deck->ItemAt(p)->_properties->ID());
+        return ids;
+    }
+    void TapObject(GameObject* g) {
+        HeadlessInput::PressOn(g);
+        driver->Step(1);
+        HeadlessInput::ReleaseOn(g);
+        driver->Step(1);
+    }
+    // The card's destroy button once its view has been built and has taken it.
+    GameObject* DestroyButton(int id) {
+        GameObject* card = CardOf(id);
+        auto* view = card ? card->GetComponent<KOTRIL_CardEntity>() : nullptr;
+        return view ? view->_buttonDestroy.Get() : nullptr;
+    }
+    bool ButtonOn(int id) {
+        GameObject* button = DestroyButton(id);
+        auto* collider = button ? button->GetComponent<BoxCollider>() : nullptr;
+        return collider && collider->Enabled();
+    }
+    // Scrolls the card into view and presses its destroy button once its card has been built.
+    void PressDestroy(int id) {
+        const std::vector<int> ids = ListIds();
+        const auto at = std::find(ids.begin(), ids.end(), id);
+        ASSERT_NE(at, ids.end());
+        const float range =
+            deck->_scrollableArea->ContentLength() - deck->_scrollableArea->VisibleAreaLength();
+        const float x = static_cast<float>(at - ids.begin()) * deck->itemStride;
+        deck->_scrollableArea->Value(range > 0 ? std::min(x, range) / range : 0);
+        ASSERT_TRUE(RunUntil([&] { return DestroyButton(id) && DestroyButton(id)->ActiveInHierarchy(); }));
+        Settle(5);
+        TapObject(DestroyButton(id));
+    }
+    KOTRIL_FormSellMessageBox* Dialog() const {
+        return deck->_messageBox ? deck->_messageBox->GetComponent<KOTRIL_FormSellMessageBox>() : nullptr;
+    }
+    KOTRIL_FormMessageBox* Box() const {
+        return deck->_messageBox ? deck->_messageBox->GetComponent<KOTRIL_FormMessageBox>() : nullptr;
+    }
+    // Yes in the dialog, then OK in the second box.
+    void ConfirmSale() {
+        ASSERT_TRUE(RunUntil([&] { return Dialog() != nullptr; }));
+        TapObject(deck->_messageBox->Find("OK"));
+        KOTRIL_FormMessageBox* second = Dialog() ? Dialog()->MessageBox() : nullptr;
+        ASSERT_NE(second, nullptr);
+        TapObject(second->GetGameObject()->Find("OK"));
+    }
+    std::vector<std::string> Scripts() const {
+        std::vector<std::string> out;
+        for (const auto& r : server->Requests()) {
+            const std::string name = r.path.substr(r.path.rfind('/') + 1);
+            if (name != "get_new_cards.php" && name != "reset_new_cards.php") out.push_back(name);
+        }
+        return out;
+    }
+
+    KOTRIL_DeckController* deck = nullptr;
+};
+
+}  // namespace
+
+TEST_F(DeckSale, OfflineSaleTakesTheCardOutEverywhereAndPaysAfterTheEdit) {
+    Offline();
+    const std::string stored = DeckXml({"2:2:1", "30:3:7", "5:1:1"});
+    PlayerPrefs::SetString("user_deck", stored);
+    Open();
+
+    // A special card is worth its fixed value and leaves the collection too.
+    PressDestroy(30);
+    ConfirmSale();
+    ASSERT_TRUE(RunUntil([&] { return !CardOf(30) && PlayerPrefs::GetInt("coins", 0) != 100; }));
+    EXPECT_EQ(PlayerPrefs::GetInt("coins", 0), 101);
+    EXPECT_EQ(game->Player()->Deck().GetCardByID(30), nullptr);
+    EXPECT_EQ(DumpStoredDeck(PlayerPrefs::GetString("user_deck", "")), "2:f:10 5:m:10 count=2");
+
+    // A pet at the offline price of 100 and the pet rate of 0.1.
+    PressDestroy(2);
+    ASSERT_TRUE(RunUntil([&] { return Dialog() != nullptr; }));
+    EXPECT_EQ(Dialog()->_value->text, "10");
+    EXPECT_TRUE(Dialog()->_card->GetGameObject()->ActiveSelf());  // the preview of the card sold
+    ConfirmSale();
+    ASSERT_TRUE(RunUntil([&] { return !CardOf(2); }));
+    Settle();
+    EXPECT_EQ(PlayerPrefs::GetInt("coins", 0), 111);
+    EXPECT_EQ(game->Player()->Deck().GetCardByID(2), nullptr);
+    EXPECT_EQ(DumpStoredDeck(PlayerPrefs::GetString("user_deck", "")), "5:m:10 count=1");
+    EXPECT_EQ(ListIds().size(), 6u);
+    for (int id : ListIds()) EXPECT_NE(id, 2);
+
+    // Five animals left: nothing more can be sold, and the button comes back with the box's OK.
+    PressDestroy(40);
+    Settle(3);
+    ASSERT_NE(Box(), nullptr);
+    EXPECT_EQ(Box()->_text->text, Util_Texts::getText(26));
+    EXPECT_EQ(Box()->_caption->text, Util_Texts::getText(9));
+    EXPECT_FALSE(ButtonOn(40));
+    TapObject(deck->_messageBox->Find("OK"));
+    EXPECT_TRUE(ButtonOn(40));
+    EXPECT_NE(game->Player()->Deck().GetCardByID(40), nullptr);
+    EXPECT_EQ(PlayerPrefs::GetInt("coins", 0), 111);
+}
