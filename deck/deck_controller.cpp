@@ -80,7 +80,14 @@ void KOTRIL_DeckController::OnDisable() {
         Object::Destroy(box);
         _messageBox.Reset();
     }
-    if (NewCardsPlayerId() >= 0) StartRoutine(__resetNewCards());
+    if (NewCardsPlayerId() < 0) return;
+    if (IsAlive()) {
+        StartRoutine(__resetNewCards());
+    } else {
+        // The screen closes: no routine can start on it, and the request must still reach the server.
+        HttpTransfer transfer = PostResetNewCards();
+        transfer->OnDone([transfer] { LogResetReply(transfer); });
+    }
 }
 
 void KOTRIL_DeckController::OnDestroy() {
@@ -248,18 +255,24 @@ std::optional<std::vector<int>> KOTRIL_DeckController::ReadNewCards(const std::s
     return ids;
 }
 
-Routine KOTRIL_DeckController::__resetNewCards() {
-    const int id = NewCardsPlayerId();
-    if (id < 0) co_return;
-    HttpTransfer transfer =
-        KOTRIL_Request::Post(KOTRIL_Urls::kResetNewCards, {{"user_id", std::to_string(id)}});
-    co_await *transfer;
+HttpTransfer KOTRIL_DeckController::PostResetNewCards() {
+    return KOTRIL_Request::Post(KOTRIL_Urls::kResetNewCards, {{"user_id", std::to_string(NewCardsPlayerId())}});
+}
+
+void KOTRIL_DeckController::LogResetReply(const HttpTransfer& transfer) {
     if (!transfer->Error().empty()) {
         DebugConsole::LogError(transfer->Error());
-        co_return;
+        return;
     }
     Log::Info("__resetNewCards:");
     Log::Info(transfer->Text());
+}
+
+Routine KOTRIL_DeckController::__resetNewCards() {
+    if (NewCardsPlayerId() < 0) co_return;
+    HttpTransfer transfer = PostResetNewCards();
+    co_await *transfer;
+    LogResetReply(transfer);
 }
 
 Routine KOTRIL_DeckController::__destroyCurrentCards() {
@@ -319,18 +332,38 @@ void KOTRIL_DeckController::CustomizeListObject(GameObject* contentRoot, int ite
     GameObject* card = item->_card.Get();
     if (!card) return;
     KOTRIL_CardEntity* view = ViewOf(card);
-    for (auto* slots : {&_locatorAnimals, &_locatorSpecials})
-        for (const ItemForGame& slot : *slots)
-            if (slot._properties && slot._properties == item->_properties) {
-                if (view) view->ShowCover();
-                SetSkinCollider(card, false);
-            }
+    if (InSlot(item->_properties)) {
+        if (view) view->ShowCover();
+        SetSkinCollider(card, false);
+        // A card made just now shows its face when its build ends: cover it again then.
+        StartRoutine(__coverWhenBuilt(Ref<GameObject>(card), item->_properties));
+    }
     card->SetActive(true);
     if (view) view->RestoreAnimal();
     card->SetParent(contentRoot->Parent());
     Vector3 offset{1.26f, -1.89f, 0};
     if (!_deckManagement) offset = index % 2 == 0 ? Vector3{0.76f, -1.2f, 0} : Vector3{0.76f, -1.1f, 0};
     card->transform.SetPosition(contentRoot->transform.Position() + offset);
+}
+
+bool KOTRIL_DeckController::InSlot(const CardRef& record) const {
+    if (!record) return false;
+    for (const auto* slots : {&_locatorAnimals, &_locatorSpecials})
+        for (const ItemForGame& slot : *slots)
+            if (slot._properties == record && slot._card) return true;
+    return false;
+}
+
+Routine KOTRIL_DeckController::__coverWhenBuilt(Ref<GameObject> card, CardRef record) {
+    for (;;) {
+        if (!card) co_return;
+        GameObject* mark = card->ChildCount() > 0 ? card->GetChild(0) : nullptr;
+        if (!mark || mark->Name() != "CardLoading" || !mark->ActiveSelf()) break;
+        co_await EndOfFrame();
+    }
+    if (!InSlot(record)) co_return;
+    if (KOTRIL_CardEntity* view = ViewOf(card.Get())) view->ShowCover();
+    SetSkinCollider(card.Get(), false);
 }
 
 void KOTRIL_DeckController::ItemDef::CreateCard(bool deckManagement, bool enableFeeding,

@@ -18,6 +18,7 @@
 #include "platform/engine/component.h"
 #include "platform/engine/math.h"
 #include "platform/engine/scene_manager.h"
+#include "platform/net/http.h"
 
 class Camera;
 class TextMesh;
@@ -274,6 +275,10 @@ private:
     ItemDef* ItemAtPosition(int position);
     void ReleasePosition(int position);
     void BeginModal();
+    static HttpTransfer PostResetNewCards();
+    static void LogResetReply(const HttpTransfer& transfer);
+    bool InSlot(const CardRef& record) const;
+    Routine __coverWhenBuilt(Ref<GameObject> card, CardRef record);
     void RunTutorial(const std::vector<int>& pages);
     void ShowTextBox(int id, int priority, const std::string& caption);
     void BlockCardsForBox();

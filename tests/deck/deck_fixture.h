@@ -214,6 +214,10 @@ protected:
         auto* collider = card->Find("skin")->GetComponent<BoxCollider>();
         return view->_coverShowed && collider && !collider->Enabled();
     }
+    static bool Built(GameObject* card) {
+        GameObject* mark = card && card->ChildCount() > 0 ? card->GetChild(0) : nullptr;
+        return mark && mark->Name() == "CardLoading" && !mark->ActiveSelf();
+    }
     // Every card object in the scene (list cards and slot copies).
     static int LiveCards() {
         int n = 0;
@@ -229,10 +233,16 @@ protected:
         area->Value(range > 0 ? static_cast<float>(p) * settings.stride / range : 0);
         driver->Step(1);
     }
+    // Into the view, as the player would scroll.
+    void ScrollToCard(int id) {
+        for (int p = 0; p < deck->VisibleCount(); ++p)
+            if (deck->ItemAt(p)->_properties->ID() == id) ScrollTo(p);
+    }
     // Presses the list card, moves up to the slot's locator and releases there, then lets the glide end.
     void DragToSlot(int id, const KOTRIL_DeckController::ItemForGame& slot, Vector3 miss = {}, int settle = 20) {
-        ASSERT_TRUE(driver->RunUntil([&] { return CardOf(id) && !deck->_allItems.empty(); }, 5));
-        driver->Step(30);  // the card's build and picture
+        ScrollToCard(id);
+        // The card's build and picture: a card still loading cannot be picked.
+        ASSERT_TRUE(driver->RunUntil([&] { return Built(CardOf(id)); }, 5)) << "card " << id;
         GameObject* card = CardOf(id);
         ASSERT_NE(card, nullptr);
         const Vector3 from = card->Find("skin")->transform.Position();
