@@ -44,6 +44,16 @@ void ButtonBackWhenClosed(KOTRIL_DeckController* deck, Ref<GameObject> button) {
     box->OnOK.Add(deck, box, [button] { ColliderOn(button); });
 }
 
+Ref<GameObject> ButtonOfCard(const KOTRIL_DeckController& deck, const KOTRIL_DeckController::CardRef& card) {
+    if (!card) return {};
+    for (const auto& item : deck._allItems) {
+        if (item._properties != card || !item._card) continue;
+        auto* view = item._card->GetComponent<KOTRIL_CardEntity>();
+        return view ? view->_buttonDestroy : Ref<GameObject>();
+    }
+    return {};
+}
+
 int AnimalCount() {
     KOTRIL_GameData* game = KOTRIL_GameData::Instance();
     return game ? static_cast<int>(game->Player()->Deck().CardsAnimals().size()) : 0;
@@ -64,7 +74,13 @@ void KOTRIL_DeckController::HandleSpecialCard_OnDestroySpecialCard(CardRef data)
 void KOTRIL_DeckController::DestroyCard(CardRef data) {
     // One sale at a time: until its question, price request, dialog or box has closed, a press on
     // another card's button would swap the card under the dialog that shows this one's value.
-    if (_messageBox || _tutorial || _saleInProgress || !data) return;
+    if (_messageBox || _tutorial || _saleInProgress || !data) {
+        // The view switched its button off and handed it over before asking: give it back, and keep
+        // the button of the sale under way.
+        ColliderOn(destroyButton);
+        if (_saleInProgress || _messageBox) destroyButton = ButtonOfCard(*this, _cardToDestroy);
+        return;
+    }
     _saleInProgress = true;
     _cardToDestroy = std::move(data);
     Util_AudioManager::Play("X", 0);

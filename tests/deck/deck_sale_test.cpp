@@ -4,6 +4,7 @@
 
 #include "cards/card_black_entity.h"
 #include "cards/card_entity.h"
+#include "core/form_double_message_box.h"
 #include "core/form_message_box.h"
 #include "core/game_loading.h"
 #include "core/game_properties.h"
@@ -31,10 +32,10 @@ std::string Line(int id, const char* family, const char* type, int level = 1) {
            "@bear@bg_land@10@8@" + std::to_string(level) + "@1@1.2@1.5@20@16@0@2@2@1";
 }
 
-// Six animals (1-6, card 3 evolved), a special (30) and a Veleno black card (40).
+// Six pet animals (1-6), a special (30) and a Veleno black card (40).
 std::string Collection() {
     std::string text;
-    for (int id = 1; id <= 6; ++id) text += Line(id, id % 2 ? "m" : "f", "l", id == 3 ? 25 : 1) + "\n";
+    for (int id = 1; id <= 6; ++id) text += Line(id, id % 2 ? "m" : "f", "l") + "\n";
     return text + Line(30, "s", "l1") + "\n" + Line(40, "b", "bkvn") + "\n";
 }
 
@@ -70,6 +71,7 @@ protected:
         Util_Controller::ResetForTests();
     }
     void Open(bool italian = false) {
+        deck = nullptr;
         auto* edition = GameObject::Create("Italian");
         edition->AddComponent<KOTRIL_ITALIAN>()->_isItalian = italian;
         DontDestroyOnLoad(edition);
@@ -137,7 +139,8 @@ protected:
         std::vector<std::string> out;
         for (const auto& r : server->Requests()) {
             const std::string name = r.path.substr(r.path.rfind('/') + 1);
-            if (name != "get_new_cards.php" && name != "reset_new_cards.php") out.push_back(name);
+            if (name != "get_new_cards.php" && name != "reset_new_cards.php" && name != "text.php")
+                out.push_back(name);
         }
         return out;
     }
@@ -186,4 +189,131 @@ TEST_F(DeckSale, OfflineSaleTakesTheCardOutEverywhereAndPaysAfterTheEdit) {
     EXPECT_TRUE(ButtonOn(40));
     EXPECT_NE(game->Player()->Deck().GetCardByID(40), nullptr);
     EXPECT_EQ(PlayerPrefs::GetInt("coins", 0), 111);
+}
+
+TEST_F(DeckSale, OnlineSaleFollowsTheServersAnswers) {
+    struct Case {
+        const char* name;
+        const char* price;    // reply of bazar_price.php, or nullptr for a transport error
+        const char* destroy;  // reply of destroy_card.php, or nullptr for a transport error
+        bool sold;
+        std::string box;  // what the controller's box says afterwards ("" none)
+        std::vector<std::string> scripts;
+    };
+    const Case cases[] = {
+        {"sold",
+         "100",
+         "<result/>",
+         true,
+         "",
+         {"bazar_price.php", "destroy_card.php", "add_coins.php", "deck_update.php"}},
+        {"refused",
+         "100",
+         "<result><error id=\"-3\"/></result>",
+         false,
+         "code",
+         {"bazar_price.php", "destroy_card.php"}},
+        {"not xml", "100", "<<<", false, "", {"bazar_price.php", "destroy_card.php"}},
+        {"no result",
+         "100",
+         "<other/>",
+         false,
+         "Error __destroyCard",
+         {"bazar_price.php", "destroy_card.php"}},
+        {"code >= 0",
+         "100",
+         "<result><error id=\"0\"/></result>",
+         false,
+         "",
+         {"bazar_price.php", "destroy_card.php"}},
+        {"destroy cut", "100", nullptr, false, "", {"bazar_price.php", "destroy_card.php"}},
+        {"bad price", "1O0", "<result/>", false, "price", {"bazar_price.php"}},
+        {"price cut", nullptr, "<result/>", false, "price", {"bazar_price.php"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        if (c.price)
+            server->Reply(Script("bazar_price.php"), c.price, "text/plain");
+        else
+            server->Fail(Script("bazar_price.php"), 502);
+        if (c.destroy)
+            server->Reply(Script("destroy_card.php"), c.destroy);
+        else
+            server->Fail(Script("destroy_card.php"), 502);
+        Open();
+        events.clear();
+        PressDestroy(3);  // a pet: 0.1 x 100
+        if (c.scripts.size() > 1) {
+            ASSERT_TRUE(RunUntil([&] { return Dialog() != nullptr; }));
+            EXPECT_EQ(Dialog()->_value->text, "10");
+            ConfirmSale();
+        }
+        ASSERT_TRUE(
+            RunUntil([&] { return server->Requests().size() > 0 && Scripts().size() >= c.scripts.size(); }));
+        Settle(20);
+        EXPECT_EQ(Scripts(), c.scripts);
+        const auto prices = FormsTo("bazar_price.php");
+        EXPECT_EQ(prices, std::vector<std::string>{"id_text=403"});
+        if (c.scripts.size() > 1) {
+            EXPECT_EQ(FormsTo("destroy_card.php"), std::vector<std::string>{"card_id=3"});
+        }
+        if (c.sold) {
+            EXPECT_EQ(FormsTo("add_coins.php"), std::vector<std::string>{"user_id=9&coins=10"});
+            EXPECT_EQ(game->Player()->Deck().GetCardByID(3), nullptr);
+            EXPECT_EQ(CardOf(3), nullptr);
+            continue;
+        }
+        EXPECT_NE(game->Player()->Deck().GetCardByID(3), nullptr);
+        const bool transport = !c.price || !c.destroy;
+        const bool reported = std::any_of(events.begin(), events.end(), [](const std::string& e) {
+            return e.rfind("OnCreateMatchError(", 0) == 0;
+        });
+        EXPECT_EQ(reported, transport);
+        std::string shown = Box() && Box()->_text ? Box()->_text->text : "";
+        const std::string expected = c.box == "code"    ? KOTRIL_ServerProtocol::ReturnStringError(-3)
+                                     : c.box == "price" ? Util_Texts::getText(30326)
+                                                        : c.box;
+        EXPECT_EQ(shown, expected);
+        if (Box()) TapObject(deck->_messageBox->Find("OK"));
+        EXPECT_TRUE(ButtonOn(3)) << "the card can be offered again";
+    }
+}
+
+TEST_F(DeckSale, OneSaleAtATimeAndTheDialogSellsTheCardItShows) {
+    server->Hang(Script("bazar_price.php"), 0.5, "100");
+    server->Reply(Script("destroy_card.php"), "<result/>");
+    Open();
+    PressDestroy(3);
+    PressDestroy(2);  // while the price of card 3 is on its way
+    ASSERT_TRUE(RunUntil([&] { return Dialog() != nullptr; }));
+    EXPECT_EQ(deck->_cardToDestroy->ID(), 3);
+    EXPECT_EQ(Dialog()->_value->text, "10");
+    EXPECT_EQ(FormsTo("bazar_price.php"), std::vector<std::string>{"id_text=403"});
+    // Declining gives the button back and sells nothing.
+    TapObject(deck->_messageBox->Find("NO"));
+    EXPECT_EQ(deck->_messageBox.Get(), nullptr);
+    EXPECT_TRUE(ButtonOn(3));
+    Settle();
+    EXPECT_TRUE(FormsTo("destroy_card.php").empty());
+    EXPECT_TRUE(ButtonOn(2));
+}
+
+TEST_F(DeckSale, ItalianEditionDestroysWithoutCoins) {
+    Offline();
+    PlayerPrefs::SetString("user_deck", DeckXml({"3:1:1", "4:1:1"}));
+    Open(true);
+    PressDestroy(3);
+    ASSERT_TRUE(RunUntil([&] { return deck->_messageBox != nullptr; }));
+    auto* box = deck->_messageBox->GetComponent<KOTRIL_FormDoubleMessageBox>();
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->_text->text, Util_Texts::getText(18));
+    TapObject(deck->_messageBox->Find("OK"));
+    ASSERT_NE(box->MessageBox(), nullptr);
+    TapObject(box->MessageBox()->GetGameObject()->Find("OK"));
+    ASSERT_TRUE(RunUntil([&] { return !CardOf(3); }));
+    Settle();
+    EXPECT_EQ(PlayerPrefs::GetInt("coins", 0), 100);
+    EXPECT_EQ(DumpStoredDeck(PlayerPrefs::GetString("user_deck", "")), "4:1:10 count=1");
 }
