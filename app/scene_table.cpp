@@ -4,6 +4,8 @@
 #include "accounts/login_test_scene.h"
 #include "accounts/profile_test_scenes.h"
 #include "app/boot_scenes.h"
+#include "battle/game_scene.h"
+#include "battle/match_test_scene.h"
 #include "cards/card_view_scene.h"
 #include "deck/deck_scene.h"
 #include "foundation/library_test_scenes.h"
@@ -29,4 +31,6 @@ void RegisterScenes() {
     LoginTestScene::Register();
     KOTRIL_CardViewScene::Register();
     DeckScene::Register();
+    GameScene::Register();
+    KOTRIL_MatchTestScene::Register();
 }

@@ -88,6 +88,7 @@ TEST(StartUp, ItalianShowsTheIntroWhichATapSkipsOnce) {
 TEST(StartUp, EveryTransitionLoadsItsScreenAndTheDeckChoiceWaitsASecondMore) {
     for (const auto& t : BootScenes::Transitions()) {
         ClassEvents::ResetAll();
+        // The whole table: screens that left the placeholders register from there.
         HeadlessDriver driver([] { RegisterScenes(); });
         SceneClock clock;
         ASSERT_TRUE(driver.Boot(t.scene));
