@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "app/scene_table.h"
+#include "battle/game_arcade.h"
 #include "cards/card_entity.h"
 #include "core/form_double_message_box.h"
 #include "core/form_message_box.h"
@@ -232,4 +233,18 @@ TEST_F(DeckRoad, LogOnSellChooseAndPlay) {
     EXPECT_EQ(game->Player()->Deck().GetCardByID(specialId), nullptr);
     ASSERT_NE(game->Player()->Deck().GetCardByID(velenoId), nullptr);
     EXPECT_EQ(game->Player()->Deck().GetCardByID(velenoId)->_feeding_count_bread, velenoUses);
+
+    // 5. The match takes the seven chosen cards and starts its rounds.
+    ASSERT_TRUE(RunUntil([&] { return SceneManager::CurrentScene() == "Game"; }));
+    GameObject* match = driver->Find("Game/GameArcade");
+    ASSERT_NE(match, nullptr);
+    auto* arcade = match->GetComponent<KOTRIL_GameArcade>();
+    // The first match's tutorial waits for taps.
+    for (int frame = 0; frame < 1800 && arcade->GetState() != KOTRIL_GameArcade::State::kGame; ++frame) {
+        if (frame % 30 == 29) driver->Press({5, 5});
+        driver->Step(1);
+        if (frame % 30 == 29) driver->Release({5, 5});
+    }
+    ASSERT_EQ(arcade->GetState(), KOTRIL_GameArcade::State::kGame);
+    EXPECT_EQ(arcade->_playerPropertiesCards.size(), 7u);
 }
