@@ -70,6 +70,15 @@ protected:
         TouchManager::Reset();
         Util_Controller::ResetForTests();
     }
+    // Frames with a short wait on the sockets: most frames here build cards, not wait for replies.
+    bool RunUntil(const std::function<bool()>& cond, int maxFrames = 1500) {
+        for (int i = 0; i < maxFrames; ++i) {
+            if (cond()) return true;
+            Http::WaitAndPoll(1);
+            driver->Step(1);
+        }
+        return cond();
+    }
     void Open(bool italian = false) {
         deck = nullptr;
         auto* edition = GameObject::Create("Italian");
@@ -108,8 +117,7 @@ protected:
         auto* collider = button ? button->GetComponent<BoxCollider>() : nullptr;
         return collider && collider->Enabled();
     }
-    // Scrolls the card into view and presses its destroy button once its card has been built.
-    void PressDestroy(int id) {
+    void ScrollTo(int id) {
         const std::vector<int> ids = ListIds();
         const auto at = std::find(ids.begin(), ids.end(), id);
         ASSERT_NE(at, ids.end());
@@ -117,6 +125,10 @@ protected:
             deck->_scrollableArea->ContentLength() - deck->_scrollableArea->VisibleAreaLength();
         const float x = static_cast<float>(at - ids.begin()) * deck->itemStride;
         deck->_scrollableArea->Value(range > 0 ? std::min(x, range) / range : 0);
+    }
+    // Scrolls the card into view and presses its destroy button once its card has been built.
+    void PressDestroy(int id) {
+        ScrollTo(id);
         ASSERT_TRUE(RunUntil([&] { return DestroyButton(id) && DestroyButton(id)->ActiveInHierarchy(); }));
         Settle(5);
         TapObject(DestroyButton(id));
@@ -227,6 +239,7 @@ TEST_F(DeckSale, OnlineSaleFollowsTheServersAnswers) {
          "",
          {"bazar_price.php", "destroy_card.php"}},
         {"destroy cut", "100", nullptr, false, "", {"bazar_price.php", "destroy_card.php"}},
+        {"worth nothing", "7", "<result/>", false, "", {"bazar_price.php"}},
         {"bad price", "1O0", "<result/>", false, "price", {"bazar_price.php"}},
         {"price cut", nullptr, "<result/>", false, "price", {"bazar_price.php"}},
     };
@@ -244,10 +257,11 @@ TEST_F(DeckSale, OnlineSaleFollowsTheServersAnswers) {
             server->Fail(Script("destroy_card.php"), 502);
         Open();
         events.clear();
-        PressDestroy(3);  // a pet: 0.1 x 100
-        if (c.scripts.size() > 1) {
+        PressDestroy(3);  // a pet: 0.1 x the price
+        const bool worthless = std::string(c.name) == "worth nothing";
+        if (c.scripts.size() > 1 || worthless) {
             ASSERT_TRUE(RunUntil([&] { return Dialog() != nullptr; }));
-            EXPECT_EQ(Dialog()->_value->text, "10");
+            EXPECT_EQ(Dialog()->_value->text, worthless ? "0" : "10");
             ConfirmSale();
         }
         ASSERT_TRUE(
@@ -316,4 +330,65 @@ TEST_F(DeckSale, ItalianEditionDestroysWithoutCoins) {
     Settle();
     EXPECT_EQ(PlayerPrefs::GetInt("coins", 0), 100);
     EXPECT_EQ(DumpStoredDeck(PlayerPrefs::GetString("user_deck", "")), "4:1:10 count=1");
+}
+
+TEST_F(DeckSale, InfoButtonExplainsSpecialAndBlackTypes) {
+    using T = KOTRIL_CardProperties::AAcard_Type;
+    const std::pair<T, int> table[] = {{T::kSpecial_Power_1_Land, 2100},
+                                       {T::kSpecial_Power_3_Water, 2108},
+                                       {T::kSpecial_Power_5_All, 2122},
+                                       {T::kSpecial_Power_4_Flying, 2123},
+                                       {T::kSpecial_Handicap_1_Opponent, 0},
+                                       {T::kBlack_Veleno, 2141},
+                                       {T::kBlack_Zombie, 2135},
+                                       {T::kLand, 0}};
+    for (const auto& [type, text] : table) EXPECT_EQ(KOTRIL_DeckController::InfoTextOf(type), text);
+
+    Offline();
+    Open();
+    // The Veleno card's info button, once its view has been built.
+    ScrollTo(40);
+    auto info = [&] {
+        GameObject* card = CardOf(40);
+        auto* view = card ? card->GetComponent<KOTRIL_CardBlackEntity>() : nullptr;
+        return view && view->_buttonDestroy && view->_buttonInfo ? view->_buttonInfo.Get() : nullptr;
+    };
+    ASSERT_TRUE(RunUntil([&] { return info() && info()->ActiveInHierarchy(); }));
+    Settle(5);
+    TapObject(info());
+    ASSERT_NE(Box(), nullptr);
+    EXPECT_EQ(Box()->_text->text, Util_Texts::getText(2141));
+    TapObject(deck->_messageBox->Find("OK"));
+    EXPECT_EQ(deck->_messageBox.Get(), nullptr);
+}
+
+TEST_F(DeckSale, MatchStartSpendsTheSlotsSpecialsButNotAfterATransportFailure) {
+    SceneManager::Register("Choice", [this] { deck = DeckScene::Build(false); });
+    server->Reply(Script("destroy_card.php"), "<result/>");
+    for (const char* start : {"-1", "345"}) {
+        SCOPED_TRACE(start);
+        deck = nullptr;
+        game->Player()->Deck().CreateDeck(Collection());
+        PlayerPrefs::SetInt("_tutorial4", 1);
+        PlayerPrefs::SetInt("_deckmessage", 1);
+        PlayerPrefs::SetInt("_tutorial4slots", 1);
+        SceneManager::LoadScene("Choice");
+        ASSERT_TRUE(RunUntil([this] {
+            return deck && deck->_filter != KOTRIL_DeckController::kNone && !KOTRIL_GameLoading::Instance();
+        }));
+        // The special and the black card have finished their glide into the special slots.
+        deck->_cardsToDelete = {game->Player()->Deck().GetCardByID(30),
+                                game->Player()->Deck().GetCardByID(40)};
+        server->ClearRequests();
+        if (std::string(start) == "-1") KOTRIL_ServerCallback::CallCreateMatchError("cut");
+        KOTRIL_ServerCallback::CallCreateMatchStartGame(start);
+        Settle(30);
+        const bool spent = std::string(start) != "-1";
+        EXPECT_EQ(FormsTo("destroy_card.php"),
+                  spent ? std::vector<std::string>{"card_id=30"} : std::vector<std::string>{});
+        EXPECT_EQ(game->Player()->Deck().GetCardByID(30) == nullptr, spent);
+        EXPECT_NE(game->Player()->Deck().GetCardByID(40), nullptr);  // black cards stay
+        EXPECT_EQ(driver->Find("MainMenuDeck/Frame/LoadingClosingToGame")->ActiveSelf(), spent);
+        EXPECT_EQ(game->MatchId(), spent ? 345 : -1);
+    }
 }
