@@ -3,11 +3,11 @@
 // steps back and forth at most maxVisibleItems card objects plus the slots' copies, and under 5 MB more
 // resident memory.
 #include <benchmark/benchmark.h>
+#include <unistd.h>
 
 #include <fstream>
 #include <memory>
 #include <string>
-#include <unistd.h>
 
 #include "cards/card_entity.h"
 #include "cards/card_view_templates.h"
@@ -60,11 +60,13 @@ struct Screen {
         Log::SetEcho(false);
         PlayerPrefs::UseMemoryStore();
         KOTRIL_GameData::OFFLINE = true;
-        driver = std::make_unique<HeadlessDriver>([this] { SceneManager::Register("DeckBench", [this] { Build(); }); });
+        driver = std::make_unique<HeadlessDriver>(
+            [this] { SceneManager::Register("DeckBench", [this] { Build(); }); });
         auto* texts = GameObject::Create("Texts")->AddComponent<Util_Texts>();
         texts->_forceUseDefaultLanguage = true;
         DontDestroyOnLoad(texts->GetGameObject());
-        DontDestroyOnLoad(GameObject::Create("Properties")->AddComponent<KOTRIL_GameProperties>()->GetGameObject());
+        DontDestroyOnLoad(
+            GameObject::Create("Properties")->AddComponent<KOTRIL_GameProperties>()->GetGameObject());
         DontDestroyOnLoad(GameObject::Create("Input")->AddComponent<Util_Controller>()->GetGameObject());
         auto* game = GameObject::Create("GameData")->AddComponent<KOTRIL_GameData>();
         std::string lines;

@@ -104,7 +104,8 @@ void KOTRIL_DeckController::Subscribe(bool on) {
             area->OnDisableScroll.Add(this, &Self::HandleOnDisableScroll);
         }
         KOTRIL_CardSpecialEntity::OnInfoSpecialCard.Add(this, &Self::HandleSpecialCard_OnInfoSpecialCard);
-        KOTRIL_CardSpecialEntity::OnDestroySpecialCard.Add(this, &Self::HandleSpecialCard_OnDestroySpecialCard);
+        KOTRIL_CardSpecialEntity::OnDestroySpecialCard.Add(this,
+                                                           &Self::HandleSpecialCard_OnDestroySpecialCard);
         KOTRIL_CardBlackEntity::OnInfoSpecialCard.Add(this, &Self::HandleSpecialCard_OnInfoSpecialCard);
         KOTRIL_CardBlackEntity::OnDestroySpecialCard.Add(this, &Self::HandleSpecialCard_OnDestroySpecialCard);
         KOTRIL_CardEntity::OnDestroyCard.Add(this, &Self::HandleCard_OnDestroyCard);
@@ -131,7 +132,8 @@ void KOTRIL_DeckController::Enabled(bool value) {
 }
 
 void KOTRIL_DeckController::SetSkinColliders(bool on) {
-    for (auto& item : _allItems) SetSkinCollider(item._card.Get(), on);
+    // A card whose copy stands in a slot stays untouchable: it must not be placed twice.
+    for (auto& item : _allItems) SetSkinCollider(item._card.Get(), on && !InSlot(item._properties));
 }
 
 // ---- Opening and building the items
@@ -160,7 +162,12 @@ void KOTRIL_DeckController::Start() {
 
 Routine KOTRIL_DeckController::__createFromDeck() {
     co_await EndOfFrame();
-    co_await StartRoutine(__getNewCards([this](std::vector<int> ids) { _newcards = std::move(ids); }));
+    // The lambda is built before the wait: GCC 12 miscompiles a co_await in the expression that builds it.
+    std::function<void(std::vector<int>)> store = [this](std::vector<int> ids) {
+        _newcards = std::move(ids);
+    };
+    RoutineHandle newCards = StartRoutine(__getNewCards(std::move(store)));
+    co_await newCards;
 
     KOTRIL_Player* player = LocalPlayer();
     if (_test && player) {
@@ -195,7 +202,8 @@ Routine KOTRIL_DeckController::__createFromDeck() {
         const bool animal = family != KOTRIL_CardProperties::AAcard_Grender::kSpecial &&
                             family != KOTRIL_CardProperties::AAcard_Grender::kBlack;
         const int type = static_cast<int>(record->Type());
-        if (animal && filterMission && type != mission->_filterCardType1 && type != mission->_filterCardType2) {
+        if (animal && filterMission && type != mission->_filterCardType1 &&
+            type != mission->_filterCardType2) {
             if (loading) loading->NextSteps();
             continue;
         }
@@ -222,7 +230,8 @@ Routine KOTRIL_DeckController::__createFromDeck() {
 Routine KOTRIL_DeckController::__getNewCards(std::function<void(std::vector<int>)> callback) {
     const int id = NewCardsPlayerId();
     if (id < 0) co_return;
-    HttpTransfer transfer = KOTRIL_Request::Post(KOTRIL_Urls::kGetNewCards, {{"user_id", std::to_string(id)}});
+    HttpTransfer transfer =
+        KOTRIL_Request::Post(KOTRIL_Urls::kGetNewCards, {{"user_id", std::to_string(id)}});
     co_await *transfer;
     if (!transfer->Error().empty()) {
         DebugConsole::LogError(transfer->Error());
@@ -241,7 +250,8 @@ std::optional<std::vector<int>> KOTRIL_DeckController::ReadNewCards(const std::s
     if (std::string_view(root.name()) != "result") return std::nullopt;
     if (const pugi::xml_node error = root.child("error")) {
         const auto code = XmlAttr::Int(error, "id");
-        if (code.Ok() && code.value < 0) DebugConsole::LogError(KOTRIL_ServerProtocol::ReturnStringError(code.value));
+        if (code.Ok() && code.value < 0)
+            DebugConsole::LogError(KOTRIL_ServerProtocol::ReturnStringError(code.value));
     }
     // Only the ids that read as numbers: an empty slot would mark a card of id 0.
     std::vector<int> ids;
@@ -256,7 +266,8 @@ std::optional<std::vector<int>> KOTRIL_DeckController::ReadNewCards(const std::s
 }
 
 HttpTransfer KOTRIL_DeckController::PostResetNewCards() {
-    return KOTRIL_Request::Post(KOTRIL_Urls::kResetNewCards, {{"user_id", std::to_string(NewCardsPlayerId())}});
+    return KOTRIL_Request::Post(KOTRIL_Urls::kResetNewCards,
+                                {{"user_id", std::to_string(NewCardsPlayerId())}});
 }
 
 void KOTRIL_DeckController::LogResetReply(const HttpTransfer& transfer) {
@@ -324,11 +335,13 @@ void KOTRIL_DeckController::ReleasePosition(int position) {
 void KOTRIL_DeckController::CustomizeListObject(GameObject* contentRoot, int itemId) {
     if (!contentRoot) return;
     contentRoot->transform.localPosition = {itemStride * static_cast<float>(itemId), 0, 0};
-    const int index = itemId < static_cast<int>(_currentItems.size()) ? _currentItems[static_cast<std::size_t>(itemId)]
-                                                                      : -1;
+    const int index = itemId < static_cast<int>(_currentItems.size())
+                          ? _currentItems[static_cast<std::size_t>(itemId)]
+                          : -1;
     ItemDef* item = ItemAtPosition(itemId);
     if (!item) return;
-    item->CreateCard(_deckManagement, _enableFeeding, _templateBlackCard, _templateAnimalCard, _templateSpecialCard);
+    item->CreateCard(_deckManagement, _enableFeeding, _templateBlackCard, _templateAnimalCard,
+                     _templateSpecialCard);
     GameObject* card = item->_card.Get();
     if (!card) return;
     KOTRIL_CardEntity* view = ViewOf(card);
@@ -485,7 +498,8 @@ void KOTRIL_DeckController::HandleTutorial_OnTutorialFinished() {
     if (_tutorial)
         _tutorial->OnTutorialFinished.Remove(this, &KOTRIL_DeckController::HandleTutorial_OnTutorialFinished);
     _tutorial.Reset();
-    if (!GameObject::FindWithTag("MessageBoxPartitaCreata") && _scrollableArea) _scrollableArea->SetEnabled(true);
+    if (!GameObject::FindWithTag("MessageBoxPartitaCreata") && _scrollableArea)
+        _scrollableArea->SetEnabled(true);
 }
 
 void KOTRIL_DeckController::KOTRIL_CardEntity_OnFeedinInAction() {
@@ -496,7 +510,8 @@ void KOTRIL_DeckController::KOTRIL_CardEntity_OnFeedinInAction() {
 
 // ---- Message boxes
 
-void KOTRIL_DeckController::ShowMessageBox(const std::string& caption, const std::string& text, int priority) {
+void KOTRIL_DeckController::ShowMessageBox(const std::string& caption, const std::string& text,
+                                           int priority) {
     GameObject* box = Instantiate(_templatesDialogMessageBox);
     if (!box) return;
     _messageBox = box;
@@ -554,7 +569,7 @@ void KOTRIL_DeckController::Enable() {
         _messageBox.Reset();
     }
     for (int p : _enabledBeforeMessagBox)
-        if (const ItemDef* item = ItemAt(p)) SetSkinCollider(item->_card.Get(), true);
+        if (const ItemDef* item = ItemAt(p)) SetSkinCollider(item->_card.Get(), !InSlot(item->_properties));
     for (auto& card : _contentEnabledBeforeMessageBox) SetCollider(card.Get(), true);
     _enabledBeforeMessagBox.clear();
 }
@@ -595,10 +610,11 @@ void KOTRIL_DeckController::Update() {
 }
 
 void KOTRIL_DeckController::ColourFilterLabels() {
-    const Ref<TextMesh>* labels[] = {&kTextAll,        &kTextByAcqua,      &kTextByAdult,    &kTextByAnfibi,
-                                     &kTextByBlacks,   &kTextByEvoluted,   &kTextByExp,      &kTextByInsetti,
-                                     &kTextByPet,      &kTextByPreistorici, &kTextBySpecials, &kTextByTerrestri,
-                                     &kTextByVolatili};
+    const Ref<TextMesh>* labels[] = {
+        &kTextAll,        &kTextByAcqua,     &kTextByAdult,   &kTextByAnfibi, &kTextByBlacks,
+        &kTextByEvoluted, &kTextByExp,       &kTextByInsetti, &kTextByPet,    &kTextByPreistorici,
+        &kTextBySpecials, &kTextByTerrestri, &kTextByVolatili};
     for (int f = 0; f < 13; ++f)
-        if (TextMesh* label = labels[f]->Get()) label->color = f == _filter ? Color(1, 1, 0, 1) : Color::White();
+        if (TextMesh* label = labels[f]->Get())
+            label->color = f == _filter ? Color(1, 1, 0, 1) : Color::White();
 }

@@ -66,8 +66,8 @@ enum class Kind {
 struct KOTRIL_DeckController::FilterRule {
     const char* name;
     int value;
-    bool againShowsAll;       // chosen again: All; else nothing
-    bool touchBeforeGuard;    // clears _touch even when the guard stops it
+    bool againShowsAll;     // chosen again: All; else nothing
+    bool touchBeforeGuard;  // clears _touch even when the guard stops it
     bool (*admits)(const Item&);
     bool (*releases)(const Item&);
     Order sortPlain, sortNew;
@@ -103,24 +103,35 @@ Rule RuleOf(Kind kind, bool forced) {
     const Order b = Order::kBlackPower, n = Order::kNew;
     switch (kind) {
         case Kind::kAll:
-            return {"FilterByAll", F::kAll, false, true, Every, Every, Order::kPower, Order::kNewPower,
+            return {"FilterByAll",       F::kAll, false, true, Every, Every, Order::kPower, Order::kNewPower,
                     Rule::Final::kGroups};
         case Kind::kExp:
             if (forced)
                 return {"FilterByExp", F::kByExp, false, false, IsAnimal, IsAnimal, b, Order::kBlackNewPower};
-            return {"FilterByExp", F::kByExp, false, false, IsAnimal, IsAnimal, Order::kPower, Order::kNewPower};
-        case Kind::kPet: return {"FilterByPet", F::kByPet, false, false, Pet, IsAnimal, b, n};
-        case Kind::kAdult: return {"FilterByAdult", F::kByAdult, false, false, Adult, IsAnimal, b, n};
-        case Kind::kEvoluted: return {"FilterByEvoluted", F::kByEvoluted, false, false, Evolved, IsAnimal, b, n};
+            return {"FilterByExp", F::kByExp, false,         false,
+                    IsAnimal,      IsAnimal,  Order::kPower, Order::kNewPower};
+        case Kind::kPet:
+            return {"FilterByPet", F::kByPet, false, false, Pet, IsAnimal, b, n};
+        case Kind::kAdult:
+            return {"FilterByAdult", F::kByAdult, false, false, Adult, IsAnimal, b, n};
+        case Kind::kEvoluted:
+            return {"FilterByEvoluted", F::kByEvoluted, false, false, Evolved, IsAnimal, b, n};
         case Kind::kBlacks:
-            return {"ShowBlackCards", F::kByBlacks, false, false, forced ? IsBlack : BlackWithUse, Every, b, n};
+            return {
+                "ShowBlackCards", F::kByBlacks, false, false, forced ? IsBlack : BlackWithUse, Every, b, n};
         case Kind::kSpecials:
-            return {"FilterBySpecials", F::kBySpecials, true, false, IsSpecial, Every, b, n, Rule::Final::kSpecial};
-        case Kind::kTerrestri: return {"FilterByTerrestri", F::kByTerrestri, true, false, OfType<1>, Every, b, n};
-        case Kind::kAnfibi: return {"FilterByAnfibii", F::kByAnfibi, true, false, OfType<2>, Every, b, n};
-        case Kind::kAcqua: return {"FilterByAcqua", F::kByAcqua, true, true, OfType<3>, Every, b, n};
-        case Kind::kVolatili: return {"FilterByVolatili", F::kByVolatili, true, false, OfType<4>, Every, b, n};
-        case Kind::kInsetti: return {"FilterByInsetti", F::kByInsetti, true, false, OfType<5>, Every, b, n};
+            return {"FilterBySpecials",   F::kBySpecials, true, false, IsSpecial, Every, b, n,
+                    Rule::Final::kSpecial};
+        case Kind::kTerrestri:
+            return {"FilterByTerrestri", F::kByTerrestri, true, false, OfType<1>, Every, b, n};
+        case Kind::kAnfibi:
+            return {"FilterByAnfibii", F::kByAnfibi, true, false, OfType<2>, Every, b, n};
+        case Kind::kAcqua:
+            return {"FilterByAcqua", F::kByAcqua, true, true, OfType<3>, Every, b, n};
+        case Kind::kVolatili:
+            return {"FilterByVolatili", F::kByVolatili, true, false, OfType<4>, Every, b, n};
+        case Kind::kInsetti:
+            return {"FilterByInsetti", F::kByInsetti, true, false, OfType<5>, Every, b, n};
         case Kind::kPreistorici:
             return {"FilterByPreistorici", F::kByPreistorici, false, false, OfType<6>, Every, b, n};
     }
@@ -130,7 +141,8 @@ Rule RuleOf(Kind kind, bool forced) {
 }  // namespace
 
 void KOTRIL_DeckController::RunFilter(const FilterRule& rule, bool forced) {
-    if (rule.touchBeforeGuard) _touch = false;
+    // All in both forms and the water filter's button clear the press even under a box.
+    if (rule.touchBeforeGuard && (!forced || rule.value == kAll)) _touch = false;
     if (_messageBox || _tutorial) return;
     if (!forced) {
         if (_filter == rule.value) {
@@ -187,48 +199,126 @@ bool KOTRIL_DeckController::__IsNew(const CardRef& properties) const {
     return properties && std::find(_newcards.begin(), _newcards.end(), properties->ID()) != _newcards.end();
 }
 
-void KOTRIL_DeckController::FilterByAll() { RunFilter(RuleOf(Kind::kAll, false), false); }
-void KOTRIL_DeckController::FilterByExp() { RunFilter(RuleOf(Kind::kExp, false), false); }
-void KOTRIL_DeckController::FilterByPet() { RunFilter(RuleOf(Kind::kPet, false), false); }
-void KOTRIL_DeckController::FilterByAdult() { RunFilter(RuleOf(Kind::kAdult, false), false); }
-void KOTRIL_DeckController::FilterByEvoluted() { RunFilter(RuleOf(Kind::kEvoluted, false), false); }
-void KOTRIL_DeckController::ShowBlackCards() { RunFilter(RuleOf(Kind::kBlacks, false), false); }
-void KOTRIL_DeckController::FilterBySpecials() { RunFilter(RuleOf(Kind::kSpecials, false), false); }
-void KOTRIL_DeckController::FilterByTerrestri() { RunFilter(RuleOf(Kind::kTerrestri, false), false); }
-void KOTRIL_DeckController::FilterByAnfibii() { RunFilter(RuleOf(Kind::kAnfibi, false), false); }
-void KOTRIL_DeckController::FilterByAcqua() { RunFilter(RuleOf(Kind::kAcqua, false), false); }
-void KOTRIL_DeckController::FilterByVolatili() { RunFilter(RuleOf(Kind::kVolatili, false), false); }
-void KOTRIL_DeckController::FilterByInsetti() { RunFilter(RuleOf(Kind::kInsetti, false), false); }
-void KOTRIL_DeckController::FilterByPreistorici() { RunFilter(RuleOf(Kind::kPreistorici, false), false); }
-void KOTRIL_DeckController::FilterByAllForce() { RunFilter(RuleOf(Kind::kAll, true), true); }
-void KOTRIL_DeckController::FilterByExpForce() { RunFilter(RuleOf(Kind::kExp, true), true); }
-void KOTRIL_DeckController::FilterByPetForce() { RunFilter(RuleOf(Kind::kPet, true), true); }
-void KOTRIL_DeckController::FilterByAdultForce() { RunFilter(RuleOf(Kind::kAdult, true), true); }
-void KOTRIL_DeckController::FilterByEvolutedForce() { RunFilter(RuleOf(Kind::kEvoluted, true), true); }
-void KOTRIL_DeckController::ShowBlackCardsForce() { RunFilter(RuleOf(Kind::kBlacks, true), true); }
-void KOTRIL_DeckController::FilterBySpecialsForce() { RunFilter(RuleOf(Kind::kSpecials, true), true); }
-void KOTRIL_DeckController::FilterByTerrestriForce() { RunFilter(RuleOf(Kind::kTerrestri, true), true); }
-void KOTRIL_DeckController::FilterByAnfibiiForce() { RunFilter(RuleOf(Kind::kAnfibi, true), true); }
-void KOTRIL_DeckController::FilterByAcquaForce() { RunFilter(RuleOf(Kind::kAcqua, true), true); }
-void KOTRIL_DeckController::FilterByVolatiliForce() { RunFilter(RuleOf(Kind::kVolatili, true), true); }
-void KOTRIL_DeckController::FilterByInsettiForce() { RunFilter(RuleOf(Kind::kInsetti, true), true); }
-void KOTRIL_DeckController::FilterByPreistoriciForce() { RunFilter(RuleOf(Kind::kPreistorici, true), true); }
+void KOTRIL_DeckController::FilterByAll() {
+    RunFilter(RuleOf(Kind::kAll, false), false);
+}
+void KOTRIL_DeckController::FilterByExp() {
+    RunFilter(RuleOf(Kind::kExp, false), false);
+}
+void KOTRIL_DeckController::FilterByPet() {
+    RunFilter(RuleOf(Kind::kPet, false), false);
+}
+void KOTRIL_DeckController::FilterByAdult() {
+    RunFilter(RuleOf(Kind::kAdult, false), false);
+}
+void KOTRIL_DeckController::FilterByEvoluted() {
+    RunFilter(RuleOf(Kind::kEvoluted, false), false);
+}
+void KOTRIL_DeckController::ShowBlackCards() {
+    RunFilter(RuleOf(Kind::kBlacks, false), false);
+}
+void KOTRIL_DeckController::FilterBySpecials() {
+    RunFilter(RuleOf(Kind::kSpecials, false), false);
+}
+void KOTRIL_DeckController::FilterByTerrestri() {
+    RunFilter(RuleOf(Kind::kTerrestri, false), false);
+}
+void KOTRIL_DeckController::FilterByAnfibii() {
+    RunFilter(RuleOf(Kind::kAnfibi, false), false);
+}
+void KOTRIL_DeckController::FilterByAcqua() {
+    RunFilter(RuleOf(Kind::kAcqua, false), false);
+}
+void KOTRIL_DeckController::FilterByVolatili() {
+    RunFilter(RuleOf(Kind::kVolatili, false), false);
+}
+void KOTRIL_DeckController::FilterByInsetti() {
+    RunFilter(RuleOf(Kind::kInsetti, false), false);
+}
+void KOTRIL_DeckController::FilterByPreistorici() {
+    RunFilter(RuleOf(Kind::kPreistorici, false), false);
+}
+void KOTRIL_DeckController::FilterByAllForce() {
+    RunFilter(RuleOf(Kind::kAll, true), true);
+}
+void KOTRIL_DeckController::FilterByExpForce() {
+    RunFilter(RuleOf(Kind::kExp, true), true);
+}
+void KOTRIL_DeckController::FilterByPetForce() {
+    RunFilter(RuleOf(Kind::kPet, true), true);
+}
+void KOTRIL_DeckController::FilterByAdultForce() {
+    RunFilter(RuleOf(Kind::kAdult, true), true);
+}
+void KOTRIL_DeckController::FilterByEvolutedForce() {
+    RunFilter(RuleOf(Kind::kEvoluted, true), true);
+}
+void KOTRIL_DeckController::ShowBlackCardsForce() {
+    RunFilter(RuleOf(Kind::kBlacks, true), true);
+}
+void KOTRIL_DeckController::FilterBySpecialsForce() {
+    RunFilter(RuleOf(Kind::kSpecials, true), true);
+}
+void KOTRIL_DeckController::FilterByTerrestriForce() {
+    RunFilter(RuleOf(Kind::kTerrestri, true), true);
+}
+void KOTRIL_DeckController::FilterByAnfibiiForce() {
+    RunFilter(RuleOf(Kind::kAnfibi, true), true);
+}
+void KOTRIL_DeckController::FilterByAcquaForce() {
+    RunFilter(RuleOf(Kind::kAcqua, true), true);
+}
+void KOTRIL_DeckController::FilterByVolatiliForce() {
+    RunFilter(RuleOf(Kind::kVolatili, true), true);
+}
+void KOTRIL_DeckController::FilterByInsettiForce() {
+    RunFilter(RuleOf(Kind::kInsetti, true), true);
+}
+void KOTRIL_DeckController::FilterByPreistoriciForce() {
+    RunFilter(RuleOf(Kind::kPreistorici, true), true);
+}
 
 void KOTRIL_DeckController::RefilterForced() {
     switch (_filter) {
-        case kByAcqua: FilterByAcquaForce(); break;
-        case kByAdult: FilterByAdultForce(); break;
-        case kByAnfibi: FilterByAnfibiiForce(); break;
-        case kByBlacks: ShowBlackCardsForce(); break;
-        case kByEvoluted: FilterByEvolutedForce(); break;
-        case kByExp: FilterByExpForce(); break;
-        case kByInsetti: FilterByInsettiForce(); break;
-        case kByPet: FilterByPetForce(); break;
-        case kByPreistorici: FilterByPreistoriciForce(); break;
-        case kBySpecials: FilterBySpecialsForce(); break;
-        case kByTerrestri: FilterByTerrestriForce(); break;
-        case kByVolatili: FilterByVolatiliForce(); break;
-        default: FilterByAllForce(); break;
+        case kByAcqua:
+            FilterByAcquaForce();
+            break;
+        case kByAdult:
+            FilterByAdultForce();
+            break;
+        case kByAnfibi:
+            FilterByAnfibiiForce();
+            break;
+        case kByBlacks:
+            ShowBlackCardsForce();
+            break;
+        case kByEvoluted:
+            FilterByEvolutedForce();
+            break;
+        case kByExp:
+            FilterByExpForce();
+            break;
+        case kByInsetti:
+            FilterByInsettiForce();
+            break;
+        case kByPet:
+            FilterByPetForce();
+            break;
+        case kByPreistorici:
+            FilterByPreistoriciForce();
+            break;
+        case kBySpecials:
+            FilterBySpecialsForce();
+            break;
+        case kByTerrestri:
+            FilterByTerrestriForce();
+            break;
+        case kByVolatili:
+            FilterByVolatiliForce();
+            break;
+        default:
+            FilterByAllForce();
+            break;
     }
 }
 
@@ -267,7 +357,8 @@ void KOTRIL_DeckController::ShowBlackCardsTutorial() {
 
 void KOTRIL_DeckController::HandleTutorial_OnTutorialBlackFinished() {
     if (KOTRIL_Tutorial* tutorial = _tutorial.Get()) {
-        tutorial->OnTutorialFinished.Remove(this, &KOTRIL_DeckController::HandleTutorial_OnTutorialBlackFinished);
+        tutorial->OnTutorialFinished.Remove(this,
+                                            &KOTRIL_DeckController::HandleTutorial_OnTutorialBlackFinished);
         Object::Destroy(tutorial->GetGameObject());
     }
     _tutorial.Reset();

@@ -116,7 +116,8 @@ void KOTRIL_DeckController::StepIdle() {
         if (ItemDef* item = ItemOfCard(selection)) item->_used = true;
     } else if (controller->TouchOff() && _touch && _currentCardSelected) {
         _touch = false;
-        if (ItemDef* item = ItemOfCard(_currentCardSelected.Get())) item->_dontDestroyIt = item->_used = false;
+        if (ItemDef* item = ItemOfCard(_currentCardSelected.Get()))
+            item->_dontDestroyIt = item->_used = false;
         _currentCardSelected.Reset();
     }
 }
@@ -180,10 +181,10 @@ void KOTRIL_DeckController::MakeClone(GameObject* selection) {
     KOTRIL_CardEntity* source = ViewOf(selection);
     const CardRef record = source ? source->Properties() : nullptr;
     const Grender family = record ? record->Grender() : Grender::kNone;
-    const Template* from = IsAnimalFamily(family)            ? &_templateAnimalCard
-                           : family == Grender::kSpecial     ? &_templateSpecialCard
-                           : family == Grender::kBlack       ? &_templateBlackCard
-                                                             : nullptr;
+    const Template* from = IsAnimalFamily(family)        ? &_templateAnimalCard
+                           : family == Grender::kSpecial ? &_templateSpecialCard
+                           : family == Grender::kBlack   ? &_templateBlackCard
+                                                         : nullptr;
     if (!from) {
         _currentCardSelected.Reset();
         return;
@@ -316,7 +317,8 @@ Routine KOTRIL_DeckController::__moveCardToLocator(Ref<GameObject> card, Vector3
     card->transform.SetPosition(pt2);
     KOTRIL_CardEntity* view = ViewOf(card.Get());
     const CardRef record = view ? view->Properties() : nullptr;
-    const bool special = card->GetComponent<KOTRIL_CardSpecialEntity>() || card->GetComponent<KOTRIL_CardBlackEntity>();
+    const bool special =
+        card->GetComponent<KOTRIL_CardSpecialEntity>() || card->GetComponent<KOTRIL_CardBlackEntity>();
     if (!special) {
         if (view) view->SetPriority(100);
         co_return;

@@ -18,7 +18,6 @@
 #include "core/game_properties.h"
 #include "core/player.h"
 #include "core/screen_templates.h"
-#include "server/server_protocol.h"
 #include "deck/deck_controller.h"
 #include "foundation/controller.h"
 #include "foundation/texts.h"
@@ -36,15 +35,17 @@
 #include "platform/toolkit/layout_item.h"
 #include "platform/toolkit/touch_item.h"
 #include "platform/toolkit/touch_manager.h"
+#include "server/server_protocol.h"
 
 class DeckFixture : public ::testing::Test {
 public:
     struct Settings {
         std::vector<std::string> lines;
         bool management = true;
-        float visible = 10;  // V, world units
+        float visible = 10;   // V, world units
         float stride = 2.5f;  // S, the row template's width
         bool withPlayer = true;
+        bool withLoading = false;  // the loading overlay that covers the build
         int playerId = 1;
     };
 
@@ -89,12 +90,12 @@ protected:
         deck = nullptr;
         area = nullptr;
         game = nullptr;
+        deck_loading = nullptr;
         ClassEvents::ResetAll();
         KOTRIL_GameData::ResetForTests();
         Util_Controller::ResetForTests();
-        driver = std::make_unique<HeadlessDriver>([this] {
-            SceneManager::Register("DeckTest", [this] { Build(); });
-        });
+        driver = std::make_unique<HeadlessDriver>(
+            [this] { SceneManager::Register("DeckTest", [this] { Build(); }); });
         auto* texts = GameObject::Create("Texts")->AddComponent<Util_Texts>();
         texts->_forceUseDefaultLanguage = true;
         DontDestroyOnLoad(texts->GetGameObject());
@@ -118,7 +119,8 @@ protected:
     }
 
     void WaitForList() {
-        ASSERT_TRUE(driver->RunUntil([this] { return deck && deck->_filter != KOTRIL_DeckController::kNone; }, 30));
+        ASSERT_TRUE(
+            driver->RunUntil([this] { return deck && deck->_filter != KOTRIL_DeckController::kNone; }, 30));
         driver->Step(2);
     }
 
@@ -145,12 +147,14 @@ protected:
         area->contentLength = settings.visible;
         list->AddComponent<BoxCollider>()->size = {0.1f, 0.1f, 0};
 
+        if (settings.withLoading) deck_loading = Instantiate(ScreenTemplates::GameLoading());
         auto* slots = GameObject::Create("Slots");
         auto* controller = GameObject::Create("Deck");
         deck = controller->AddComponent<KOTRIL_DeckController>();
         deck->_deckManagement = settings.management;
         deck->_scrollableArea = area;
         deck->_camera = camera;
+        deck->_loadingClosed = deck_loading;
         const float stride = settings.stride;
         deck->_templateItem = Template("Row", [stride](GameObject* parent) {
             auto* row = GameObject::Create("Row", parent);
@@ -165,12 +169,14 @@ protected:
         deck->_templateTutorial = ScreenTemplates::Tutorial();
         deck->_templatesDialogMessageBox = ScreenTemplates::MessageBox();
         deck->_templatesDialogDoubleMessageBox = ScreenTemplates::DoubleMessageBox();
-        for (int i = 0; i < 5; ++i) deck->_locatorAnimals.push_back(Slot(slots, "Animal", i, {-6 + 2.5f * i, 3, 0}));
+        for (int i = 0; i < 5; ++i)
+            deck->_locatorAnimals.push_back(Slot(slots, "Animal", i, {-6 + 2.5f * i, 3, 0}));
         for (int i = 0; i < 4; ++i)
             deck->_locatorSpecials.push_back(Slot(slots, "Special", i, {6.5f, 3.5f - 1.2f * i, 0}));
     }
 
-    static KOTRIL_DeckController::ItemForGame Slot(GameObject* slots, const std::string& kind, int i, Vector3 at) {
+    static KOTRIL_DeckController::ItemForGame Slot(GameObject* slots, const std::string& kind, int i,
+                                                   Vector3 at) {
         KOTRIL_DeckController::ItemForGame slot;
         slot._tag = std::to_string(i);
         auto* locator = GameObject::Create(kind + std::to_string(i), slots);
@@ -222,7 +228,8 @@ protected:
     static int LiveCards() {
         int n = 0;
         for (GameObject* root : GameObject::Roots())
-            root->Visit([&n](GameObject* g) { n += g->GetComponent<KOTRIL_CardEntity>() ? 1 : 0;
+            root->Visit([&n](GameObject* g) {
+                n += g->GetComponent<KOTRIL_CardEntity>() ? 1 : 0;
                 return true;
             });
         return n;
@@ -239,7 +246,8 @@ protected:
             if (deck->ItemAt(p)->_properties->ID() == id) ScrollTo(p);
     }
     // Presses the list card, moves up to the slot's locator and releases there, then lets the glide end.
-    void DragToSlot(int id, const KOTRIL_DeckController::ItemForGame& slot, Vector3 miss = {}, int settle = 20) {
+    void DragToSlot(int id, const KOTRIL_DeckController::ItemForGame& slot, Vector3 miss = {},
+                    int settle = 20) {
         ScrollToCard(id);
         // The card's build and picture: a card still loading cannot be picked.
         ASSERT_TRUE(driver->RunUntil([&] { return Built(CardOf(id)); }, 5)) << "card " << id;
@@ -256,4 +264,5 @@ protected:
     KOTRIL_GameData* game = nullptr;
     KOTRIL_DeckController* deck = nullptr;
     UIScrollableArea* area = nullptr;
+    GameObject* deck_loading = nullptr;
 };

@@ -91,9 +91,7 @@ TEST_F(DeckScreenTest, TheCurrentFilterLabelIsYellowAndTheOthersWhite) {
     Settings s;
     s.lines = {Line(1, "m", "l", 9, 9)};
     Open(s);
-    auto label = [](const char* name) {
-        return GameObject::Create(name)->AddComponent<TextMesh>();
-    };
+    auto label = [](const char* name) { return GameObject::Create(name)->AddComponent<TextMesh>(); };
     deck->kTextAll = label("All");
     deck->kTextByPet = label("Pet");
     deck->FilterByPet();

@@ -13,10 +13,11 @@ protected:
     void OpenTen(bool management = true) {
         Settings s;
         s.management = management;
-        s.lines = {Line(1, "m", "l", 50, 50),     Line(2, "f", "w", 40, 40),     Line(3, "m", "a", 45, 45, 40),
-                   Line(4, "m", "f", 30, 30, 80), Line(5, "m", "i", 60, 60),     Line(6, "m", "p", 20, 20),
-                   Line(7, "s", "l1", 3, 3),      Line(8, "s", "all5", 2, 2),    Line(9, "b", "bkvn", 5, 5, 1, 2),
-                   Line(10, "b", "bkcs", 7, 7, 1, 0)};
+        s.lines = {Line(1, "m", "l", 50, 50),        Line(2, "f", "w", 40, 40),
+                   Line(3, "m", "a", 45, 45, 40),    Line(4, "m", "f", 30, 30, 80),
+                   Line(5, "m", "i", 60, 60),        Line(6, "m", "p", 20, 20),
+                   Line(7, "s", "l1", 3, 3),         Line(8, "s", "all5", 2, 2),
+                   Line(9, "b", "bkvn", 5, 5, 1, 2), Line(10, "b", "bkcs", 7, 7, 1, 0)};
         Open(s);
     }
     void MarkNew(std::vector<int> ids) {
@@ -90,8 +91,10 @@ TEST_F(FiltersTest, TheForcedTwinKeepsTheFilterAndShowsSpentBlackCards) {
         int filter;
         Ids ids;
     } cases[] = {
-        {Deck::kByBlacks, {10, 9}}, {Deck::kBySpecials, {8, 7}}, {Deck::kByPet, {5, 1, 2, 6}},
-        {Deck::kByExp, {5, 1, 3, 2, 4, 6}}, {Deck::kByAcqua, {2}}, {Deck::kNone, kAll}, {Deck::kAll, kAll},
+        {Deck::kByBlacks, {10, 9}},   {Deck::kBySpecials, {8, 7}},
+        {Deck::kByPet, {5, 1, 2, 6}}, {Deck::kByExp, {5, 1, 3, 2, 4, 6}},
+        {Deck::kByAcqua, {2}},        {Deck::kNone, kAll},
+        {Deck::kAll, kAll},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.filter);

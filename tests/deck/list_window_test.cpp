@@ -1,6 +1,8 @@
 // The deck list's window of rows: how many rows and card objects exist for a list and a scroll position,
 // and what a card in a slot looks like after it left the view and came back.
+#include "core/game_loading.h"
 #include "deck_fixture.h"
+#include "dungeon/dungeon_menu.h"
 
 namespace {
 
@@ -74,6 +76,19 @@ TEST_F(ListWindowTest, OneRowScrollMovesOneRowAndScrollingBackRemakesTheCard) {
     EXPECT_EQ(CardOf(6), nullptr);
 }
 
+TEST_F(ListWindowTest, AJumpPastTheWindowLeavesCardsOnlyInsideIt) {
+    Settings s;
+    s.lines = Animals(20);
+    Open(s);
+    ScrollTo(12);  // every active row leaves at once
+    EXPECT_EQ(VisibleIds(), std::vector<int>({13, 14, 15, 16, 17}));
+    int cards = 0;
+    for (const auto& item : deck->_allItems) cards += item._card ? 1 : 0;
+    EXPECT_EQ(cards, 5);
+    driver->Step(1);
+    EXPECT_EQ(LiveCards(), 5);
+}
+
 TEST_F(ListWindowTest, RefillingTwiceLeavesOnlyMaxVisibleRows) {
     Settings s;
     s.lines = Animals(12);
@@ -83,7 +98,8 @@ TEST_F(ListWindowTest, RefillingTwiceLeavesOnlyMaxVisibleRows) {
     deck->FilterByPet();
     driver->Step(2);  // destroyed rows go at the end of the frame
     int rows = 0;
-    area->contentContainer->Visit([&rows](GameObject* g) { rows += g->Name() == "Row" ? 1 : 0;
+    area->contentContainer->Visit([&rows](GameObject* g) {
+        rows += g->Name() == "Row" ? 1 : 0;
         return true;
     });
     EXPECT_EQ(rows, deck->_window.maxVisibleItems);
@@ -109,6 +125,33 @@ TEST_F(ListWindowTest, ACardOfAnUnknownFamilyLeavesItsRowEmpty) {
     Open(s);
     ASSERT_EQ(ListIds(), std::vector<int>({1, 2, 3}));
     EXPECT_EQ(VisibleIds(), std::vector<int>({1, 3}));
+}
+
+TEST_F(ListWindowTest, AFilterMissionListsItsTwoAnimalTypesAndEverySpecialAndBlackCard) {
+    auto mission = std::make_unique<KOTRIL_DungeonMenu::Mission>();
+    mission->_type = DungeonMissionType::kNormalFilterCard;
+    mission->_filterCardType1 = 2;
+    mission->_filterCardType2 = 5;
+    KOTRIL_DungeonMenu::SetCurrentMission(std::move(mission));
+    Settings s;
+    s.withLoading = true;
+    s.lines = {Line(1, "m", "l", 9, 9), Line(2, "m", "a", 8, 8),  Line(3, "m", "i", 7, 7),
+               Line(4, "m", "w", 6, 6), Line(5, "s", "l1", 3, 3), Line(6, "b", "bkvn", 2, 2, 1, 1)};
+    Open(s);
+    KOTRIL_DungeonMenu::SetCurrentMission(nullptr);
+    EXPECT_EQ(ListIds(), std::vector<int>({2, 3, 6, 5}));
+    auto* loading = deck_loading->GetComponent<KOTRIL_GameLoading>();
+    EXPECT_EQ(loading->CurrentSteps(), 6);
+}
+
+TEST_F(ListWindowTest, AnEmptyCollectionGivesAnEmptyListAndAFullBar) {
+    Settings s;
+    s.withLoading = true;
+    Open(s);
+    EXPECT_TRUE(deck->_allItems.empty());
+    EXPECT_EQ(deck->_window.firstCachedItem, 0);
+    EXPECT_TRUE(deck->_window.cachedContentItems.empty());
+    EXPECT_FLOAT_EQ(deck_loading->GetComponent<KOTRIL_GameLoading>()->BarValue(), 1);
 }
 
 }  // namespace

@@ -93,7 +93,10 @@ TEST_F(NewCardsTest, ABadReplyMarksNothingAndTheScreenWorks) {
     } cases[] = {
         {"no result element", R"(<other><card_id value="12"/></other>)", 200, {}},
         {"not XML", "Fatal error in line 3", 200, {}},
-        {"values that are not numbers", R"(<result><card_id value="x"/><card_id value="7"/></result>)", 200, {7}},
+        {"values that are not numbers",
+         R"(<result><card_id value="x"/><card_id value="7"/></result>)",
+         200,
+         {7}},
         {"an error code, then the ids", R"(<result><error id="-3"/><card_id value="7"/></result>)", 200, {7}},
         {"a server failure", "", 500, {}},
     };

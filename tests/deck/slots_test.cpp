@@ -85,7 +85,7 @@ TEST_F(SlotsTest, ScriptedDragsWriteTheHandOverAndARemovalTakesTheCardOut) {
 TEST_F(SlotsTest, AWrongFamilyOrAFarReleaseCancelsAndGivesTheCardBack) {
     OpenChoice();
     deck->FilterByAll();
-    DragToSlot(30, deck->_locatorAnimals[0]);  // a special card over an animal slot
+    DragToSlot(30, deck->_locatorAnimals[0]);   // a special card over an animal slot
     DragToSlot(12, deck->_locatorSpecials[0]);  // an animal over a special slot
     DragToSlot(7, deck->_locatorAnimals[2], {0, 1.5f, 0});
     EXPECT_EQ(Hand(), "");
@@ -118,6 +118,22 @@ TEST_F(SlotsTest, AfterAFilterChangeRemovingAnAnimalUncoversThatVeryCard) {
     EXPECT_FALSE(Covered(5));
     EXPECT_EQ(Hand(), "");
     for (int id : {12, 7, 3, 4, 6}) EXPECT_FALSE(Covered(id)) << id;
+}
+
+TEST_F(SlotsTest, ACardInASlotStaysUntouchableAfterABoxAndASwitchOff) {
+    OpenChoice();
+    DragToSlot(12, deck->_locatorAnimals[0]);
+    ASSERT_TRUE(Covered(12));
+    deck->ShowMessageBox(100, 5, "");
+    deck->HandleMessageBox_OnOK();
+    EXPECT_TRUE(Covered(12));
+    deck->Enabled(false);
+    deck->Enabled(true);
+    EXPECT_TRUE(Covered(12));
+    EXPECT_FALSE(Covered(7));
+    // The same card cannot go into a second slot.
+    DragToSlot(12, deck->_locatorAnimals[1]);
+    EXPECT_EQ(Hand(), "@12");
 }
 
 TEST_F(SlotsTest, ACardInASlotComesBackCoveredAfterScrollingAway) {
