@@ -314,11 +314,12 @@ TEST_F(DeckSale, OneSaleAtATimeAndTheDialogSellsTheCardItShows) {
     EXPECT_TRUE(ButtonOn(2));
 }
 
-TEST_F(DeckSale, ItalianEditionDestroysWithoutCoins) {
+TEST_F(DeckSale, ItalianEditionDestroysWithoutCoinsAlsoACardTheStoredDeckLacks) {
     Offline();
-    PlayerPrefs::SetString("user_deck", DeckXml({"3:1:1", "4:1:1"}));
+    const std::string stored = DeckXml({"3:1:1", "4:1:1"});
+    PlayerPrefs::SetString("user_deck", stored);
     Open(true);
-    PressDestroy(3);
+    PressDestroy(5);
     ASSERT_TRUE(RunUntil([&] { return deck->_messageBox != nullptr; }));
     auto* box = deck->_messageBox->GetComponent<KOTRIL_FormDoubleMessageBox>();
     ASSERT_NE(box, nullptr);
@@ -326,10 +327,11 @@ TEST_F(DeckSale, ItalianEditionDestroysWithoutCoins) {
     TapObject(deck->_messageBox->Find("OK"));
     ASSERT_NE(box->MessageBox(), nullptr);
     TapObject(box->MessageBox()->GetGameObject()->Find("OK"));
-    ASSERT_TRUE(RunUntil([&] { return !CardOf(3); }));
+    ASSERT_TRUE(RunUntil([&] { return !CardOf(5); }));
     Settle();
     EXPECT_EQ(PlayerPrefs::GetInt("coins", 0), 100);
-    EXPECT_EQ(DumpStoredDeck(PlayerPrefs::GetString("user_deck", "")), "4:1:10 count=1");
+    EXPECT_EQ(game->Player()->Deck().GetCardByID(5), nullptr);
+    EXPECT_EQ(PlayerPrefs::GetString("user_deck", ""), stored);
 }
 
 TEST_F(DeckSale, InfoButtonExplainsSpecialAndBlackTypes) {
