@@ -394,3 +394,18 @@ TEST_F(DeckSale, MatchStartSpendsTheSlotsSpecialsButNotAfterATransportFailure) {
         EXPECT_EQ(game->MatchId(), spent ? 345 : -1);
     }
 }
+
+TEST_F(DeckSale, OnlineSpecialSaleLeavesTheDeckSaveWithoutIt) {
+    server->Reply(Script("bazar_price.php"), "100", "text/plain");
+    server->Reply(Script("destroy_card.php"), "<result/>");
+    Open();
+    PressDestroy(30);
+    ConfirmSale();
+    ASSERT_TRUE(RunUntil([&] { return !FormsTo("deck_update.php").empty(); }));
+    const std::string saved = FormsTo("deck_update.php").back();
+    EXPECT_EQ(saved.find("@30@"), std::string::npos) << saved;
+    EXPECT_NE(saved.find("@40@"), std::string::npos) << saved;
+    EXPECT_NE(saved.find("count=7&"), std::string::npos) << saved;
+    EXPECT_EQ(game->Player()->Deck().GetCardByID(30), nullptr);
+    EXPECT_EQ(FormsTo("add_coins.php"), std::vector<std::string>{"user_id=9&coins=1"});
+}
