@@ -297,4 +297,36 @@ private:
     // A card reply had a line that did not read: its side cannot be laid out.
     bool _badPlayerReply = false;
     bool _badOpponentReply = false;
+
+    // ---- End of the match (game_arcade_end.cpp) ----
+public:
+    // The feed handlers: nothing in this game posts to a feed, so nothing calls them.
+    void HandleFaceookOnFeedOK();
+    void HandleFaceookOnFeedCancel();
+    void HandleFacebook_OnFeedError();
+    void Handle_SpecialCardCerberoDone();
+    void AddMatchWinnerOnLeaderboard();
+
+private:
+    void StepWaitResult();
+    void StepEndMatch();
+    void StepChooseCard();
+    void StepAddExp();
+    void CountersStep();
+    void StepArenaOutcome();
+    void StepCoins();
+    void ShowCoinTutorial();
+    void HandleTutorial_EndMatchFinished();
+    void HandleTutorial_CoinsFinished();
+    void HandleArenaLoss_OnOK();
+    // Starts the exit routine, once per match.
+    void StartExitToMainMenu();
+    Routine __exitToMainMenu();
+    Routine __checkBot();
+    Routine __wayOut();
+    static Routine __blackCardCounterAdd();
+    static Routine __decrementBlackCard(int id);
+    bool _exitStarted = false;
+    bool _wayOutStarted = false;
+    Ref<KOTRIL_FormMessageBox> _arenaLossBox;
 };
