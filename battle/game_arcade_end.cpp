@@ -25,6 +25,7 @@
 #include "platform/engine/log.h"
 #include "platform/engine/scene_manager.h"
 #include "platform/engine/time.h"
+#include "platform/formats/number.h"
 #include "platform/storage/player_prefs.h"
 #include "server/request.h"
 #include "server/server_control.h"
@@ -225,7 +226,7 @@ void KOTRIL_GameArcade::StepAddExp() {
         const bool succeeded = view->result() == KOTRIL_CardEntity::Result::kSuccessed;
         const float points = Rules::CardExperience(succeeded, Rules::Kind::Current().DungeonOrArena(),
                                                    Rules::ExpTuning::From(Tuning()));
-        Log::Info("Match end: " + _currentCardToAddExp->Name() + " gains " + std::to_string(points) +
+        Log::Info("Match end: " + _currentCardToAddExp->Name() + " gains " + Number::Write(points) +
                   " experience");
         view->AddExperience(points);
     }

@@ -1,0 +1,189 @@
+// The end of the match on a headless frame loop: the controller is put at state 81 with five built
+// player cards and the end-of-match objects, then stepped at 1/60 s.
+#include <gtest/gtest.h>
+
+#include "../server/server_fixture.h"
+#include "battle/game_arcade.h"
+#include "battle/game_end_objects.h"
+#include "battle/game_hud_parts.h"
+#include "battle/match_end_counters.h"
+#include "battle/match_end_offline.h"
+#include "cards/card_view_templates.h"
+#include "cards/card_wrapper_entity.h"
+#include "core/form_message_box.h"
+#include "core/game_properties.h"
+#include "core/italian.h"
+#include "core/screen_templates.h"
+#include "core/tutorial.h"
+#include "dungeon/dungeon_menu.h"
+#include "foundation/texts.h"
+#include "platform/engine/log.h"
+#include "platform/engine/scene_manager.h"
+#include "platform/headless/headless_touch.h"
+#include "platform/input/input.h"
+#include "platform/render/camera.h"
+#include "platform/toolkit/touch_item.h"
+#include "platform/toolkit/touch_manager.h"
+
+namespace {
+
+using State = KOTRIL_GameArcade::State;
+using Result = KOTRIL_CardEntity::Result;
+
+std::string AnimalLine(int id) {
+    return "@" + std::to_string(id) + "@m@4001@l@bear@bg_land@12@9@1@1@1@1@20@16@0@0@0@1";
+}
+
+// The stored offline deck: five animals and two black cards with 1 and 3 uses left.
+std::string StoredDeck() {
+    std::string cards;
+    for (int id = 101; id <= 105; ++id)
+        cards += "<card id=\"" + std::to_string(id) +
+                 "\" grender=\"m\" id_text=\"4001\" type=\"l\" animal_png=\"bear\" background_png=\"bg_land\" "
+                 "attack=\"12\" defense=\"9\" exp=\"1\" multi_exppet=\"1\" multi_expadult=\"1\" "
+                 "multi_expevolved=\"1\" att_max=\"20\" def_max=\"16\" exp_progress=\"0\" "
+                 "feeding_count_bread=\"0\" feeding_count_water=\"0\" digital=\"1\"/>";
+    for (auto [id, uses] : {std::pair{201, 1}, std::pair{202, 3}})
+        cards += "<card id=\"" + std::to_string(id) +
+                 "\" grender=\"b\" id_text=\"30103\" type=\"bkdb\" animal_png=\"none\" background_png=\"none\" "
+                 "attack=\"0\" defense=\"0\" exp=\"0\" multi_exppet=\"0\" multi_expadult=\"0\" "
+                 "multi_expevolved=\"0\" att_max=\"0\" def_max=\"0\" exp_progress=\"0\" feeding_count_bread=\"" +
+                 std::to_string(uses) + "\" feeding_count_water=\"0\" digital=\"1\"/>";
+    return "<result><deck><cards count=\"7\">" + cards + "</cards></deck></result>";
+}
+
+const char* const kAvatar =
+    "<result><avatar avatar_face=\"3\" avatar_sex=\"M\" avatar_win=\"0\" avatar_lose=\"0\" "
+    "avatar_draw=\"0\"/></result>";
+
+class MatchEnd : public ServerFixture {
+protected:
+    void SetUp() override {
+        ServerFixture::SetUp();
+        Input::Reset();
+        TouchManager::Reset();
+        KOTRIL_DungeonMenu::SetCurrentMission(nullptr);
+        KOTRIL_GameData::DUNGEONARENARESET = false;
+        auto* cam = GameObject::Create("Main Camera");
+        cam->transform.localPosition = {0, 0, -10};
+        cam->SetTag("MainCamera");
+        cam->AddComponent<Camera>();
+        KOTRIL_GameData::OFFLINE = true;
+        GameObject::Create("Texts")->AddComponent<Util_Texts>()->_forceUseDefaultLanguage = true;
+        driver->Step(1);
+        LogOn(57, "Marta");
+        SceneManager::Register("FakeMainMenu", [] {});
+        SceneManager::Register("FakeDungeonArena", [] {});
+        SceneManager::Register("FakeDungeonGame", [] {});
+        // Seen tutorials, so that only a test that clears them sees one.
+        PlayerPrefs::SetInt("_tutorial6", 1);
+        PlayerPrefs::SetInt("_tutorialCoins", 1);
+    }
+    void TearDown() override {
+        KOTRIL_DungeonMenu::SetCurrentMission(nullptr);
+        KOTRIL_GameData::OFFLINE = KOTRIL_GameData::DUNGEONMODE = KOTRIL_GameData::ARENAMODE = false;
+        ServerFixture::TearDown();
+        Input::Reset();
+        TouchManager::Reset();
+    }
+
+    // Offline: the stored deck and avatar, and the collection read from them.
+    void OfflineDeck() {
+        KOTRIL_GameData::OFFLINE = true;
+        PlayerPrefs::SetString("user_deck", StoredDeck());
+        PlayerPrefs::SetString("user_avatar", kAvatar);
+        KOTRIL_GameData::userDeck = StoredDeck();
+        control->Deck_Load("57");
+        ASSERT_TRUE(RunUntil([&] { return control->IsDeckLoaded(); }));
+    }
+
+    // The controller with the end objects and five built cards carrying the round marks.
+    void Match(int local, int remote, std::vector<Result> marks = std::vector<Result>(5, Result::kSuccessed)) {
+        auto* root = GameObject::Create("Game");
+        arcade = Ref<KOTRIL_GameArcade>(root->AddComponent<KOTRIL_GameArcade>());
+        arcade->_templatesMessageBox = ScreenTemplates::MessageBox();
+        arcade->_templateTutorial = ScreenTemplates::Tutorial();
+        arcade->_testWinSpecialCard = false;
+        GameEndObjects::Build(root);
+        // No tuning values: the controller stays in its first state until the test moves it.
+        driver->Step(1);
+        for (int i = 0; i < 5; ++i) {
+            GameObject* card = Instantiate(KOTRIL_CardViewTemplates::Animal(), root);
+            card->transform.localPosition = {-6.0f + 3.0f * static_cast<float>(i), -2, 0};
+            card->AddComponent<KOTRIL_CardWrapperEntity>();
+            auto* view = card->GetComponent<KOTRIL_CardEntity>();
+            auto record = std::make_shared<KOTRIL_CardProperties>();
+            record->InitFromString(AnimalLine(101 + i));
+            view->Create(record, true);
+            view->_result = marks[static_cast<std::size_t>(i)];
+            arcade->_playerCards.push_back(Ref<GameObject>(card));
+            arcade->_victoriesCard.push_back(marks[static_cast<std::size_t>(i)] == Result::kSuccessed);
+        }
+        driver->Step(5);
+        game->PointsLocal(local);
+        game->PointsRemote(remote);
+        arcade->_state = State::kShowResult;
+        // The tuning values last: with them the first state would start a match of its own.
+        GameObject::Create("Properties")->AddComponent<KOTRIL_GameProperties>();
+    }
+
+    bool RunToState(State s, int frames = 2400) {
+        return RunUntil([&] { return arcade && arcade->GetState() == s; }, frames);
+    }
+    bool RunToScene(const std::string& scene) {
+        return RunUntil([&] { return SceneManager::CurrentScene() == scene; }, 2400);
+    }
+    // Dismisses the tutorial pages until the overlay has gone.
+    bool DismissTutorial() {
+        for (int i = 0; i < 40 && GameObject::FindWithTag("Tutorial"); ++i) {
+            HeadlessTouch::Tap(*driver, "Tutorial");
+            driver->Step(30);
+        }
+        return !GameObject::FindWithTag("Tutorial");
+    }
+    int StoredUses(int id) { return KOTRIL_MatchEndOffline::CardUses(PlayerPrefs::GetString("user_deck"), id).value_or(-1); }
+    int StoredCount() { return KOTRIL_MatchEndOffline::CardCount(PlayerPrefs::GetString("user_deck")).value_or(-1); }
+    std::string Avatar(const char* name) {
+        return KOTRIL_MatchEndOffline::AvatarAttribute(PlayerPrefs::GetString("user_avatar"), name).value_or("-");
+    }
+    float QueuedExperience(int i) {
+        auto* view = arcade->_playerCards[static_cast<std::size_t>(i)]->GetComponent<KOTRIL_CardEntity>();
+        return view->Properties()->_expProgress;
+    }
+
+    Ref<KOTRIL_GameArcade> arcade;
+};
+
+TEST_F(MatchEnd, OfflineWinRunsTheEndStatesAndLeavesForTheMainMenu) {
+    OfflineDeck();
+    Match(3, 2, {Result::kSuccessed, Result::kFailed, Result::kSuccessed, Result::kFailed, Result::kSuccessed});
+    arcade->_blackCardUsed = {201, 202};
+    LogCapture log;
+    ASSERT_TRUE(RunToState(State::kExit));
+    const std::string trace = arcade->StateTrace();
+    ASSERT_TRUE(RunToScene("FakeMainMenu"));
+    // Each card: 84 85 86 87; no prize, no bot check offline, coins paid.
+    EXPECT_NE(trace.find("81 82 83 84 85 86 87 84 85 86 87 84 85 86 87 84 85 86 87 84 85 86 87 84 97 92 93 94 95 102"),
+              std::string::npos)
+        << trace;
+    // Winners of their round get 100 points, losers 40.
+    std::vector<std::string> gains;
+    for (const auto& line : log.Lines())
+        if (line.text.find(" gains ") != std::string::npos) gains.push_back(line.text.substr(line.text.find(" gains ")));
+    EXPECT_EQ(gains, (std::vector<std::string>{" gains 100 experience", " gains 40 experience", " gains 100 experience",
+                                               " gains 40 experience", " gains 100 experience"}));
+    auto* player = game->Player();
+    EXPECT_EQ(KOTRIL_MatchEndCounters::Dump(), "_special=1 blackCard=1 _wins=1 _zarvento=1 _matches=1 _tutorial6=1 _tutorialCoins=1");
+    EXPECT_EQ(Avatar("avatar_win"), "1");
+    EXPECT_EQ(Avatar("avatar_lose"), "0");
+    // One use left: the card is gone and the count falls; three uses: two remain.
+    EXPECT_EQ(StoredUses(201), -1);
+    EXPECT_EQ(StoredUses(202), 2);
+    EXPECT_EQ(StoredCount(), 6);
+    // The reloaded collection already shows it.
+    EXPECT_FALSE(player->Deck().GetCardByID(201));
+    ASSERT_TRUE(player->Deck().GetCardByID(202));
+    EXPECT_EQ(player->Deck().GetCardByID(202)->_feeding_count_bread, 2);
+}
+
+}  // namespace
