@@ -329,4 +329,50 @@ private:
     bool _exitStarted = false;
     bool _wayOutStarted = false;
     Ref<KOTRIL_FormMessageBox> _arenaLossBox;
+    // ---- Black effects, special cards and helper attacks: declared and defined by the effects code
+    // (game_arcade_effects.cpp, game_arcade_specials.cpp). ------------------------------------------------
+public:
+    using CardList = std::vector<Ref<GameObject>>;
+    using CardType = KOTRIL_CardProperties::AAcard_Type;
+
+    // The special cards among the side's extra cards (slots 6 to 9) that suit the current record.
+    CardList GetSpecialsByCard(CardRef propertiesCurrentCard, const CardList& cards,
+                               const std::vector<CardRef>& properties);
+    void IsUseAndSaveSpecialCard(const std::vector<CardRef>& properties, const CardList& cards,
+                                 const CardRef& propertiesCurrentCard, int checkcount, int index,
+                                 CardList& ret);
+    // The side's neighbours of round r of the same category that won, drew or have not played.
+    CardList ListHelpersCard(const CardList& card);
+    // A flight arrived: its power goes to the card's bonus attack and bonus defence.
+    void HandleOnEffectDone(GameObject* card, int power);
+    void TutorialSpecial();
+    void HandleTutorial_OnTutorialFinished_Tutorial1();
+    // Whether a special card of type `special` acts for a current card of category `current`.
+    static bool SpecialSuits(CardType current, CardType special);
+    // Cerbero cards and "renna" cards shrug off Veleno and the player's Involuzione.
+    static bool IsImmuneToBlack(const Ref<GameObject>& card);
+
+private:
+    // The two sides share the steps; an opponent's state is the player's state + 28.
+    State SideState(State playerState, bool player) const;
+    void StepOpeningCaos(bool player);
+    void StepCaosSpot(bool player);
+    void StepBlackCards(bool player);
+    void StepBlackEffect(State playerState, bool player);
+    void FireBlack(const Ref<GameObject>& card, bool player);
+    void MoveBlackIntoPlay(const Ref<GameObject>& card, const Ref<GameObject>& beside, int raise,
+                           bool player);
+    void MakeBlackSpot();
+    void DestroyBlackSpot();
+    void NotEffect(const Ref<GameObject>& card);
+    void StepSpecials(State playerState, bool player);
+    void StepHelpers(State playerState, bool player);
+    void AfterPlayerHelpers(bool player);
+    Routine __actionBlackCardCaosLocal();
+    Routine __actionBlackCardCaosRemote();
+    Routine __caos(bool player);
+    Routine __switchCards(Ref<GameObject> c1, Ref<GameObject> c2);
+    Routine __actionBlackCardPoisonLocal();
+    Routine __actionBlackCardPoisonRemote();
+    // ---- end of the effects block -----------------------------------------------------------------------
 };

@@ -143,6 +143,7 @@ void KOTRIL_GameArcade::StepEnd() {
             return;
         case State::kActionWaitSpecialCard:
             if (!GameEndObjects::IsPrizeDone(_objectSpecialCard.Get())) return;
+            TutorialSpecial();
             _state = State::kActionCheckBot;
             return;
         case State::kActionCheckBot:
@@ -430,6 +431,7 @@ void KOTRIL_GameArcade::HandleFacebook_OnFeedError() {
 }
 
 void KOTRIL_GameArcade::Handle_SpecialCardCerberoDone() {
+    TutorialSpecial();
     _state = State::kActionCheckBot;
 }
 

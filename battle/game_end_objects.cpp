@@ -2,11 +2,7 @@
 
 #include "battle/game_arcade.h"
 #include "battle/game_hud_parts.h"
-#if __has_include("battle/game_win_special_card.h")
 #include "battle/game_win_special_card.h"
-#define KOTRIL_HAS_PRIZE_POPUP 1
-#endif
-#include "cards/card_view_templates.h"
 #include "core/game_data.h"
 #include "core/loading_closing.h"
 #include "core/screen_templates.h"
@@ -147,7 +143,7 @@ void GameEndObjects::Build(GameObject* root) {
     BuildExperienceCaption(root, arcade);
     BindExitOverlay(root, arcade);
     arcade->_templatesAddCoinsPopup = CoinPopup(arcade);
-    arcade->_templatesWinSpecialCard = WinSpecialCard();
+    arcade->_templatesWinSpecialCard = KOTRIL_GameWinSpecialCard::Popup();
     arcade->_templatesBlackCardSpot = BlackCardSpot();
     arcade->_particleBlackCardNotEffect = NotEffectParticle();
     // The bot check runs only outside offline play.
@@ -167,23 +163,6 @@ Template GameEndObjects::CoinPopup(KOTRIL_GameArcade* arcade) {
                 target.Get());
         }
         return popup;
-    });
-}
-
-Template GameEndObjects::WinSpecialCard() {
-    return Template("WinSpecialCard", [](GameObject* parent) {
-        auto* root = GameObject::Create("WinSpecialCard", parent);
-        root->transform.localPosition = {0, 0, -2};
-        auto* veil = AddSprite(root, "PopupBackground", {9, 6.5f}, 90);
-        veil->color = Color(0, 0, 0, 0.7f);
-        veil->showLabel = false;
-        GameObject::Create("Card", root);
-#ifdef KOTRIL_HAS_PRIZE_POPUP
-        auto* popup = root->AddComponent<KOTRIL_GameWinSpecialCard>();
-        popup->_templatesCard = KOTRIL_CardViewTemplates::Special();
-#endif
-        root->SetActive(false);
-        return root;
     });
 }
 
@@ -221,10 +200,6 @@ Template GameEndObjects::NotEffectParticle() {
 
 bool GameEndObjects::IsPrizeDone(GameObject* popup) {
     if (!popup) return true;
-#ifdef KOTRIL_HAS_PRIZE_POPUP
     auto* prize = popup->GetComponent<KOTRIL_GameWinSpecialCard>();
     return !prize || prize->IsDone();
-#else
-    return true;
-#endif
 }

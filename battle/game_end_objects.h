@@ -14,7 +14,6 @@ public:
 
     // The templates Build hands to the controller.
     static Template CoinPopup(KOTRIL_GameArcade* arcade);
-    static Template WinSpecialCard();
     static Template BlackCardSpot();
     static Template NotEffectParticle();
 

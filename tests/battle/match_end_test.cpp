@@ -84,6 +84,7 @@ protected:
         // Seen tutorials, so that only a test that clears them sees one.
         PlayerPrefs::SetInt("_tutorial6", 1);
         PlayerPrefs::SetInt("_tutorialCoins", 1);
+        PlayerPrefs::SetInt("_tutorial7", 1);
     }
     void TearDown() override {
         KOTRIL_DungeonMenu::SetCurrentMission(nullptr);
@@ -335,9 +336,14 @@ TEST_F(MatchEnd, WonMatchPastTheCountShowsThePrize) {
     OfflineDeck();
     PlayerPrefs::SetInt("_special", 10);
     Match(3, 2);
-    ASSERT_TRUE(RunToState(State::kExit));
+    ASSERT_TRUE(RunToState(State::kExit)) << arcade->StateTrace();
     EXPECT_NE(arcade->StateTrace().find("84 88 90 97 92"), std::string::npos) << arcade->StateTrace();
     EXPECT_EQ(PlayerPrefs::GetInt("_special"), 0);
+    // The popup shows the prize, which the offline server access put in the stored deck.
+    GameObject* card = driver->Find("Game/WinSpecialCard/Card");
+    ASSERT_TRUE(card);
+    EXPECT_EQ(card->ChildCount(), 1u);
+    EXPECT_EQ(StoredCount(), 8);
 }
 
 TEST_F(MatchEnd, LostMatchNeverShowsThePrizeButStillCounts) {
