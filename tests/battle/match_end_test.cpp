@@ -2,6 +2,7 @@
 // player cards and the end-of-match objects, then stepped at 1/60 s.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 
 #include "../server/server_fixture.h"
@@ -303,6 +304,8 @@ TEST_F(OnlineMatchEnd, BotCardsGetTheOtherSideOfEachRound) {
         levels.push_back(std::to_string(p.ID()) + ":" + std::to_string(p.Experience()) + "/" +
                          std::to_string(static_cast<int>(p.ExpProgress())));
     }
+    // Two requests in flight may arrive in either order.
+    std::sort(levels.begin(), levels.end());
     // 10 points to a level, one level per call at most: the loser's 40 leaves 30, the winner's 100 leaves 90.
     EXPECT_EQ(levels, (std::vector<std::string>{"1:2/30", "2:2/90"}));
 }
