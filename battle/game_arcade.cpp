@@ -102,10 +102,11 @@ void KOTRIL_GameArcade::OnEnable() {
     C::OnGameGetInfoBattle.Add(this, &G::HandleServer_OnGameGetInfoBattle);
     C::OnGameGetInfoBattleError.Add(this, &G::HandleServer_OnGameGetInfoBattleError);
     C::OnGameBattleDownloadedPlayerCards.Add(this, &G::HandleServer_OnGameBattleDownloadedLocalCards);
-    C::OnGameBattleDownloadedPlayerCardsError.Add(this, &G::HandleServer_OnGameBattleDownloadedPlayerCardsError);
+    C::OnGameBattleDownloadedPlayerCardsError.Add(this,
+                                                  &G::HandleServer_OnGameBattleDownloadedPlayerCardsError);
     C::OnGameBattleDownloadedOpponentCards.Add(this, &G::HandleServer_OnGameBattleDownloadedRemoteCards);
-    C::OnGameBattleDownloadedOpponentCardsError.Add(this,
-                                                    &G::HandleServer_OnGameBattleDownloadedOpponentCardsError);
+    C::OnGameBattleDownloadedOpponentCardsError.Add(
+        this, &G::HandleServer_OnGameBattleDownloadedOpponentCardsError);
     C::OnGameBattleSaveResultMatch.Add(this, &G::HandleServer_OnGameBattleSaveResultMatch);
     C::OnGameBattleSaveResultMatchError.Add(this, &G::HandleServer_OnGameBattleSaveResultMatchError);
     C::OnGameGetSpecialCard.Add(this, &G::HandleServer_OnGameGetSpecialCard);
@@ -191,9 +192,9 @@ void KOTRIL_GameArcade::StepMain() {
                 _waiting -= Time::deltaTime;
                 return;
             }
-            if (server && data) server->Game_GetInfoBattle(std::to_string(data->MatchId()));
-            if (KOTRIL_GameLoading* loading = KOTRIL_GameLoading::Instance()) loading->NextSteps();
             _state = State::kGetIdOpponent;
+            if (KOTRIL_GameLoading* loading = KOTRIL_GameLoading::Instance()) loading->NextSteps();
+            if (server && data) server->Game_GetInfoBattle(std::to_string(data->MatchId()));
             return;
         }
         case State::kPrepareBattleGround:
@@ -224,11 +225,13 @@ void KOTRIL_GameArcade::StepMain() {
         case State::kGame:
             if (KOTRIL_GameData::DUNGEONMODE || KOTRIL_GameData::ARENAMODE) {
                 KOTRIL_MusicManager::Dungeon();
-                if (KOTRIL_ITALIAN::IsItalian()) Util_AudioManager::VolumeMusic(KOTRIL_MusicManager::kVolumeHall);
+                if (KOTRIL_ITALIAN::IsItalian())
+                    Util_AudioManager::VolumeMusic(KOTRIL_MusicManager::kVolumeHall);
             } else {
                 KOTRIL_MusicManager::Battle();
             }
-            _state = _blackCardsLocal.empty() ? State::kActionChooseCards : State::kActionCheckBlackCardCaosLocal;
+            _state =
+                _blackCardsLocal.empty() ? State::kActionChooseCards : State::kActionCheckBlackCardCaosLocal;
             return;
         case State::kActionChooseCards:
             if (Util_AudioManager::IsSfxPlay(kVoiceReady)) return;
@@ -492,19 +495,21 @@ void KOTRIL_GameArcade::HandleServer_OnGameGetInfoBattle(int user_id1, std::stri
     if (KOTRIL_GameData::ARENAMODE && KOTRIL_GameData::DungeonArenaCurrentEnemy &&
         KOTRIL_GameData::DungeonArenaCurrentEnemy->_data)
         data->PlayerRemoteName(KOTRIL_GameData::DungeonArenaCurrentEnemy->_data->_name);
-    if (KOTRIL_ServerControl* server = KOTRIL_ServerControl::Instance())
-        server->Game_GetCardsForBattlePlayer(std::to_string(data->MatchId()), std::to_string(data->IdPlayerLocal()));
+    // Offline the reply may come within the request: the state moves on first.
     _state = State::kDownloadCardPlayer;
+    if (KOTRIL_ServerControl* server = KOTRIL_ServerControl::Instance())
+        server->Game_GetCardsForBattlePlayer(std::to_string(data->MatchId()),
+                                             std::to_string(data->IdPlayerLocal()));
 }
 
 void KOTRIL_GameArcade::HandleServer_OnGameBattleDownloadedLocalCards(std::string args) {
     GameDeck_AddLocalCards(std::move(args));
+    _state = State::kDownloadCardOpponent;
     if (KOTRIL_GameData* data = KOTRIL_GameData::Instance()) {
         if (KOTRIL_ServerControl* server = KOTRIL_ServerControl::Instance())
             server->Game_GetCardsForBattleOpponent(std::to_string(data->MatchId()),
                                                    std::to_string(data->IdPlayerRemote()));
     }
-    _state = State::kDownloadCardOpponent;
 }
 
 void KOTRIL_GameArcade::HandleServer_OnGameBattleDownloadedRemoteCards(std::string args) {

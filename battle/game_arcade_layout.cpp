@@ -120,6 +120,9 @@ Routine KOTRIL_GameArcade::__createPlayerCards() {
         if (auto* w = made->GetComponent<KOTRIL_CardWrapperEntity>()) w->Create(record);
         co_await EndOfFrame();
         while (SkinLoading(card)) co_await EndOfFrame();
+        // The view finishes its own build in the same frame end, after this routine: let it go first,
+        // or it would take back the priority set below.
+        co_await EndOfFrame();
         if (!card) co_return;
 
         KOTRIL_CardEntity* view = card->GetComponent<KOTRIL_CardEntity>();
@@ -208,6 +211,9 @@ Routine KOTRIL_GameArcade::__createOpponentCards() {
         if (auto* w = made->GetComponent<KOTRIL_CardWrapperEntity>()) w->Create(record);
         co_await EndOfFrame();
         while (SkinLoading(card)) co_await EndOfFrame();
+        // The view finishes its own build in the same frame end, after this routine: let it go first,
+        // or it would take back the priority set below.
+        co_await EndOfFrame();
         if (!card) co_return;
 
         KOTRIL_CardEntity* view = card->GetComponent<KOTRIL_CardEntity>();
