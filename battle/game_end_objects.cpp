@@ -120,34 +120,32 @@ void BindExitOverlay(GameObject* root, KOTRIL_GameArcade* arcade) {
         }
         overlay->SetActive(false);
         arcade->_loadingToMainMenu = Ref<GameObject>(overlay);
+        Ref<KOTRIL_GameArcade> target(arcade);
+        doors->_finishedEvent.AddListener(
+            [target] {
+                if (target) target->HandleLoadingToMainMenu_Finished();
+            },
+            arcade);
     }
-    Ref<KOTRIL_GameArcade> target(arcade);
-    doors->_finishedEvent.AddListener(
-        [target] {
-            if (target) target->HandleLoadingToMainMenu_Finished();
-        },
-        arcade);
 }
 
 }  // namespace
 
 void GameEndObjects::Build(GameObject* root) {
-    auto* arcade = root ? root->GetComponent<KOTRIL_GameArcade>() : nullptr;
+    auto* arcade = root ? root->GetComponentInChildren<KOTRIL_GameArcade>(true) : nullptr;
     if (!arcade) {
-        Log::Error("GameEndObjects: the scene root carries no match controller");
+        Log::Error("GameEndObjects: the scene holds no match controller");
         return;
     }
     BuildSkipButtons(root, arcade);
     BuildShareAndContinue(root, arcade);
     BuildCoinCounter(root, arcade);
-    BuildExperienceCaption(root, arcade);
+    BuildExperienceCaption(arcade->GetGameObject(), arcade);
     BindExitOverlay(root, arcade);
     arcade->_templatesAddCoinsPopup = CoinPopup(arcade);
     arcade->_templatesWinSpecialCard = KOTRIL_GameWinSpecialCard::Popup();
     arcade->_templatesBlackCardSpot = BlackCardSpot();
     arcade->_particleBlackCardNotEffect = NotEffectParticle();
-    // The bot check runs only outside offline play.
-    arcade->_checkBot = true;
 }
 
 Template GameEndObjects::CoinPopup(KOTRIL_GameArcade* arcade) {

@@ -113,6 +113,7 @@ protected:
         arcade->_templatesMessageBox = ScreenTemplates::MessageBox();
         arcade->_templateTutorial = ScreenTemplates::Tutorial();
         arcade->_testWinSpecialCard = false;
+        arcade->_checkBot = true;
         GameEndObjects::Build(root);
         // No tuning values: the controller stays in its first state until the test moves it.
         driver->Step(1);
