@@ -528,6 +528,7 @@ Routine KOTRIL_GameArcade::__exitToMainMenu() {
     if (_loadingToMainMenu) _loadingToMainMenu->SetActive(true);
     _state = State::kExit;
     KOTRIL_MatchEndCounters::MarkLeaving(_checkTutorial);
+    Log::Info("Match end: stored " + KOTRIL_MatchEndCounters::Dump());
 }
 
 Routine KOTRIL_GameArcade::__decrementBlackCard(int id) {
