@@ -9,10 +9,10 @@
 #include "cards/card_wrapper_entity.h"
 #include "core/records/card_properties.h"
 #include "foundation/audio_manager.h"
-#include "foundation/debug_console.h"
 #include "foundation/tween_move.h"
 #include "foundation/tween_scale.h"
 #include "platform/engine/game_object.h"
+#include "platform/engine/log.h"
 #include "platform/engine/time.h"
 #include "platform/render/drawable.h"
 #include "platform/toolkit/sprite.h"
@@ -114,9 +114,9 @@ void KOTRIL_GameArcade::FireBlack(const Ref<GameObject>& card, bool player) {
         if (v && v->Properties()) _blackCardUsed.push_back(v->Properties()->ID());
     }
     _currentBlackCard = card;
-    DebugConsole::Log(std::string(player ? "Player" : "Opponent") + " black card " +
-                      std::to_string(static_cast<int>(TypeOf(card))) + " fires in round " +
-                      std::to_string(_currentCardIndex + 1));
+    Log::Info(std::string(player ? "Player" : "Opponent") + " black card " +
+              std::to_string(static_cast<int>(TypeOf(card))) + " fires in round " +
+              std::to_string(_currentCardIndex + 1));
 }
 
 void KOTRIL_GameArcade::MoveBlackIntoPlay(const Ref<GameObject>& card, const Ref<GameObject>& beside,
@@ -170,7 +170,7 @@ void KOTRIL_GameArcade::NotEffect(const Ref<GameObject>& card) {
             fx->transform.SetPosition(card ? card->transform.Position() : Vector3::Zero());
     }
     Util_AudioManager::Play("ErrorBlackCard");
-    DebugConsole::Log("Black card has no effect on an immune card");
+    Log::Info("Black card has no effect on an immune card");
 }
 
 // ---- the opening Caos (states 18, 19, 21, 49) --------------------------------------------------------

@@ -7,8 +7,8 @@
 #include "cards/card_wrapper_entity.h"
 #include "core/records/card_properties.h"
 #include "core/tutorial.h"
-#include "foundation/debug_console.h"
 #include "platform/engine/game_object.h"
+#include "platform/engine/log.h"
 #include "platform/engine/time.h"
 #include "platform/storage/player_prefs.h"
 #include "platform/toolkit/text_mesh.h"
@@ -147,9 +147,9 @@ void KOTRIL_GameArcade::StepSpecials(State base, bool player) {
                 v->AnimateRotate(player ? AboutZ(0) : CardRotation::Identity());
             else
                 w->Turn(CardRotation::Identity());
-            DebugConsole::Log(std::string(player ? "Player" : "Opponent") + " special card " +
-                              std::to_string(static_cast<int>(v->Type())) + " acts in round " +
-                              std::to_string(_currentCardIndex + 1));
+            Log::Info(std::string(player ? "Player" : "Opponent") + " special card " +
+                      std::to_string(static_cast<int>(v->Type())) + " acts in round " +
+                      std::to_string(_currentCardIndex + 1));
             next(S::kActionMoveSpecialPlayer);
             return;
         }

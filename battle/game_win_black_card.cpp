@@ -4,9 +4,9 @@
 #include "cards/card_view_templates.h"
 #include "core/game_data.h"
 #include "foundation/audio_manager.h"
-#include "foundation/debug_console.h"
 #include "foundation/tween_scale.h"
 #include "platform/engine/game_object.h"
+#include "platform/engine/log.h"
 #include "platform/toolkit/sprite.h"
 #include "server/server_callback.h"
 #include "server/server_control.h"
@@ -61,7 +61,7 @@ void KOTRIL_GameWinBlackCard::Start() {
     if (id < 0) {
         // Nobody logged on: the request would not be sent, and the match must not wait for it.
         _pending = false;
-        DebugConsole::LogWarning("Black card prize: no player logged on, no prize");
+        Log::Warning("Black card prize: no player logged on, no prize");
         _state = State::kDone;
         return;
     }
@@ -70,13 +70,13 @@ void KOTRIL_GameWinBlackCard::Start() {
 
 void KOTRIL_GameWinBlackCard::HandleServer_OnGameGetBlackCard(std::string args) {
     if (!_pending) {
-        DebugConsole::Log("Black card prize not asked for here: ignored");
+        Log::Info("Black card prize not asked for here: ignored");
         return;
     }
     _pending = false;
     auto record = std::make_shared<KOTRIL_CardProperties>();
     if (record->InitFromString(args) < 0) {
-        DebugConsole::LogError("Black card prize line does not read: " + args);
+        Log::Error("Black card prize line does not read: " + args);
         _state = State::kDone;
         return;
     }
@@ -102,7 +102,7 @@ void KOTRIL_GameWinBlackCard::HandleServer_OnGameGetBlackCard(std::string args) 
 void KOTRIL_GameWinBlackCard::HandleServer_OnGameGetBlackCardError(std::string error) {
     if (!_pending) return;
     _pending = false;
-    DebugConsole::LogError("Black card prize failed: " + error);
+    Log::Error("Black card prize failed: " + error);
     _state = State::kDone;
 }
 

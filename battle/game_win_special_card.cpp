@@ -4,9 +4,9 @@
 #include "cards/card_view_templates.h"
 #include "core/game_data.h"
 #include "foundation/audio_manager.h"
-#include "foundation/debug_console.h"
 #include "foundation/tween_scale.h"
 #include "platform/engine/game_object.h"
+#include "platform/engine/log.h"
 #include "platform/toolkit/sprite.h"
 #include "server/server_callback.h"
 #include "server/server_control.h"
@@ -64,7 +64,7 @@ void KOTRIL_GameWinSpecialCard::Start() {
     if (id < 0) {
         // Nobody logged on: the request would not be sent, and the match must not wait for it.
         _pending = false;
-        DebugConsole::LogWarning("Special card prize: no player logged on, no prize");
+        Log::Warning("Special card prize: no player logged on, no prize");
         _state = State::kDone;
         return;
     }
@@ -73,13 +73,13 @@ void KOTRIL_GameWinSpecialCard::Start() {
 
 void KOTRIL_GameWinSpecialCard::HandleServer_OnGameGetSpecialCard(std::string args) {
     if (!_pending) {
-        DebugConsole::Log("Special card prize not asked for here: ignored");
+        Log::Info("Special card prize not asked for here: ignored");
         return;
     }
     _pending = false;
     auto record = std::make_shared<KOTRIL_CardProperties>();
     if (record->InitFromString(args) < 0) {
-        DebugConsole::LogError("Special card prize line does not read: " + args);
+        Log::Error("Special card prize line does not read: " + args);
         _state = State::kDone;
         return;
     }
@@ -105,7 +105,7 @@ void KOTRIL_GameWinSpecialCard::HandleServer_OnGameGetSpecialCard(std::string ar
 void KOTRIL_GameWinSpecialCard::HandleServer_OnGameGetSpecialCardError(std::string error) {
     if (!_pending) return;
     _pending = false;
-    DebugConsole::LogError("Special card prize failed: " + error);
+    Log::Error("Special card prize failed: " + error);
     _state = State::kDone;
 }
 

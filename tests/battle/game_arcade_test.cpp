@@ -33,8 +33,11 @@ protected:
 
 TEST_F(GameArcade, OnlineMatchPlaysFiveRoundsAndSavesTheResult) {
     // Powers (attack + defence) / 2: mine 10 6 8 4 7, theirs 8 9 8 5 3: win, loss, draw, loss, win.
-    OnlineMatch({Line(11, 10, 10), Line(12, 6, 6), Line(13, 8, 8), Line(14, 4, 4), Line(15, 7, 7)},
-                {Line(21, 8, 8), Line(22, 9, 9), Line(23, 8, 8), Line(24, 5, 5), Line(25, 3, 3)});
+    // Neighbours of different categories, so no helper attacks.
+    OnlineMatch({Line(11, 10, 10, 'l'), Line(12, 6, 6, 'a'), Line(13, 8, 8, 'w'), Line(14, 4, 4, 'f'),
+                 Line(15, 7, 7, 'i')},
+                {Line(21, 8, 8, 'l'), Line(22, 9, 9, 'a'), Line(23, 8, 8, 'w'), Line(24, 5, 5, 'f'),
+                 Line(25, 3, 3, 'i')});
     Build();
     ASSERT_TRUE(RunTo(State::kShowResult, 90)) << arcade->StateTrace();
 
@@ -63,7 +66,7 @@ TEST_F(GameArcade, OfflineMatchFromTheHandOverEndsInTheResultAndLogsIt) {
     LogCapture log;
     Random::Seed(3);
     std::vector<std::string> mine;
-    for (int i = 0; i < 5; ++i) mine.push_back(Line(31 + i, 9, 9));
+    for (int i = 0; i < 5; ++i) mine.push_back(Line(31 + i, 9, 9, "lawfi"[i]));
     PlayerPrefs::SetString("_offline_cards", Lines(mine));
     PlayerPrefs::SetInt("_remoteID", 101);
     game->MatchId(-1);

@@ -2,7 +2,10 @@
 #include <algorithm>
 #include <functional>
 
+#include "core/screen_templates.h"
+#include "core/tutorial.h"
 #include "match_effects_fixture.h"
+#include "platform/toolkit/text_mesh.h"
 
 namespace {
 
@@ -108,7 +111,13 @@ TEST_F(MatchEffects, EachEffectFiresOnceInItsRoundWithItsResult) {
              for (int slot = 1; slot <= 5; ++slot) EXPECT_EQ(f.DealtView(true, slot)->AdditionalAttack(), -3);
          }},
         {"player Zombie", true, Black(107, "bkzb", -2), S::kActionWaitingBlacksCardPlayer_Zombie, 4, 4,
-         [](MatchEffectsFixture& f) { EXPECT_EQ(f.DealtView(false, 5)->Attack(), 8 - 2); }},
+         [](MatchEffectsFixture& f) {
+             EXPECT_EQ(f.DealtView(false, 5)->Attack(), 8 - 2);
+             // The attacker played round 1: its mark is hidden before it attacks.
+             KOTRIL_CardEntity* first = f.DealtView(true, 1);
+             EXPECT_EQ(first->result(), KOTRIL_CardEntity::Result::kSuccessed);
+             EXPECT_FALSE(first->_objectSuccessed->ActiveSelf());
+         }},
         {"opponent Zombie", false, Black(207, "bkzb", -2), S::kActionWaitingBlacksCardOpponent_Zombie, 4, 4,
          [](MatchEffectsFixture& f) { EXPECT_EQ(f.DealtView(true, 5)->Attack(), 9 - 2); }},
     };
@@ -320,6 +329,48 @@ TEST(MatchSpecials, SuitTableByCategoryAndType) {
         EXPECT_EQ(KOTRIL_GameArcade::SpecialSuits(static_cast<T>(c.current), static_cast<T>(c.special)),
                   c.suits)
             << c.current << " with " << c.special;
+}
+
+TEST_F(MatchEffects, TwoCaosCardsOfThePlayerFireOnlyTheFirst) {
+    Start(With(kPlayer, {Black(101, "bkcs", 0), Black(109, "bkcs", 0)}), kOpponent);
+    ASSERT_TRUE(RunUntil(S::kActionAttack, 1));
+    EXPECT_EQ(RoundsOf(S::kActionWaitingBlacksCardPlayer_Caos), std::vector<int>{0});
+    ASSERT_EQ(arcade->_blackCardsLocal.size(), 1u);
+    EXPECT_EQ(View(arcade->_blackCardsLocal[0])->Properties()->ID(), 109);
+    EXPECT_EQ(arcade->_blackCardUsed, std::vector<int>{101});
+}
+
+TEST_F(MatchEffects, AnOpponentsSecondCaosSwapsThePlayersCardsAgainInTheFirstRound) {
+    Start(With(kPlayer, {Black(100, "bkzb", 0)}),
+          With(kOpponent, {Black(201, "bkcs", 0), Black(202, "bkcs", 0)}));
+    ASSERT_TRUE(RunUntil(S::kActionAttack, 0));
+    EXPECT_EQ(RoundsOf(S::kActionWaitingBlacksCardOpponent_Caos), (std::vector<int>{0, 0}));
+    EXPECT_EQ(RoundsOf(S::kActionWaitingCards), (std::vector<int>{0, 0}));
+    EXPECT_EQ(Order(true), "0 1 2 3 4 5");  // the same two exchanges twice
+    EXPECT_TRUE(arcade->_blackCardsRemote.empty());
+}
+
+TEST_F(MatchEffects, TheSpecialCardTutorialShowsOnceAndHoldsTheMatch) {
+    Start(kPlayer, kOpponent);
+    arcade->_templateTutorial = ScreenTemplates::Tutorial();
+    ASSERT_TRUE(RunUntil(S::kActionChooseCards, 0));
+    arcade->TutorialSpecial();
+    ASSERT_TRUE(arcade->_tutorial);
+    auto* tutorial = arcade->_tutorial->GetComponent<KOTRIL_Tutorial>();
+    ASSERT_NE(tutorial, nullptr);
+    for (int i = 0; i < 600 && !tutorial->HandShown(); ++i) Step();
+    bool shown = false;
+    for (TextMesh* t : arcade->_tutorial->GetComponentsInChildren<TextMesh>(true))
+        shown = shown || t->Text() == Util_Texts::getText(3070);
+    EXPECT_TRUE(shown);
+    EXPECT_EQ(PlayerPrefs::GetInt("_tutorial7", 0), 1);
+    EXPECT_EQ(arcade->GetState(), S::kActionChooseCards);  // held while the overlay is up
+    tutorial->OnTutorialFinished.Raise();
+    EXPECT_FALSE(arcade->_tutorial);
+    Step();
+    EXPECT_NE(arcade->GetState(), S::kActionChooseCards);
+    arcade->TutorialSpecial();
+    EXPECT_FALSE(arcade->_tutorial);  // shown once
 }
 
 }  // namespace
