@@ -328,7 +328,6 @@ private:
     static Routine __decrementBlackCard(int id);
     bool _exitStarted = false;
     bool _wayOutStarted = false;
-    Ref<KOTRIL_FormMessageBox> _arenaLossBox;
     // ---- Black effects, special cards and helper attacks: declared and defined by the effects code
     // (game_arcade_effects.cpp, game_arcade_specials.cpp). ------------------------------------------------
 public:

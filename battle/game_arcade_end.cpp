@@ -283,7 +283,6 @@ void KOTRIL_GameArcade::StepArenaOutcome() {
         return;
     }
     _messageBox = Ref<GameObject>(o);
-    _arenaLossBox = Ref<KOTRIL_FormMessageBox>(box);
     o->SetActive(true);
     box->setCaption("");
     box->setText(Util_Texts::getText(30318));
@@ -295,7 +294,6 @@ void KOTRIL_GameArcade::HandleArenaLoss_OnOK() {
     _state = State::kActionCheckCoins;
     if (_messageBox) Object::Destroy(_messageBox.Get());
     _messageBox.Reset();
-    _arenaLossBox.Reset();
 }
 
 void KOTRIL_GameArcade::StepCoins() {

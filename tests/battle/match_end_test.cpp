@@ -175,8 +175,14 @@ TEST_F(MatchEnd, OfflineWinRunsTheEndStatesAndLeavesForTheMainMenu) {
           {Result::kSuccessed, Result::kFailed, Result::kSuccessed, Result::kFailed, Result::kSuccessed});
     arcade->_blackCardUsed = {201, 202};
     LogCapture log;
+    GameObject* coins = driver->Find("Game/Gui");
+    ASSERT_TRUE(coins);
+    const float hiddenY = coins->transform.localPosition.y;
     ASSERT_TRUE(RunToState(State::kExit));
     const std::string trace = arcade->StateTrace();
+    // The coin counter slid in from above the screen when the coins were paid.
+    EXPECT_GT(hiddenY, 5.5f);
+    EXPECT_NEAR(coins->transform.localPosition.y, 4.3f, 0.01f);
     ASSERT_TRUE(RunToScene("FakeMainMenu"));
     // Each card: 84 85 86 87; no prize, no bot check offline, coins paid.
     EXPECT_NE(
