@@ -1,9 +1,10 @@
 // The deck screens from end to end, offline on a fresh data folder: the developer scene logs the player
 // on, the collection sells a card, the choice takes five animals, a special and a Veleno card into the
-// slots, and play leaves for the match.
+// slots, and play leaves for the match, which plays through and returns to the hall.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <pugixml.hpp>
 
 #include "app/scene_table.h"
 #include "battle/game_arcade.h"
@@ -76,6 +77,14 @@ protected:
     static bool StoredHas(int id) {
         return Stored().find(" " + std::to_string(id) + ":") != std::string::npos ||
                Stored().rfind(std::to_string(id) + ":", 0) == 0;
+    }
+    // The uses left of a stored black card; -1 when the stored deck lacks it.
+    static int StoredUses(int id) {
+        pugi::xml_document doc;
+        doc.load_string(PlayerPrefs::GetString("user_deck", "").c_str());
+        for (auto card : doc.child("result").child("deck").child("cards").children("card"))
+            if (card.attribute("id").as_int() == id) return card.attribute("feeding_count_bread").as_int(-1);
+        return -1;
     }
     void Tap(GameObject* g) {
         ASSERT_NE(g, nullptr);
@@ -247,4 +256,17 @@ TEST_F(DeckRoad, LogOnSellChooseAndPlay) {
     }
     ASSERT_EQ(arcade->GetState(), KOTRIL_GameArcade::State::kGame);
     EXPECT_EQ(arcade->_playerPropertiesCards.size(), 7u);
+
+    // 6. The match plays to its end and returns to the hall: the special stays spent, and the Veleno
+    // card, which fires in the first round, has one use less.
+    bool back = false;
+    for (int frame = 0; frame < 60 * 300 && !back; ++frame) {
+        if (frame % 30 == 29) driver->Press({5, 5});
+        driver->Step(1);
+        if (frame % 30 == 29) driver->Release({5, 5});
+        back = SceneManager::CurrentScene() == "FakeMainMenu";
+    }
+    ASSERT_TRUE(back);
+    EXPECT_FALSE(StoredHas(specialId));
+    EXPECT_EQ(StoredUses(velenoId), velenoUses - 1);
 }
