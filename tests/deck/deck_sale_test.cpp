@@ -364,10 +364,10 @@ TEST_F(DeckSale, InfoButtonExplainsSpecialAndBlackTypes) {
     EXPECT_EQ(deck->_messageBox.Get(), nullptr);
 }
 
-TEST_F(DeckSale, MatchStartSpendsTheSlotsSpecialsButNotAfterATransportFailure) {
+TEST_F(DeckSale, MatchStartSpendsTheSlotsSpecialsButNotAfterATransportFailureOrAnInvite) {
     SceneManager::Register("Choice", [this] { deck = DeckScene::Build(false); });
     server->Reply(Script("destroy_card.php"), "<result/>");
-    for (const char* start : {"-1", "345"}) {
+    for (const char* start : {"-1", "invite", "345"}) {
         SCOPED_TRACE(start);
         deck = nullptr;
         game->Player()->Deck().CreateDeck(Collection());
@@ -382,10 +382,14 @@ TEST_F(DeckSale, MatchStartSpendsTheSlotsSpecialsButNotAfterATransportFailure) {
         deck->_cardsToDelete = {game->Player()->Deck().GetCardByID(30),
                                 game->Player()->Deck().GetCardByID(40)};
         server->ClearRequests();
+        game->MatchId(-1);
         if (std::string(start) == "-1") KOTRIL_ServerCallback::CallCreateMatchError("cut");
-        KOTRIL_ServerCallback::CallCreateMatchStartGame(start);
+        if (std::string(start) == "invite")
+            KOTRIL_ServerCallback::CallCreateMatchInviteSent("88");  // the challenger's specials stay
+        else
+            KOTRIL_ServerCallback::CallCreateMatchStartGame(start);
         Settle(30);
-        const bool spent = std::string(start) != "-1";
+        const bool spent = std::string(start) == "345";
         EXPECT_EQ(FormsTo("destroy_card.php"),
                   spent ? std::vector<std::string>{"card_id=30"} : std::vector<std::string>{});
         EXPECT_EQ(game->Player()->Deck().GetCardByID(30) == nullptr, spent);
