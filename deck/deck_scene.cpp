@@ -33,6 +33,7 @@
 #include "platform/toolkit/sprite.h"
 #include "platform/toolkit/text_mesh.h"
 #include "platform/toolkit/touch_item.h"
+#include "server/server_callback.h"
 #include "server/server_commands.h"
 #include "server/server_commands_null.h"
 #include "server/server_control.h"
@@ -324,8 +325,15 @@ public:
 
 protected:
     void Start() override { StartRoutine(LogOn(Ref<TestDeckStarter>(this))); }
+    // The hall's coin counter would take the logon's balance; here nobody else is there to.
+    void OnEnable() override { KOTRIL_ServerCallback::OnGetCoins.Add(this, &TestDeckStarter::GotCoins); }
+    void OnDisable() override { KOTRIL_ServerCallback::OnGetCoins.Remove(this, &TestDeckStarter::GotCoins); }
 
 private:
+    void GotCoins(int coins) {
+        if (KOTRIL_GameData* game = KOTRIL_GameData::Instance()) game->Player()->Coins(coins);
+    }
+
     static int FirstHallPlayer() {
         auto doc = XmlDocument::Parse(Resources::LoadText("Xmls/hall").value_or(""));
         pugi::xml_node player = doc ? doc->Root().child("players").child("player") : pugi::xml_node();
