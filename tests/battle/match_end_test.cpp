@@ -423,6 +423,22 @@ TEST_F(MatchEnd, SkipWinInADungeonScoresFiveAndGivesUnplayedCardsTheLosersShare)
     ASSERT_TRUE(RunToScene("FakeDungeonGame"));
 }
 
+TEST_F(MatchEnd, LevelUpsInQuickSuccessionLeaveTheValuesAtTheirSize) {
+    Match(3, 2);
+    arcade->_state = State::kIdle;
+    auto* view = arcade->_playerCards[0]->GetComponent<KOTRIL_CardEntity>();
+    ASSERT_TRUE(RunUntil([&] { return static_cast<bool>(view->_objectPowerValue); }, 300));
+    const Vector3 rest = view->_objectPowerValue->GetTransform().localScale;
+    // Three blinks a few frames apart, as the experience bar's level-ups give them.
+    for (int i = 0; i < 3; ++i) {
+        view->ResetParameterToCardParameter();
+        driver->Step(8);
+    }
+    driver->Step(90);
+    EXPECT_FLOAT_EQ(view->_objectPowerValue->GetTransform().localScale.x, rest.x);
+    EXPECT_FLOAT_EQ(view->_objectPowerValue->GetTransform().localScale.y, rest.y);
+}
+
 TEST_F(MatchEnd, SkipButtonsOutsideTheDungeonOnlyHide) {
     Match(0, 0);
     arcade->HandleGame_SkipAndLose();
