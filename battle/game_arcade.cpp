@@ -379,11 +379,20 @@ void KOTRIL_GameArcade::Clash() {
 
 void KOTRIL_GameArcade::RestoreLentRecords() {
     if (_originalCardPropertiesLocal) {
-        if (KOTRIL_CardEntity* v = View(_currentCardLocal)) v->SetProperties(_originalCardPropertiesLocal);
+        if (KOTRIL_CardEntity* v = View(_currentCardLocal)) {
+            v->SetProperties(_originalCardPropertiesLocal);
+            v->SetAnimal(_originalCardPropertiesLocal, true);
+        }
         _originalCardPropertiesLocal.reset();
     }
     if (_originalCardPropertiesRemote) {
-        if (KOTRIL_CardEntity* v = View(_currentCardRemote)) v->SetProperties(_originalCardPropertiesRemote);
+        if (KOTRIL_CardEntity* v = View(_currentCardRemote)) {
+            // The opponent's card keeps the scale it has on the table.
+            const Vector3 scale = v->OriginalScale();
+            v->SetProperties(_originalCardPropertiesRemote);
+            v->SetAnimal(_originalCardPropertiesRemote, true);
+            v->OriginalScale(scale);
+        }
         _originalCardPropertiesRemote.reset();
     }
 }

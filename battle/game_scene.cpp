@@ -92,7 +92,7 @@ GameObject* Banner(GameObject* parent) {
     banner->transform.localScale = {0.45f, 0.45f, 1};
     auto* manager = banner->AddComponent<KOTRIL_BeatManager>();
     GameObject* lines = Child(banner, "Lines", {0, 0, 0});
-    auto* linesSprite = AddSprite(lines, "BeatLines", {42, 4.4f}, {1, 0.85f, 0.3f, 0}, 110);
+    auto* linesSprite = AddSprite(lines, "BeatLinesFill", {39.5f, 4.4f}, {1, 0.85f, 0.3f, 0}, 110);
     linesSprite->showLabel = false;
     lines->AddComponent<KOTRIL_BeatFX>();
     manager->_lines = lines;
@@ -211,12 +211,10 @@ KOTRIL_GameArcade* Build(bool cerbero) {
     cameraObject->transform.localPosition = {0, 0, -10};
     auto* camera = cameraObject->AddComponent<Camera>();
     camera->orthographicSize = 5;
-    camera->backgroundColor = {0.08f, 0.2f, 0.12f, 1};
+    camera->backgroundColor = {0.1f, 0.3f, 0.17f, 1};  // the table
     cameraObject->AddComponent<KOTRIL_VibrationCamera>()->_camera = cameraObject;
 
     GameObject* root = GameObject::Create(cerbero ? "GameCerbero" : "Game");
-    GameObject* table = Child(root, "Table", {0, 0, 5});
-    AddSprite(table, "Table", {40, 12}, {0.1f, 0.3f, 0.17f, 1}, -200)->showLabel = false;
 
     GameObject* hud = Child(root, "GameUI", {0, 0, 0});
     auto* ui = hud->AddComponent<KOTRIL_GameUI>();
@@ -226,7 +224,8 @@ KOTRIL_GameArcade* Build(bool cerbero) {
 
     GameObject* veil = Child(root, "GameBlackBackground", {0, 0, 0});
     veil->SetTag("GameBlackBackground");
-    AddSprite(veil, "Veil", {40, 12}, {0, 0, 0, 0}, 60)->showLabel = false;
+    // Just the view (16:9 at five units up): every pixel of it is blended while it shows.
+    AddSprite(veil, "Veil", {17.8f, 10}, {0, 0, 0, 0}, 60)->showLabel = false;
     veil->AddComponent<KOTRIL_GameBlackBackground>();
 
     GameObject* controllerObject = Child(root, "GameArcade", {0, 0, 0});

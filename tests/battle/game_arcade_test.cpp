@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "battle/beat_manager.h"
+#include "cards/card_wrapper_entity.h"
 #include "core/form_message_box.h"
 #include "core/tutorial.h"
 #include "dungeon/dungeon_game_data.h"
@@ -39,6 +40,12 @@ TEST_F(GameArcade, OnlineMatchPlaysFiveRoundsAndSavesTheResult) {
                 {Line(21, 8, 8, 'l'), Line(22, 9, 9, 'a'), Line(23, 8, 8, 'w'), Line(24, 5, 5, 'f'),
                  Line(25, 3, 3, 'i')});
     Build();
+    ASSERT_TRUE(RunTo(State::kGame)) << arcade->StateTrace();
+    std::vector<int> powers;
+    for (const auto* side : {&arcade->_playerCards, &arcade->_opponentCards})
+        for (const auto& card : *side)
+            powers.push_back(card->GetComponent<KOTRIL_CardWrapperEntity>()->Power());
+    EXPECT_EQ(powers, (std::vector<int>{10, 6, 8, 4, 7, 8, 9, 8, 5, 3}));
     ASSERT_TRUE(RunTo(State::kShowResult, 90)) << arcade->StateTrace();
 
     EXPECT_EQ(arcade->StateTrace(), PlainTrace());
@@ -142,7 +149,8 @@ TEST_F(GameArcade, ErrorBoxesStopTheMatchAndLeaveThroughTheExitOverlay) {
         {"save", [](MatchFixture&) { C::OnGameBattleSaveResultMatchError.Raise("s down"); }, "s down", 1},
         {"close", [](MatchFixture&) { C::OnGameCloseMatchError.Raise("c down"); }, "c down", 1},
         {"special", [](MatchFixture&) { C::OnGameGetSpecialCardError.Raise("x down"); }, "x down", 1},
-        {"ping", [](MatchFixture&) { KOTRIL_ServerPingWWW::OnPingError.Raise(); }, "Connessione assente!", 10},
+        {"ping", [](MatchFixture&) { KOTRIL_ServerPingWWW::OnPingError.Raise(); }, "Connessione assente!",
+         10},
         {"no Loc7",
          [](MatchFixture& f) {
              static_cast<GameArcade&>(f).arcade->_opponentLocators->Find("Loc7")->SetName("Gone");
