@@ -317,6 +317,17 @@ TEST_F(OnlineMatchEnd, BotCardsGetTheOtherSideOfEachRound) {
     EXPECT_EQ(levels, (std::vector<std::string>{"1:2/30", "2:2/90"}));
 }
 
+TEST_F(OnlineMatchEnd, ADeckThatDoesNotLoadDoesNotHoldTheExitUp) {
+    server->Reply(Script("check_bot.php"), "<result><bot value=\"false\"/></result>");
+    server->Hang(Script("deck.php"), 30.0, StoredDeck());
+    Match(3, 2);
+    LogCapture log;
+    // Plain frames: the hanging transfer is not waited for.
+    for (int i = 0; i < 4000 && !log.Contains("Match end: stored"); ++i) driver->Step(1);
+    EXPECT_EQ(arcade->GetState(), State::kExit);
+    EXPECT_TRUE(log.Contains("*** Errore caricamento DECK"));
+}
+
 TEST_F(MatchEnd, ContinuePressedAfterLeavingStartsTakesEachUseOffOnce) {
     OfflineDeck();
     Match(3, 2);
