@@ -22,6 +22,7 @@ constexpr const char* kLayer = "FormMessageBox";
 // The coin counter waits above the screen and slides down to its place when the coins are paid.
 constexpr float kCoinsHiddenY = 6.4f;
 constexpr float kCoinsShownY = 4.3f;
+constexpr float kCoinsX = 1.2f;
 
 Sprite* AddSprite(GameObject* g, const std::string& name, Vector2 size, int order) {
     auto* s = g->AddComponent<Sprite>();
@@ -83,11 +84,12 @@ void BuildShareAndContinue(GameObject* root, KOTRIL_GameArcade* arcade) {
 void BuildCoinCounter(GameObject* root, KOTRIL_GameArcade* arcade) {
     GameObject* gui = Instantiate(ScreenTemplates::CoinCounter(), root);
     if (!gui) return;
-    gui->transform.localPosition.y = kCoinsHiddenY;
+    // Top middle, clear of the two players' plates.
+    gui->transform.localPosition = {kCoinsX, kCoinsHiddenY, 0};
     auto* slide = gui->AddComponent<Util_TweenMoveY>();
     slide->Play({{kCoinsHiddenY, kCoinsShownY, 0.5f, 0, false}});
     slide->SetEnabled(false);
-    gui->transform.localPosition.y = kCoinsHiddenY;
+    gui->transform.localPosition.y = kCoinsHiddenY;  // Play took the first step already
     arcade->_templatesGuiCoins = Ref<GameObject>(gui);
 }
 

@@ -317,6 +317,17 @@ TEST_F(OnlineMatchEnd, BotCardsGetTheOtherSideOfEachRound) {
     EXPECT_EQ(levels, (std::vector<std::string>{"1:2/30", "2:2/90"}));
 }
 
+TEST_F(OnlineMatchEnd, ADeckThatDoesNotLoadDoesNotHoldTheExitUp) {
+    server->Reply(Script("check_bot.php"), "<result><bot value=\"false\"/></result>");
+    server->Hang(Script("deck.php"), 30.0, StoredDeck());
+    Match(3, 2);
+    LogCapture log;
+    // Plain frames: the hanging transfer is not waited for.
+    for (int i = 0; i < 4000 && !log.Contains("Match end: stored"); ++i) driver->Step(1);
+    EXPECT_EQ(arcade->GetState(), State::kExit);
+    EXPECT_TRUE(log.Contains("*** Errore caricamento DECK"));
+}
+
 TEST_F(MatchEnd, ContinuePressedAfterLeavingStartsTakesEachUseOffOnce) {
     OfflineDeck();
     Match(3, 2);
@@ -421,6 +432,22 @@ TEST_F(MatchEnd, SkipWinInADungeonScoresFiveAndGivesUnplayedCardsTheLosersShare)
     EXPECT_EQ(losersShare, 5u);
     EXPECT_EQ(PlayerPrefs::GetInt("57dungeonAvversariSconfitti"), 1);
     ASSERT_TRUE(RunToScene("FakeDungeonGame"));
+}
+
+TEST_F(MatchEnd, LevelUpsInQuickSuccessionLeaveTheValuesAtTheirSize) {
+    Match(3, 2);
+    arcade->_state = State::kIdle;
+    auto* view = arcade->_playerCards[0]->GetComponent<KOTRIL_CardEntity>();
+    ASSERT_TRUE(RunUntil([&] { return static_cast<bool>(view->_objectPowerValue); }, 300));
+    const Vector3 rest = view->_objectPowerValue->GetTransform().localScale;
+    // Three blinks a few frames apart, as the experience bar's level-ups give them.
+    for (int i = 0; i < 3; ++i) {
+        view->ResetParameterToCardParameter();
+        driver->Step(8);
+    }
+    driver->Step(90);
+    EXPECT_FLOAT_EQ(view->_objectPowerValue->GetTransform().localScale.x, rest.x);
+    EXPECT_FLOAT_EQ(view->_objectPowerValue->GetTransform().localScale.y, rest.y);
 }
 
 TEST_F(MatchEnd, SkipButtonsOutsideTheDungeonOnlyHide) {
