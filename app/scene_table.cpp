@@ -7,6 +7,7 @@
 #include "battle/game_scene.h"
 #include "battle/match_test_scene.h"
 #include "cards/card_view_scene.h"
+#include "deck/deck_scene.h"
 #include "foundation/library_test_scenes.h"
 #include "server/server_test_scenes.h"
 
@@ -29,6 +30,7 @@ void RegisterScenes() {
     ProfileTestScenes::Register();
     LoginTestScene::Register();
     KOTRIL_CardViewScene::Register();
+    DeckScene::Register();
     GameScene::Register();
     KOTRIL_MatchTestScene::Register();
 }

@@ -298,6 +298,36 @@ private:
     bool _badPlayerReply = false;
     bool _badOpponentReply = false;
 
+    // ---- End of the match (game_arcade_end.cpp) ----
+public:
+    // The feed handlers: nothing in this game posts to a feed, so nothing calls them.
+    void HandleFaceookOnFeedOK();
+    void HandleFaceookOnFeedCancel();
+    void HandleFacebook_OnFeedError();
+    void Handle_SpecialCardCerberoDone();
+    void AddMatchWinnerOnLeaderboard();
+
+private:
+    void StepWaitResult();
+    void StepEndMatch();
+    void StepChooseCard();
+    void StepAddExp();
+    void CountersStep();
+    void StepArenaOutcome();
+    void StepCoins();
+    void ShowCoinTutorial();
+    void HandleTutorial_EndMatchFinished();
+    void HandleTutorial_CoinsFinished();
+    void HandleArenaLoss_OnOK();
+    // Starts the exit routine, once per match.
+    void StartExitToMainMenu();
+    Routine __exitToMainMenu();
+    Routine __checkBot();
+    Routine __wayOut();
+    static Routine __blackCardCounterAdd();
+    static Routine __decrementBlackCard(int id);
+    bool _exitStarted = false;
+    bool _wayOutStarted = false;
     // ---- Black effects, special cards and helper attacks: declared and defined by the effects code
     // (game_arcade_effects.cpp, game_arcade_specials.cpp). ------------------------------------------------
 public:

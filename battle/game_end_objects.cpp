@@ -1,3 +1,205 @@
 #include "battle/game_end_objects.h"
 
-void GameEndObjects::Build(GameObject*) {}
+#include "battle/game_arcade.h"
+#include "battle/game_hud_parts.h"
+#include "battle/game_win_special_card.h"
+#include "core/game_data.h"
+#include "core/loading_closing.h"
+#include "core/screen_templates.h"
+#include "foundation/destroy_it.h"
+#include "foundation/tween_move.h"
+#include "platform/engine/log.h"
+#include "platform/toolkit/box_collider.h"
+#include "platform/toolkit/particle_emitter.h"
+#include "platform/toolkit/sprite.h"
+#include "platform/toolkit/text_mesh.h"
+#include "platform/toolkit/touch_item.h"
+#include "shop/add_coins_popup.h"
+
+namespace {
+
+constexpr const char* kLayer = "FormMessageBox";
+// The coin counter waits above the screen and slides down to its place when the coins are paid.
+constexpr float kCoinsHiddenY = 6.4f;
+constexpr float kCoinsShownY = 4.3f;
+constexpr float kCoinsX = 1.2f;
+
+Sprite* AddSprite(GameObject* g, const std::string& name, Vector2 size, int order) {
+    auto* s = g->AddComponent<Sprite>();
+    s->SetSprite("ui", name);
+    s->size = size;
+    s->sortingLayerName = kLayer;
+    s->sortingOrder = order;
+    return s;
+}
+
+TextMesh* AddLabel(GameObject* parent, const std::string& text, float size, int order) {
+    auto* g = GameObject::Create("Text", parent);
+    g->transform.localPosition = {0, 0, -0.1f};
+    auto* t = g->AddComponent<TextMesh>();
+    t->text = text;
+    t->characterSize = size;
+    t->sortingLayerName = kLayer;
+    t->sortingOrder = order;
+    return t;
+}
+
+// A button of the match screen: picture, collider, touch item and a label.
+TouchItem* AddButton(GameObject* parent, const std::string& name, Vector3 at, const std::string& label) {
+    auto* g = GameObject::Create(name, parent);
+    g->transform.localPosition = at;
+    AddSprite(g, "Button" + name, {2.4f, 0.8f}, 20);
+    g->AddComponent<BoxCollider>()->size = {2.4f, 0.8f, 0};
+    AddLabel(g, label, 0.3f, 21)->color = Color::Black();
+    return g->AddComponent<TouchItem>();
+}
+
+void BuildSkipButtons(GameObject* root, KOTRIL_GameArcade* arcade) {
+    TouchItem* win = AddButton(root, "SkipAndWin", {-7.2f, 4.3f, -1}, "Skip: win");
+    TouchItem* lose = AddButton(root, "SkipAndLose", {-4.6f, 4.3f, -1}, "Skip: lose");
+    win->OnClick.Add(arcade, &KOTRIL_GameArcade::HandleGame_SkipAndWin);
+    lose->OnClick.Add(arcade, &KOTRIL_GameArcade::HandleGame_SkipAndLose);
+    arcade->_skipAndWin = Ref<GameObject>(win->GetGameObject());
+    arcade->_skipAndLose = Ref<GameObject>(lose->GetGameObject());
+    // They act only in dungeon and arena matches; elsewhere they are not shown.
+    const bool shown = KOTRIL_GameData::DUNGEONMODE || KOTRIL_GameData::ARENAMODE;
+    win->GetGameObject()->SetActive(shown);
+    lose->GetGameObject()->SetActive(shown);
+}
+
+void BuildShareAndContinue(GameObject* root, KOTRIL_GameArcade* arcade) {
+    auto* holder = GameObject::Create("ShareAndContinue", root);
+    auto* buttons = GameObject::Create("Buttons", holder);
+    auto* component = buttons->AddComponent<KOTRIL_GameShareAndContinue>();
+    TouchItem* share = AddButton(buttons, "Share", {-1.5f, -4.2f, -1}, "Share");
+    TouchItem* next = AddButton(buttons, "Continue", {1.5f, -4.2f, -1}, "Continue");
+    share->OnClick.Add(arcade, &KOTRIL_GameArcade::CallShare);
+    next->OnClick.Add(arcade, &KOTRIL_GameArcade::CallContinue);
+    component->_itemShare = Ref<TouchItem>(share);
+    component->_itemContinue = Ref<TouchItem>(next);
+    holder->SetActive(false);
+    arcade->_templatesButtonsShareAndContinue = Ref<GameObject>(holder);
+}
+
+void BuildCoinCounter(GameObject* root, KOTRIL_GameArcade* arcade) {
+    GameObject* gui = Instantiate(ScreenTemplates::CoinCounter(), root);
+    if (!gui) return;
+    // Top middle, clear of the two players' plates.
+    gui->transform.localPosition = {kCoinsX, kCoinsHiddenY, 0};
+    auto* slide = gui->AddComponent<Util_TweenMoveY>();
+    slide->Play({{kCoinsHiddenY, kCoinsShownY, 0.5f, 0, false}});
+    slide->SetEnabled(false);
+    gui->transform.localPosition.y = kCoinsHiddenY;  // Play took the first step already
+    arcade->_templatesGuiCoins = Ref<GameObject>(gui);
+}
+
+void BuildExperienceCaption(GameObject* root, KOTRIL_GameArcade* arcade) {
+    auto* caption = GameObject::Create("PopupEsperienza", root);
+    caption->transform.localPosition = {0, 3.2f, -1};
+    AddLabel(caption, "EXP", 0.6f, 30)->color = Color(1, 0.85f, 0.2f, 1);
+    caption->AddComponent<KOTRIL_ResultExperience>();
+    caption->SetActive(false);
+    arcade->_objectResultTextExperience = Ref<GameObject>(caption);
+}
+
+void BindExitOverlay(GameObject* root, KOTRIL_GameArcade* arcade) {
+    KOTRIL_LoadingClosing* doors = arcade->_loadingToMainMenu
+                                       ? arcade->_loadingToMainMenu->GetComponent<KOTRIL_LoadingClosing>()
+                                       : nullptr;
+    if (!doors) {
+        auto* overlay = GameObject::Create("LoadingToMainMenu", root);
+        overlay->transform.localPosition = {0, 0, -5};
+        auto* backdrop = AddSprite(overlay, "Background", {40, 12}, 120);
+        backdrop->color = Color::Black();
+        backdrop->showLabel = false;
+        doors = overlay->AddComponent<KOTRIL_LoadingClosing>();
+        doors->_Background = Ref<Sprite>(backdrop);
+        for (const char* side : {"Left", "Right"}) {
+            auto* half = GameObject::Create(side, overlay);
+            Sprite* s = AddSprite(half, std::string("Door") + side, {4.5f, 10}, 121);
+            s->pivot = {side[0] == 'L' ? 1.0f : 0.0f, 0.5f};
+            (side[0] == 'L' ? doors->_Left : doors->_Right) = Ref<GameObject>(half);
+        }
+        overlay->SetActive(false);
+        arcade->_loadingToMainMenu = Ref<GameObject>(overlay);
+        Ref<KOTRIL_GameArcade> target(arcade);
+        doors->_finishedEvent.AddListener(
+            [target] {
+                if (target) target->HandleLoadingToMainMenu_Finished();
+            },
+            arcade);
+    }
+}
+
+}  // namespace
+
+void GameEndObjects::Build(GameObject* root) {
+    auto* arcade = root ? root->GetComponentInChildren<KOTRIL_GameArcade>(true) : nullptr;
+    if (!arcade) {
+        Log::Error("GameEndObjects: the scene holds no match controller");
+        return;
+    }
+    BuildSkipButtons(root, arcade);
+    BuildShareAndContinue(root, arcade);
+    BuildCoinCounter(root, arcade);
+    BuildExperienceCaption(arcade->GetGameObject(), arcade);
+    BindExitOverlay(root, arcade);
+    arcade->_templatesAddCoinsPopup = CoinPopup(arcade);
+    arcade->_templatesWinSpecialCard = KOTRIL_GameWinSpecialCard::Popup();
+    arcade->_templatesBlackCardSpot = BlackCardSpot();
+    arcade->_particleBlackCardNotEffect = NotEffectParticle();
+}
+
+Template GameEndObjects::CoinPopup(KOTRIL_GameArcade* arcade) {
+    Ref<KOTRIL_GameArcade> target(arcade);
+    return Template("AddCoinsPopup", [target](GameObject* parent) {
+        GameObject* popup = Instantiate(KOTRIL_AddCoinsPopup::PopupTemplate(), parent);
+        auto* coins = popup ? popup->GetComponent<KOTRIL_AddCoinsPopup>() : nullptr;
+        if (coins) {
+            coins->OnFinished.AddListener(
+                [target] {
+                    if (target) target->CrystalEarned();
+                },
+                target.Get());
+        }
+        return popup;
+    });
+}
+
+Template GameEndObjects::BlackCardSpot() {
+    return Template("BlackCardSpot", [](GameObject* parent) {
+        auto* spot = GameObject::Create("BlackCardSpot", parent);
+        auto* s = spot->AddComponent<Sprite>();
+        s->SetSprite("effects", "BlackCardSpot");
+        s->size = {3.2f, 3.2f};
+        s->color = Color(0.4f, 0, 0.6f, 0.6f);
+        s->showLabel = false;
+        s->sortingLayerName = "GameCard";
+        s->sortingOrder = 90;
+        return spot;
+    });
+}
+
+Template GameEndObjects::NotEffectParticle() {
+    return Template("BlackCardNotEffect", [](GameObject* parent) {
+        auto* burst = GameObject::Create("BlackCardNotEffect", parent);
+        auto* emitter = burst->AddComponent<ParticleEmitter>();
+        emitter->emitting = false;
+        emitter->lifetime = 0.8f;
+        emitter->speed = 2.5f;
+        emitter->particleSize = 0.15f;
+        emitter->color = Color(0.8f, 0.8f, 1, 1);
+        emitter->sortingLayerName = "GameCard";
+        emitter->sortingOrder = 130;
+        emitter->Emit(24);
+        // Gone once its particles have faded.
+        burst->AddComponent<Util_DestroyIt>()->Invoke("OnDestroyIt", 1.0f);
+        return burst;
+    });
+}
+
+bool GameEndObjects::IsPrizeDone(GameObject* popup) {
+    if (!popup) return true;
+    auto* prize = popup->GetComponent<KOTRIL_GameWinSpecialCard>();
+    return !prize || prize->IsDone();
+}

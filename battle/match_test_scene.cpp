@@ -160,8 +160,11 @@ Routine KOTRIL_MatchTestScene::__run() {
             }
     _chosen = chosen;
 
-    // Watched without a hand: the match's intro tutorial would wait for a tap for ever.
-    PlayerPrefs::SetInt("_tutorial5", 1);
+    // Watched without a hand: the match's tutorials (intro, end, special card, coins) would wait for a
+    // tap for ever.
+    for (const char* seen : {"_tutorial5", "_tutorial6", "_tutorial7", "_tutorialCoins"}) PlayerPrefs::SetInt(seen, 1);
+    // A won test match shows the special-card prize.
+    PlayerPrefs::SetInt("_special", 1000);
     const Opponent opponent = FirstHallPlayer();
     game->MatchId(-1);
     game->MatchCardsId(chosen);

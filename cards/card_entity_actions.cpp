@@ -2,6 +2,7 @@
 // attack, shakes, the centre-and-return of the match's end, and the flashes. Each is a routine of one
 // step per frame that waits for the end of the frame between steps.
 #include <algorithm>
+#include <set>
 
 #include "cards/card_entity.h"
 #include "core/game_properties.h"
@@ -24,6 +25,22 @@ constexpr Vector3 kZoomed{0.34f, 0.34f, 0.34f};
 constexpr Vector3 kActionRest{0.3f, 0.3f, 1};
 constexpr Vector3 kReduced{0.25f, 0.25f, 0.25f};
 constexpr Vector3 kCentred{0.7f, 0.7f, 0.5f};
+
+// Texts blinking now. A blink that started while another ran on the same text would take the grown
+// scale as its rest scale, and level-ups in quick succession would leave the text ever larger.
+std::set<const TextMesh*>& Blinking() {
+    static std::set<const TextMesh*> texts;
+    return texts;
+}
+
+// Marks a text as blinking for the life of the routine frame, also when the routine is cut short.
+struct BlinkMark {
+    const TextMesh* text;
+    explicit BlinkMark(const TextMesh* t) : text(t) { Blinking().insert(t); }
+    ~BlinkMark() { Blinking().erase(text); }
+    BlinkMark(const BlinkMark&) = delete;
+    BlinkMark& operator=(const BlinkMark&) = delete;
+};
 
 Vector3 LocalOf(const Ref<GameObject>& o) {
     return o ? o->transform.localPosition : Vector3{};
@@ -365,7 +382,8 @@ Routine KOTRIL_CardEntity::__blinkPower() {
 }
 
 Routine KOTRIL_CardEntity::__blinkExp(Ref<TextMesh> text) {
-    if (!text) co_return;
+    if (!text || Blinking().count(text.Get())) co_return;
+    BlinkMark mark(text.Get());
     const Vector3 s = text->GetTransform().localScale;
     const Vector3 big{1.5f * s.x, 1.5f * s.y, s.z};
     float t = 0;

@@ -1,38 +1,455 @@
-// Selling and destroying cards: stand-ins until the sale lands.
+// Selling and destroying cards: the question, the price, the sale dialog, the destroy request (offline:
+// the stored deck) and the card information of special and black cards.
+#include <pugixml.hpp>
+
+#include "cards/card_black_entity.h"
+#include "cards/card_entity.h"
+#include "cards/card_special_entity.h"
+#include "core/form_double_message_box.h"
+#include "core/form_message_box.h"
+#include "core/game_data.h"
+#include "core/gui.h"
+#include "core/italian.h"
 #include "deck/deck_controller.h"
+#include "deck/form_sell_message_box.h"
+#include "deck/sale_value.h"
+#include "foundation/audio_manager.h"
+#include "foundation/debug_console.h"
+#include "foundation/texts.h"
+#include "platform/engine/game_object.h"
+#include "platform/engine/log.h"
+#include "platform/formats/xml.h"
+#include "platform/toolkit/box_collider.h"
+#include "server/offline_deck.h"
+#include "server/request.h"
+#include "server/server_callback.h"
+#include "server/server_commands.h"
+#include "server/server_protocol.h"
+#include "server/urls.h"
+
+namespace {
+
+using Type = KOTRIL_CardProperties::AAcard_Type;
+using Grender = KOTRIL_CardProperties::AAcard_Grender;
+
+void ColliderOn(const Ref<GameObject>& button) {
+    if (!button) return;
+    if (auto* collider = button->GetComponent<BoxCollider>()) collider->SetEnabled(true);
+}
+
+// The button of a card that stays comes back once the box in front of it has closed.
+void ButtonBackWhenClosed(KOTRIL_DeckController* deck, Ref<GameObject> button) {
+    auto* box = deck->_messageBox ? deck->_messageBox->GetComponent<KOTRIL_FormMessageBox>() : nullptr;
+    if (!box) return;
+    box->OnOK.Add(deck, box, [button] { ColliderOn(button); });
+}
+
+Ref<GameObject> ButtonOfCard(const KOTRIL_DeckController& deck, const KOTRIL_DeckController::CardRef& card) {
+    if (!card) return {};
+    for (const auto& item : deck._allItems) {
+        if (item._properties != card || !item._card) continue;
+        auto* view = item._card->GetComponent<KOTRIL_CardEntity>();
+        return view ? view->_buttonDestroy : Ref<GameObject>();
+    }
+    return {};
+}
+
+int AnimalCount() {
+    KOTRIL_GameData* game = KOTRIL_GameData::Instance();
+    return game ? static_cast<int>(game->Player()->Deck().CardsAnimals().size()) : 0;
+}
+
+}  // namespace
+
+// ---- The destroy and info buttons
 
 void KOTRIL_DeckController::HandleCard_OnDestroyCard(CardRef data) {
     DestroyCard(std::move(data));
 }
+
 void KOTRIL_DeckController::HandleSpecialCard_OnDestroySpecialCard(CardRef data) {
     DestroyCard(std::move(data));
 }
-void KOTRIL_DeckController::DestroyCard(CardRef /*data*/) {}
-void KOTRIL_DeckController::ShowMessageQuestion(int /*id*/, int /*priority*/) {}
-void KOTRIL_DeckController::ShowMessageQuestion(const std::string& /*caption*/, const std::string& /*text*/,
-                                                int /*priority*/) {}
-void KOTRIL_DeckController::HandleSellMessageBox_OnOK() {}
-void KOTRIL_DeckController::HandleSellMessageBox_OnNO() {}
-void KOTRIL_DeckController::HandleDoubleMessageBox_OnOK() {}
-void KOTRIL_DeckController::HandleDoubleMessageBox_OnNO() {}
-void KOTRIL_DeckController::ChangeCardLayer(KOTRIL_CardEntity* /*card*/) {}
-void KOTRIL_DeckController::HandleSpecialCard_OnInfoSpecialCard(KOTRIL_CardProperties::AAcard_Type /*type*/) {}
-std::optional<int> KOTRIL_DeckController::ParsePrice(const std::string& /*text*/) {
-    return std::nullopt;
+
+void KOTRIL_DeckController::DestroyCard(CardRef data) {
+    // One sale at a time: until its question, price request, dialog or box has closed, a press on
+    // another card's button would swap the card under the dialog that shows this one's value.
+    if (_messageBox || _tutorial || _saleInProgress || !data) {
+        // The view switched its button off and handed it over before asking: give it back, and keep
+        // the button of the sale under way.
+        ColliderOn(destroyButton);
+        if (_saleInProgress || _messageBox) destroyButton = ButtonOfCard(*this, _cardToDestroy);
+        return;
+    }
+    _saleInProgress = true;
+    _cardToDestroy = std::move(data);
+    Util_AudioManager::Play("X", 0);
+    ShowMessageQuestion(18, 100);
 }
-int KOTRIL_DeckController::SaleValue(const KOTRIL_CardProperties& /*card*/, int /*price*/) {
-    return 0;
+
+void KOTRIL_DeckController::ShowMessageQuestion(int id, int priority) {
+    BeginModal();
+    StartRoutine(__showMessageQuestion("", Util_Texts::getText(id), priority));
+    BlockCardsForBox();
 }
-int KOTRIL_DeckController::InfoTextOf(KOTRIL_CardProperties::AAcard_Type /*type*/) {
-    return 0;
+
+void KOTRIL_DeckController::ShowMessageQuestion(const std::string& caption, const std::string& text,
+                                                int priority) {
+    StartRoutine(__showMessageQuestion(caption, text, priority));
 }
-Routine KOTRIL_DeckController::__showMessageQuestion(std::string /*caption*/, std::string /*text*/,
-                                                     int /*priority*/) {
-    co_return;
+
+Routine KOTRIL_DeckController::__showMessageQuestion(std::string caption, std::string text, int priority) {
+    if (AnimalCount() >= 6) {
+        StartRoutine(__sellCard(caption, text, priority));
+    } else {
+        DisableFilterButtons();
+        ShowMessageBox(26, 100, Util_Texts::getText(9));
+        ButtonBackWhenClosed(this, destroyButton);
+        _saleInProgress = false;
+    }
+    co_await EndOfFrame();
 }
-Routine KOTRIL_DeckController::__sellCard(std::string /*caption*/, std::string /*text*/, int /*priority*/) {
-    co_return;
+
+// ---- The price and the dialog
+
+std::optional<int> KOTRIL_DeckController::ParsePrice(const std::string& text) {
+    const Parsed<int> parsed = Number::ParseInt(text);
+    if (!parsed.Ok()) return std::nullopt;
+    return parsed.value < 0 ? 1 : parsed.value;
 }
-Routine KOTRIL_DeckController::__destroyCard(CardRef /*card*/, bool /*refilter*/) {
-    co_return;
+
+int KOTRIL_DeckController::SaleValue(const KOTRIL_CardProperties& card, int price) {
+    const bool italian = KOTRIL_ITALIAN::IsItalian();
+    return KOTRIL_SaleValue::Coins(card.Grender(), card.Evolution(), price,
+                                   KOTRIL_SaleValue::Current(italian));
+}
+
+Routine KOTRIL_DeckController::__sellCard(std::string caption, std::string text, int priority) {
+    co_await EndOfFrame();
+    _monayToAdd = 0;
+    std::string price;
+    CardRef card = _cardToDestroy;
+    if (!card) {
+        _saleInProgress = false;
+        co_return;
+    }
+    if (!KOTRIL_GameData::OFFLINE) {
+        HttpTransfer transfer =
+            KOTRIL_Request::Post(KOTRIL_Urls::kBazarPriceCard, {{"id_text", card->_name}});
+        co_await *transfer;
+        RequestReply reply = KOTRIL_Request::ReplyOf(transfer);
+        if (reply.error) {
+            DebugConsole::LogError(*reply.error);
+            KOTRIL_ServerCallback::CallCreateMatchError(*reply.error);
+        } else {
+            Log::Info(reply.text);
+            price = reply.text;
+        }
+    } else {
+        price = "100";
+    }
+
+    const std::optional<int> base = ParsePrice(price);
+    if (!base) {
+        DebugConsole::LogWarning("__sellCard: the price \"" + price + "\" is not a whole number");
+        ShowMessageBox(30326, priority, "");
+        ButtonBackWhenClosed(this, destroyButton);
+        _saleInProgress = false;
+        co_return;
+    }
+    _monayToAdd = SaleValue(*card, *base);
+
+    GameObject* dialog = Instantiate(_templatesDialogDoubleMessageBox);
+    if (!dialog) {
+        DebugConsole::LogError("__sellCard: no sale dialog");
+        Enable();
+        ColliderOn(destroyButton);
+        _saleInProgress = false;
+        co_return;
+    }
+    _messageBox = dialog;
+    auto* sell = dialog->GetComponent<KOTRIL_FormSellMessageBox>();
+    if (KOTRIL_ITALIAN::IsItalian()) {
+        if (auto* box = dialog->GetComponent<KOTRIL_FormDoubleMessageBox>()) {
+            box->Priority(0);
+            box->setText(text);
+            box->setCaption(caption);
+            box->OnOK.Add(this, &KOTRIL_DeckController::HandleDoubleMessageBox_OnOK);
+            box->OnNO.Add(this, &KOTRIL_DeckController::HandleDoubleMessageBox_OnNO);
+        }
+        sell = nullptr;  // the Italian box shows no value and no preview
+        if (auto* other = dialog->GetComponent<KOTRIL_FormSellMessageBox>()) other->SetEnabled(false);
+    } else if (sell) {
+        sell->Priority(0);
+        sell->setValue(std::to_string(_monayToAdd));
+        sell->OnOK.Add(this, &KOTRIL_DeckController::HandleSellMessageBox_OnOK);
+        sell->OnNO.Add(this, &KOTRIL_DeckController::HandleSellMessageBox_OnNO);
+        if (auto* other = dialog->GetComponent<KOTRIL_FormDoubleMessageBox>()) other->SetEnabled(false);
+    }
+    dialog->SetActive(true);
+    _saleInProgress = false;
+
+    if (!sell) co_return;
+    const Grender family = card->Grender();
+    KOTRIL_CardEntity* view = nullptr;
+    if (family == Grender::kMale || family == Grender::kFemale)
+        view = sell->_card.Get();
+    else if (family == Grender::kSpecial)
+        view = sell->_cardSpecial.Get();
+    else if (family == Grender::kBlack)
+        view = sell->_cardBlack.Get();
+    if (!view) co_return;
+    view->GetGameObject()->SetActive(true);
+    view->Create(card, true);
+    // The black view has a loaded event of its own.
+    if (auto* black = dynamic_cast<KOTRIL_CardBlackEntity*>(view))
+        black->onLoaded.Add(this, &KOTRIL_DeckController::ChangeCardLayer);
+    else
+        view->onLoaded.Add(this, &KOTRIL_DeckController::ChangeCardLayer);
+    sell->DisableAvatar();
+}
+
+void KOTRIL_DeckController::ChangeCardLayer(KOTRIL_CardEntity* card) {
+    if (card) card->SetLayer("FormMessageBox");
+}
+
+// ---- Confirmation
+
+void KOTRIL_DeckController::HandleSellMessageBox_OnOK() {
+    if (_messageBox) {
+        if (auto* sell = _messageBox->GetComponent<KOTRIL_FormSellMessageBox>()) {
+            sell->OnOK.Remove(this, &KOTRIL_DeckController::HandleSellMessageBox_OnOK);
+            sell->OnNO.Remove(this, &KOTRIL_DeckController::HandleSellMessageBox_OnNO);
+        }
+        Object::Destroy(_messageBox.Get());
+        _messageBox.Reset();
+    }
+    Enabled(true);
+    // The coins follow the destroy once it is confirmed; a value of 0 sells nothing.
+    if (_monayToAdd > 0 && _cardToDestroy)
+        StartRoutine(__destroyCard(_cardToDestroy, true));
+    else
+        ColliderOn(destroyButton);
+    Enable();
+}
+
+void KOTRIL_DeckController::HandleSellMessageBox_OnNO() {
+    ColliderOn(destroyButton);
+    if (_messageBox) {
+        if (auto* sell = _messageBox->GetComponent<KOTRIL_FormSellMessageBox>()) {
+            sell->OnOK.Remove(this, &KOTRIL_DeckController::HandleSellMessageBox_OnOK);
+            sell->OnNO.Remove(this, &KOTRIL_DeckController::HandleSellMessageBox_OnNO);
+        }
+        Object::Destroy(_messageBox.Get());
+        _messageBox.Reset();
+    }
+    _monayToAdd = 0;
+    Enable();
+}
+
+void KOTRIL_DeckController::HandleDoubleMessageBox_OnOK() {
+    if (_messageBox) {
+        if (auto* box = _messageBox->GetComponent<KOTRIL_FormDoubleMessageBox>()) {
+            box->OnOK.Remove(this, &KOTRIL_DeckController::HandleDoubleMessageBox_OnOK);
+            box->OnNO.Remove(this, &KOTRIL_DeckController::HandleDoubleMessageBox_OnNO);
+        }
+        Object::Destroy(_messageBox.Get());
+        _messageBox.Reset();
+    }
+    // The Italian edition pays nothing for a card.
+    _monayToAdd = 0;
+    if (_cardToDestroy) StartRoutine(__destroyCard(_cardToDestroy, true));
+    Enable();
+}
+
+void KOTRIL_DeckController::HandleDoubleMessageBox_OnNO() {
+    if (_messageBox) {
+        if (auto* box = _messageBox->GetComponent<KOTRIL_FormDoubleMessageBox>()) {
+            box->OnOK.Remove(this, &KOTRIL_DeckController::HandleDoubleMessageBox_OnOK);
+            box->OnNO.Remove(this, &KOTRIL_DeckController::HandleDoubleMessageBox_OnNO);
+        }
+        Object::Destroy(_messageBox.Get());
+        _messageBox.Reset();
+    }
+    ColliderOn(destroyButton);
+    _monayToAdd = 0;
+    Enable();
+}
+
+// ---- Destroying
+
+Routine KOTRIL_DeckController::__destroyCard(CardRef card, bool refilter) {
+    // Taken now: a later sale may set its own value and button while this request runs.
+    const int coins = _monayToAdd;
+    _monayToAdd = 0;
+    const Ref<GameObject> button = destroyButton;
+    co_await EndOfFrame();
+    if (!card) co_return;
+    DebugConsole::Log("*** Destroy card " + card->_name);
+
+    if (!KOTRIL_GameData::OFFLINE) {
+        HttpTransfer transfer =
+            KOTRIL_Request::Post(KOTRIL_Urls::kDestroyCard, {{"card_id", std::to_string(card->ID())}});
+        co_await *transfer;
+        RequestReply reply = KOTRIL_Request::ReplyOf(transfer);
+        if (reply.error) {
+            DebugConsole::LogError(*reply.error);
+            KOTRIL_ServerCallback::CallCreateMatchError(*reply.error);
+            ColliderOn(button);
+            co_return;
+        }
+        Log::Info(reply.text);
+        std::string why;
+        auto doc = XmlDocument::Parse(reply.text, &why);
+        if (!doc) {
+            DebugConsole::LogWarning("__destroyCard: reply is not XML: " + why);
+            ColliderOn(button);
+            co_return;
+        }
+        pugi::xml_node result = doc->Doc().child("result");
+        if (!result) {
+            ShowMessageBox("", "Error __destroyCard", 0);
+            ColliderOn(button);
+            co_return;
+        }
+        if (pugi::xml_node error = result.child("error")) {
+            const Parsed<int> code = XmlAttr::Int(error, "id");
+            if (code.Ok() && code.value < 0)
+                ShowMessageBox("", KOTRIL_ServerProtocol::ReturnStringError(code.value), 0);
+            else
+                DebugConsole::LogWarning("__destroyCard: the server did not confirm the destroy");
+            ColliderOn(button);
+            co_return;
+        }
+    } else {
+        const std::optional<std::string> stored = KOTRIL_ServerCommands::StoredDeckText();
+        const std::optional<std::string> edited =
+            stored ? KOTRIL_OfflineDeck::RemoveCard(*stored, card->ID()) : std::nullopt;
+        if (edited)
+            KOTRIL_ServerCommands::StoreDeckText(*edited);
+        else
+            DebugConsole::LogWarning("__destroyCard: card " + std::to_string(card->ID()) +
+                                     " not in the stored deck, kept as it is");
+    }
+
+    if (coins > 0)
+        if (KOTRIL_Gui* gui = KOTRIL_Gui::Instance()) gui->AddCoins(coins);
+
+    // The card leaves the list whether or not it is in view.
+    for (auto it = _allItems.begin(); it != _allItems.end(); ++it) {
+        if (!it->_properties || it->_properties->ID() != card->ID()) continue;
+        if (it->_card) Object::Destroy(it->_card.Get());
+        _allItems.erase(it);
+        break;
+    }
+    if (refilter) {
+        RefilterForced();
+        SceneManager::ReleaseUnusedResources();
+    }
+    if (KOTRIL_GameData* game = KOTRIL_GameData::Instance()) {
+        KOTRIL_Deck& deck = game->Player()->Deck();
+        // Special and black cards too must leave the collection, or the next deck save brings them back.
+        if (static_cast<int>(card->Type()) > 6)
+            deck.RemoveSpecialCardFromDeck(card->ID());
+        else
+            deck.RemoveCardFromDeck(card->ID());
+    }
+}
+
+// ---- Card information
+
+int KOTRIL_DeckController::InfoTextOf(Type type) {
+    switch (type) {
+        case Type::kSpecial_Power_1_Land:
+            return 2100;
+        case Type::kSpecial_Power_1_Amphibia:
+            return 2103;
+        case Type::kSpecial_Power_1_Water:
+            return 2106;
+        case Type::kSpecial_Power_1_Flying:
+            return 2109;
+        case Type::kSpecial_Power_1_Insects:
+            return 2112;
+        case Type::kSpecial_Power_1_Prehistoric:
+            return 2115;
+        case Type::kSpecial_Power_2_Land:
+            return 2101;
+        case Type::kSpecial_Power_2_Amphibia:
+            return 2104;
+        case Type::kSpecial_Power_2_Water:
+            return 2107;
+        case Type::kSpecial_Power_2_Flying:
+            return 2110;
+        case Type::kSpecial_Power_2_Insects:
+            return 2113;
+        case Type::kSpecial_Power_2_Prehistoric:
+            return 2116;
+        case Type::kSpecial_Power_3_Land:
+            return 2102;
+        case Type::kSpecial_Power_3_Amphibia:
+            return 2105;
+        case Type::kSpecial_Power_3_Water:
+            return 2108;
+        case Type::kSpecial_Power_3_Flying:
+            return 2111;
+        case Type::kSpecial_Power_3_Insects:
+            return 2114;
+        case Type::kSpecial_Power_3_Prehistoric:
+            return 2117;
+        case Type::kSpecial_Power_1_All:
+            return 2118;
+        case Type::kSpecial_Power_3_All:
+            return 2119;
+        case Type::kSpecial_Power_2_All:
+            return 2121;
+        case Type::kSpecial_Power_5_All:
+            return 2122;
+        case Type::kSpecial_Power_4_Land:
+            return 2129;
+        case Type::kSpecial_Power_4_Amphibia:
+            return 2127;
+        case Type::kSpecial_Power_4_Water:
+            return 2131;
+        case Type::kSpecial_Power_4_Flying:
+            return 2123;
+        case Type::kSpecial_Power_4_Insects:
+            return 2133;
+        case Type::kSpecial_Power_4_Prehistoric:
+            return 2125;
+        case Type::kSpecial_Power_5_Land:
+            return 2130;
+        case Type::kSpecial_Power_5_Amphibia:
+            return 2128;
+        case Type::kSpecial_Power_5_Water:
+            return 2132;
+        case Type::kSpecial_Power_5_Flying:
+            return 2124;
+        case Type::kSpecial_Power_5_Insects:
+            return 2134;
+        case Type::kSpecial_Power_5_Prehistoric:
+            return 2126;
+        case Type::kBlack_Caos:
+            return 2136;
+        case Type::kBlack_Double:
+            return 2137;
+        case Type::kBlack_Duplice:
+            return 2138;
+        case Type::kBlack_Forza:
+            return 2139;
+        case Type::kBlack_Involuzione:
+            return 2140;
+        case Type::kBlack_Veleno:
+            return 2141;
+        case Type::kBlack_Zombie:
+            return 2135;
+        default:
+            return 0;
+    }
+}
+
+void KOTRIL_DeckController::HandleSpecialCard_OnInfoSpecialCard(Type type) {
+    Log::Info("Info " + KOTRIL_CardProperties::GetNameType(type));
+    // A second box would take the place of the one shown.
+    if (_messageBox || _tutorial) return;
+    if (const int text = InfoTextOf(type)) ShowMessageBox(text, 5, "");
 }

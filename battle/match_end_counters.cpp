@@ -1,0 +1,121 @@
+#include "battle/match_end_counters.h"
+
+#include "core/game_center.h"
+#include "core/game_data.h"
+#include "dungeon/dungeon_arena.h"
+#include "dungeon/dungeon_map.h"
+#include "dungeon/dungeon_menu.h"
+#include "platform/engine/log.h"
+#include "platform/storage/player_prefs.h"
+
+namespace {
+
+void AddOne(const std::string& key) {
+    PlayerPrefs::SetInt(key, PlayerPrefs::GetInt(key, 0) + 1);
+    PlayerPrefs::Save();
+}
+
+std::optional<DungeonMissionType> MissionType() {
+    const auto* mission = KOTRIL_DungeonMenu::CurrentMission();
+    if (mission == nullptr) return std::nullopt;
+    return mission->_type;
+}
+
+}  // namespace
+
+std::string KOTRIL_MatchEndCounters::PidKey(std::string_view name) {
+    const KOTRIL_GameData* data = KOTRIL_GameData::Instance();
+    if (data == nullptr) return std::string(name);
+    return std::to_string(data->IdPlayerLocal()) + std::string(name);
+}
+
+void KOTRIL_MatchEndCounters::RecordMissionOutcome(int local, int remote,
+                                                   const KOTRIL_MatchEndRules::Kind& kind, bool skipEnding) {
+    if (kind.Online()) return;
+    const bool won = local > remote;
+    const auto mission = MissionType();
+    if (mission == DungeonMissionType::kMaster) {
+        if (skipEnding && won && kind.arena) KOTRIL_DungeonArena::DefeatMaster();
+        if (won) {
+            KOTRIL_GameData::DUNGEONMASTERDEFEAT = true;
+            AddOne(PidKey("__dungeonMasterDefeat"));
+        }
+    } else if (mission == DungeonMissionType::kCerbero) {
+        if (won) {
+            KOTRIL_GameData::DUNGEONMASTERDEFEAT = true;
+            PlayerPrefs::SetInt(PidKey("__dungeonCerberoDefeat"), 1);
+            PlayerPrefs::Save();
+        }
+    } else if (kind.arena && won) {
+        KOTRIL_GameData::DUNGEONARENAMASTERDEFEAT = true;
+    }
+}
+
+int KOTRIL_MatchEndCounters::CountersStep(KOTRIL_MatchEndRules::Outcome outcome,
+                                          const KOTRIL_MatchEndRules::Kind& kind) {
+    using Outcome = KOTRIL_MatchEndRules::Outcome;
+    const int special = PlayerPrefs::GetInt("_special", 0) + 1;
+    PlayerPrefs::SetInt("_special", special);
+    if (outcome == Outcome::kWin) {
+        AddMatchWinnerOnLeaderboard();
+        if (kind.dungeon) {
+            AddOne(PidKey("dungeonAvversariSconfitti"));
+            const auto mission = MissionType();
+            if (mission && *mission != DungeonMissionType::kMaster &&
+                *mission != DungeonMissionType::kCerbero) {
+                KOTRIL_DungeonMap* map = KOTRIL_DungeonMap::GetInstance();
+                KOTRIL_DungeonMapNode* room = map ? map->GetCurrentRoom() : nullptr;
+                if (room)
+                    room->SetAvatarDefeat(KOTRIL_GameData::DungeonCurrentEnemyData());
+                else
+                    Log::Warning("match end: no maze room to mark the beaten opponent in");
+            }
+        }
+    } else if (kind.dungeon) {
+        AddOne(PidKey(outcome == Outcome::kDraw ? "dungeonScontriPareggiati" : "dungeonScontriPersi"));
+    }
+    KOTRIL_GameData::DUNGEONARENAMASTERDEFEAT = outcome == Outcome::kWin && kind.arena;
+    PlayerPrefs::Save();
+    return special;
+}
+
+void KOTRIL_MatchEndCounters::AddMatchWinnerOnLeaderboard() {
+    const int wins = PlayerPrefs::GetInt("_wins", 0) + 1;
+    PlayerPrefs::SetInt("_wins", wins);
+    PlayerPrefs::Save();
+    if (GameCenter* center = GameCenter::Instance()) center->ReportScore(kMatchWinnersLeaderboard, wins);
+}
+
+void KOTRIL_MatchEndCounters::AddOfflineBlackCardCounter() {
+    PlayerPrefs::SetInt("blackCard",
+                        PlayerPrefs::HasKey("blackCard") ? PlayerPrefs::GetInt("blackCard") + 1 : 1);
+    PlayerPrefs::Save();
+}
+
+void KOTRIL_MatchEndCounters::MarkLeaving(bool checkTutorial) {
+    if (PlayerPrefs::GetInt("_zarvento", 0) <= 0 || checkTutorial) PlayerPrefs::SetInt("_zarvento", 1);
+    PlayerPrefs::SetInt("_matches", PlayerPrefs::GetInt("_matches", 0) + 1);
+    PlayerPrefs::Save();
+}
+
+std::string KOTRIL_MatchEndCounters::Dump() {
+    const std::string keys[] = {"_special",
+                                "blackCard",
+                                "_wins",
+                                PidKey("dungeonAvversariSconfitti"),
+                                PidKey("dungeonScontriPareggiati"),
+                                PidKey("dungeonScontriPersi"),
+                                PidKey("__dungeonMasterDefeat"),
+                                PidKey("__dungeonCerberoDefeat"),
+                                "_zarvento",
+                                "_matches",
+                                "_tutorial6",
+                                "_tutorialCoins"};
+    std::string out;
+    for (const auto& key : keys) {
+        if (!PlayerPrefs::HasKey(key)) continue;
+        if (!out.empty()) out += ' ';
+        out += key + "=" + std::to_string(PlayerPrefs::GetInt(key, 0));
+    }
+    return out;
+}

@@ -1,0 +1,531 @@
+#include "deck/deck_scene.h"
+
+#include <string>
+#include <utility>
+
+#include "cards/card_black_entity.h"
+#include "cards/card_entity.h"
+#include "cards/card_special_entity.h"
+#include "cards/card_view_templates.h"
+#include "core/form_double_message_box.h"
+#include "core/game_data.h"
+#include "core/game_loading.h"
+#include "core/game_properties.h"
+#include "core/loading_closing.h"
+#include "core/screen_templates.h"
+#include "deck/deck_controller.h"
+#include "deck/form_sell_message_box.h"
+#include "deck/main_menu_deck.h"
+#include "foundation/audio_manager.h"
+#include "foundation/controller.h"
+#include "foundation/debug_console.h"
+#include "foundation/texts.h"
+#include "foundation/ui_scrollable_area.h"
+#include "hall/message_partita_creata.h"
+#include "platform/engine/game_object.h"
+#include "platform/engine/scene_manager.h"
+#include "platform/formats/resources.h"
+#include "platform/formats/xml.h"
+#include "platform/render/camera.h"
+#include "platform/storage/player_prefs.h"
+#include "platform/toolkit/box_collider.h"
+#include "platform/toolkit/layout_item.h"
+#include "platform/toolkit/sprite.h"
+#include "platform/toolkit/text_mesh.h"
+#include "platform/toolkit/touch_item.h"
+#include "server/server_callback.h"
+#include "server/server_commands.h"
+#include "server/server_commands_null.h"
+#include "server/server_control.h"
+
+namespace {
+
+TouchItem* Button(GameObject* parent, const std::string& name, Vector3 at, const std::string& label,
+                  Vector2 size = {2.2f, 0.8f}) {
+    auto* g = GameObject::Create(name, parent);
+    g->transform.localPosition = at;
+    auto* sprite = g->AddComponent<Sprite>();
+    sprite->SetSprite("ui", "Button" + name);
+    sprite->size = size;
+    sprite->sortingOrder = 20;
+    auto* text = GameObject::Create("Text", g)->AddComponent<TextMesh>();
+    text->text = label;
+    text->characterSize = 0.3f;
+    text->color = Color::Black();
+    text->sortingOrder = 21;
+    g->AddComponent<BoxCollider>()->size = {size.x, size.y, 0};
+    return g->AddComponent<TouchItem>();
+}
+
+// A closing transition: door halves over a black veil, inactive until the frame activates it.
+Ref<GameObject> Transition(GameObject* parent, const std::string& name, KOTRIL_MainMenuDeck* frame,
+                           void (KOTRIL_MainMenuDeck::*handler)()) {
+    auto* g = GameObject::Create(name, parent);
+    auto* veil = g->AddComponent<Sprite>();
+    veil->SetSprite("ui", "Background");
+    veil->size = {40, 12};
+    veil->color = {0, 0, 0, 1};
+    veil->showLabel = false;
+    veil->sortingLayerName = "FormMessageBox";
+    veil->sortingOrder = 200;
+    auto* doors = g->AddComponent<KOTRIL_LoadingClosing>();
+    doors->_Background = veil;
+    for (const char* side : {"Left", "Right"}) {
+        auto* half = GameObject::Create(side, g);
+        auto* s = half->AddComponent<Sprite>();
+        s->SetSprite("ui", std::string("Door") + side);
+        s->size = {4.5f, 10};
+        s->pivot = {side[0] == 'L' ? 1.0f : 0.0f, 0.5f};
+        s->sortingLayerName = "FormMessageBox";
+        s->sortingOrder = 201;
+        (side[0] == 'L' ? doors->_Left : doors->_Right) = half;
+    }
+    Ref<KOTRIL_MainMenuDeck> target(frame);
+    doors->_finishedEvent.AddListener(
+        [target, handler] {
+            if (target) (target.Get()->*handler)();
+        },
+        frame);
+    g->SetActive(false);
+    return Ref<GameObject>(g);
+}
+
+// Tutorial overlays carry the scene tag the screens look for.
+Template TaggedTutorial() {
+    return Template("TutorialTagged", [](GameObject* parent) {
+        GameObject* overlay = Instantiate(ScreenTemplates::Tutorial(), parent);
+        if (overlay) overlay->SetTag("Tutorial");
+        return overlay;
+    });
+}
+
+Sprite* AddPicture(GameObject* g, const std::string& name, Vector2 size, int order, bool label = true) {
+    auto* sprite = g->AddComponent<Sprite>();
+    sprite->SetSprite("ui", name);
+    sprite->size = size;
+    sprite->sortingOrder = order;
+    sprite->showLabel = label;
+    return sprite;
+}
+
+TextMesh* Label(GameObject* parent, const std::string& name, Vector3 at, float size, const std::string& text,
+                int order, const std::string& layer = "Default") {
+    auto* g = GameObject::Create(name, parent);
+    g->transform.localPosition = at;
+    auto* mesh = g->AddComponent<TextMesh>();
+    mesh->text = text;
+    mesh->characterSize = size;
+    mesh->sortingOrder = order;
+    mesh->sortingLayerName = layer;
+    return mesh;
+}
+
+// The choice draws its cards at the template's own scale, smaller than the collection's.
+Template Scaled(Template card, float scale) {
+    return Template(card.Name() + "Small", [card, scale](GameObject* parent) {
+        GameObject* g = Instantiate(card, parent);
+        if (g) g->transform.localScale = {scale, scale, 1};
+        return g;
+    });
+}
+
+// The row placeholder: only its layout bounds matter, their width is the list's stride.
+Template Row(float stride) {
+    return Template("DeckRow", [stride](GameObject* parent) {
+        auto* g = GameObject::Create("Row", parent);
+        auto* layout = g->AddComponent<LayoutItem>();
+        layout->boundsMin = {0, -1, 0};
+        layout->boundsMax = {stride, 1, 0};
+        return g;
+    });
+}
+
+// The sale dialog: the international value dialog and the Italian yes/no box on one object, each with its
+// own fields; the buttons go to whichever of the two the screen left enabled. Three preview views wait
+// inactive for the card being sold.
+Template SaleDialog() {
+    return Template("FormSellMessageBox", [](GameObject* parent) {
+        const std::string layer = "FormMessageBox";
+        auto* root = GameObject::Create("SellMessageBox", parent);
+        auto* back = GameObject::Create("Background", root);
+        back->transform.localPosition = {0, 0, 1};
+        Sprite* veil = AddPicture(back, "Background", {40, 20}, 0, false);
+        veil->color = {0, 0, 0, 0.6f};
+        veil->sortingLayerName = layer;
+        back->AddComponent<BoxCollider>()->size = {40, 20, 0};
+        back->AddComponent<TouchItem>();
+
+        auto* sell = root->AddComponent<KOTRIL_FormSellMessageBox>();
+        auto* plain = root->AddComponent<KOTRIL_FormDoubleMessageBox>();
+        Sprite* skin = AddPicture(GameObject::Create("skin", root), "MessageBox", {10, 6}, 0, false);
+        skin->sortingLayerName = layer;
+        TextMesh* caption = Label(root, "Caption", {0, 2.3f, -0.1f}, 0.4f, "QV VADE VUVOVU", 1, layer);
+        TextMesh* text = Label(root, "Text", {1.6f, 1.2f, -0.1f}, 0.3f, "", 2, layer);
+        text->maxWidth = 5;
+        sell->_value = Label(root, "Value", {1.6f, 0.1f, -0.1f}, 0.5f, "0", 2, layer);
+        auto* icon = GameObject::Create("Icon", root);
+        icon->transform.localPosition = {0.4f, 0.1f, -0.1f};
+        sell->_icon = AddPicture(icon, "Coin", {0.6f, 0.6f}, 2);
+        sell->_icon->sortingLayerName = layer;
+        auto* avatar = GameObject::Create("Avatar", root);
+        avatar->transform.localPosition = {-3, 0.3f, -0.1f};
+        Sprite* face = AddPicture(avatar, "Avatar", {1.5f, 1.5f}, 4);
+        face->sortingLayerName = layer;
+
+        Ref<KOTRIL_FormSellMessageBox> international(sell);
+        Ref<KOTRIL_FormDoubleMessageBox> italian(plain);
+        auto button = [&](const char* name, Vector3 at, const char* caption, bool yes) {
+            auto* g = GameObject::Create(name, root);
+            g->transform.localPosition = at;
+            Sprite* picture = AddPicture(g, std::string("Button") + name, {2.2f, 0.8f}, 2);
+            picture->sortingLayerName = layer;
+            TextMesh* label = Label(g, "Text", {0, 0, -0.1f}, 0.3f, caption, 3, layer);
+            label->color = Color::Black();
+            g->AddComponent<BoxCollider>()->size = {2.2f, 0.8f, 0};
+            g->AddComponent<TouchItem>()->OnClick.Add(g, nullptr, [international, italian, yes] {
+                if (international && international->Enabled()) {
+                    yes ? international->OK() : international->NO();
+                } else if (italian && italian->Enabled()) {
+                    yes ? italian->OK() : italian->NO();
+                }
+            });
+            return std::pair{picture, label};
+        };
+        auto [yes, yesText] = button("OK", {0.2f, -2, -0.1f}, "Si", true);
+        auto [no, noText] = button("NO", {2.8f, -2, -0.1f}, "No", false);
+
+        sell->_skin = skin;
+        sell->_caption = caption;
+        sell->_text = text;
+        sell->_avatar = face;
+        sell->_buttonYes = yes;
+        sell->_buttonNo = no;
+        sell->_buttonYesText = yesText;
+        sell->_buttonNoText = noText;
+        sell->_templatesMessageBox = ScreenTemplates::MessageBox();
+        plain->_skin = skin;
+        plain->_caption = caption;
+        plain->_text = text;
+        plain->_avatar = face;
+        plain->_buttonYes = yes;
+        plain->_buttonNo = no;
+        plain->_buttonYesText = yesText;
+        plain->_buttonNoText = noText;
+        plain->_confirmation = ScreenTemplates::MessageBox();
+
+        const Vector3 preview{-3, 0.2f, -0.2f};
+        GameObject* animal = Instantiate(KOTRIL_CardViewTemplates::Animal(), root);
+        GameObject* special = Instantiate(KOTRIL_CardViewTemplates::Special(), root);
+        GameObject* black = Instantiate(KOTRIL_CardViewTemplates::Black(), root);
+        for (GameObject* card : {animal, special, black}) {
+            if (!card) continue;
+            card->transform.localPosition = preview;
+            card->transform.localScale = {0.5f, 0.5f, 1};
+            card->SetActive(false);
+        }
+        if (animal) sell->_card = animal->GetComponent<KOTRIL_CardEntity>();
+        if (special) sell->_cardSpecial = special->GetComponent<KOTRIL_CardSpecialEntity>();
+        if (black) sell->_cardBlack = black->GetComponent<KOTRIL_CardBlackEntity>();
+        sell->Priority(0);
+        return root;
+    });
+}
+
+struct TabDef {
+    const char* label;
+    void (KOTRIL_DeckController::*filter)();
+    Ref<TextMesh> KOTRIL_DeckController::*text;
+};
+
+using C = KOTRIL_DeckController;
+const TabDef kTabs[] = {
+    {"All", &C::FilterByAll, &C::kTextAll},
+    {"Water", &C::FilterByAcqua, &C::kTextByAcqua},
+    {"Adult", &C::FilterByAdult, &C::kTextByAdult},
+    {"Amphib.", &C::FilterByAnfibii, &C::kTextByAnfibi},
+    {"Black", &C::FilterByBlacks, &C::kTextByBlacks},
+    {"Evolved", &C::FilterByEvoluted, &C::kTextByEvoluted},
+    {"Level", &C::FilterByExp, &C::kTextByExp},
+    {"Insects", &C::FilterByInsetti, &C::kTextByInsetti},
+    {"Pet", &C::FilterByPet, &C::kTextByPet},
+    {"Prehist.", &C::FilterByPreistorici, &C::kTextByPreistorici},
+    {"Special", &C::FilterBySpecials, &C::kTextBySpecials},
+    {"Land", &C::FilterByTerrestri, &C::kTextByTerrestri},
+    {"Flying", &C::FilterByVolatili, &C::kTextByVolatili},
+};
+
+void Tabs(GameObject* root, KOTRIL_DeckController* deck, float y) {
+    auto* tabs = GameObject::Create("Tabs", root);
+    tabs->transform.localPosition = {0, y, 0};
+    const float width = 1.32f;
+    int i = 0;
+    for (const TabDef& tab : kTabs) {
+        auto* g = GameObject::Create(std::string("Tab") + std::to_string(i), tabs);
+        g->transform.localPosition = {(static_cast<float>(i) - 6) * width, 0, 0};
+        AddPicture(g, "Tab", {width - 0.06f, 0.5f}, 20, false)->color = {0.25f, 0.3f, 0.4f, 1};
+        (deck->*tab.text) = Label(g, "Text", {0, 0, -0.1f}, 0.2f, tab.label, 21);
+        g->AddComponent<BoxCollider>()->size = {width - 0.06f, 0.5f, 0};
+        g->AddComponent<TouchItem>()->OnClick.Add(deck, tab.filter);
+        deck->_buttons.push_back(Ref<GameObject>(g));
+        ++i;
+    }
+}
+
+// The match slots of the choice: five for animals, then four for special and black cards.
+void Slots(GameObject* root, KOTRIL_DeckController* deck) {
+    auto* slots = GameObject::Create("Slots", root);
+    using Remove = void (KOTRIL_DeckController::*)();
+    const Remove removes[] = {&C::RemoveCardAnimal1,  &C::RemoveCardAnimal2,  &C::RemoveCardAnimal3,
+                              &C::RemoveCardAnimal4,  &C::RemoveCardAnimal5,  &C::RemoveCardSpecial1,
+                              &C::RemoveCardSpecial2, &C::RemoveCardSpecial3, &C::RemoveCardSpecial4};
+    for (int i = 0; i < 9; ++i) {
+        const bool animal = i < 5;
+        const std::string name =
+            animal ? "Animal" + std::to_string(i + 1) : "Special" + std::to_string(i - 4);
+        auto* slot = GameObject::Create(name, slots);
+        slot->transform.localPosition = {-7.6f + static_cast<float>(i) * 1.8f + (animal ? 0 : 0.5f), 1.9f, 0};
+        AddPicture(slot, animal ? "SlotAnimal" : "SlotSpecial", {1.6f, 2.4f}, 1, false)->color =
+            animal ? Color{0.3f, 0.45f, 0.3f, 1} : Color{0.45f, 0.3f, 0.45f, 1};
+        auto* locator = GameObject::Create("Locator", slot);
+        auto* remove = GameObject::Create("Remove", slot);
+        remove->transform.localPosition = {0.65f, 1.25f, -0.5f};
+        AddPicture(remove, "ButtonRemove", {0.45f, 0.45f}, 120, false)->color = {0.8f, 0.2f, 0.2f, 1};
+        Label(remove, "Text", {0, 0, -0.1f}, 0.25f, "X", 121);
+        remove->AddComponent<BoxCollider>()->size = {0.45f, 0.45f, 0};
+        remove->AddComponent<TouchItem>()->OnClick.Add(deck, removes[i]);
+        remove->SetActive(false);
+        KOTRIL_DeckController::ItemForGame item;
+        item._tag = animal ? "" : std::to_string(i - 5);
+        item._locator = locator;
+        item._button = remove;
+        (animal ? deck->_locatorAnimals : deck->_locatorSpecials).push_back(std::move(item));
+    }
+}
+
+// The developer scene's road into the deck screens: the kept objects a start-up would have made, the offline
+// player logged on with the deck loaded, then the collection, or the choice against a player of the
+// offline hall list.
+class TestDeckStarter : public Component {
+public:
+    float _autoOpen = 2;  // seconds after the logon before the collection opens by itself
+
+    void OpenCollection() {
+        if (!_ready || _opened) return;
+        _opened = true;
+        SceneManager::LoadScene("FakeMainMenuDeckManagement");
+    }
+    void OpenChoice() {
+        if (!_ready || _opened) return;
+        _opened = true;
+        KOTRIL_GameData* game = KOTRIL_GameData::Instance();
+        game->MatchId(-1);
+        game->IdPlayerRemote(FirstHallPlayer());
+        SceneManager::LoadScene("FakeMainMenuDeck");
+    }
+
+protected:
+    void Start() override { StartRoutine(LogOn(Ref<TestDeckStarter>(this))); }
+    // The hall's coin counter would take the logon's balance; here nobody else is there to.
+    void OnEnable() override { KOTRIL_ServerCallback::OnGetCoins.Add(this, &TestDeckStarter::GotCoins); }
+    void OnDisable() override { KOTRIL_ServerCallback::OnGetCoins.Remove(this, &TestDeckStarter::GotCoins); }
+
+private:
+    void GotCoins(int coins) {
+        if (KOTRIL_GameData* game = KOTRIL_GameData::Instance()) game->Player()->Coins(coins);
+    }
+
+    static int FirstHallPlayer() {
+        auto doc = XmlDocument::Parse(Resources::LoadText("Xmls/hall").value_or(""));
+        pugi::xml_node player = doc ? doc->Root().child("players").child("player") : pugi::xml_node();
+        return XmlAttr::Int(player, "player_id").Or(-1);
+    }
+
+    static Routine LogOn(Ref<TestDeckStarter> self) {
+        co_await NextFrame();
+        KOTRIL_GameData* game = KOTRIL_GameData::Instance();
+        KOTRIL_ServerControl* server = KOTRIL_ServerControl::Instance();
+        if (!game || !server) co_return;
+        if (game->IdPlayerLocal() < 0) {
+            if (!KOTRIL_GameData::OFFLINE)
+                DebugConsole::LogWarning("TestDeck: nobody logged on, going offline");
+            KOTRIL_GameData::OFFLINE = true;
+            server->User_Login(PlayerPrefs::GetString("_user", ""), "");
+            for (int i = 0; i < 600 && game->IdPlayerLocal() < 0; ++i) co_await NextFrame();
+            if (game->IdPlayerLocal() < 0) {
+                DebugConsole::LogError("TestDeck: the offline logon failed");
+                co_return;
+            }
+        }
+        if (game->Player()->Deck().Count() == 0) {
+            server->Deck_Load(std::to_string(game->IdPlayerLocal()));
+            co_await NextFrame();
+            for (int i = 0; i < 600 && !server->IsDeckLoaded(); ++i) co_await NextFrame();
+        }
+        if (!self) co_return;
+        self->_ready = true;
+        co_await WaitForSeconds(self->_autoOpen);
+        if (self) self->OpenCollection();
+    }
+
+    bool _ready = false;
+    bool _opened = false;
+};
+
+void BuildTestDeck() {
+    auto* cam = GameObject::Create("Main Camera");
+    cam->transform.localPosition = {0, 0, -10};
+    cam->SetTag("MainCamera");
+    cam->AddComponent<Camera>();
+    // What the start-up road makes and keeps, when the scene runs on its own.
+    if (!KOTRIL_GameData::Instance()) GameObject::Create("GameData")->AddComponent<KOTRIL_GameData>();
+    if (!KOTRIL_GameProperties::Instance())
+        GameObject::Create("GameProperties")->AddComponent<KOTRIL_GameProperties>();
+    if (!Util_Texts::getInstance()) {
+        auto* texts = GameObject::Create("Texts");
+        DontDestroyOnLoad(texts);
+        texts->AddComponent<Util_Texts>();
+    }
+    if (!Util_AudioManager::Instance()) {
+        auto* audio = GameObject::Create("AudioManager");
+        DontDestroyOnLoad(audio);
+        audio->AddComponent<Util_AudioManager>()->_sounds = Util_AudioManager::BuiltInSounds();
+    }
+    if (!Util_Controller::Instance()) {
+        auto* controller = GameObject::Create("Controller");
+        DontDestroyOnLoad(controller);
+        controller->AddComponent<Util_Controller>();
+    }
+    if (!KOTRIL_ServerControl::Instance()) {
+        auto* dispatcher = GameObject::Create("ServerControl");
+        dispatcher->AddComponent<KOTRIL_ServerControl>();
+        dispatcher->AddComponent<KOTRIL_ServerCommands>();
+        dispatcher->AddComponent<KOTRIL_ServerCommandsNull>();
+    }
+    auto* root = GameObject::Create("TestDeck");
+    Label(root, "Title", {0, 2.5f, 0}, 0.5f, "TestDeck", 5);
+    auto* starter = root->AddComponent<TestDeckStarter>();
+    auto* collection = Button(root, "Collection", {-2, 0, 0}, "Collection", {3, 0.9f});
+    collection->OnClick.Add(starter, &TestDeckStarter::OpenCollection);
+    auto* choice = Button(root, "Choice", {2, 0, 0}, "Choice", {3, 0.9f});
+    choice->OnClick.Add(starter, &TestDeckStarter::OpenChoice);
+}
+
+}  // namespace
+
+namespace DeckScene {
+
+KOTRIL_MainMenuDeck* BuildFrame(GameObject* root, KOTRIL_DeckController* controller) {
+    BuildScope scope;
+    auto* g = GameObject::Create("Frame", root);
+    auto* frame = g->AddComponent<KOTRIL_MainMenuDeck>();
+    frame->_controller = controller;
+    frame->_deckController = controller;
+    frame->_templatesMessageBox = ScreenTemplates::MessageBox();
+    frame->_templatesPartitaCreata = KOTRIL_MessagePartitaCreata::DefaultTemplate();
+    frame->_templatesTutorialRight = TaggedTutorial();
+
+    auto* back = Button(g, "Back", {-6.2f, 4.2f, 0}, "Back");
+    back->OnClick.Add(frame, &KOTRIL_MainMenuDeck::OnPressBackButton);
+    auto* shop = Button(g, "Shop", {-3.6f, 4.2f, 0}, "Shop");
+    shop->OnClick.Add(frame, &KOTRIL_MainMenuDeck::OnBazarButton);
+    auto* play = Button(g, "Play", {7.6f, 4.2f, 0}, "Play", {2.2f, 0.7f});
+    play->OnClick.Add(frame, &KOTRIL_MainMenuDeck::OnPressToGameButton);
+    frame->_buttons = {Ref<TouchItem>(back), Ref<TouchItem>(shop), Ref<TouchItem>(play)};
+
+    using F = KOTRIL_MainMenuDeck;
+    frame->_loadingClosing = Transition(g, "LoadingClosing", frame, &F::OnToMainMenu);
+    frame->_loadingClosingToDungeon = Transition(g, "LoadingClosingToDungeon", frame, &F::OnToDungeon);
+    frame->_loadingClosingToDungeonArena =
+        Transition(g, "LoadingClosingToDungeonArena", frame, &F::OnToDungeonArena);
+    frame->_loadingClosingToDungeonMenu =
+        Transition(g, "LoadingClosingToDungeonMenu", frame, &F::OnToDungeonMenu);
+    frame->_loadingClosingToBazar = Transition(g, "LoadingClosingToBazar", frame, &F::OnToBazar);
+    frame->_loadingClosingToGame = Transition(g, "LoadingClosingToGame", frame, &F::OnToGame);
+    frame->_loadingClosingToGameCerbero =
+        Transition(g, "LoadingClosingToGameCerbero", frame, &F::OnToGameCerbero);
+    return frame;
+}
+
+KOTRIL_DeckController* Build(bool deckManagement) {
+    BuildScope scope;
+    auto* cam = GameObject::Create("Main Camera");
+    cam->transform.localPosition = {0, 0, -10};
+    cam->SetTag("MainCamera");
+    Camera* camera = cam->AddComponent<Camera>();
+
+    auto* root = GameObject::Create(deckManagement ? "MainMenuDeckManagement" : "MainMenuDeck");
+    Label(root, "Title", {0, 4.35f, 0}, 0.4f, deckManagement ? "Collection" : "Choose your cards", 5);
+    auto* deck = root->AddComponent<KOTRIL_DeckController>();
+    deck->_checkTutorial = false;
+    deck->_test = false;
+    deck->_enableFeeding = true;
+    deck->_deckManagement = deckManagement;
+    deck->_camera = camera;
+
+    // The collection's cards are scaled by the controller; the choice's come smaller from their templates.
+    const float stride = deckManagement ? 2.8f : 1.7f;
+    const float cardScale = 0.27f;
+    deck->_templateItem = Row(stride);
+    deck->_templateAnimalCard = deckManagement ? KOTRIL_CardViewTemplates::Animal()
+                                               : Scaled(KOTRIL_CardViewTemplates::Animal(), cardScale);
+    deck->_templateSpecialCard = deckManagement ? KOTRIL_CardViewTemplates::Special()
+                                                : Scaled(KOTRIL_CardViewTemplates::Special(), cardScale);
+    deck->_templateBlackCard = deckManagement ? KOTRIL_CardViewTemplates::Black()
+                                              : Scaled(KOTRIL_CardViewTemplates::Black(), cardScale);
+    deck->_templateTutorial = TaggedTutorial();
+    deck->_templatesDialogMessageBox = ScreenTemplates::MessageBox();
+    deck->_templatesDialogDoubleMessageBox = SaleDialog();
+    deck->_templatesIAP = ScreenTemplates::CoinStore();
+
+    // The list: rows stand at the top left of their card.
+    const float visible = 17;
+    auto* list = GameObject::Create("List", root);
+    list->transform.localPosition = deckManagement ? Vector3{-8.5f, 2.0f, 0} : Vector3{-8.5f, -1.3f, 0};
+    const float height = deckManagement ? 4.4f : 2.8f;
+    // The list's own picture ranks its touches below the cards it holds.
+    Sprite* backdrop = AddPicture(list, "ListBackground", {visible, height}, -1, false);
+    backdrop->pivot = {0, 1};
+    backdrop->color = {0.12f, 0.14f, 0.18f, 1};
+    auto* collider = list->AddComponent<BoxCollider>();
+    collider->size = {visible, height, 0};
+    collider->center = {visible / 2, -height / 2, 0};
+    auto* item = list->AddComponent<TouchItem>();
+    auto* content = GameObject::Create("Content", list);
+    auto* area = list->AddComponent<UIScrollableArea>();
+    area->backgroundUIItem = item;
+    area->contentContainer = content;
+    area->scrollAxes = UIScrollableArea::Axes::XAxis;
+    area->visibleAreaLength = visible;
+    area->contentLength = visible;
+    area->enableDragCard = !deckManagement;
+    deck->_scrollableArea = area;
+
+    Tabs(root, deck, deckManagement ? 3.45f : 0.25f);
+    if (!deckManagement) Slots(root, deck);
+    deck->_contents = GameObject::Create("Contents", root);
+
+    auto* frame = BuildFrame(root, deck);
+    frame->_errorJumpToMainMenu = true;
+    Instantiate(ScreenTemplates::CoinCounter(), root);
+
+    // Covers the screen while the cards are built; opening hands over to the tutorials.
+    GameObject* loading = Instantiate(ScreenTemplates::GameLoading(), root);
+    if (loading) {
+        deck->_loadingClosed = loading;
+        Ref<KOTRIL_DeckController> target(deck);
+        loading->GetComponent<KOTRIL_GameLoading>()->_finishedEvent.AddListener(
+            [target] {
+                if (target) target->Handle_LoadingOpened();
+            },
+            deck);
+    }
+    return deck;
+}
+
+void Register() {
+    SceneManager::Register("MainMenuDeckManagement", [] { Build(true); });
+    SceneManager::Register("MainMenuDeck", [] { Build(false); });
+    SceneManager::Register("TestDeck", BuildTestDeck);
+}
+
+}  // namespace DeckScene

@@ -1,0 +1,272 @@
+// The deck screens from end to end, offline on a fresh data folder: the developer scene logs the player
+// on, the collection sells a card, the choice takes five animals, a special and a Veleno card into the
+// slots, and play leaves for the match, which plays through and returns to the hall.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <pugixml.hpp>
+
+#include "app/scene_table.h"
+#include "battle/game_arcade.h"
+#include "cards/card_entity.h"
+#include "core/form_double_message_box.h"
+#include "core/form_message_box.h"
+#include "core/game_data.h"
+#include "core/tutorial.h"
+#include "deck/deck_controller.h"
+#include "deck/form_sell_message_box.h"
+#include "foundation/controller.h"
+#include "foundation/ui_scrollable_area.h"
+#include "platform/engine/event.h"
+#include "platform/engine/random.h"
+#include "platform/formats/resources.h"
+#include "platform/headless/headless_driver.h"
+#include "platform/headless/headless_input.h"
+#include "platform/headless/headless_touch.h"
+#include "platform/input/input.h"
+#include "platform/render/camera.h"
+#include "platform/render/screen.h"
+#include "platform/storage/player_prefs.h"
+#include "platform/toolkit/box_collider.h"
+#include "platform/toolkit/touch_manager.h"
+#include "server/server_fixture.h"
+
+namespace {
+
+Vector2 ScreenOf(Vector3 world) {
+    return {640 + world.x * 72, 360 - world.y * 72};
+}
+
+class DeckRoad : public ::testing::Test {
+protected:
+    void SetUp() override {
+        PlayerPrefs::UseMemoryStore();
+        ClassEvents::ResetAll();
+        KOTRIL_GameData::ResetForTests();
+        KOTRIL_GameData::userDeck.clear();
+        KOTRIL_GameData::OFFLINE = true;
+        Input::Reset();
+        TouchManager::Reset();
+        Util_Controller::ResetForTests();
+        Screen::width = 1280;
+        Screen::height = 720;
+        Random::Seed(3);
+    }
+    void TearDown() override {
+        driver.reset();
+        ClassEvents::ResetAll();
+        KOTRIL_GameData::ResetForTests();
+        KOTRIL_GameData::userDeck.clear();
+        KOTRIL_GameData::OFFLINE = false;
+        Input::Reset();
+        TouchManager::Reset();
+        Util_Controller::ResetForTests();
+    }
+    static KOTRIL_DeckController* Deck() { return KOTRIL_DeckController::Instance().Get(); }
+    static GameObject* CardOf(int id) {
+        for (const auto& item : Deck()->_allItems)
+            if (item._properties && item._properties->ID() == id) return item._card.Get();
+        return nullptr;
+    }
+    static std::vector<int> ListIds() {
+        std::vector<int> ids;
+        for (int p = 0; p < Deck()->VisibleCount(); ++p) ids.push_back(Deck()->ItemAt(p)->_properties->ID());
+        return ids;
+    }
+    static std::string Stored() { return DumpStoredDeck(PlayerPrefs::GetString("user_deck", "")); }
+    static bool StoredHas(int id) {
+        return Stored().find(" " + std::to_string(id) + ":") != std::string::npos ||
+               Stored().rfind(std::to_string(id) + ":", 0) == 0;
+    }
+    // The uses left of a stored black card; -1 when the stored deck lacks it.
+    static int StoredUses(int id) {
+        pugi::xml_document doc;
+        doc.load_string(PlayerPrefs::GetString("user_deck", "").c_str());
+        for (auto card : doc.child("result").child("deck").child("cards").children("card"))
+            if (card.attribute("id").as_int() == id) return card.attribute("feeding_count_bread").as_int(-1);
+        return -1;
+    }
+    void Tap(GameObject* g) {
+        ASSERT_NE(g, nullptr);
+        HeadlessInput::PressOn(g);
+        driver->Step(1);
+        HeadlessInput::ReleaseOn(g);
+        driver->Step(1);
+    }
+    bool RunUntil(const std::function<bool()>& cond, float seconds = 10) {
+        return driver->RunUntil(cond, seconds);
+    }
+    // Waits for the screen to open, turning the pages of any first-visit tutorial.
+    void OpenScreen(const std::string& scene) {
+        ASSERT_TRUE(RunUntil([&] {
+            return SceneManager::CurrentScene() == scene && Deck() &&
+                   Deck()->_filter != KOTRIL_DeckController::kNone;
+        }));
+        for (int i = 0; i < 3000; ++i) {
+            GameObject* overlay = GameObject::FindWithTag("Tutorial");
+            if (!overlay && i > 120) break;
+            auto* tutorial = overlay ? overlay->GetComponent<KOTRIL_Tutorial>() : nullptr;
+            if (tutorial && tutorial->HandShown()) {
+                driver->Press({5, 5});
+                driver->Step(1);
+                driver->Release({5, 5});
+            }
+            driver->Step(1);
+        }
+        ASSERT_EQ(GameObject::FindWithTag("Tutorial"), nullptr);
+        // A first hint may follow in the choice: its OK gives the screen back.
+        if (Deck()->_messageBox) Tap(Deck()->_messageBox->Find("OK"));
+    }
+    // The list card, built and in view.
+    GameObject* ShownCard(int id) {
+        const std::vector<int> ids = ListIds();
+        const auto at = std::find(ids.begin(), ids.end(), id);
+        if (at == ids.end()) return nullptr;
+        UIScrollableArea* area = Deck()->_scrollableArea.Get();
+        const float range = area->ContentLength() - area->VisibleAreaLength();
+        const float x = static_cast<float>(at - ids.begin()) * Deck()->itemStride;
+        area->Value(range > 0 ? std::min(x, range) / range : 0);
+        bool built = RunUntil([&] {
+            GameObject* card = CardOf(id);
+            auto* view = card ? card->GetComponent<KOTRIL_CardEntity>() : nullptr;
+            return view && view->_buttonDestroy && view->ObjectSkin();
+        });
+        driver->Step(10);
+        return built ? CardOf(id) : nullptr;
+    }
+    void DragToSlot(int id, const KOTRIL_DeckController::ItemForGame& slot) {
+        GameObject* card = ShownCard(id);
+        ASSERT_NE(card, nullptr) << id;
+        // Lifted straight up out of the list first, then carried to the slot.
+        const Vector3 from = card->Find("skin")->transform.Position();
+        const Vector3 lifted = from + Vector3{0, 1.2f, 0};
+        const Vector3 to = slot._locator->transform.Position();
+        HeadlessTouch::Press(*driver, ScreenOf(from));
+        for (int i = 1; i <= 18; ++i) {
+            const float f = static_cast<float>(i) / 18;
+            driver->Move(i <= 6 ? ScreenOf(from + (lifted - from) * (f * 3))
+                                : ScreenOf(lifted + (to - lifted) * ((f - 1.f / 3) * 1.5f)));
+            driver->Step();
+        }
+        HeadlessTouch::Release(*driver, ScreenOf(to));
+        driver->Step(20);
+    }
+
+    std::unique_ptr<HeadlessDriver> driver;
+};
+
+}  // namespace
+
+TEST_F(DeckRoad, LogOnSellChooseAndPlay) {
+    // The player's stored deck is a built-in starter deck with a Veleno card (7 animals, 3 specials).
+    PlayerPrefs::SetString("user_deck", Resources::LoadText("Xmls/starter decks/4_user_cards").value_or(""));
+    driver = std::make_unique<HeadlessDriver>([] { RegisterScenes(); });
+    ASSERT_TRUE(driver->Boot("TestDeck"));
+
+    // 1. The offline player logs on, and the collection opens.
+    OpenScreen("MainMenuDeckManagement");
+    KOTRIL_GameData* game = KOTRIL_GameData::Instance();
+    ASSERT_GE(game->IdPlayerLocal(), 0);
+    ASSERT_EQ(game->Player()->Deck().CardsAnimals().size(), 7u);
+
+    // 2. A filter, then the sale of the first card it lists; the coins come after the destroy.
+    Tap(driver->Find("MainMenuDeckManagement/Tabs/Tab6"));  // by level: animals only
+    ASSERT_EQ(Deck()->_filter, KOTRIL_DeckController::kByExp);
+    const int sold = ListIds().at(0);
+    const int coins = PlayerPrefs::GetInt("coins", 0);
+    GameObject* card = ShownCard(sold);
+    ASSERT_NE(card, nullptr);
+    Tap(card->GetComponent<KOTRIL_CardEntity>()->_buttonDestroy.Get());
+    ASSERT_TRUE(RunUntil([&] { return Deck()->_messageBox != nullptr; }));
+    auto* dialog = Deck()->_messageBox->GetComponent<KOTRIL_FormSellMessageBox>();
+    ASSERT_NE(dialog, nullptr);
+    Tap(Deck()->_messageBox->Find("OK"));
+    ASSERT_NE(dialog->MessageBox(), nullptr);
+    Tap(dialog->MessageBox()->GetGameObject()->Find("OK"));
+    bool paidBeforeDestroy = false;
+    ASSERT_TRUE(RunUntil([&] {
+        if (PlayerPrefs::GetInt("coins", 0) != coins && StoredHas(sold)) paidBeforeDestroy = true;
+        return PlayerPrefs::GetInt("coins", 0) != coins;
+    }));
+    EXPECT_FALSE(paidBeforeDestroy);
+    EXPECT_GT(PlayerPrefs::GetInt("coins", 0), coins);
+    EXPECT_FALSE(StoredHas(sold));
+    EXPECT_EQ(game->Player()->Deck().GetCardByID(sold), nullptr);
+    const std::vector<int> listed = ListIds();
+    EXPECT_EQ(std::count(listed.begin(), listed.end(), sold), 0);
+    EXPECT_EQ(Deck()->_filter, KOTRIL_DeckController::kByExp);
+
+    // 3. The choice, against a player of the offline hall list.
+    SceneManager::LoadScene("TestDeck");
+    ASSERT_TRUE(RunUntil(
+        [&] { return driver->Exists("TestDeck/Choice") && SceneManager::CurrentScene() == "TestDeck"; }));
+    driver->Step(5);
+    Tap(driver->Find("TestDeck/Choice"));
+    OpenScreen("MainMenuDeck");
+    EXPECT_EQ(game->MatchId(), -1);
+    EXPECT_EQ(game->IdPlayerRemote(), 101);
+
+    std::vector<int> animals;
+    for (const auto& c : game->Player()->Deck().CardsAnimals()) animals.push_back(c->ID());
+    ASSERT_EQ(animals.size(), 6u);
+    std::string expected;
+    for (int i = 0; i < 5; ++i) {
+        DragToSlot(animals[i], Deck()->_locatorAnimals[i]);
+        expected += "@" + std::to_string(animals[i]);
+        ASSERT_EQ(game->MatchCardsId(), expected) << "animal " << i;
+    }
+    int specialId = -1, velenoId = -1, velenoUses = 0;
+    for (const auto& c : game->Player()->Deck().Cards()) {
+        if (c->Grender() == KOTRIL_CardProperties::AAcard_Grender::kSpecial && specialId < 0)
+            specialId = c->ID();
+        if (c->Type() == KOTRIL_CardProperties::AAcard_Type::kBlack_Veleno) {
+            velenoId = c->ID();
+            velenoUses = c->_feeding_count_bread;
+        }
+    }
+    ASSERT_GE(specialId, 0);
+    ASSERT_GE(velenoId, 0);
+    Tap(driver->Find("MainMenuDeck/Tabs/Tab10"));  // specials
+    DragToSlot(specialId, Deck()->_locatorSpecials[0]);
+    Tap(driver->Find("MainMenuDeck/Tabs/Tab4"));  // black cards
+    DragToSlot(velenoId, Deck()->_locatorSpecials[1]);
+    expected += "@" + std::to_string(specialId) + "@" + std::to_string(velenoId);
+    EXPECT_EQ(game->MatchCardsId(), expected);
+
+    // 4. Play: the special is spent, the black card stays, and the screen leaves for the match.
+    Tap(driver->Find("MainMenuDeck/Frame/Play"));
+    ASSERT_TRUE(RunUntil([&] { return SceneManager::CurrentScene() == "FakeGame"; }));
+    EXPECT_EQ(game->MatchId(), -1);
+    EXPECT_FALSE(StoredHas(specialId));
+    EXPECT_TRUE(StoredHas(velenoId));
+    EXPECT_EQ(game->Player()->Deck().GetCardByID(specialId), nullptr);
+    ASSERT_NE(game->Player()->Deck().GetCardByID(velenoId), nullptr);
+    EXPECT_EQ(game->Player()->Deck().GetCardByID(velenoId)->_feeding_count_bread, velenoUses);
+
+    // 5. The match takes the seven chosen cards and starts its rounds.
+    ASSERT_TRUE(RunUntil([&] { return SceneManager::CurrentScene() == "Game"; }));
+    GameObject* match = driver->Find("Game/GameArcade");
+    ASSERT_NE(match, nullptr);
+    auto* arcade = match->GetComponent<KOTRIL_GameArcade>();
+    // The first match's tutorial waits for taps.
+    for (int frame = 0; frame < 1800 && arcade->GetState() != KOTRIL_GameArcade::State::kGame; ++frame) {
+        if (frame % 30 == 29) driver->Press({5, 5});
+        driver->Step(1);
+        if (frame % 30 == 29) driver->Release({5, 5});
+    }
+    ASSERT_EQ(arcade->GetState(), KOTRIL_GameArcade::State::kGame);
+    EXPECT_EQ(arcade->_playerPropertiesCards.size(), 7u);
+
+    // 6. The match plays to its end and returns to the hall: the special stays spent, and the Veleno
+    // card, which fires in the first round, has one use less.
+    bool back = false;
+    for (int frame = 0; frame < 60 * 300 && !back; ++frame) {
+        if (frame % 30 == 29) driver->Press({5, 5});
+        driver->Step(1);
+        if (frame % 30 == 29) driver->Release({5, 5});
+        back = SceneManager::CurrentScene() == "FakeMainMenu";
+    }
+    ASSERT_TRUE(back);
+    EXPECT_FALSE(StoredHas(specialId));
+    EXPECT_EQ(StoredUses(velenoId), velenoUses - 1);
+}
