@@ -15,6 +15,7 @@
 #include "hall/hall_lists.h"
 #include "hall/main_menu_controller.h"
 #include "platform/engine/game_object.h"
+#include "shop/reward_fidelity.h"
 #include "platform/engine/component.h"
 #include "platform/toolkit/box_collider.h"
 #include "platform/toolkit/sprite.h"
@@ -360,9 +361,8 @@ KOTRIL_MainMenuController* Build(GameObject* root) {
     hall->_tutorialLeftTemplate = Tagged(ScreenTemplates::Tutorial(), "Tutorial", "TutorialLeft");
     hall->_tutorialRightTemplate = RightOverlay("TutorialRight");
     hall->_tutorialDungeonTemplate = Tagged(ScreenTemplates::Tutorial(), "Tutorial", "TutorialDungeon");
-    hall->_dailyTemplate = Template("RewardFidelity", [](GameObject* parent) {
-        return Dialog(parent, "RewardFidelity", "Daily reward", "");
-    });
+    // The daily dialog hides itself after a tap; the logon waits for that.
+    hall->_dailyTemplate = KOTRIL_RewardFidelity::DialogTemplate();
 
     // The loading overlays; the opening one comes last so that it draws over everything.
     hall->_loadingToDeck = ClosingOverlay(root, "LoadingToDeck", hall, &C::OnLoadDeck);

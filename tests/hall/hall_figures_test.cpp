@@ -4,7 +4,7 @@
 
 #include "accounts/avatar.h"
 #include "core/player.h"
-#include "hall/hall_figures_stage.h"
+#include "hall_stage.h"
 #include "hall/hall_replies.h"
 #include "hall/hall_scene.h"
 #include "hall/main_menu_controller.h"
@@ -44,7 +44,7 @@ protected:
     void BuildHall() {
         auto* root = GameObject::Create("Hall");
         hall = HallScene::BuildAccountObjects(root);
-        HallFiguresStage::Build(root, hall);
+        HallStage::Build(root, hall);
         driver->Step();
     }
     // "on0" for the first on-stage place, "off6" for the farthest off-stage one.
@@ -167,7 +167,7 @@ TEST_F(HallFigures, AReloadWithinHalfASecondLeavesOneSetOfFigures) {
     Offline();
     auto* root = GameObject::Create("Hall");
     hall = HallScene::BuildAccountSide(root);
-    HallFiguresStage::Build(root, hall);
+    HallStage::Build(root, hall);
     ASSERT_TRUE(RunUntil([this] { return !hall->bots.empty(); }));
     const std::size_t count = hall->bots.size();
     ASSERT_GE(count, 6u);
@@ -185,7 +185,7 @@ TEST_F(HallFigures, APressHandsTheFigureOverUnlessSomethingIsOpen) {
     Offline();
     auto* root = GameObject::Create("Hall");
     hall = HallScene::BuildAccountSide(root);
-    HallFiguresStage::Build(root, hall);
+    HallStage::Build(root, hall);
     ASSERT_TRUE(RunUntil([this] { return !hall->_avatars.empty() && hall->ButtonsEnabled(); }));
     driver->Step(40);
     auto* figure = hall->_avatars[3]->GetComponent<KOTRIL_Avatar>();

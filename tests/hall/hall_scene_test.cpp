@@ -23,6 +23,7 @@
 #include "platform/toolkit/touch_manager.h"
 #include "server/server_fixture.h"
 #include "support/hall_support.h"
+#include "hall_replies.h"
 
 namespace {
 
@@ -39,6 +40,7 @@ protected:
         PlayerPrefs::DeleteAll();
         TouchManager::Reset();
         HallSupport::ResetHallStatics();
+        KOTRIL_MainMenuController::_daily = true;  // the daily dialog waits for a tap (hall_player_test)
         Util_Controller::ResetForTests();
         _isConnect = KOTRIL_MainMenuController::IsConnect;
         KOTRIL_MainMenuController::IsConnect = [this] { return connected; };
@@ -48,6 +50,7 @@ protected:
         server->Reply(Script("alert_version_changed.php"), "<result><changed_version value=\"false\"/></result>");
         server->ReplyFile(Script("login.php"), "replies/login.xml");
         server->Reply(Script("get_coins.php"), "<result><error id=\"0\"/><coins value=\"50\"/></result>");
+        ReplyHallAfterLogon(*server, Script(""), 0);
     }
     void TearDown() override {
         ServerFixture::TearDown();
