@@ -60,8 +60,8 @@ Toggle* Tab(GameObject* parent, const std::string& name, const std::string& text
     g->transform.localPosition = at;
     g->AddComponent<BoxCollider>()->size = {size.x, size.y, 0};
     g->AddComponent<TouchItem>();
-    Skin(GameObject::Create("on", g), "TabOn", size, kFormOrder + 2);
-    Skin(GameObject::Create("off", g), "TabOff", size, kFormOrder + 2);
+    Skin(GameObject::Create("on", g), "TabOnBackground", size, kFormOrder + 2);
+    Skin(GameObject::Create("off", g), "TabOffBackground", size, kFormOrder + 2);
     Label(g, "Text", text, {0, 0, -0.01f}, kFormOrder + 3);
     auto* tab = g->AddComponent<Toggle>();
     tab->onObject = Ref<GameObject>(g->Find("on"));
@@ -89,6 +89,7 @@ GameObject* Row(GameObject* parent, const std::string& name, std::function<void(
     auto* disabled = GameObject::Create("ButtonDisable", skin);
     disabled->transform.localPosition = {4.9f, 0, -0.01f};
     Skin(disabled, "ButtonDisable", {1.6f, 0.6f}, kFormOrder + 6);
+    Label(disabled, "Text", "VS", {0, 0, -0.01f}, kFormOrder + 7)->color = {0.5f, 0.5f, 0.5f, 1};
     disabled->SetActive(false);
     return g;
 }
@@ -154,7 +155,7 @@ Template ChallengeForm() {
     return Template("ChallengeForm", [](GameObject* parent) {
         auto* g = GameObject::Create("ChallengeForm", parent);
         g->transform.localPosition = {0, 0, -1};
-        Skin(g, "ChallengePanel", {14, 9.4f}, kFormOrder);
+        Skin(g, "ChallengeFormBackground", {14, 9.4f}, kFormOrder);
         auto* form = g->AddComponent<KOTRIL_SfideScrollList>();
 
         auto* tabs = GameObject::Create("Tabs", g);
@@ -204,8 +205,9 @@ Template ChallengeForm() {
         // The list window: 5.2 units high; the rows start at y 1.1, under the press line.
         auto* list = GameObject::Create("List", g);
         list->transform.localPosition = {0, -0.8f, -0.01f};
-        // Its own background keeps its touch item under the rows' buttons.
-        Skin(list, "ListBackground", {13, 5.2f}, kFormOrder + 1);
+        // An invisible background of its own keeps its touch item under the rows' buttons (an item without
+        // a drawing of its own is picked by its children's order).
+        Skin(list, "ListBackground", {13, 5.2f}, kFormOrder + 1)->SetAlpha(0);
         list->AddComponent<BoxCollider>()->size = {13, 5.2f, 0};
         auto* background = list->AddComponent<TouchItem>();
         auto* content = GameObject::Create("Content", list);

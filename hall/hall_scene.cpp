@@ -7,21 +7,21 @@
 #include "cards/win_black_card.h"
 #include "core/italian.h"
 #include "core/loading_closing.h"
-#include "hall/main_menu_buttons.h"
-#include "hall/scroll.h"
-#include "server/check_new_challenge.h"
-#include "server/message_alert_changed_version.h"
 #include "core/screen_templates.h"
 #include "hall/hall_lists.h"
+#include "hall/main_menu_buttons.h"
 #include "hall/main_menu_controller.h"
-#include "platform/engine/game_object.h"
-#include "shop/reward_fidelity.h"
+#include "hall/scroll.h"
 #include "platform/engine/component.h"
+#include "platform/engine/game_object.h"
+#include "platform/engine/log.h"
+#include "platform/engine/time.h"
 #include "platform/toolkit/box_collider.h"
 #include "platform/toolkit/sprite.h"
 #include "platform/toolkit/text_mesh.h"
 #include "platform/toolkit/touch_item.h"
-#include "platform/engine/time.h"
+#include "server/check_new_challenge.h"
+#include "server/message_alert_changed_version.h"
 
 namespace {
 
@@ -184,6 +184,14 @@ private:
     }
 };
 
+class HideAtStart : public Component {
+public:
+    void Start() override {
+        Log::Info("hall: no daily reward to offer");
+        GetGameObject()->SetActive(false);
+    }
+};
+
 // The overlay that opens the hall: two halves slide apart, then the hall is told it is open.
 void OpeningOverlay(GameObject* root, KOTRIL_MainMenuController* hall) {
     auto* g = GameObject::Create("LoadingOpening", root);
@@ -256,7 +264,8 @@ KOTRIL_MainMenuController* Build(GameObject* root) {
 
     auto* background = GameObject::Create("Background", root);
     background->transform.localPosition = {0, 0, 5};
-    Art(background, italian ? "HallBackground.IT" : "HallBackground", {17.8f, 10}, -10)->color = {0.18f, 0.3f, 0.22f, 1};
+    Art(background, italian ? "HallBackground.IT" : "HallBackground", {17.8f, 10}, -10)->color = {0.18f, 0.3f,
+                                                                                                  0.22f, 1};
     Text(root, "Title", italian ? "La Sala" : "The Hall", {0, 4.4f, 0}, 0.45f, 5);
 
     KOTRIL_MainMenuController* hall = BuildAccountObjects(root);
@@ -273,7 +282,9 @@ KOTRIL_MainMenuController* Build(GameObject* root) {
     auto* offStage = GameObject::Create("AvatarsOffScreen", stage);
     for (int i = 0; i < 7; ++i) {
         auto* p = GameObject::Create(std::to_string(i), offStage);
-        const float x = i < 3 ? -12.0f - 2.0f * static_cast<float>(i) : i < 6 ? 12.0f + 2.0f * static_cast<float>(i - 3) : 20.0f;
+        const float x = i < 3   ? -12.0f - 2.0f * static_cast<float>(i)
+                        : i < 6 ? 12.0f + 2.0f * static_cast<float>(i - 3)
+                                : 20.0f;
         p->transform.localPosition = {x, -0.8f, 0};
     }
     hall->_avatarsLocators = Ref<GameObject>(onStage);
@@ -283,14 +294,18 @@ KOTRIL_MainMenuController* Build(GameObject* root) {
     auto* barObject = GameObject::Create("Buttons", root);
     auto* bar = barObject->AddComponent<KOTRIL_MainMenuButtons>();
     const float y = -4.3f;
-    BarButton(barObject, "Deck", italian ? "Collezione" : "Collection", {-7.6f, y, 0}, bar, &B::CallButtonDeck);
+    BarButton(barObject, "Deck", italian ? "Collezione" : "Collection", {-7.6f, y, 0}, bar,
+              &B::CallButtonDeck);
     BarButton(barObject, "Shop", italian ? "Bazar" : "Shop", {-5.6f, y, 0}, bar, &B::CallButtonShop);
-    BarButton(barObject, "Battle", italian ? "Sfide" : "Challenges", {-3.6f, y, 0}, bar, &B::CallButtonBattle);
+    BarButton(barObject, "Battle", italian ? "Sfide" : "Challenges", {-3.6f, y, 0}, bar,
+              &B::CallButtonBattle);
     BarButton(barObject, "Training", "Dungeon", {-1.6f, y, 0}, bar, &B::CallButtonTraining);
-    BarButton(barObject, "Profile", italian ? "Profilo" : "Profile", {0.4f, y, 0}, bar, &B::CallButtonProfile);
+    BarButton(barObject, "Profile", italian ? "Profilo" : "Profile", {0.4f, y, 0}, bar,
+              &B::CallButtonProfile);
     BarButton(barObject, "VS", "VS", {2.4f, y, 0}, bar, &B::CallButtonVS);
     BarButton(barObject, "Reload", italian ? "Aggiorna" : "Reload", {4.4f, y, 0}, bar, &B::CallButtonReload);
-    BarButton(barObject, "NewCard", italian ? "Nuove carte" : "New cards", {6.4f, y, 0}, bar, &B::CallButtonNewCard);
+    BarButton(barObject, "NewCard", italian ? "Nuove carte" : "New cards", {6.4f, y, 0}, bar,
+              &B::CallButtonNewCard);
     BarButton(barObject, "BackHall", "<", {-7.9f, -0.8f, 0}, bar, &B::CallButtonBackHall, {0.8f, 1.2f});
     BarButton(barObject, "ForwardHall", ">", {7.9f, -0.8f, 0}, bar, &B::CallButtonForwardHall, {0.8f, 1.2f});
     BarButton(barObject, "BlackCounter", italian ? "Carte nere" : "Black cards", {7.4f, 3.2f, 0}, bar,
@@ -316,21 +331,23 @@ KOTRIL_MainMenuController* Build(GameObject* root) {
     // The side view: VS opens it over the stage, its back button closes it.
     auto* side = GameObject::Create("SideView", root);
     Art(side, "SideView", {12, 5.5f}, 8)->showLabel = false;
-    Text(side, "Text", italian ? "Sfida i giocatori del mondo" : "Challenge players around the world", {0, 1.5f, -0.01f},
-         0.32f, 9);
-    bar->_externalButtons.emplace_back(BarButton(side, "Back", italian ? "Indietro" : "Back", {0, -1.6f, -0.01f}, bar,
-                                                 &B::CallButtonBack));
+    Text(side, "Text", italian ? "Sfida i giocatori del mondo" : "Challenge players around the world",
+         {0, 1.5f, -0.01f}, 0.32f, 9);
+    bar->_externalButtons.emplace_back(
+        BarButton(side, "Back", italian ? "Indietro" : "Back", {0, -1.6f, -0.01f}, bar, &B::CallButtonBack));
     side->SetActive(false);
     hall->_sideViewHide = {Ref<GameObject>(stage), Ref<GameObject>(barObject->Find("BackHall")),
                            Ref<GameObject>(barObject->Find("ForwardHall"))};
     hall->_sideViewShow = {Ref<GameObject>(side)};
 
     // The black-card counter (hidden until it slides in), the prize screen (inactive), the challenge badge.
-    // The counter slides between x 1 (hidden) and -1.87 (shown) of its holder, which sits past the right edge.
+    // The counter slides between x 1 (hidden) and -1.87 (shown) of its holder, which sits past the right
+    // edge.
     auto* counterHolder = GameObject::Create("BlackCardCounter", root);
     counterHolder->transform.localPosition = {10.6f, 2.6f, -0.5f};
     if (GameObject* counter = Instantiate(KOTRIL_CardBlackProgressBar::BarTemplate(), counterHolder))
-        hall->_blackCardCounter = Ref<KOTRIL_CardBlackProgressBar>(counter->GetComponent<KOTRIL_CardBlackProgressBar>());
+        hall->_blackCardCounter =
+            Ref<KOTRIL_CardBlackProgressBar>(counter->GetComponent<KOTRIL_CardBlackProgressBar>());
     KOTRIL_WinBlackCard* win = KOTRIL_WinBlackCard::Build(root);
     win->GetGameObject()->SetActive(false);
     hall->_blackCardsWin = Ref<KOTRIL_WinBlackCard>(win);
@@ -343,11 +360,13 @@ KOTRIL_MainMenuController* Build(GameObject* root) {
     Art(news, "NewsMark", {0.4f, 0.4f}, 12);
     news->SetActive(false);
     hall->_newsObject = Ref<GameObject>(news);
-    Instantiate(ScreenTemplates::CoinCounter(), root);
+    if (GameObject* coins = Instantiate(ScreenTemplates::CoinCounter(), root))
+        coins->transform.localPosition = {3.4f, 4.3f, 0};  // clear of the logout button
 
     // Templates.
     hall->_messageBoxLargeTemplate = Tagged(ScreenTemplates::MessageBox(), "MessageBox", "MessageBoxLarge");
-    hall->_messageBoxStoreErrorTemplate = Tagged(KOTRIL_AccountTemplates::MessageBox(), "MessageBox", "StoreError");
+    hall->_messageBoxStoreErrorTemplate =
+        Tagged(KOTRIL_AccountTemplates::MessageBox(), "MessageBox", "StoreError");
     hall->_messageExitTemplate = Tagged(KOTRIL_AccountTemplates::QuestionBox(), "MessageBox", "MessageExit");
     hall->_alertChangedVersionTemplate = AlertChangedVersion();
     hall->_updateCardsTemplate = Template("UpdateCards", [](GameObject* parent) {
@@ -361,8 +380,13 @@ KOTRIL_MainMenuController* Build(GameObject* root) {
     hall->_tutorialLeftTemplate = Tagged(ScreenTemplates::Tutorial(), "Tutorial", "TutorialLeft");
     hall->_tutorialRightTemplate = RightOverlay("TutorialRight");
     hall->_tutorialDungeonTemplate = Tagged(ScreenTemplates::Tutorial(), "Tutorial", "TutorialDungeon");
-    // The daily dialog hides itself after a tap; the logon waits for that.
-    hall->_dailyTemplate = KOTRIL_RewardFidelity::DialogTemplate();
+    // Stand-in for the daily streak dialog, which the shop side builds: it offers nothing yet and hides
+    // itself, which is how the hall sees it end.
+    hall->_dailyTemplate = Template("RewardFidelity", [](GameObject* parent) {
+        GameObject* g = Dialog(parent, "RewardFidelity", "Daily reward", "");
+        g->AddComponent<HideAtStart>();
+        return g;
+    });
 
     // The loading overlays; the opening one comes last so that it draws over everything.
     hall->_loadingToDeck = ClosingOverlay(root, "LoadingToDeck", hall, &C::OnLoadDeck);

@@ -86,14 +86,36 @@ void KOTRIL_MainMenuButtons::CallButtonLogout() {
     Enable(false);
 }
 
-void KOTRIL_MainMenuButtons::CallButtonReload() { OnButtonReload.Raise(); }
-void KOTRIL_MainMenuButtons::CallButtonMore() { OnButtonMore.Raise(); }
-void KOTRIL_MainMenuButtons::CallButtonNotice() { OnButtonNotice.Raise(); }
-void KOTRIL_MainMenuButtons::CallButtonLeaderboard() { OnButtonLeaderboard.Raise(); }
-void KOTRIL_MainMenuButtons::CallButtonFavorite() { OnButtonFavorites.Raise(); }
-void KOTRIL_MainMenuButtons::CallButtonFacebookLogin() { OnButtonFacebookLogin.Raise(); }
-void KOTRIL_MainMenuButtons::CallButtonFacebookLogout() { OnButtonFacebookLogout.Raise(); }
-void KOTRIL_MainMenuButtons::CallButtonBlackCounter() { OnButtonBlackCounter.Raise(); }
-void KOTRIL_MainMenuButtons::CallButtonBack() { OnButtonBack.Raise(); }
-void KOTRIL_MainMenuButtons::CallButtonBackHall() { OnButtonBackHall.Raise(); }
-void KOTRIL_MainMenuButtons::CallButtonForwardHall() { OnButtonForwardHall.Raise(); }
+void KOTRIL_MainMenuButtons::CallButtonReload() {
+    OnButtonReload.Raise();
+}
+void KOTRIL_MainMenuButtons::CallButtonMore() {
+    OnButtonMore.Raise();
+}
+void KOTRIL_MainMenuButtons::CallButtonNotice() {
+    OnButtonNotice.Raise();
+}
+void KOTRIL_MainMenuButtons::CallButtonLeaderboard() {
+    OnButtonLeaderboard.Raise();
+}
+void KOTRIL_MainMenuButtons::CallButtonFavorite() {
+    OnButtonFavorites.Raise();
+}
+void KOTRIL_MainMenuButtons::CallButtonFacebookLogin() {
+    OnButtonFacebookLogin.Raise();
+}
+void KOTRIL_MainMenuButtons::CallButtonFacebookLogout() {
+    OnButtonFacebookLogout.Raise();
+}
+void KOTRIL_MainMenuButtons::CallButtonBlackCounter() {
+    OnButtonBlackCounter.Raise();
+}
+void KOTRIL_MainMenuButtons::CallButtonBack() {
+    OnButtonBack.Raise();
+}
+void KOTRIL_MainMenuButtons::CallButtonBackHall() {
+    OnButtonBackHall.Raise();
+}
+void KOTRIL_MainMenuButtons::CallButtonForwardHall() {
+    OnButtonForwardHall.Raise();
+}

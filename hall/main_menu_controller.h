@@ -284,18 +284,22 @@ public:
     void HandleMessageQuestion_OnNO();
     // The challenge of a player: a list row, a leaderboard row or a hall figure.
     void HandleAvatarBaloon_OnPressedChallenge(AVATAR data);
+    // The challenges form's leaderboard control.
+    static void OnButtonLeaderboard();
     // True when `version` is not the own one: the version box is open and the hall inert.
     bool CheckVersion(float version);
     void HandleMessageBox_CheckVersion();
     // Each holds the form by Ref: a form gone before the reply gets no rows, and `_busy` is cleared on
     // every path.
-    static Routine __querySfideDaGiocare(Ref<KOTRIL_MainMenuController> self, Ref<KOTRIL_SfideScrollList> form,
+    static Routine __querySfideDaGiocare(Ref<KOTRIL_MainMenuController> self,
+                                         Ref<KOTRIL_SfideScrollList> form,
                                          KOTRIL_ServerCommands::MathFilter filter);
     static Routine __querySfideInAttesa(Ref<KOTRIL_MainMenuController> self, Ref<KOTRIL_SfideScrollList> form,
                                         KOTRIL_ServerCommands::MathFilter filter);
     static Routine __querySfideChiuse(Ref<KOTRIL_MainMenuController> self, Ref<KOTRIL_SfideScrollList> form,
                                       KOTRIL_ServerCommands::MathFilter filter);
-    static Routine __queryAvatarsDaSfidare(Ref<KOTRIL_MainMenuController> self, Ref<KOTRIL_SfideScrollList> form,
+    static Routine __queryAvatarsDaSfidare(Ref<KOTRIL_MainMenuController> self,
+                                           Ref<KOTRIL_SfideScrollList> form,
                                            KOTRIL_ServerCommands::AvatarFilter filter);
     static Routine __eraseMatch(Ref<KOTRIL_MainMenuController> self, int id);
     static Routine __changeChallengePage(Ref<KOTRIL_MainMenuController> self);

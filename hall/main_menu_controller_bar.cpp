@@ -46,7 +46,8 @@ void KOTRIL_MainMenuController::ShowMessageBox(const std::string& caption, const
                                                const Template* boxTemplate, bool exitButton,
                                                bool newChallenge) {
     Disable();
-    GameObject* g = Instantiate(boxTemplate && *boxTemplate ? *boxTemplate : _messageBoxTemplate, GetGameObject());
+    GameObject* g =
+        Instantiate(boxTemplate && *boxTemplate ? *boxTemplate : _messageBoxTemplate, GetGameObject());
     KOTRIL_FormMessageBox* box = g ? g->GetComponent<KOTRIL_FormMessageBox>() : nullptr;
     if (!box) {
         Log::Error("hall: no message box template");
@@ -79,8 +80,8 @@ void KOTRIL_MainMenuController::DropMessageBox() {
     _messageBox = {};
     if (!box) return;
     using C = KOTRIL_MainMenuController;
-    for (BoxHandler h : {&C::HandleMessageBox_OnOK, &C::HandleAdministratorMessage_OnOK, &C::HandleMessageExit_OnOK,
-                         &C::HandleMessageBox_NewCard}) {
+    for (BoxHandler h : {&C::HandleMessageBox_OnOK, &C::HandleAdministratorMessage_OnOK,
+                         &C::HandleMessageExit_OnOK, &C::HandleMessageBox_NewCard}) {
         box->OnOK.Remove(this, h);
         box->OnCHIUDI.Remove(this, h);
     }

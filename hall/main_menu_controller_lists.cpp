@@ -173,6 +173,10 @@ void C::DestroyChallengeForm() {
     Object::Destroy(form->GetGameObject());
 }
 
+void C::OnButtonLeaderboard() {
+    if (C* hall = Instance().Get()) hall->HandleButtons_OnButtonLeaderboard();
+}
+
 void C::HandleChallenge_OnExit() {
     if (_busy) return;
     _state = State::kWaitAction;
@@ -223,16 +227,26 @@ void C::HandleChallenge_OnFilterAvatarsOffLine(GameObject* content) {
     StartList(this, content, &C::__queryAvatarsDaSfidare, AvatarFilter::kOffline);
 }
 
+namespace {
+
+// The player search is not part of this hall yet: once the form has shown its wait label, the list comes
+// back empty and usable.
+Routine SearchUnavailable(Ref<Form> form) {
+    co_await NextFrame();
+    if (Form* f = form.Get()) {
+        f->HideAttendere();
+        f->EnableButtons();
+    }
+}
+
+}  // namespace
+
 void C::HandleChallenge_OnFilterAvatarsSearch(GameObject*) {
     Form* form = _challengeForm.Get();
     ClearList(form);
     if (form) form->DisableButtons();
-    // The search form is not part of this hall yet: the list comes back empty and usable.
     Log::Info("hall: the player search is not available");
-    if (form) {
-        form->HideAttendere();
-        form->EnableButtons();
-    }
+    StartRoutine(SearchUnavailable(Ref<Form>(form)));
 }
 
 Routine C::__querySfideDaGiocare(Ref<C> self, Ref<Form> form, MathFilter filter) {

@@ -177,7 +177,8 @@ void KOTRIL_MainMenuController::Start() {
     _instance = Ref<KOTRIL_MainMenuController>(this);
     Util_File::UseTag("");
     KOTRIL_GameData::Logon = false;
-    if (_buttons) _buttonsScripts = Ref<KOTRIL_MainMenuButtons>(_buttons->GetComponent<KOTRIL_MainMenuButtons>());
+    if (_buttons)
+        _buttonsScripts = Ref<KOTRIL_MainMenuButtons>(_buttons->GetComponent<KOTRIL_MainMenuButtons>());
     Disable();
     SceneManager::ReleaseUnusedResources();
     KOTRIL_MusicManager::Hall();
@@ -216,7 +217,8 @@ void KOTRIL_MainMenuController::HandleAdministratorMessage_OnOK() {
 }
 
 bool KOTRIL_MainMenuController::CheckTutorialBlackCard() {
-    if (KOTRIL_AdministratorMessage* admin = KOTRIL_AdministratorMessage::getInstance()) admin->ResetMessage();
+    if (KOTRIL_AdministratorMessage* admin = KOTRIL_AdministratorMessage::getInstance())
+        admin->ResetMessage();
     const std::string user = PlayerPrefs::GetString("_user", "");
     const int shown = PlayerPrefs::GetInt("_blackCardIntroMessage", 0);
     if (!user.empty()) {
@@ -239,7 +241,8 @@ bool KOTRIL_MainMenuController::CheckTutorialBlackCard() {
     _tutorial = Ref<KOTRIL_Tutorial>(tutorial);
     g->SetActive(true);
     tutorial->AddTexts({30150, 30151, 30152, 30153, 30154, 30155});
-    tutorial->OnTutorialFinished.Add(this, &KOTRIL_MainMenuController::HandleTutorial_OnTutorial_DungeonAvailable);
+    tutorial->OnTutorialFinished.Add(this,
+                                     &KOTRIL_MainMenuController::HandleTutorial_OnTutorial_DungeonAvailable);
     g->transform.localPosition = {0, 0, 0};
     g->transform.SetPosition({0, 0, 0});
     Disable();
@@ -268,7 +271,8 @@ void KOTRIL_MainMenuController::ShowOfflineOverlay(const Template& overlay, std:
     _tutorial = Ref<KOTRIL_Tutorial>(tutorial);
     g->SetActive(true);
     tutorial->AddTexts(texts);
-    tutorial->OnTutorialFinished.Add(this, &KOTRIL_MainMenuController::HandleTutorial_OnTutorialFinished_Tutorial3);
+    tutorial->OnTutorialFinished.Add(this,
+                                     &KOTRIL_MainMenuController::HandleTutorial_OnTutorialFinished_Tutorial3);
 }
 
 void KOTRIL_MainMenuController::OnStart() {
@@ -292,8 +296,12 @@ void KOTRIL_MainMenuController::OnStart() {
             {matches > 2 && due("_tutorial10"), "_tutorial10", 1, &_tutorialRightTemplate, {3100}},
             {matches >= 2 && due("_tutorial9"), "_tutorial9", 1, &_tutorialRightTemplate, {3090, 3091}},
             {fromDeck && due("_tutorial8"), "_tutorial8", 1, &_tutorialRightTemplate, {3080}},
-            {(PlayerPrefs::GetInt("_zarvento", 0) == 1 && !_checkTutorial) || (_checkTutorial && due("_zarvento")),
-             "_zarvento", 2, &_tutorialLeftTemplate, {3060}},
+            {(PlayerPrefs::GetInt("_zarvento", 0) == 1 && !_checkTutorial) ||
+                 (_checkTutorial && due("_zarvento")),
+             "_zarvento",
+             2,
+             &_tutorialLeftTemplate,
+             {3060}},
         };
         for (const Row& row : rows) {
             if (!row.applies) continue;
@@ -428,7 +436,8 @@ void KOTRIL_MainMenuController::ContinueLogon() {
     _state = State::kWaitDownloadCards;
     StartRoutine(__getAvatar(Ref<KOTRIL_MainMenuController>(this)));
     if (_buttonLogout) _buttonLogout->SetActive(true);
-    if (GameCenter* center = GameCenter::Instance(); center && !center->IsAuthenticated()) center->Authenticate();
+    if (GameCenter* center = GameCenter::Instance(); center && !center->IsAuthenticated())
+        center->Authenticate();
     if (!KOTRIL_GameData::Logon) {
         KOTRIL_GameData::Logon = true;
         StartRoutine(__avatarPing(Ref<KOTRIL_MainMenuController>(this)));

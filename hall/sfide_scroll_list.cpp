@@ -5,6 +5,7 @@
 #include "hall/favorite_star.h"
 #include "hall/filter_button.h"
 #include "hall/filter_button_match.h"
+#include "hall/main_menu_controller.h"
 #include "hall/template_record.h"
 #include "platform/toolkit/box_collider.h"
 #include "platform/toolkit/text_mesh.h"
@@ -42,6 +43,8 @@ void Form::OnEnable() {
         this, &Form::HandleButton_OnPressButtonRemoveMatch);
     KOTRIL_FavoriteStar::OnFavoriteBeforeDelete.Add(this, &Form::HandleOnFavorite_BeforeDelete);
     KOTRIL_FavoriteStar::OnFavoriteAfterDelete.Add(this, &Form::HandleOnFavorite_AfterDelete);
+    if (TouchItem* ranking = _buttonRanking.Get())
+        ranking->OnClick.Add(&KOTRIL_MainMenuController::OnButtonLeaderboard);
 }
 
 void Form::OnDisable() {
@@ -60,6 +63,8 @@ void Form::OnDisable() {
         this, &Form::HandleButton_OnPressButtonRemoveMatch);
     KOTRIL_FavoriteStar::OnFavoriteBeforeDelete.Remove(this, &Form::HandleOnFavorite_BeforeDelete);
     KOTRIL_FavoriteStar::OnFavoriteAfterDelete.Remove(this, &Form::HandleOnFavorite_AfterDelete);
+    if (TouchItem* ranking = _buttonRanking.Get())
+        ranking->OnClick.Remove(&KOTRIL_MainMenuController::OnButtonLeaderboard);
 }
 
 void Form::Start() {
@@ -163,6 +168,25 @@ GameObject* Form::FirstRow() const {
     for (GameObject* child : anchor->Children())
         if (child->IsAlive()) return child;
     return nullptr;
+}
+
+GameObject* Form::NextRow(GameObject* row) {
+    for (GameObject* child : row->Children())
+        if (child->IsAlive() && child->GetComponent<KOTRIL_TemplateRecord>()) return child;
+    return nullptr;
+}
+
+void Form::ClipRows() {
+    const UIScrollableArea* area = _scrollArea.Get();
+    if (!area) return;
+    const Transform& window = area->GetGameObject()->transform;
+    const float centre = window.Position().y;
+    const float half = area->VisibleAreaLength() * window.LossyScale().y / 2;
+    for (GameObject* row = FirstRow(); row; row = NextRow(row)) {
+        auto* record = row->GetComponent<KOTRIL_TemplateRecord>();
+        const float y = row->transform.Position().y, h = record->Height() / 2;
+        record->ShowInWindow(y - h < centre + half && y + h > centre - half);
+    }
 }
 
 GameObject* Form::AddElement(GameObject* row) {

@@ -76,8 +76,11 @@ public:
 
     // Hangs the row under the anchor (the first row, which is returned) or under the last row.
     GameObject* AddElement(GameObject* row);
-    // The anchor's first live row, or null.
+    // The anchor's first live row, or null; the row hanging under `row`, or null.
     GameObject* FirstRow() const;
+    static GameObject* NextRow(GameObject* row);
+    // Rows outside the list's window are neither drawn nor pressed.
+    void ClipRows();
     void UpdateContent();
     void ShowAttendere();
     void HideAttendere();
@@ -89,6 +92,7 @@ public:
     void OnEnable() override;
     void OnDisable() override;
     void Start() override;
+    void LateUpdate() override { ClipRows(); }
 
 private:
     static Routine __update(Ref<KOTRIL_SfideScrollList> self);

@@ -16,6 +16,12 @@ public:
 
     // Height of the background's bounds, in world units; 0 without a background.
     float Height() const;
+    // A list shows only the rows inside its window: one outside is neither drawn nor pressed.
+    void ShowInWindow(bool shown);
+    bool InWindow() const { return !_outsideWindow; }
 
     void Update() override;
+
+private:
+    bool _outsideWindow = false;
 };

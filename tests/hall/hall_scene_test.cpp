@@ -1,16 +1,22 @@
 // The whole hall scene, headless at a fixed step: its entry, logon, changed-version check, subscriptions,
 // bar, boxes and back key.
+#include "hall/hall_scene.h"
+
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <set>
 
 #include "accounts/remembered_account.h"
 #include "core/form_message_box.h"
+#include "core/italian.h"
 #include "core/player.h"
 #include "foundation/controller.h"
 #include "foundation/file.h"
 #include "foundation/texts.h"
 #include "foundation/texture_2d.h"
+#include "hall/hall_replies.h"
 #include "hall/hall_request.h"
-#include "hall/hall_scene.h"
 #include "hall/main_menu_buttons.h"
 #include "hall/main_menu_controller.h"
 #include "hall/scroll.h"
@@ -23,14 +29,17 @@
 #include "platform/toolkit/touch_manager.h"
 #include "server/server_fixture.h"
 #include "support/hall_support.h"
-#include "hall_replies.h"
 
 namespace {
 
 using HallSupport::Dump;
 
-const char* const kTargets[] = {"FakeMainMenuDeck", "FakeMainMenuDeckManagement", "FakeMainMenuDeckManagement.IT",
-                                "FakeGame",         "FakeBazar",                  "FakeDungeonMenu",
+const char* const kTargets[] = {"FakeMainMenuDeck",
+                                "FakeMainMenuDeckManagement",
+                                "FakeMainMenuDeckManagement.IT",
+                                "FakeGame",
+                                "FakeBazar",
+                                "FakeDungeonMenu",
                                 "FakeDungeonMenu.IT"};
 
 class HallScreen : public ServerFixture {
@@ -40,17 +49,18 @@ protected:
         PlayerPrefs::DeleteAll();
         TouchManager::Reset();
         HallSupport::ResetHallStatics();
-        KOTRIL_MainMenuController::_daily = true;  // the daily dialog waits for a tap (hall_player_test)
+        KOTRIL_MainMenuController::_daily = true;  // the daily dialog is the player data's, tested there
         Util_Controller::ResetForTests();
         _isConnect = KOTRIL_MainMenuController::IsConnect;
         KOTRIL_MainMenuController::IsConnect = [this] { return connected; };
         WebPage::SetHeadless(true);
         WebPage::ClearOpened();
         for (const char* name : kTargets) SceneManager::Register(name, [] {});
-        server->Reply(Script("alert_version_changed.php"), "<result><changed_version value=\"false\"/></result>");
+        server->Reply(Script("alert_version_changed.php"),
+                      "<result><changed_version value=\"false\"/></result>");
         server->ReplyFile(Script("login.php"), "replies/login.xml");
         server->Reply(Script("get_coins.php"), "<result><error id=\"0\"/><coins value=\"50\"/></result>");
-        ReplyHallAfterLogon(*server, Script(""), 0);
+        ReplyHallAfterLogon(*server, Script(""));
     }
     void TearDown() override {
         ServerFixture::TearDown();
@@ -126,12 +136,28 @@ TEST_F(HallScreen, EntryTable) {
          "open=- bar=on pan=off state=kWaitDownloadCards logon=1 overlay=-"},
         {"online first run without connection", false, false, false, Texts({3000, 3001, 3002, 3003}),
          "open=mainMenu bar=off pan=off state=kUnkow logon=0 overlay=-"},
-        {"offline later run", true, true, false, {}, "open=- bar=on pan=off state=kWaitDownloadCards logon=1 overlay=-"},
-        {"online without connection", false, false, false, {}, "open=mainMenu bar=off pan=off state=kUnkow logon=0 overlay=-"},
-        {"online without a user", false, true, false, {}, "open=mainMenu bar=off pan=off state=kUnkow logon=0 overlay=-"},
+        {"offline later run",
+         true,
+         true,
+         false,
+         {},
+         "open=- bar=on pan=off state=kWaitDownloadCards logon=1 overlay=-"},
+        {"online without connection",
+         false,
+         false,
+         false,
+         {},
+         "open=mainMenu bar=off pan=off state=kUnkow logon=0 overlay=-"},
+        {"online without a user",
+         false,
+         true,
+         false,
+         {},
+         "open=mainMenu bar=off pan=off state=kUnkow logon=0 overlay=-"},
         {"online remembered", false, true, true, Texts({30150, 30151, 30152, 30153, 30154, 30155}),
          "open=- bar=on pan=off state=kWaitDownloadCards logon=1 overlay=-"},
-        {"online remembered, no connection", false, false, true, Texts({30150, 30151, 30152, 30153, 30154, 30155}),
+        {"online remembered, no connection", false, false, true,
+         Texts({30150, 30151, 30152, 30153, 30154, 30155}),
          "open=messageBox,dialogLogin bar=off pan=off state=kUnkow logon=0 overlay=-"},
     };
     for (const Case& c : cases) {
@@ -156,7 +182,8 @@ TEST_F(HallScreen, OfflineFirstRunOverlaysFollowOneAnotherThenTheOfflineLogin) {
     OpenHall();
     std::vector<std::vector<std::string>> seen;
     for (int i = 0; i < 4 && hall->_tutorial; ++i) seen.push_back(HallSupport::ReadOverlay(*driver, *hall));
-    const std::vector<std::vector<std::string>> expected = {Texts({3100}), Texts({3090, 3091}), Texts({3060})};
+    const std::vector<std::vector<std::string>> expected = {Texts({3100}), Texts({3090, 3091}),
+                                                            Texts({3060})};
     EXPECT_EQ(seen, expected);
     EXPECT_TRUE(LoggedOn());
     EXPECT_EQ(PlayerPrefs::GetInt("_zarvento", 0), 2);
@@ -193,7 +220,8 @@ TEST_F(HallScreen, ChangedVersionCheckRunsOnThreeRunsOfAnInstall) {
         KOTRIL_ServerCallback::OnLogon.Raise("42");
         driver->Step(3);
         records.push_back(CheckAlertRecord());
-        EXPECT_EQ(server->RequestsTo(Script("alert_version_changed.php")).size(), run < 3 ? run + 1u : 3u) << run;
+        EXPECT_EQ(server->RequestsTo(Script("alert_version_changed.php")).size(), run < 3 ? run + 1u : 3u)
+            << run;
         Object::Destroy(hall->GetGameObject());
         KOTRIL_GameData::Logon = false;
         driver->Step();
@@ -203,48 +231,51 @@ TEST_F(HallScreen, ChangedVersionCheckRunsOnThreeRunsOfAnInstall) {
 
 TEST_F(HallScreen, ChangedVersionReplies) {
     struct Case {
-        const char* reply;  // null: transport error
+        const char* reply;  // a fixture under replies/, a reply text, or null for a transport error
         bool alert;
         const char* box;  // the error box's text, or ""
     };
     const Case cases[] = {
-        {"<result><changed_version value=\"TRUE\"/></result>", true, ""},
-        {"<result><changed_version value=\"false\"/></result>", false, ""},
-        {"<result><message>hi</message></result>", false, ""},
+        {"replies/alert_version_changed_true.xml", true, ""},
+        {"replies/alert_version_changed_false.xml", false, ""},
+        {"replies/alert_version_changed_missing.xml", false, ""},
         {nullptr, false, ""},
         {"not xml at all", false, ""},
         {"<other/>", false, ""},
         {"<result><changed_version value=\"maybe\"/></result>", false, ""},
-        {"<result><error id=\"-5\"/><changed_version value=\"true\"/></result>", true, ""},
+        {"replies/alert_version_changed_error.xml", true, ""},
         {"<result><error id=\"-5\"/><changed_version value=\"false\"/></result>", false, "-5"},
     };
     for (const Case& c : cases) {
         TearDown();
         SetUp();
-        if (c.reply)
+        if (c.reply && std::string(c.reply).starts_with("replies/"))
+            server->ReplyFile(Script("alert_version_changed.php"), c.reply);
+        else if (c.reply)
             server->Reply(Script("alert_version_changed.php"), c.reply);
         else
             server->Drop(Script("alert_version_changed.php"));
         RememberSeen();
+        // Later steps of the logon may close the box in the slot: every box shown is noted as it shows.
+        std::set<std::string> shown;
+        const int hook = Engine::AddHook(FrameHook::kFrameEnd, [&shown] {
+            for (const HallSupport::Box& box : HallSupport::AllBoxes())
+                shown.insert(box.caption + "|" + box.text);
+        });
         OpenHall();
         const std::string name = c.reply ? c.reply : "transport error";
         if (c.alert) {
             ASSERT_TRUE(RunUntil([this] { return static_cast<bool>(hall->_alert); }, 900)) << name;
             driver->Step(30);
             EXPECT_FALSE(KOTRIL_GameData::Logon) << name;  // waits for the alert's exit
-            EXPECT_FALSE(hall->_messageBox) << name;      // and no box covers it
+            EXPECT_FALSE(hall->_messageBox) << name;       // and no box covers it
             EXPECT_EQ(HallSupport::CountObjectsNamed("MessageBox"), 0) << name;
             Tap("MainMenu/AlertChangedVersion/buttonExit");
         }
         EXPECT_TRUE(LoggedOn()) << name;
         EXPECT_FALSE(hall->_alert) << name;
-        const HallSupport::Box box = HallSupport::OpenBox(*hall);
-        if (*c.box) {
-            EXPECT_EQ(box.text, KOTRIL_ServerProtocol::ReturnStringError(-5)) << name;
-            EXPECT_EQ(box.caption, "") << name;
-        } else {
-            EXPECT_FALSE(box.open) << name;
-        }
+        Engine::RemoveHook(hook);
+        EXPECT_EQ(shown.count("|" + KOTRIL_ServerProtocol::ReturnStringError(-5)), *c.box ? 1u : 0u) << name;
     }
 }
 
@@ -304,6 +335,7 @@ protected:
     void SetUp() override {
         HallScreen::SetUp();
         Offline();
+        connected = false;  // offline the reachability flag stays off
         PlayerPrefs::SetInt("_tutorial1", 1);
         OpenHall();
         ASSERT_TRUE(LoggedOn());
@@ -327,6 +359,17 @@ TEST_F(HallBar, EnableStaysOffWhileAMessageBoxIsOpen) {
     hall->ShowMessageBox("", "x", 0);
     hall->_hallScroll->Enabled(true);
     EXPECT_FALSE(hall->_hallScroll->Enabled());
+}
+
+// Offline the default box handler always takes the play path, which logs the player on again.
+TEST_F(HallBar, OfflineDefaultBoxOkLogsOnAgain) {
+    const auto logons = [this] { return std::count(events.begin(), events.end(), "OnLogon(1)"); };
+    const auto before = logons();
+    hall->ShowMessageBox("", "x", 0);
+    driver->Step();
+    Tap("MainMenu/MessageBox/button");
+    ASSERT_TRUE(RunUntil([&] { return logons() == before + 1; }, 300));
+    ASSERT_TRUE(driver->RunUntil([this] { return hall->ButtonsEnabled(); }, 3));
 }
 
 TEST_F(HallBar, DisabledBarButtonsCannotBePressed) {
@@ -434,6 +477,53 @@ TEST_F(HallBar, LoadingOverlaysLoadTheirScenes) {
         EXPECT_EQ(SceneManager::History().size(), 1u) << c.button;
         EXPECT_EQ(game->prevPage, std::string(c.button) == "Shop" ? "MainMenu" : "") << c.button;
     }
+}
+
+TEST_F(HallScreen, EachLoadingOverlayLoadsItsSceneInBothEditions) {
+    using C = KOTRIL_MainMenuController;
+    struct Case {
+        Ref<GameObject> C::*overlay;
+        bool italian;
+        const char* scene;
+    };
+    const Case cases[] = {
+        {&C::_loadingToDeckGame, false, "FakeMainMenuDeck"},
+        {&C::_loadingToDeckGame, true, "FakeMainMenuDeck"},
+        {&C::_loadingToDeck, false, "FakeMainMenuDeckManagement"},
+        {&C::_loadingToDeck, true, "FakeMainMenuDeckManagement.IT"},
+        {&C::_loadingToGame, true, "FakeGame"},
+        {&C::_loadingToShop, true, "FakeBazar"},
+        {&C::_loadingToDungeon, false, "FakeDungeonMenu"},
+        {&C::_loadingToDungeon, true, "FakeDungeonMenu.IT"},
+    };
+    for (const Case& c : cases) {
+        TearDown();
+        SetUp();
+        GameObject::Create("Italian")->AddComponent<KOTRIL_ITALIAN>()->_isItalian = c.italian;
+        OpenHall();
+        (hall->*c.overlay)->SetActive(true);
+        ASSERT_TRUE(driver->RunUntil([] { return !SceneManager::History().empty(); }, 3)) << c.scene;
+        EXPECT_EQ(SceneManager::History(), std::vector<std::string>{c.scene}) << c.italian;
+    }
+}
+
+TEST_F(HallBar, CoinStoreMakesTheHallInertUntilItCloses) {
+    // Offline the counter has no store button; the window opens all the same.
+    driver->Find("MainMenu/Gui/CoinStore")->SetActive(true);
+    ASSERT_TRUE(driver->IsActive("MainMenu/Gui/CoinStore"));
+    EXPECT_FALSE(hall->ButtonsEnabled());
+    hall->_state = KOTRIL_MainMenuController::State::kUnkow;
+    Tap("MainMenu/Gui/CoinStore/Close");
+    driver->RunFor(0.6f);
+    EXPECT_EQ(Dump(*hall), "open=- bar=on pan=off state=kWaitAction logon=1 overlay=-");
+}
+
+TEST_F(HallBar, TrainingWaitsWhileAPanelIsOpen) {
+    hall->_more = Ref<GameObject>(GameObject::Create("More", driver->Find("MainMenu")));
+    Tap("MainMenu/Buttons/Training");
+    driver->RunFor(2);
+    EXPECT_TRUE(SceneManager::History().empty());
+    EXPECT_TRUE(hall->ButtonsEnabled());
 }
 
 TEST_F(HallBar, MatchShortcutsWriteTheHandOver) {

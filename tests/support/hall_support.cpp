@@ -34,12 +34,18 @@ namespace {
 const char* StateName(KOTRIL_MainMenuController::State s) {
     using S = KOTRIL_MainMenuController::State;
     switch (s) {
-        case S::kUnkow: return "kUnkow";
-        case S::kWaitLoading: return "kWaitLoading";
-        case S::kWaitLogin: return "kWaitLogin";
-        case S::kWaitDownloadCards: return "kWaitDownloadCards";
-        case S::kWaitDeck: return "kWaitDeck";
-        case S::kWaitAction: return "kWaitAction";
+        case S::kUnkow:
+            return "kUnkow";
+        case S::kWaitLoading:
+            return "kWaitLoading";
+        case S::kWaitLogin:
+            return "kWaitLogin";
+        case S::kWaitDownloadCards:
+            return "kWaitDownloadCards";
+        case S::kWaitDeck:
+            return "kWaitDeck";
+        case S::kWaitAction:
+            return "kWaitAction";
     }
     return "?";
 }
@@ -133,7 +139,7 @@ std::string Dump(const KOTRIL_MainMenuController& hall) {
     slot("more", static_cast<bool>(hall._more));
     slot("credits", static_cast<bool>(hall._credits));
     slot("registerCard", static_cast<bool>(hall._registerCard));
-    slot("dailyObject", static_cast<bool>(hall._dailyObject));
+    slot("dailyObject", hall._dailyObject && hall._dailyObject->ActiveInHierarchy());
     slot("dialogLogin", hall._dialogLogin && hall._dialogLogin->GetGameObject()->ActiveInHierarchy());
     slot("mainMenu", static_cast<bool>(hall._mainMenu));
     slot("recoverPassword", static_cast<bool>(hall._recoverPassword));
@@ -143,20 +149,33 @@ std::string Dump(const KOTRIL_MainMenuController& hall) {
                                      &hall._loadingToShop, &hall._loadingToDungeon})
         if (*o && (*o)->ActiveInHierarchy()) overlay = (*o)->Name();
     const bool pan = hall._hallScroll && hall._hallScroll->Enabled();
-    return "open=" + (open.empty() ? std::string("-") : open) + " bar=" + (hall.ButtonsEnabled() ? "on" : "off") +
-           " pan=" + (pan ? "on" : "off") + " state=" + StateName(hall._state) +
-           " logon=" + (KOTRIL_GameData::Logon ? "1" : "0") + " overlay=" + overlay;
+    return "open=" + (open.empty() ? std::string("-") : open) +
+           " bar=" + (hall.ButtonsEnabled() ? "on" : "off") + " pan=" + (pan ? "on" : "off") +
+           " state=" + StateName(hall._state) + " logon=" + (KOTRIL_GameData::Logon ? "1" : "0") +
+           " overlay=" + overlay;
 }
 
-Box OpenBox(const KOTRIL_MainMenuController& hall) {
+namespace {
+Box Read(KOTRIL_FormMessageBox* b) {
     Box box;
-    KOTRIL_FormMessageBox* b = hall._messageBox.Get();
     if (!b) return box;
     box.open = true;
     if (b->_caption) box.caption = b->_caption->text;
     if (b->_text) box.text = b->_text->text;
     if (b->_skin) box.priority = b->_skin->sortingOrder;
     return box;
+}
+}  // namespace
+
+Box OpenBox(const KOTRIL_MainMenuController& hall) {
+    return Read(hall._messageBox.Get());
+}
+
+std::vector<Box> AllBoxes() {
+    std::vector<Box> out;
+    for (KOTRIL_FormMessageBox* b : GameObject::FindObjectsOfType<KOTRIL_FormMessageBox>())
+        out.push_back(Read(b));
+    return out;
 }
 
 int CountObjectsNamed(const std::string& name) {

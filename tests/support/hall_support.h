@@ -21,6 +21,8 @@ struct Box {
 };
 // The box in the hall's slot.
 Box OpenBox(const KOTRIL_MainMenuController& hall);
+// Every message box on screen, in tree order (the slot keeps only the newest).
+std::vector<Box> AllBoxes();
 // Every hall box on screen (the slot keeps only the newest), by object name.
 int CountObjectsNamed(const std::string& name);
 
