@@ -188,43 +188,43 @@ void C::HandleChallenge_OnExit() {
 
 namespace {
 
+// The content raised with a tab is the open form's: the routine holds the form itself.
 template <class Filter>
-void StartList(C* hall, GameObject* content, Routine (*routine)(Ref<C>, Ref<Form>, Filter), Filter filter) {
+void StartList(C* hall, Routine (*routine)(Ref<C>, Ref<Form>, Filter), Filter filter) {
     Form* form = hall->_challengeForm.Get();
     ClearList(form);
     hall->StartRoutine(routine(Ref<C>(hall), Ref<Form>(form), filter));
     if (form) form->DisableButtons();
-    (void)content;  // the form's own content: the routine holds the form itself
 }
 
 }  // namespace
 
-void C::HandleChallenge_OnFilterInCorso(GameObject* content) {
-    StartList(this, content, &C::__querySfideDaGiocare, MathFilter::kDaGiocare);
+void C::HandleChallenge_OnFilterInCorso(GameObject*) {
+    StartList(this, &C::__querySfideDaGiocare, MathFilter::kDaGiocare);
 }
 
-void C::HandleChallange_OnFilterInAttesa(GameObject* content) {
-    StartList(this, content, &C::__querySfideInAttesa, MathFilter::kInAttesa);
+void C::HandleChallange_OnFilterInAttesa(GameObject*) {
+    StartList(this, &C::__querySfideInAttesa, MathFilter::kInAttesa);
 }
 
-void C::HandleChallenge_OnFilterCompletate(GameObject* content) {
-    StartList(this, content, &C::__querySfideChiuse, MathFilter::kClosed);
+void C::HandleChallenge_OnFilterCompletate(GameObject*) {
+    StartList(this, &C::__querySfideChiuse, MathFilter::kClosed);
 }
 
-void C::HandleChallenge_OnFilterAvatars(GameObject* content) {
-    StartList(this, content, &C::__queryAvatarsDaSfidare, AvatarFilter::kOnline);
+void C::HandleChallenge_OnFilterAvatars(GameObject*) {
+    StartList(this, &C::__queryAvatarsDaSfidare, AvatarFilter::kOnline);
 }
 
-void C::HandleChallenge_OnFilterAvatarsAll(GameObject* content) {
-    StartList(this, content, &C::__queryAvatarsDaSfidare, AvatarFilter::kAll);
+void C::HandleChallenge_OnFilterAvatarsAll(GameObject*) {
+    StartList(this, &C::__queryAvatarsDaSfidare, AvatarFilter::kAll);
 }
 
-void C::HandleChallenge_OnFilterAvatarsOnLine(GameObject* content) {
-    StartList(this, content, &C::__queryAvatarsDaSfidare, AvatarFilter::kOnline);
+void C::HandleChallenge_OnFilterAvatarsOnLine(GameObject*) {
+    StartList(this, &C::__queryAvatarsDaSfidare, AvatarFilter::kOnline);
 }
 
-void C::HandleChallenge_OnFilterAvatarsOffLine(GameObject* content) {
-    StartList(this, content, &C::__queryAvatarsDaSfidare, AvatarFilter::kOffline);
+void C::HandleChallenge_OnFilterAvatarsOffLine(GameObject*) {
+    StartList(this, &C::__queryAvatarsDaSfidare, AvatarFilter::kOffline);
 }
 
 namespace {

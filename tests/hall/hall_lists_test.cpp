@@ -6,11 +6,14 @@
 #include <map>
 #include <sstream>
 
+#include "accounts/remembered_account.h"
 #include "core/form_message_box.h"
 #include "core/player.h"
+#include "foundation/controller.h"
 #include "foundation/texts.h"
 #include "foundation/ui_scrollable_area.h"
 #include "hall/filter_button_challenge_avatar.h"
+#include "hall/hall_replies.h"
 #include "hall/hall_scene.h"
 #include "hall/main_menu_controller.h"
 #include "hall/sfide_scroll_list.h"
@@ -24,6 +27,7 @@
 #include "platform/toolkit/touch_manager.h"
 #include "server/request.h"
 #include "server/server_fixture.h"
+#include "support/hall_support.h"
 
 namespace {
 
@@ -295,12 +299,21 @@ TEST_F(ChallengeLists, PlayerListsOfAnySizeShowEveryOtherPlayerWithAnId) {
     }
 }
 
-TEST_F(ChallengeLists, WithoutALoggedOnPlayerNoListIsAskedAndTheListIsEmpty) {
-    game->Player()->Properties(nullptr);
-    ASSERT_TRUE(Open());
-    EXPECT_EQ(Sent("match_filter.php"), 0u);
-    EXPECT_EQ(Info(), Util_Texts::getText(15));
-    EXPECT_TRUE(Form()->_buttonExit->Enabled());
+TEST_F(ChallengeLists, WithoutALoggedOnPlayerOrOfflineNoListIsAskedAndTheListIsEmpty) {
+    for (const bool offline : {false, true}) {
+        TearDown();
+        SetUp();
+        if (offline)
+            KOTRIL_GameData::OFFLINE = true;
+        else
+            game->Player()->Properties(nullptr);
+        ASSERT_TRUE(Open()) << offline;
+        ASSERT_TRUE(Tap("Tabs/Avatars")) << offline;
+        ASSERT_TRUE(Loaded()) << offline;
+        EXPECT_EQ(Sent("match_filter.php") + Sent("avatar_filter.php"), 0u) << offline;
+        EXPECT_EQ(Info(), Util_Texts::getText(14)) << offline;
+        EXPECT_TRUE(Form()->_buttonExit->Enabled()) << offline;
+    }
 }
 
 TEST_F(ChallengeLists, AFormClosedDuringItsRequestFreesTheBusyFlagAndGetsNoRows) {
@@ -562,6 +575,101 @@ TEST_F(ChallengeLists, RowsOutsideTheListWindowAreNeitherDrawnNorPressed) {
     EXPECT_TRUE(last->_skin->rendererEnabled);
     ASSERT_TRUE(HeadlessTouch::Tap(*driver, path + "/Skin/Button"));
     EXPECT_EQ(game->PlayerRemoteName(), "P9");
+}
+
+// The whole hall scene, online: the bar's battle button, a match in progress, and a removal.
+class ChallengeListsInHall : public ServerFixture {
+protected:
+    void SetUp() override {
+        ServerFixture::SetUp();
+        PlayerPrefs::DeleteAll();
+        TouchManager::Reset();
+        HallSupport::ResetHallStatics();
+        KOTRIL_MainMenuController::_daily = true;  // this run has seen the daily dialog
+        Util_Controller::ResetForTests();
+        KOTRIL_MainMenuController::IsConnect = [] { return true; };
+        for (const char* name : {"FakeMainMenuDeck", "FakeGame"}) SceneManager::Register(name, [] {});
+        server->Reply(Script("alert_version_changed.php"),
+                      "<result><changed_version value=\"false\"/></result>");
+        server->ReplyFile(Script("login.php"), "replies/login.xml");
+        server->Reply(Script("get_coins.php"), "<result><error id=\"0\"/><coins value=\"50\"/></result>");
+        ReplyHallAfterLogon(*server, Script(""));
+        const std::map<std::string, std::string> byFilter = {
+            {"-1", ReadData("replies/match_filter_in_progress.xml")},
+            {"0", ReadData("replies/match_filter_waiting.xml")}};
+        server->Handle(Script("match_filter.php"), [byFilter](const FakeRequest& r) {
+            const auto it = byFilter.find(r.Field("filter").value_or(""));
+            return it == byFilter.end() ? FakeResponse{404, ""} : FakeResponse{200, it->second};
+        });
+        server->ReplyFile(Script("match_delete.php"), "replies/match_delete.xml");
+        PlayerPrefs::SetString("_user", "Mara");
+        PlayerPrefs::SetInt("_rememberme", 1);
+        KOTRIL_RememberedAccount::StorePassword("Wv8rTq");
+        PlayerPrefs::SetInt("_blackCardIntroMessage", 1);
+        GameObject::Create("Controller")->AddComponent<Util_Controller>();
+        auto* cam = GameObject::Create("Camera");
+        cam->transform.localPosition = {0, 0, -10};
+        cam->SetTag("MainCamera");
+        cam->AddComponent<Camera>();
+        {
+            BuildScope scope;
+            hall = HallScene::Build(GameObject::Create("MainMenu"));
+        }
+        driver->RunFor(2.0f);
+    }
+    void TearDown() override {
+        ServerFixture::TearDown();
+        TouchManager::Reset();
+        Util_Controller::ResetForTests();
+        HallSupport::ResetHallStatics();
+    }
+    std::size_t Sent() const { return server->RequestsTo(Script("match_filter.php")).size(); }
+    // Logged on with the bar usable, then the battle button's form with its first list.
+    void OpenForm() {
+        ASSERT_TRUE(RunUntil([] { return KOTRIL_GameData::Logon; }, 900));
+        ASSERT_TRUE(RunUntil([this] { return hall->ButtonsEnabled(); }, 900)) << HallSupport::Dump(*hall);
+        driver->Step();
+        const std::size_t before = Sent();
+        ASSERT_TRUE(HeadlessTouch::Tap(*driver, "MainMenu/Buttons/Battle"));
+        ASSERT_TRUE(RunUntil(
+            [this, before] { return hall->_challengeForm && !hall->_busy && Sent() == before + 1; }));
+        Settle(3);
+    }
+    KOTRIL_MainMenuController* hall = nullptr;
+};
+
+TEST_F(ChallengeListsInHall, TheBattleButtonsListHandsAMatchInProgressToTheMatch) {
+    ASSERT_TRUE(RunUntil([] { return KOTRIL_GameData::Logon; }, 900));
+    ASSERT_TRUE(RunUntil([this] { return hall->ButtonsEnabled(); }, 900)) << HallSupport::Dump(*hall);
+    driver->Step();
+    ASSERT_TRUE(HeadlessTouch::Tap(*driver, "MainMenu/Buttons/Battle"));
+    ASSERT_TRUE(RunUntil([this] { return hall->_challengeForm && !hall->_busy && Sent() == 1; }));
+    Settle(3);
+    ASSERT_TRUE(
+        HeadlessTouch::Tap(*driver, "MainMenu/ChallengeForm/List/Content/Anchor/RowMatchCombat/Skin/Button"));
+    ASSERT_TRUE(RunUntil([] { return SceneManager::CurrentScene() == "FakeGame"; }, 600));
+    EXPECT_EQ(game->MatchId(), 301);
+    EXPECT_EQ(game->IdPlayerLocal(), 42);  // Mara, second in the match
+    EXPECT_EQ(game->IdPlayerRemote(), 7);
+}
+
+TEST_F(ChallengeListsInHall, ARemovedChallengeLeadsBackToTheWaitingList) {
+    OpenForm();
+    ASSERT_TRUE(HeadlessTouch::Tap(*driver, "MainMenu/ChallengeForm/Tabs/InAttesa"));
+    ASSERT_TRUE(RunUntil([this] { return !hall->_busy && Sent() == 2; }));
+    Settle(3);
+    ASSERT_TRUE(HeadlessTouch::Tap(
+        *driver,
+        "MainMenu/ChallengeForm/List/Content/Anchor/RowMatchAccept/Skin/ButtonRemove"));  // Mara received
+                                                                                          // both
+    ASSERT_TRUE(HeadlessTouch::Tap(*driver, "MainMenu/QuestionBox/button"));
+    ASSERT_TRUE(RunUntil([this] { return Sent() == 4 && !hall->_busy; }));  // in progress, then waiting
+    Settle(3);
+    ASSERT_EQ(server->RequestsTo(Script("match_delete.php")).size(), 1u);
+    EXPECT_EQ(server->RequestsTo(Script("match_delete.php"))[0].Field("match_id"), "401");
+    ASSERT_TRUE(hall->_challengeForm);
+    EXPECT_TRUE(hall->_challengeForm->_buttonInAttesa->IsOn());
+    EXPECT_TRUE(driver->Exists("MainMenu/ChallengeForm/List/Content/Anchor/RowMatchAccept/RowMatchAccept"));
 }
 
 }  // namespace
