@@ -290,4 +290,41 @@ TEST_F(HallFigures, AnUnreadableCardCountKeepsThePollGoing) {
     }
 }
 
+TEST_F(HallFigures, PictureEvents) {
+    Offline();
+    BuildHall();
+    hall->_updateCardsTemplate = Template("UpdateCards", [](GameObject* parent) {
+        auto* g = GameObject::Create("UpdateCards", parent);
+        g->SetActive(false);
+        return g;
+    });
+    auto box = [this] {
+        GameObject* caption = driver->Find("Hall/MessageBox/caption");
+        GameObject* text = driver->Find("Hall/MessageBox/text");
+        return caption && text
+                   ? caption->GetComponent<TextMesh>()->text + "|" + text->GetComponent<TextMesh>()->text
+                   : std::string("<no box>");
+    };
+    hall->HandleDownload_OnImagesDownloaded(3);
+    EXPECT_TRUE(driver->IsActive("Hall/UpdateCards"));
+
+    // A failed download: the login dialog, switched off, under box 7 / 13.
+    hall->HandleDownload_OnDownloadImagesError();
+    driver->Step();
+    EXPECT_TRUE(driver->IsActive("Hall/DialogLogin"));
+    EXPECT_EQ(box(), Util_Texts::getText(7) + "|" + Util_Texts::getText(13));
+    ASSERT_TRUE(HeadlessTouch::Tap(*driver, "Hall/MessageBox/button"));
+    driver->Step();
+
+    // A finished or failed update rebuilds the figures; the failure also shows box 4 / 13.
+    LogOn(1);
+    hall->HandleUpdate_OnImagesUpdated(3);
+    EXPECT_TRUE(hall->_attendere);
+    ASSERT_TRUE(RunUntil([this] { return !hall->bots.empty(); }));
+    hall->HandleDownload_OnUpdateImagesError();
+    driver->Step();
+    EXPECT_EQ(box(), Util_Texts::getText(4) + "|" + Util_Texts::getText(13));
+    EXPECT_TRUE(hall->bots.empty());  // the old figures went with the new build
+}
+
 }  // namespace
