@@ -171,8 +171,7 @@ Template KOTRIL_ProfileTemplates::OwnProfile() {
 
 namespace {
 
-template <class D>
-void OpponentLabels(GameObject* root, D* d) {
+void OpponentLabels(GameObject* root, KOTRIL_OpponentProfile* d) {
     d->_name = Ref<TextMesh>(Label(root, "Name", {0, 2.9f, 0}, "", 0.45f));
     d->_expGiocatore = Ref<TextMesh>(Row(root, "Exp", "Strength", 1.8f));
     d->_partiteTotali = Ref<TextMesh>(Row(root, "Played", "Played", 1.2f));
@@ -183,6 +182,15 @@ void OpponentLabels(GameObject* root, D* d) {
     auto* back = Panel(root, "opponent", {10, 7});
     d->_background = Ref<Sprite>(back->GetComponent<Sprite>());
     d->_templatesDialogMessageBox = ScreenTemplates::MessageBox();
+}
+
+// Challenge and exit, the buttons both opponent profiles have.
+GameObject* OpponentButtons(GameObject* root, KOTRIL_OpponentProfile* d) {
+    using D = KOTRIL_OpponentProfile;
+    auto* buttons = GameObject::Create("Buttons", root);
+    d->_buttons.emplace_back(Button(buttons, "Challenge", {0, -2.6f, 0}, "Challenge", d, &D::Handle_OnSfida));
+    d->_buttons.emplace_back(Button(buttons, "Exit", {4.2f, 2.9f, 0}, "X", d, &D::Handle_OnExit, {0.7f, 0.7f}));
+    return buttons;
 }
 
 GameObject* Star(GameObject* root) {
@@ -204,13 +212,9 @@ Template KOTRIL_ProfileTemplates::ServerProfile() {
         d->_background->rendererEnabled = false;
         d->_avatar = Ref<KOTRIL_AvatarCharacterSetup>(
             Figure(root, {-3, 0, 0})->GetComponent<KOTRIL_AvatarCharacterSetup>());
-        using D = KOTRIL_AvatarEnemyProfile;
-        auto* buttons = GameObject::Create("Buttons", root);
-        d->_buttons.emplace_back(
-            Button(buttons, "Challenge", {0, -2.6f, 0}, "Challenge", d, &D::Handle_OnSfida));
-        d->_buttons.emplace_back(
-            Button(buttons, "Exit", {4.2f, 2.9f, 0}, "X", d, &D::Handle_OnExit, {0.7f, 0.7f}));
-        d->_buttons.emplace_back(Button(buttons, "Erase", {2.5f, -2.6f, 0}, "Remove", d, &D::Handle_OnErase));
+        auto* buttons = OpponentButtons(root, d);
+        d->_buttons.emplace_back(Button(buttons, "Erase", {2.5f, -2.6f, 0}, "Remove", d,
+                                        &KOTRIL_AvatarEnemyProfile::Handle_OnErase));
         return root;
     });
 }
@@ -238,12 +242,7 @@ Template KOTRIL_ProfileTemplates::DungeonProfile() {
         OpponentLabels(root, d);
         d->_avatar = Ref<KOTRIL_AvatarCharacterSetup>(
             Figure(root, {-3, 0, 0})->GetComponent<KOTRIL_AvatarCharacterSetup>());
-        using D = KOTRIL_AvatarEnemyProfileDungeon;
-        auto* buttons = GameObject::Create("Buttons", root);
-        d->_buttons.emplace_back(
-            Button(buttons, "Challenge", {0, -2.6f, 0}, "Challenge", d, &D::Handle_OnSfida));
-        d->_buttons.emplace_back(
-            Button(buttons, "Exit", {4.2f, 2.9f, 0}, "X", d, &D::Handle_OnExit, {0.7f, 0.7f}));
+        OpponentButtons(root, d);
         return root;
     });
 }

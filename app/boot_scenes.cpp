@@ -253,8 +253,8 @@ void Register(bool offline, bool italian) {
     SceneManager::Register("Logos", BuildLogos);
     SceneManager::Register("Intro.IT", BuildIntro);
     SceneManager::Register("MainMenu", BuildHall);
-    for (const char* screen : {"MainMenuDeck", "MainMenuDeckManagement", "Game", "GameCerbero", "Bazar",
-                               "DungeonMenu", "DungeonGame", "DungeonArena"}) {
+    for (const char* screen :
+         {"MainMenuDeck", "MainMenuDeckManagement", "Bazar", "DungeonMenu", "DungeonGame", "DungeonArena"}) {
         std::string name = screen;
         SceneManager::Register(name, [name] { BuildScreen(name); });
     }

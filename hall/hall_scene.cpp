@@ -1,13 +1,13 @@
 #include "hall/hall_scene.h"
 
 #include "accounts/account_templates.h"
-#include "accounts/avatar_templates.h"
 #include "accounts/profile_templates.h"
 #include "cards/card_black_progress_bar.h"
 #include "cards/win_black_card.h"
 #include "core/italian.h"
 #include "core/loading_closing.h"
 #include "core/screen_templates.h"
+#include "hall/hall_figures_stage.h"
 #include "hall/hall_lists.h"
 #include "hall/main_menu_buttons.h"
 #include "hall/main_menu_controller.h"
@@ -184,14 +184,6 @@ private:
     }
 };
 
-class HideAtStart : public Component {
-public:
-    void Start() override {
-        Log::Info("hall: no daily reward to offer");
-        GetGameObject()->SetActive(false);
-    }
-};
-
 // The overlay that opens the hall: two halves slide apart, then the hall is told it is open.
 void OpeningOverlay(GameObject* root, KOTRIL_MainMenuController* hall) {
     auto* g = GameObject::Create("LoadingOpening", root);
@@ -243,16 +235,6 @@ Ref<GameObject> ClosingOverlay(GameObject* root, const std::string& name, KOTRIL
     return Ref<GameObject>(g);
 }
 
-std::vector<Ref<GameObject>> Places(GameObject* parent, int count, float x0, float dx, float y) {
-    std::vector<Ref<GameObject>> out;
-    for (int i = 0; i < count; ++i) {
-        auto* p = GameObject::Create(std::to_string(i), parent);
-        p->transform.localPosition = {x0 + dx * static_cast<float>(i), y, 0};
-        out.emplace_back(p);
-    }
-    return out;
-}
-
 }  // namespace
 
 namespace HallScene {
@@ -277,18 +259,8 @@ KOTRIL_MainMenuController* Build(GameObject* root) {
     hall->_hallScroll = Ref<KOTRIL_Scroll>(scroll);
 
     auto* stage = GameObject::Create("Stage", view);
-    auto* onStage = GameObject::Create("AvatarsLocators", stage);
-    Places(onStage, 3, -4, 4, -0.8f);
-    auto* offStage = GameObject::Create("AvatarsOffScreen", stage);
-    for (int i = 0; i < 7; ++i) {
-        auto* p = GameObject::Create(std::to_string(i), offStage);
-        const float x = i < 3   ? -12.0f - 2.0f * static_cast<float>(i)
-                        : i < 6 ? 12.0f + 2.0f * static_cast<float>(i - 3)
-                                : 20.0f;
-        p->transform.localPosition = {x, -0.8f, 0};
-    }
-    hall->_avatarsLocators = Ref<GameObject>(onStage);
-    hall->_avatorLocatorOffScreen = Ref<GameObject>(offStage);
+    // The figure places, the figure template and the daily dialog.
+    HallFiguresStage::Build(stage, hall);
 
     // The bar: its own buttons are its children; the rest lie elsewhere and are listed as external.
     auto* barObject = GameObject::Create("Buttons", root);
@@ -372,7 +344,6 @@ KOTRIL_MainMenuController* Build(GameObject* root) {
     hall->_updateCardsTemplate = Template("UpdateCards", [](GameObject* parent) {
         return Dialog(parent, "UpdateCards", "Updating the card pictures", "Download");
     });
-    hall->_avatarTemplate = KOTRIL_AvatarTemplates::StageFigure();
     hall->_avatarProfileTemplate = KOTRIL_ProfileTemplates::OwnProfile();
     auto* overlays = GameObject::Create("Overlays", root);
     overlays->transform.localPosition = {0, 0, -4};
@@ -380,13 +351,6 @@ KOTRIL_MainMenuController* Build(GameObject* root) {
     hall->_tutorialLeftTemplate = Tagged(ScreenTemplates::Tutorial(), "Tutorial", "TutorialLeft");
     hall->_tutorialRightTemplate = RightOverlay("TutorialRight");
     hall->_tutorialDungeonTemplate = Tagged(ScreenTemplates::Tutorial(), "Tutorial", "TutorialDungeon");
-    // Stand-in for the daily streak dialog, which the shop side builds: it offers nothing yet and hides
-    // itself, which is how the hall sees it end.
-    hall->_dailyTemplate = Template("RewardFidelity", [](GameObject* parent) {
-        GameObject* g = Dialog(parent, "RewardFidelity", "Daily reward", "");
-        g->AddComponent<HideAtStart>();
-        return g;
-    });
 
     // The loading overlays; the opening one comes last so that it draws over everything.
     hall->_loadingToDeck = ClosingOverlay(root, "LoadingToDeck", hall, &C::OnLoadDeck);

@@ -36,7 +36,7 @@ DateTime Clock::Local() {
 
 std::string Clock::LocalText() {
     DateTime d = Local();
-    char buf[32];
+    char buf[80];  // room for any int in every field, so the text is never cut
     std::snprintf(buf, sizeof buf, "%04d-%02d-%02d %02d:%02d:%02d", d.year, d.month, d.day, d.hour, d.minute,
                   d.second);
     return buf;

@@ -223,3 +223,27 @@ TEST_F(EnemyProfile, TheDungeonProfileShowsOneTotemAndItsBackground) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(EnemyProfile, TheDungeonProfilesRequestShowsTheRecordsOwnName) {
+    server->Reply(Script("get_user_info.php"), Reply("avatar_sex=\"M\" avatar_bot=\"true\""));
+    auto* g = Instantiate(KOTRIL_ProfileTemplates::DungeonProfile());
+    driver->Step(1);
+    auto* p = g->GetComponent<KOTRIL_AvatarEnemyProfileDungeon>();
+    p->OnLoaded.Add(nullptr, this, [this] { ++loaded; });
+    p->_data = std::make_shared<KOTRIL_ServerProtocol::AVATAR>();
+    p->_data->_name = "212";
+    p->StartRoutine(p->__getInfo(41));
+    ASSERT_TRUE(RunUntil([&] { return loaded > 0; }));
+    EXPECT_EQ(FormsTo("get_user_info.php"), (std::vector<std::string>{"user_id=41"}));
+    // A computer player keeps the record's name: no text lookup here.
+    EXPECT_TRUE(p->_data->_isBot);
+    const std::string r = "AvatarEnemyProfileDungeon/";
+    EXPECT_EQ(Text(r + "Name") + " " + Text(r + "Exp") + " " + Text(r + "Won") + "/" + Text(r + "Played"),
+              "212 77 3/6");
+    EXPECT_EQ(p->_avatar->_capelli->collection, "AvatarMale");
+    EXPECT_TRUE(p->_background->rendererEnabled);
+}
+
+}  // namespace
