@@ -371,5 +371,7 @@ public:
     // Offline: the built-in list without the players whose strength is more than 5 from `own`.
     static std::string FilterOfflinePlayers(const std::string& text, int own);
     static void DestroyFigures(std::vector<Ref<GameObject>>& list);
+    // The incompatible-cards box while it is open: the only box its handler closes.
+    Ref<KOTRIL_FormMessageBox> _incompatibleBox;
     // ---- end hallbits: player data and figures ----
 };

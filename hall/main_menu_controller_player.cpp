@@ -97,17 +97,21 @@ void C::HandleServer_OnLoadedDeck(std::string) {
         _thereAreIncompatibleCard = true;
         ShowMessageBox(Util_Texts::getText(20014), Util_Texts::getText(20019), 5,
                        &C::HandleMessageBox_TheAreIncompatibleCard);
+        _incompatibleBox = _messageBox;
         return;
     }
     HandleMessageBox_TheAreIncompatibleCard();
 }
 
 void C::HandleMessageBox_TheAreIncompatibleCard() {
-    if (KOTRIL_FormMessageBox* box = _messageBox.Get()) {
+    // Only its own box: another one in the slot (an error from the logon) is the player's to close.
+    KOTRIL_FormMessageBox* box = _messageBox.Get();
+    if (box && box == _incompatibleBox.Get()) {
         box->OnOK.Remove(this, &C::HandleMessageBox_TheAreIncompatibleCard);
         Object::Destroy(box->GetGameObject());
+        _messageBox = {};
     }
-    _messageBox = {};
+    _incompatibleBox = {};
     StartRoutine(WaitCheckIsActive(Ref<C>(this)));
 }
 

@@ -3,15 +3,18 @@
 #include <gtest/gtest.h>
 
 #include "accounts/avatar.h"
+#include "accounts/remembered_account.h"
 #include "core/player.h"
-#include "hall/hall_figures_stage.h"
+#include "foundation/texts.h"
 #include "hall/hall_replies.h"
 #include "hall/hall_scene.h"
 #include "hall/main_menu_controller.h"
+#include "hall_stage.h"
 #include "platform/formats/resources.h"
 #include "platform/formats/xml.h"
 #include "platform/headless/headless_touch.h"
 #include "platform/render/camera.h"
+#include "platform/toolkit/text_mesh.h"
 #include "platform/toolkit/touch_manager.h"
 #include "server/game_version.h"
 #include "server/server_fixture.h"
@@ -44,7 +47,7 @@ protected:
     void BuildHall() {
         auto* root = GameObject::Create("Hall");
         hall = HallScene::BuildAccountObjects(root);
-        HallFiguresStage::Build(root, hall);
+        HallStage::Build(root, hall);
         driver->Step();
     }
     // "on0" for the first on-stage place, "off6" for the farthest off-stage one.
@@ -167,7 +170,7 @@ TEST_F(HallFigures, AReloadWithinHalfASecondLeavesOneSetOfFigures) {
     Offline();
     auto* root = GameObject::Create("Hall");
     hall = HallScene::BuildAccountSide(root);
-    HallFiguresStage::Build(root, hall);
+    HallStage::Build(root, hall);
     ASSERT_TRUE(RunUntil([this] { return !hall->bots.empty(); }));
     const std::size_t count = hall->bots.size();
     ASSERT_GE(count, 6u);
@@ -185,7 +188,7 @@ TEST_F(HallFigures, APressHandsTheFigureOverUnlessSomethingIsOpen) {
     Offline();
     auto* root = GameObject::Create("Hall");
     hall = HallScene::BuildAccountSide(root);
-    HallFiguresStage::Build(root, hall);
+    HallStage::Build(root, hall);
     ASSERT_TRUE(RunUntil([this] { return !hall->_avatars.empty() && hall->ButtonsEnabled(); }));
     driver->Step(40);
     auto* figure = hall->_avatars[3]->GetComponent<KOTRIL_Avatar>();
@@ -203,6 +206,125 @@ TEST_F(HallFigures, APressHandsTheFigureOverUnlessSomethingIsOpen) {
     EXPECT_EQ(game->MatchId(), -1);
     EXPECT_EQ(game->IdPlayerRemote(), figure->Data()->_id);
     EXPECT_EQ(game->PlayerRemoteName(), figure->Data()->_name);
+}
+
+TEST_F(HallFigures, PlayerListReplyTable) {
+    auto players = [](int n, bool emptyId = false) {
+        std::string xml = "<result><players>";
+        for (int i = 0; i < n; ++i)
+            xml += "<player player_id=\"" + (emptyId && i == 0 ? std::string() : std::to_string(300 + i)) +
+                   "\" player_name=\"P" + std::to_string(i) +
+                   "\" player_sex=\"M\" player_exp=\"3\" player_avatar_hair=\"1\" player_avatar_face=\"1\" "
+                   "player_avatar_dressup=\"1\" player_avatar_dressdown=\"1\" player_avatar_gadget=\"1\" "
+                   "player_color=\"1\" player_game_version=\"1.2\"/>";
+        return xml + "</players></result>";
+    };
+    const std::string noResult = Util_Texts::getText(20014) + "|" + Util_Texts::getText(20034);
+    const struct {
+        const char* name;
+        std::string reply;
+        std::size_t figures;
+        std::string box;  // "" for none, "*" for the parser's record
+    } cases[] = {
+        {"none", players(0), 0, ""},
+        {"one", players(1), 1, ""},
+        {"eleven", players(11), 11, ""},
+        {"twelve: the parser keeps eleven", players(12), 11, ""},
+        {"an empty id is skipped", players(3, true), 2, ""},
+        {"no result", "<other/>", 0, noResult},
+        {"no players", "<result><error id=\"0\"/></result>", 0, ""},
+        {"not xml", "not xml", 0, "*"},
+        {"a player without its look", "<result><players><player player_id=\"5\"/></players></result>", 0,
+         "*"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        server->ReplyFile(Script("login.php"), "replies/login.xml");
+        server->Reply(Script("get_coins.php"), "<result><error id=\"0\"/><coins value=\"50\"/></result>");
+        ReplyHallAfterLogon(*server, Script(""));
+        server->Reply(Script("hall.php"), c.reply);
+        PlayerPrefs::SetString("_user", "Mara");
+        PlayerPrefs::SetInt("_rememberme", 1);
+        KOTRIL_RememberedAccount::StorePassword("Wv8rTq");
+        auto* root = GameObject::Create("Hall");
+        hall = HallScene::BuildAccountSide(root);
+        HallStage::Build(root, hall);
+        ASSERT_TRUE(RunUntil([this] { return !FormsTo("hall.php").empty() && !hall->_attendere; }, 900));
+        Settle(60);
+        EXPECT_EQ(hall->bots.size(), c.figures);
+        EXPECT_EQ(hall->_avatars.size(), c.figures);
+        GameObject* caption = driver->Find("Hall/MessageBox/caption");
+        GameObject* text = driver->Find("Hall/MessageBox/text");
+        const std::string box = caption && text ? caption->GetComponent<TextMesh>()->text + "|" +
+                                                      text->GetComponent<TextMesh>()->text
+                                                : "";
+        if (c.box == "*")
+            EXPECT_NE(box, "");
+        else
+            EXPECT_EQ(box, c.box);
+    }
+}
+
+TEST_F(HallFigures, AnUnreadableCardCountKeepsThePollGoing) {
+    for (const char* reply :
+         {"<result><cards value=\"4.5\"/></result>", "<result><cards value=\"x\"/></result>",
+          "<result><cards/></result>", "<result/>", "not xml"}) {
+        SCOPED_TRACE(reply);
+        TearDown();
+        SetUp();
+        server->ReplyFile(Script("login.php"), "replies/login.xml");
+        server->Reply(Script("get_coins.php"), "<result><error id=\"0\"/><coins value=\"50\"/></result>");
+        ReplyHallAfterLogon(*server, Script(""));
+        server->Reply(Script("get_count_cards.php"), reply);
+        PlayerPrefs::SetString("_user", "Mara");
+        PlayerPrefs::SetInt("_rememberme", 1);
+        KOTRIL_RememberedAccount::StorePassword("Wv8rTq");
+        auto* root = GameObject::Create("Hall");
+        hall = HallScene::BuildAccountSide(root);
+        HallStage::Build(root, hall);
+        ASSERT_TRUE(RunUntil([this] { return FormsTo("get_count_cards.php").size() >= 3; }, 900));
+        EXPECT_TRUE(FormsTo("hall.php").empty());
+        EXPECT_TRUE(hall->_attendere);
+    }
+}
+
+TEST_F(HallFigures, PictureEvents) {
+    Offline();
+    BuildHall();
+    hall->_updateCardsTemplate = Template("UpdateCards", [](GameObject* parent) {
+        auto* g = GameObject::Create("UpdateCards", parent);
+        g->SetActive(false);
+        return g;
+    });
+    auto box = [this] {
+        GameObject* caption = driver->Find("Hall/MessageBox/caption");
+        GameObject* text = driver->Find("Hall/MessageBox/text");
+        return caption && text
+                   ? caption->GetComponent<TextMesh>()->text + "|" + text->GetComponent<TextMesh>()->text
+                   : std::string("<no box>");
+    };
+    hall->HandleDownload_OnImagesDownloaded(3);
+    EXPECT_TRUE(driver->IsActive("Hall/UpdateCards"));
+
+    // A failed download: the login dialog, switched off, under box 7 / 13.
+    hall->HandleDownload_OnDownloadImagesError();
+    driver->Step();
+    EXPECT_TRUE(driver->IsActive("Hall/DialogLogin"));
+    EXPECT_EQ(box(), Util_Texts::getText(7) + "|" + Util_Texts::getText(13));
+    ASSERT_TRUE(HeadlessTouch::Tap(*driver, "Hall/MessageBox/button"));
+    driver->Step();
+
+    // A finished or failed update rebuilds the figures; the failure also shows box 4 / 13.
+    LogOn(1);
+    hall->HandleUpdate_OnImagesUpdated(3);
+    EXPECT_TRUE(hall->_attendere);
+    ASSERT_TRUE(RunUntil([this] { return !hall->bots.empty(); }));
+    hall->HandleDownload_OnUpdateImagesError();
+    driver->Step();
+    EXPECT_EQ(box(), Util_Texts::getText(4) + "|" + Util_Texts::getText(13));
+    EXPECT_TRUE(hall->bots.empty());  // the old figures went with the new build
 }
 
 }  // namespace

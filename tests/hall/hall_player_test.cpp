@@ -9,10 +9,10 @@
 #include "core/italian.h"
 #include "core/player.h"
 #include "foundation/texts.h"
-#include "hall/hall_figures_stage.h"
 #include "hall/hall_replies.h"
 #include "hall/hall_scene.h"
 #include "hall/main_menu_controller.h"
+#include "hall_stage.h"
 #include "platform/engine/time.h"
 #include "platform/headless/headless_touch.h"
 #include "platform/render/camera.h"
@@ -53,7 +53,7 @@ protected:
     void StartHall() {
         auto* root = GameObject::Create("Hall");
         hall = HallScene::BuildAccountSide(root);
-        HallFiguresStage::Build(root, hall);
+        HallStage::Build(root, hall);
         auto* checker = GameObject::Create("NewChallenge", root);
         checker->SetActive(false);
         hall->_newChallengeController = Ref<GameObject>(checker);
@@ -145,6 +145,13 @@ TEST_F(HallPlayer, IncompatibleCardsWarnOncePerRunUnlessTheCounterIsFull) {
     StartHall();
     ASSERT_TRUE(FiguresStand());
     ASSERT_FALSE(driver->Find("Hall/MessageBox"));
+    // Without incompatible cards another box in the slot stays for the player to read.
+    hall->ShowMessageBox("", "other", 0);
+    hall->HandleServer_OnLoadedDeck("1");
+    driver->Step();
+    EXPECT_EQ(Box(), "|other");
+    ASSERT_TRUE(HeadlessTouch::Tap(*driver, "Hall/MessageBox/button"));
+    ASSERT_TRUE(FiguresStand());  // offline, the default OK logs on again
     hall->_newChallengeController->SetActive(false);
     game->Player()->TheAreIncompatibleCard(true);
     hall->HandleServer_OnLoadedDeck("1");
