@@ -223,17 +223,7 @@ void KOTRIL_CardEntity::__createCard(CardRef properties, bool loadAnimal) {
     _progressBread = ComponentAt<ProgressBar>(_objectSkin.Get(), "Feeding/Bread");
     _progressWater = ComponentAt<ProgressBar>(_objectSkin.Get(), "Feeding/Water");
 
-    if (GameObject* shadow = FindInSkin("shadow")) {
-        const Vector3 rest =
-            _locatorShadownZoomIn ? _locatorShadownZoomIn->transform.localPosition : Vector3{};
-        if (auto* sprite = shadow->GetComponent<Sprite>()) {
-            _objectShadow = sprite;
-            sprite->SetColor({0, 0, 0, _alphaShadowMax});
-        } else if (auto* plain = shadow->GetComponent<SpriteRenderer>()) {
-            plain->SetColor({0, 0, 0, _alphaShadowMax});
-        }
-        shadow->transform.localPosition = rest;
-    }
+    PlaceShadow();
 
     FindSkinParts();
 
@@ -288,6 +278,19 @@ void KOTRIL_CardEntity::__createCard(CardRef properties, bool loadAnimal) {
         HideCover();
     AttachButtonHandlers();
     onLoaded.Raise(this);
+}
+
+void KOTRIL_CardEntity::PlaceShadow() {
+    GameObject* shadow = FindInSkin("shadow");
+    if (!shadow) return;
+    if (auto* sprite = shadow->GetComponent<Sprite>()) {
+        _objectShadow = sprite;
+        sprite->SetColor({0, 0, 0, _alphaShadowMax});
+    } else if (auto* plain = shadow->GetComponent<SpriteRenderer>()) {
+        plain->SetColor({0, 0, 0, _alphaShadowMax});
+    }
+    shadow->transform.localPosition =
+        _locatorShadownZoomIn ? _locatorShadownZoomIn->transform.localPosition : Vector3{};
 }
 
 void KOTRIL_CardEntity::FeedingStateFromStore() {
@@ -716,12 +719,15 @@ void KOTRIL_CardEntity::HideResults() {
 
 void KOTRIL_CardEntity::CallDestroyCard() {
     if (OnDestroyCard.Empty()) return;
+    HandDestroyButtonToDeck();
+    OnDestroyCard.Raise(_properties);
+}
+
+void KOTRIL_CardEntity::HandDestroyButtonToDeck() {
     if (_buttonDestroy)
         if (auto* collider = _buttonDestroy->GetComponent<BoxCollider>()) collider->SetEnabled(false);
-    // The deck screen switches it back on after its question.
     if (KOTRIL_DeckController* deck = KOTRIL_DeckController::Instance().Get())
         deck->destroyButton = _buttonDestroy;
-    OnDestroyCard.Raise(_properties);
 }
 
 // The parts the build and the refill both look up under the skin.

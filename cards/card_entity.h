@@ -244,10 +244,14 @@ protected:
     virtual void __createCard(CardRef properties, bool loadAnimal);
     void SetNameText();
     void FindCommonParts();
+    // The shadow toned down and put at its zoomed-in place; needs the locators found first.
+    void PlaceShadow();
     // The feeding buttons and bars from the cool-down store, water first.
     void FeedingStateFromStore();
     void BuildTestCard();
     void AttachButtonHandlers();
+    // The destroy button stays off while the deck screen asks; the deck screen switches it back on.
+    void HandDestroyButtonToDeck();
     void SetPictureSprite(std::shared_ptr<SpriteFrame> sprite);
 
     // Build and picture routines (card_entity_pictures.cpp).
