@@ -88,17 +88,10 @@ void KOTRIL_CardBonusEntity::FinishFace() {
 }
 
 void KOTRIL_CardBonusEntity::AttachButtonsOnce() {
-    // Once per button: after a rebuild one tap still raises one event.
-    auto attach = [this](const Ref<GameObject>& button, bool& attached,
-                         void (KOTRIL_CardBonusEntity::*handler)()) {
-        if (attached || !button) return;
-        if (auto* touch = button->GetComponent<TouchItem>()) {
-            touch->OnClick.Add(this, handler);
-            attached = true;
-        }
-    };
-    attach(_buttonInfo, _infoAttached, &KOTRIL_CardBonusEntity::CallInfoCard);
-    attach(_buttonDestroy, _destroyAttached, &KOTRIL_CardBonusEntity::CallDestroyCard);
+    if (TouchItem* touch = UnattachedTouch(_buttonInfo.Get(), _infoTouch))
+        touch->OnClick.Add(this, &KOTRIL_CardBonusEntity::CallInfoCard);
+    if (TouchItem* touch = UnattachedTouch(_buttonDestroy.Get(), _destroyTouch))
+        touch->OnClick.Add(this, &KOTRIL_CardBonusEntity::CallDestroyCard);
 }
 
 // ---- the black and pack views

@@ -39,8 +39,8 @@ protected:
 private:
     void SetInfoShown(bool shown);
     void AttachButtonsOnce();
-    bool _infoAttached = false;
-    bool _destroyAttached = false;
+    // The touch items the handlers went to.
+    Ref<TouchItem> _infoTouch, _destroyTouch;
 };
 
 class KOTRIL_CardCounterEntity : public KOTRIL_CardBonusEntity {

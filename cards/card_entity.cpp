@@ -307,19 +307,20 @@ void KOTRIL_CardEntity::FeedingStateFromStore() {
 }
 
 void KOTRIL_CardEntity::AttachButtonHandlers() {
-    // Once per view: a rebuild must not make one touch feed or destroy twice.
-    if (_buttonsAttached) return;
-    auto attach = [this](GameObject* button, void (KOTRIL_CardEntity::*handler)()) {
-        if (!button) return false;
-        auto* touch = button->GetComponent<TouchItem>();
-        if (!touch) return false;
-        touch->OnClick.Add(this, handler);
-        return true;
-    };
-    const bool bread = attach(_objectFeedingBreadButton.Get(), &KOTRIL_CardEntity::CallbackFeedingBread);
-    const bool water = attach(_objectFeedingWaterButton.Get(), &KOTRIL_CardEntity::CallbackFeedingWater);
-    const bool destroy = attach(_buttonDestroy.Get(), &KOTRIL_CardEntity::CallDestroyCard);
-    _buttonsAttached = bread || water || destroy;
+    // A rebuild must not make one touch feed or destroy twice.
+    if (TouchItem* touch = UnattachedTouch(_objectFeedingBreadButton.Get(), _breadTouch))
+        touch->OnClick.Add(this, &KOTRIL_CardEntity::CallbackFeedingBread);
+    if (TouchItem* touch = UnattachedTouch(_objectFeedingWaterButton.Get(), _waterTouch))
+        touch->OnClick.Add(this, &KOTRIL_CardEntity::CallbackFeedingWater);
+    if (TouchItem* touch = UnattachedTouch(_buttonDestroy.Get(), _destroyTouch))
+        touch->OnClick.Add(this, &KOTRIL_CardEntity::CallDestroyCard);
+}
+
+TouchItem* KOTRIL_CardEntity::UnattachedTouch(GameObject* button, Ref<TouchItem>& attached) {
+    auto* touch = button ? button->GetComponent<TouchItem>() : nullptr;
+    if (!touch || touch == attached.Get()) return nullptr;
+    attached = touch;
+    return touch;
 }
 
 void KOTRIL_CardEntity::SetNameText() {

@@ -18,6 +18,7 @@ class ProgressBar;
 class Sprite;
 class SpriteRenderer;
 class TextMesh;
+class TouchItem;
 struct SpriteFrame;
 class KOTRIL_CardAnimations;
 class FX_Popup;
@@ -250,6 +251,9 @@ protected:
     void FeedingStateFromStore();
     void BuildTestCard();
     void AttachButtonHandlers();
+    // The button's touch item when no handler went to it yet, then remembered in attached: a rebuild
+    // adds no handler twice, and a button the skin builder made again gets its own.
+    static TouchItem* UnattachedTouch(GameObject* button, Ref<TouchItem>& attached);
     // The destroy button stays off while the deck screen asks; the deck screen switches it back on.
     void HandDestroyButtonToDeck();
     void SetPictureSprite(std::shared_ptr<SpriteFrame> sprite);
@@ -287,7 +291,7 @@ private:
     void FindSkinParts();
     CardRotation _localRotation;
     float _nameCharacterSize = 0;
-    bool _buttonsAttached = false;
+    Ref<TouchItem> _breadTouch, _waterTouch, _destroyTouch;
     bool _delegatesAttached = false;
     CardRef _delegatesOn;
     // The rest of the running small shake, so a second one keeps it.
