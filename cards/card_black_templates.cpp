@@ -49,6 +49,20 @@ GameObject* MakePart(const std::string& name, GameObject* parent) {
     return GameObject::Create(name, parent);
 }
 
+// The parts the black and pack builders both make.
+template <class Loader>
+void SetCounterParts(Loader* loader) {
+    using T = KOTRIL_CardBlackTemplates;
+    loader->_pref_counter = T::BlackPart("counter");
+    loader->_pref_cover = T::BlackPart("cover");
+    loader->_pref_destroy = T::BlackPart("destroy");
+    loader->_pref_info = T::BlackPart("info");
+    loader->_pref_power = T::BlackPart("power");
+    loader->_pref_shadow = T::BlackPart("shadow");
+    loader->_pref_title = T::BlackPart("title");
+    loader->_pref_utilizzata = T::BlackPart("utilizzata");
+}
+
 }  // namespace
 
 Template KOTRIL_CardBlackTemplates::BlackPart(const char* name) {
@@ -67,15 +81,8 @@ Template KOTRIL_CardBlackTemplates::Black() {
     return Template("CardBlack", [](GameObject* parent) {
         GameObject* card = CardObject(parent, "CardBlack", "Card_Black");
         auto* loader = card->Find("skin")->AddComponent<KOTRIL_CardBlackLoadAsync>();
-        loader->_pref_counter = BlackPart("counter");
-        loader->_pref_cover = BlackPart("cover");
-        loader->_pref_destroy = BlackPart("destroy");
+        SetCounterParts(loader);
         loader->_pref_icon = BlackPart("icon");
-        loader->_pref_info = BlackPart("info");
-        loader->_pref_power = BlackPart("power");
-        loader->_pref_shadow = BlackPart("shadow");
-        loader->_pref_title = BlackPart("title");
-        loader->_pref_utilizzata = BlackPart("utilizzata");
         auto* view = card->AddComponent<KOTRIL_CardBlackEntity>();
         view->_isBlack = true;
         view->_backgrounds = KOTRIL_CardViewTemplates::Backgrounds();
@@ -96,14 +103,7 @@ Template KOTRIL_CardBlackTemplates::Pack() {
         AddText(Child(info, "Count", {-1.7f, 0, 0}), "", 0.6f);
         AddText(Child(info, "Desc", {0.4f, 0, 0}), "", 0.32f);
         auto* loader = skin->AddComponent<KOTRIL_CardBustinaLoadAsync>();
-        loader->_pref_counter = BlackPart("counter");
-        loader->_pref_cover = BlackPart("cover");
-        loader->_pref_destroy = BlackPart("destroy");
-        loader->_pref_info = BlackPart("info");
-        loader->_pref_power = BlackPart("power");
-        loader->_pref_shadow = BlackPart("shadow");
-        loader->_pref_title = BlackPart("title");
-        loader->_pref_utilizzata = BlackPart("utilizzata");
+        SetCounterParts(loader);
         auto* view = card->AddComponent<KOTRIL_CardBustinaEntity>();
         view->_isBustina = true;
         view->_spritesAnimal = PackPictures();

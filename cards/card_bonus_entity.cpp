@@ -76,14 +76,7 @@ void KOTRIL_CardBonusEntity::FinishFace() {
         ShowInfoButton();
     else
         HideInfoButton();
-    if (_enableDestroyButton)
-        ShowDestroyButton();
-    else
-        HideDestroyButton();
-    if (_coverShowed)
-        ShowCover();
-    else
-        HideCover();
+    ApplyDestroyAndCover();
     AttachButtonsOnce();
 }
 

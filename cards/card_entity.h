@@ -251,6 +251,8 @@ protected:
     void FeedingStateFromStore();
     void BuildTestCard();
     void AttachButtonHandlers();
+    // The destroy button and the cover as their flags ask.
+    void ApplyDestroyAndCover();
     // The button's touch item when no handler went to it yet, then remembered in attached: a rebuild
     // adds no handler twice, and a button the skin builder made again gets its own.
     static TouchItem* UnattachedTouch(GameObject* button, Ref<TouchItem>& attached);
@@ -289,6 +291,7 @@ protected:
 
 private:
     void FindSkinParts();
+    void FindFigureTexts();
     CardRotation _localRotation;
     float _nameCharacterSize = 0;
     Ref<TouchItem> _breadTouch, _waterTouch, _destroyTouch;
@@ -303,3 +306,6 @@ private:
 // The drawing part of an object: its toolkit sprite, else its plain sprite renderer, else any drawable.
 Drawable* CardPartRenderer(GameObject* part);
 void SetCardPartOrder(GameObject* part, int order);
+// Null-safe drawing order, and layer with order, of one drawable.
+void SetCardDrawOrder(Drawable* d, int order);
+void MoveCardPartToLayer(Drawable* d, const std::string& layer, int order);

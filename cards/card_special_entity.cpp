@@ -20,16 +20,6 @@ T* ComponentAt(GameObject* root, const char* path) {
     return o ? o->GetComponent<T>() : nullptr;
 }
 
-void Order(Drawable* d, int order) {
-    if (d) d->sortingOrder = order;
-}
-
-void Layer(Drawable* d, const std::string& layer, int order) {
-    if (!d) return;
-    d->sortingLayerName = layer;
-    d->sortingOrder = order;
-}
-
 Drawable* FirstChildText(const Ref<GameObject>& button) {
     GameObject* text = button ? button->GetChild(0) : nullptr;
     return text ? text->GetComponent<TextMesh>() : nullptr;
@@ -120,28 +110,28 @@ void KOTRIL_CardSpecialEntity::SetProperties(CardRef properties) {
 
 void KOTRIL_CardSpecialEntity::SetPriority(int p) {
     _layer = p;
-    Order(CardPartRenderer(_objectSkin.Get()), p);
+    SetCardDrawOrder(CardPartRenderer(_objectSkin.Get()), p);
     if (_objectShadow)
-        Order(_objectShadow.Get(), p - 1);
+        SetCardDrawOrder(_objectShadow.Get(), p - 1);
     else if (GameObject* shadow = FindInSkin("shadow"))
-        Order(shadow->GetComponent<SpriteRenderer>(), p - 1);
-    Order(CardPartRenderer(_objectBackground.Get()), p);
-    Order(_title.Get(), p + 2);
-    Order(CardPartRenderer(_fx1.Get()), p + 2);
-    Order(CardPartRenderer(_fx2.Get()), p + 3);
-    Order(CardPartRenderer(_powerSkin.Get()), p + 4);
-    Order(_objectPowerLabel.Get(), p + 5);
-    Order(_objectPowerValue.Get(), p + 6);
-    Order(CardPartRenderer(_objectCover.Get()), p + 7);
-    Order(FirstChildText(_buttonInfo), p + 2);
-    Order(FirstChildText(_buttonDestroy), p + 2);
+        SetCardDrawOrder(shadow->GetComponent<SpriteRenderer>(), p - 1);
+    SetCardDrawOrder(CardPartRenderer(_objectBackground.Get()), p);
+    SetCardDrawOrder(_title.Get(), p + 2);
+    SetCardDrawOrder(CardPartRenderer(_fx1.Get()), p + 2);
+    SetCardDrawOrder(CardPartRenderer(_fx2.Get()), p + 3);
+    SetCardDrawOrder(CardPartRenderer(_powerSkin.Get()), p + 4);
+    SetCardDrawOrder(_objectPowerLabel.Get(), p + 5);
+    SetCardDrawOrder(_objectPowerValue.Get(), p + 6);
+    SetCardDrawOrder(CardPartRenderer(_objectCover.Get()), p + 7);
+    SetCardDrawOrder(FirstChildText(_buttonInfo), p + 2);
+    SetCardDrawOrder(FirstChildText(_buttonDestroy), p + 2);
 }
 
 void KOTRIL_CardSpecialEntity::SetLayer(const std::string& name) {
     KOTRIL_CardEntity::SetLayer(name);
-    Layer(CardPartRenderer(_fx1.Get()), name, 105);
-    Layer(CardPartRenderer(_fx2.Get()), name, 106);
-    Layer(_title.Get(), name, 110);
+    MoveCardPartToLayer(CardPartRenderer(_fx1.Get()), name, 105);
+    MoveCardPartToLayer(CardPartRenderer(_fx2.Get()), name, 106);
+    MoveCardPartToLayer(_title.Get(), name, 110);
 }
 
 // ---- cover and effects
