@@ -158,29 +158,32 @@ void KOTRIL_CardCounterEntity::SetPriority(int p) {
 }
 
 void KOTRIL_CardCounterEntity::ShowCover() {
-    _coverShowed = true;
-    if (!_objectCover) return;
-    KOTRIL_CardBlackParts::SetShown(_objectCover.Get(), true);
-    for (GameObject* part : {_fx1.Get(), _fx2.Get(), _objectAnimal.Get()})
-        KOTRIL_CardBlackParts::SetShown(part, false);
+    SetCoverShown(true);
 }
 
 void KOTRIL_CardCounterEntity::HideCover() {
-    _coverShowed = false;
+    SetCoverShown(false);
+}
+
+void KOTRIL_CardCounterEntity::SetCoverShown(bool shown) {
+    _coverShowed = shown;
     if (!_objectCover) return;
-    KOTRIL_CardBlackParts::SetShown(_objectCover.Get(), false);
+    KOTRIL_CardBlackParts::SetShown(_objectCover.Get(), shown);
     for (GameObject* part : {_fx1.Get(), _fx2.Get(), _objectAnimal.Get()})
-        KOTRIL_CardBlackParts::SetShown(part, true);
+        KOTRIL_CardBlackParts::SetShown(part, !shown);
 }
 
 void KOTRIL_CardCounterEntity::OnShowElementsAfterTurn() {
-    KOTRIL_CardBlackParts::SetShown(_fx1.Get(), true);
-    KOTRIL_CardBlackParts::SetShown(_fx2.Get(), true);
+    SetEffectsShown(true);
 }
 
 void KOTRIL_CardCounterEntity::OnHideElementsAfterTurn() {
-    KOTRIL_CardBlackParts::SetShown(_fx1.Get(), false);
-    KOTRIL_CardBlackParts::SetShown(_fx2.Get(), false);
+    SetEffectsShown(false);
+}
+
+void KOTRIL_CardCounterEntity::SetEffectsShown(bool shown) {
+    KOTRIL_CardBlackParts::SetShown(_fx1.Get(), shown);
+    KOTRIL_CardBlackParts::SetShown(_fx2.Get(), shown);
 }
 
 void KOTRIL_CardCounterEntity::HideCounter() {

@@ -66,4 +66,9 @@ protected:
     void BindCommonParts(const std::string& picture);
     // Parts, figures from the record, picture, background and the closing steps.
     void FinishBuild();
+
+private:
+    // The cover drawn, and the picture with its effect sprites not, or the other way round.
+    void SetCoverShown(bool shown);
+    void SetEffectsShown(bool shown);
 };
