@@ -17,6 +17,7 @@
 #include "foundation/debug_console.h"
 #include "foundation/file.h"
 #include "foundation/texts.h"
+#include "hall/administrator_message.h"
 #include "hall/hall_scene.h"
 #include "platform/engine/game_object.h"
 #include "platform/engine/scene_manager.h"
@@ -130,6 +131,8 @@ void BuildBoot() {
     GameObject::Create("BadWords")->AddComponent<KOTRIL_BadWords>();
     GameObject::Create("ServerPing")->AddComponent<KOTRIL_ServerPingWWW>();
     GameObject::Create("Controller")->AddComponent<Util_Controller>();
+    // Kept for the run: the message is fetched once, after the mode is chosen.
+    GameObject::Create("AdministratorMessage")->AddComponent<KOTRIL_AdministratorMessage>();
     Label("Title", "KOTRIL", {0, 0.5f, 0}, 1.2f);
 }
 
@@ -188,8 +191,7 @@ void BuildHall() {
     // The hall keeps its records under the empty tag; the applied update tags are read under it.
     Util_File::UseTag("");
     Camera2D();
-    Label("Title", "MainMenu", {0, 4.2f, 0}, 0.5f);
-    HallScene::BuildAccountSide(GameObject::Create("MainMenu"));
+    HallScene::Build(GameObject::Create("MainMenu"));
     GameObject::Create("SkipUpdate")->AddComponent<KOTRIL_SkipUpdate>();
     GameObject::Create("PictureRoad")->AddComponent<HallPictureRoad>();
 }
@@ -251,8 +253,8 @@ void Register(bool offline, bool italian) {
     SceneManager::Register("Logos", BuildLogos);
     SceneManager::Register("Intro.IT", BuildIntro);
     SceneManager::Register("MainMenu", BuildHall);
-    for (const char* screen : {"MainMenuDeck", "MainMenuDeckManagement", "Game", "GameCerbero", "Bazar",
-                               "DungeonMenu", "DungeonGame", "DungeonArena"}) {
+    for (const char* screen :
+         {"MainMenuDeck", "MainMenuDeckManagement", "Bazar", "DungeonMenu", "DungeonGame", "DungeonArena"}) {
         std::string name = screen;
         SceneManager::Register(name, [name] { BuildScreen(name); });
     }

@@ -4,6 +4,8 @@
 #include "accounts/login_test_scene.h"
 #include "accounts/profile_test_scenes.h"
 #include "app/boot_scenes.h"
+#include "battle/game_scene.h"
+#include "battle/match_test_scene.h"
 #include "cards/card_view_scene.h"
 #include "foundation/library_test_scenes.h"
 #include "server/server_test_scenes.h"
@@ -27,4 +29,6 @@ void RegisterScenes() {
     ProfileTestScenes::Register();
     LoginTestScene::Register();
     KOTRIL_CardViewScene::Register();
+    GameScene::Register();
+    KOTRIL_MatchTestScene::Register();
 }

@@ -195,7 +195,7 @@ Template KOTRIL_CardViewTemplates::SpecialPart(const char* name) {
 std::vector<std::shared_ptr<SpriteFrame>> KOTRIL_CardViewTemplates::Backgrounds() {
     std::vector<std::shared_ptr<SpriteFrame>> out;
     for (const char* name : {"bg_land", "bg_amphibia", "bg_water", "bg_flying", "bg_insects",
-                             "bg_prehistoric", "bg_special", "bg_black", "bg_pack"})
+                             "bg_prehistoric", "bg_special", "bg_black", "bg_pack", "special_preistorici"})
         out.push_back(SpriteFrame::Placeholder(name, {W - 0.6f, H - 1.6f}));
     return out;
 }

@@ -45,6 +45,8 @@ public:
     // The configuration in force; null until one is installed.
     static KOTRIL_DungeonGameData* GetInstance();
     static void SetInstance(std::shared_ptr<KOTRIL_DungeonGameData> data);
+    // Reloads the dungeon's content. Nobody waits for it; for now it only logs.
+    static void Load();
 
     CardPack* GetCardPackByName(const std::string& tag);
     Parameters& GetParameters() { return _parameters; }

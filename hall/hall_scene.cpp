@@ -1,17 +1,62 @@
 #include "hall/hall_scene.h"
 
 #include "accounts/account_templates.h"
+#include "accounts/avatar_templates.h"
+#include "accounts/profile_templates.h"
+#include "cards/card_black_progress_bar.h"
+#include "cards/win_black_card.h"
+#include "core/italian.h"
+#include "core/loading_closing.h"
 #include "core/screen_templates.h"
+#include "hall/hall_lists.h"
+#include "hall/main_menu_buttons.h"
 #include "hall/main_menu_controller.h"
+#include "hall/scroll.h"
+#include "platform/engine/component.h"
 #include "platform/engine/game_object.h"
+#include "platform/engine/log.h"
+#include "platform/engine/time.h"
 #include "platform/toolkit/box_collider.h"
 #include "platform/toolkit/sprite.h"
 #include "platform/toolkit/text_mesh.h"
 #include "platform/toolkit/touch_item.h"
+#include "server/check_new_challenge.h"
+#include "server/message_alert_changed_version.h"
+
+namespace {
+
+// The template with its object tagged (and renamed when a name is given).
+Template Tagged(Template inner, std::string tag, std::string name = "") {
+    return Template(inner.Name(), [inner, tag, name](GameObject* parent) {
+        GameObject* g = inner.GetBuilder()(parent);
+        if (g) {
+            g->SetTag(tag);
+            if (!name.empty()) g->SetName(name);
+        }
+        return g;
+    });
+}
+
+// Stands in for the opening overlay where the account side is built alone: the hall opens at its start.
+class OpenAtStart : public Component {
+public:
+    Ref<KOTRIL_MainMenuController> hall;
+    void Start() override {
+        if (hall) hall->OnLoadingOpened();
+    }
+};
+
+}  // namespace
 
 namespace HallScene {
 
 KOTRIL_MainMenuController* BuildAccountSide(GameObject* root) {
+    KOTRIL_MainMenuController* hall = BuildAccountObjects(root);
+    root->AddComponent<OpenAtStart>()->hall = Ref<KOTRIL_MainMenuController>(hall);
+    return hall;
+}
+
+KOTRIL_MainMenuController* BuildAccountObjects(GameObject* root) {
     KOTRIL_AccountTemplates::BuildKeyboard(root);
 
     auto* logout = GameObject::Create("buttonLogout", root);
@@ -26,18 +71,330 @@ KOTRIL_MainMenuController* BuildAccountSide(GameObject* root) {
     label->sortingOrder = 21;
     logout->AddComponent<BoxCollider>()->size = {2.2f, 0.7f, 0};
     auto* button = logout->AddComponent<TouchItem>();
+    logout->SetActive(false);  // shown once logged on
 
     auto* hall = root->AddComponent<KOTRIL_MainMenuController>();
     hall->_mainMenuTemplate = KOTRIL_AccountTemplates::FirstMenu();
     hall->_dialogLoginTemplate = KOTRIL_AccountTemplates::DialogLogin();
-    hall->_messageBoxTemplate = KOTRIL_AccountTemplates::MessageBox();
-    hall->_messageQuestionTemplate = KOTRIL_AccountTemplates::QuestionBox();
+    hall->_messageBoxTemplate = Tagged(KOTRIL_AccountTemplates::MessageBox(), "MessageBox");
+    hall->_messageQuestionTemplate = Tagged(KOTRIL_AccountTemplates::QuestionBox(), "MessageBox");
     hall->_attendereTemplate = KOTRIL_AccountTemplates::Attendere();
     hall->_recoverPasswordTemplate = KOTRIL_AccountTemplates::RecoverPassword();
-    hall->_tutorialTemplate = ScreenTemplates::Tutorial();
+    hall->_tutorialTemplate = Tagged(ScreenTemplates::Tutorial(), "Tutorial");
     hall->_formRegister = Ref<GameObject>(KOTRIL_AccountTemplates::BuildRegisterForm(root));
     hall->_buttonLogout = Ref<GameObject>(logout);
     button->OnClick.Add(hall, &KOTRIL_MainMenuController::HandleButtons_OnButtonLogout);
+    HallLists::BuildTemplates(root);
+    return hall;
+}
+
+}  // namespace HallScene
+
+namespace {
+
+Sprite* Art(GameObject* g, const std::string& name, Vector2 size, int order) {
+    auto* s = g->AddComponent<Sprite>();
+    s->SetSprite("ui", name);
+    s->size = size;
+    s->sortingOrder = order;
+    return s;
+}
+
+TextMesh* Text(GameObject* parent, const std::string& name, const std::string& text, Vector3 at, float size,
+               int order) {
+    auto* g = GameObject::Create(name, parent);
+    g->transform.localPosition = at;
+    auto* t = g->AddComponent<TextMesh>();
+    t->text = text;
+    t->characterSize = size;
+    t->sortingOrder = order;
+    return t;
+}
+
+// A bar button: picture, label, collider; its click runs the bar's call.
+TouchItem* BarButton(GameObject* parent, const std::string& name, const std::string& label, Vector3 at,
+                     KOTRIL_MainMenuButtons* bar, void (KOTRIL_MainMenuButtons::*call)(),
+                     Vector2 size = {1.9f, 0.7f}) {
+    auto* g = GameObject::Create(name, parent);
+    g->transform.localPosition = at;
+    Art(g, "Button" + name, size, 10)->showLabel = false;
+    Text(g, "Text", label, {0, 0, -0.01f}, 0.26f, 11);
+    g->AddComponent<BoxCollider>()->size = {size.x, size.y, 0};
+    auto* item = g->AddComponent<TouchItem>();
+    item->OnClick.Add(bar, call);
+    return item;
+}
+
+// A placeholder dialog: a panel with a caption and one button, tagged as given.
+GameObject* Dialog(GameObject* parent, const std::string& name, const std::string& caption,
+                   const std::string& tag) {
+    auto* g = GameObject::Create(name, parent);
+    g->transform.localPosition = {0, 0, -2};
+    Art(g, "Panel", {7, 4}, 101)->showLabel = false;
+    Text(g, "caption", caption, {0, 1.2f, -0.01f}, 0.35f, 102);
+    g->AddComponent<BoxCollider>()->size = {7, 4, 0};  // swallows touches meant for the hall
+    g->AddComponent<TouchItem>();
+    if (!tag.empty()) g->SetTag(tag);
+    return g;
+}
+
+Template AlertChangedVersion() {
+    return Template("AlertChangedVersion", [](GameObject* parent) {
+        GameObject* g = Dialog(parent, "AlertChangedVersion", "New version", "MessageBox");
+        Text(g, "text", "A new version of the game is available.", {0, 0.2f, -0.01f}, 0.28f, 102);
+        auto* alert = g->AddComponent<KOTRIL_MessageAlertChangedVersion>();
+        auto* exit = GameObject::Create("buttonExit", g);
+        exit->transform.localPosition = {0, -1.2f, -0.02f};
+        Art(exit, "Button", {2.2f, 0.6f}, 103);
+        Text(exit, "text", "OK", {0, 0, -0.01f}, 0.28f, 104);
+        exit->AddComponent<BoxCollider>()->size = {2.2f, 0.6f, 0};
+        exit->AddComponent<TouchItem>()->OnClick.Add(alert, &KOTRIL_MessageAlertChangedVersion::Exit);
+        return g;
+    });
+}
+
+// The same overlay with its figure and hand on the other side.
+Template RightOverlay(const std::string& name) {
+    Template left = ScreenTemplates::Tutorial();
+    return Template(name, [left, name](GameObject* parent) {
+        GameObject* g = left.GetBuilder()(parent);
+        g->SetName(name);
+        g->SetTag("Tutorial");
+        for (const char* part : {"skin/Figure", "skin/Hand"})
+            if (GameObject* p = g->Find(part)) p->transform.localPosition.x = -p->transform.localPosition.x;
+        return g;
+    });
+}
+
+// Slides its object off to one side over half a second, then tells its object it has finished.
+class HalfSlide : public Component {
+public:
+    float toX = 0;
+    void Start() override { StartRoutine(Slide(Ref<HalfSlide>(this))); }
+
+private:
+    static Routine Slide(Ref<HalfSlide> self) {
+        const float from = self->GetTransform().localPosition.x;
+        for (float t = 0; self && t < 1;) {
+            t = std::min(1.0f, t + Time::deltaTime * 2);
+            self->GetTransform().localPosition.x = from + (self->toX - from) * t;
+            co_await NextFrame();
+        }
+        if (self) self->GetGameObject()->SendMessage("AnimationFinished");
+    }
+};
+
+class HideAtStart : public Component {
+public:
+    void Start() override {
+        Log::Info("hall: no daily reward to offer");
+        GetGameObject()->SetActive(false);
+    }
+};
+
+// The overlay that opens the hall: two halves slide apart, then the hall is told it is open.
+void OpeningOverlay(GameObject* root, KOTRIL_MainMenuController* hall) {
+    auto* g = GameObject::Create("LoadingOpening", root);
+    auto* opening = g->AddComponent<KOTRIL_LoadingOpening>();
+    for (const char* side : {"Left", "Right"}) {
+        auto* half = GameObject::Create(side, g);
+        const bool left = side[0] == 'L';
+        half->transform.localPosition = {left ? -4.5f : 4.5f, 0, -5};
+        Art(half, std::string("Door") + side, {9, 10}, 60);
+        half->AddComponent<HalfSlide>()->toX = left ? -14.0f : 14.0f;
+        if (left) {
+            half->AddComponent<KOTRIL_LoadingLeftOpen>();
+            opening->_animatorLeft = half;
+        } else {
+            half->AddComponent<KOTRIL_LoadingRightOpen>();
+            opening->_animatorRight = half;
+        }
+    }
+    Ref<KOTRIL_MainMenuController> target(hall);
+    opening->_finishedEvent.AddListener(
+        [target] {
+            if (target) target->OnLoadingOpened();
+        },
+        hall);
+}
+
+// A closing overlay, hidden; shown, its doors run and their end loads the scene.
+Ref<GameObject> ClosingOverlay(GameObject* root, const std::string& name, KOTRIL_MainMenuController* hall,
+                               void (KOTRIL_MainMenuController::*load)()) {
+    auto* g = GameObject::Create(name, root);
+    g->transform.localPosition = {0, 0, -6};
+    auto* backdrop = Art(g, "Background", {40, 12}, 70);
+    backdrop->color = {0, 0, 0, 1};
+    backdrop->showLabel = false;
+    auto* doors = g->AddComponent<KOTRIL_LoadingClosing>();
+    doors->_Background = backdrop;
+    for (const char* side : {"Left", "Right"}) {
+        auto* half = GameObject::Create(side, g);
+        Art(half, std::string("Door") + side, {4.5f, 10}, 71)->pivot = {side[0] == 'L' ? 1.0f : 0.0f, 0.5f};
+        (side[0] == 'L' ? doors->_Left : doors->_Right) = half;
+    }
+    Ref<KOTRIL_MainMenuController> target(hall);
+    doors->_finishedEvent.AddListener(
+        [target, load] {
+            if (target) (target.Get()->*load)();
+        },
+        hall);
+    g->SetActive(false);
+    return Ref<GameObject>(g);
+}
+
+std::vector<Ref<GameObject>> Places(GameObject* parent, int count, float x0, float dx, float y) {
+    std::vector<Ref<GameObject>> out;
+    for (int i = 0; i < count; ++i) {
+        auto* p = GameObject::Create(std::to_string(i), parent);
+        p->transform.localPosition = {x0 + dx * static_cast<float>(i), y, 0};
+        out.emplace_back(p);
+    }
+    return out;
+}
+
+}  // namespace
+
+namespace HallScene {
+
+KOTRIL_MainMenuController* Build(GameObject* root) {
+    using B = KOTRIL_MainMenuButtons;
+    using C = KOTRIL_MainMenuController;
+    const bool italian = KOTRIL_ITALIAN::IsItalian();
+
+    auto* background = GameObject::Create("Background", root);
+    background->transform.localPosition = {0, 0, 5};
+    Art(background, italian ? "HallBackground.IT" : "HallBackground", {17.8f, 10}, -10)->color = {0.18f, 0.3f,
+                                                                                                  0.22f, 1};
+    Text(root, "Title", italian ? "La Sala" : "The Hall", {0, 4.4f, 0}, 0.45f, 5);
+
+    KOTRIL_MainMenuController* hall = BuildAccountObjects(root);
+
+    // The view the drag-pan would move; it stays off (the view fits the screen).
+    auto* view = GameObject::Create("HallView", root);
+    auto* scroll = view->AddComponent<KOTRIL_Scroll>();
+    scroll->SetEnabled(false);
+    hall->_hallScroll = Ref<KOTRIL_Scroll>(scroll);
+
+    auto* stage = GameObject::Create("Stage", view);
+    auto* onStage = GameObject::Create("AvatarsLocators", stage);
+    Places(onStage, 3, -4, 4, -0.8f);
+    auto* offStage = GameObject::Create("AvatarsOffScreen", stage);
+    for (int i = 0; i < 7; ++i) {
+        auto* p = GameObject::Create(std::to_string(i), offStage);
+        const float x = i < 3   ? -12.0f - 2.0f * static_cast<float>(i)
+                        : i < 6 ? 12.0f + 2.0f * static_cast<float>(i - 3)
+                                : 20.0f;
+        p->transform.localPosition = {x, -0.8f, 0};
+    }
+    hall->_avatarsLocators = Ref<GameObject>(onStage);
+    hall->_avatorLocatorOffScreen = Ref<GameObject>(offStage);
+
+    // The bar: its own buttons are its children; the rest lie elsewhere and are listed as external.
+    auto* barObject = GameObject::Create("Buttons", root);
+    auto* bar = barObject->AddComponent<KOTRIL_MainMenuButtons>();
+    const float y = -4.3f;
+    BarButton(barObject, "Deck", italian ? "Collezione" : "Collection", {-7.6f, y, 0}, bar,
+              &B::CallButtonDeck);
+    BarButton(barObject, "Shop", italian ? "Bazar" : "Shop", {-5.6f, y, 0}, bar, &B::CallButtonShop);
+    BarButton(barObject, "Battle", italian ? "Sfide" : "Challenges", {-3.6f, y, 0}, bar,
+              &B::CallButtonBattle);
+    BarButton(barObject, "Training", "Dungeon", {-1.6f, y, 0}, bar, &B::CallButtonTraining);
+    BarButton(barObject, "Profile", italian ? "Profilo" : "Profile", {0.4f, y, 0}, bar,
+              &B::CallButtonProfile);
+    BarButton(barObject, "VS", "VS", {2.4f, y, 0}, bar, &B::CallButtonVS);
+    BarButton(barObject, "Reload", italian ? "Aggiorna" : "Reload", {4.4f, y, 0}, bar, &B::CallButtonReload);
+    BarButton(barObject, "NewCard", italian ? "Nuove carte" : "New cards", {6.4f, y, 0}, bar,
+              &B::CallButtonNewCard);
+    BarButton(barObject, "BackHall", "<", {-7.9f, -0.8f, 0}, bar, &B::CallButtonBackHall, {0.8f, 1.2f});
+    BarButton(barObject, "ForwardHall", ">", {7.9f, -0.8f, 0}, bar, &B::CallButtonForwardHall, {0.8f, 1.2f});
+    BarButton(barObject, "BlackCounter", italian ? "Carte nere" : "Black cards", {7.4f, 3.2f, 0}, bar,
+              &B::CallButtonBlackCounter);
+
+    auto* bottom = GameObject::Create("BottomButtons", root);
+    for (auto [name, label, x, call] :
+         {std::tuple{"More", italian ? "Altro" : "More", -3.0f, &B::CallButtonMore},
+          std::tuple{"Notice", italian ? "Notizie" : "News", -1.0f, &B::CallButtonNotice},
+          std::tuple{"Leaderboard", italian ? "Classifica" : "Ranking", 1.0f, &B::CallButtonLeaderboard},
+          std::tuple{"Favorites", italian ? "Preferiti" : "Favourites", 3.0f, &B::CallButtonFavorite}})
+        bar->_externalButtons.emplace_back(BarButton(bottom, name, label, {x, -3.4f, 0}, bar, call));
+    hall->_bottomButtons = Ref<GameObject>(bottom);
+    if (TouchItem* logout = hall->_buttonLogout ? hall->_buttonLogout->GetComponent<TouchItem>() : nullptr)
+        bar->_externalButtons.emplace_back(logout);
+    // Social-network login is not offered: its buttons stay hidden.
+    hall->_buttonFacebookLogin = Ref<GameObject>(GameObject::Create("buttonFacebookLogin", root));
+    hall->_buttonFacebookLogout = Ref<GameObject>(GameObject::Create("buttonFacebookLogout", root));
+    hall->_buttonFacebookLogin->SetActive(false);
+    hall->_buttonFacebookLogout->SetActive(false);
+    hall->_buttons = Ref<GameObject>(barObject);
+
+    // The side view: VS opens it over the stage, its back button closes it.
+    auto* side = GameObject::Create("SideView", root);
+    Art(side, "SideView", {12, 5.5f}, 8)->showLabel = false;
+    Text(side, "Text", italian ? "Sfida i giocatori del mondo" : "Challenge players around the world",
+         {0, 1.5f, -0.01f}, 0.32f, 9);
+    bar->_externalButtons.emplace_back(
+        BarButton(side, "Back", italian ? "Indietro" : "Back", {0, -1.6f, -0.01f}, bar, &B::CallButtonBack));
+    side->SetActive(false);
+    hall->_sideViewHide = {Ref<GameObject>(stage), Ref<GameObject>(barObject->Find("BackHall")),
+                           Ref<GameObject>(barObject->Find("ForwardHall"))};
+    hall->_sideViewShow = {Ref<GameObject>(side)};
+
+    // The black-card counter (hidden until it slides in), the prize screen (inactive), the challenge badge.
+    // The counter slides between x 1 (hidden) and -1.87 (shown) of its holder, which sits past the right
+    // edge.
+    auto* counterHolder = GameObject::Create("BlackCardCounter", root);
+    counterHolder->transform.localPosition = {10.6f, 2.6f, -0.5f};
+    if (GameObject* counter = Instantiate(KOTRIL_CardBlackProgressBar::BarTemplate(), counterHolder))
+        hall->_blackCardCounter =
+            Ref<KOTRIL_CardBlackProgressBar>(counter->GetComponent<KOTRIL_CardBlackProgressBar>());
+    KOTRIL_WinBlackCard* win = KOTRIL_WinBlackCard::Build(root);
+    win->GetGameObject()->SetActive(false);
+    hall->_blackCardsWin = Ref<KOTRIL_WinBlackCard>(win);
+    auto* badge = GameObject::Create("NewChallenge", root);
+    badge->transform.localPosition = {-3.6f, -3.8f, -0.1f};
+    badge->AddComponent<KOTRIL_CheckNewChallenge>();
+    hall->_newChallengeController = Ref<GameObject>(badge);
+    auto* news = GameObject::Create("News", root);
+    news->transform.localPosition = {-1.0f, -3.0f, -0.1f};
+    Art(news, "NewsMark", {0.4f, 0.4f}, 12);
+    news->SetActive(false);
+    hall->_newsObject = Ref<GameObject>(news);
+    if (GameObject* coins = Instantiate(ScreenTemplates::CoinCounter(), root))
+        coins->transform.localPosition = {3.4f, 4.3f, 0};  // clear of the logout button
+
+    // Templates.
+    hall->_messageBoxLargeTemplate = Tagged(ScreenTemplates::MessageBox(), "MessageBox", "MessageBoxLarge");
+    hall->_messageBoxStoreErrorTemplate =
+        Tagged(KOTRIL_AccountTemplates::MessageBox(), "MessageBox", "StoreError");
+    hall->_messageExitTemplate = Tagged(KOTRIL_AccountTemplates::QuestionBox(), "MessageBox", "MessageExit");
+    hall->_alertChangedVersionTemplate = AlertChangedVersion();
+    hall->_updateCardsTemplate = Template("UpdateCards", [](GameObject* parent) {
+        return Dialog(parent, "UpdateCards", "Updating the card pictures", "Download");
+    });
+    hall->_avatarTemplate = KOTRIL_AvatarTemplates::StageFigure();
+    hall->_avatarProfileTemplate = KOTRIL_ProfileTemplates::OwnProfile();
+    auto* overlays = GameObject::Create("Overlays", root);
+    overlays->transform.localPosition = {0, 0, -4};
+    hall->_tutorialLeftParent = Ref<GameObject>(overlays);
+    hall->_tutorialLeftTemplate = Tagged(ScreenTemplates::Tutorial(), "Tutorial", "TutorialLeft");
+    hall->_tutorialRightTemplate = RightOverlay("TutorialRight");
+    hall->_tutorialDungeonTemplate = Tagged(ScreenTemplates::Tutorial(), "Tutorial", "TutorialDungeon");
+    // Stand-in for the daily streak dialog, which the shop side builds: it offers nothing yet and hides
+    // itself, which is how the hall sees it end.
+    hall->_dailyTemplate = Template("RewardFidelity", [](GameObject* parent) {
+        GameObject* g = Dialog(parent, "RewardFidelity", "Daily reward", "");
+        g->AddComponent<HideAtStart>();
+        return g;
+    });
+
+    // The loading overlays; the opening one comes last so that it draws over everything.
+    hall->_loadingToDeck = ClosingOverlay(root, "LoadingToDeck", hall, &C::OnLoadDeck);
+    hall->_loadingToDeckGame = ClosingOverlay(root, "LoadingToDeckGame", hall, &C::OnLoadDeckGame);
+    hall->_loadingToGame = ClosingOverlay(root, "LoadingToGame", hall, &C::OnLoadGame);
+    hall->_loadingToShop = ClosingOverlay(root, "LoadingToShop", hall, &C::OnLoadShop);
+    hall->_loadingToDungeon = ClosingOverlay(root, "LoadingToDungeon", hall, &C::OnLoadDungeon);
+    OpeningOverlay(root, hall);
     return hall;
 }
 

@@ -16,67 +16,10 @@
 #include "server/server_control.h"
 #include "server/server_ping_www.h"
 
-void KOTRIL_MainMenuController::OnEnable() {
-    Subscribe(true);
-}
-
-void KOTRIL_MainMenuController::OnDisable() {
-    Subscribe(false);
-}
-
 // Without a reachability monitor (tests, developer scenes) the hall takes the server as reachable.
 std::function<bool()> KOTRIL_MainMenuController::IsConnect = [] {
     return !KOTRIL_ServerPingWWW::Instance() || KOTRIL_ServerPingWWW::IsConnect();
 };
-
-void KOTRIL_MainMenuController::Subscribe(bool on) {
-    using C = KOTRIL_MainMenuController;
-    auto bind = [this, on](auto& event, auto method) {
-        if (on)
-            event.Add(this, method);
-        else
-            event.Remove(this, method);
-    };
-    bind(KOTRIL_FormLogin::OnLogin, &C::HandleLogin_OnLogin);
-    bind(KOTRIL_FormLogin::OnRegister, &C::HandleLogin_OnRegister);
-    bind(KOTRIL_FormLogin::OnRecoverPassword, &C::HandleLogin_OnRecoverPassword);
-    bind(KOTRIL_FormLogin::OnErrorLoginMissingUser, &C::HandleLogin_OnErrorLoginMissingUser);
-    bind(KOTRIL_FormLogin::OnErrorLoginMissingPassword, &C::HandleLogin_OnErrorLoginMissingPassword);
-    bind(KOTRIL_FormLogin::OnExit, &C::HandleLogin_OnExit);
-    bind(KOTRIL_FormRegister::OnRegister, &C::HandleRegister_OnRegister);
-    bind(KOTRIL_FormRegister::OnExit, &C::HandleRegister_OnExit);
-    bind(KOTRIL_ServerCallback::OnLoginError, &C::HandleServer_OnLoginError);
-    bind(KOTRIL_ServerCallback::OnLogon, &C::HandleServer_OnLogon);
-    bind(KOTRIL_ServerCallback::OnRegisterDone, &C::HandleRegister_Done);
-    bind(KOTRIL_ServerCallback::OnRegisterError, &C::HandleRegister_Error);
-    bind(KOTRIL_ServerPingWWW::OnPingError, &C::HandlePing_OnInternetOffLine);
-}
-
-void KOTRIL_MainMenuController::StartGame() {
-    if (_buttonLogout) _buttonLogout->SetActive(false);
-    CreateMainMenu();
-}
-
-void KOTRIL_MainMenuController::OnStart() {
-    const std::string user = PlayerPrefs::GetString("_user", "");
-    const std::string pass = KOTRIL_RememberedAccount::ReadPassword().value_or("");
-    KOTRIL_ServerControl* server = KOTRIL_ServerControl::Instance();
-    if (KOTRIL_GameData::OFFLINE) {
-        // The offline player is the stored one; the offline request logs it on.
-        if (server)
-            server->User_Login(user, pass);
-        else
-            Log::Error("hall: no server access to log the offline player on");
-        return;
-    }
-    if (!user.empty() && !pass.empty() && PlayerPrefs::GetInt("_rememberme", 0) > 0 && IsConnect() &&
-        server) {
-        ShowAttendere();
-        server->User_Login(user, pass);
-        return;
-    }
-    ShowDialogLogin();
-}
 
 void KOTRIL_MainMenuController::CreateMainMenu() {
     const int remember = PlayerPrefs::GetInt("_rememberme", 0);
@@ -143,32 +86,6 @@ void KOTRIL_MainMenuController::HandlePing_OnInternetOffLine() {
     HandlePraticaAndGioca_OnGioca();
 }
 
-void KOTRIL_MainMenuController::HandlePraticaAndGioca_OnGioca() {
-    // The first-run tutorial belongs to the hall's own screens; without it the first menu opens again.
-    CreateMainMenu();
-}
-
-void KOTRIL_MainMenuController::ShowMessageBox(const std::string& caption, const std::string& text,
-                                               int priority, BoxHandler onOK) {
-    GameObject* g = Instantiate(_messageBoxTemplate, GetGameObject());
-    KOTRIL_FormMessageBox* box = g ? g->GetComponent<KOTRIL_FormMessageBox>() : nullptr;
-    if (!box) {
-        Log::Error("hall: no message box template");
-        return;
-    }
-    box->Priority(priority);
-    box->setCaption(caption);
-    box->setText(text);
-    box->OnOK.Add(this, onOK);
-    box->OnCHIUDI.Add(this, onOK);
-    _messageBox = Ref<KOTRIL_FormMessageBox>(box);
-    g->SetActive(true);
-}
-
-void KOTRIL_MainMenuController::ShowMessageBox(int caption, int text, int priority) {
-    ShowMessageBox(Util_Texts::getText(caption), Util_Texts::getText(text), priority);
-}
-
 void KOTRIL_MainMenuController::HandleMainMenu_OnLogin() {
     DestroyMainMenu();
     OnStart();
@@ -228,15 +145,6 @@ void KOTRIL_MainMenuController::HandleServer_OnLoginError(std::string error) {
     _avatars.clear();
 }
 
-void KOTRIL_MainMenuController::HandleServer_OnLogon(std::string) {
-    // Stand-in for the hall's logon sequence.
-    Log::Info("hall: logged on as " + PlayerPrefs::GetString("_user", ""));
-    KOTRIL_GameData::Logon = true;
-    DropAttendere();
-    if (_buttonLogout) _buttonLogout->SetActive(true);
-    _state = State::kWaitAction;
-}
-
 void KOTRIL_MainMenuController::HandleMessageBox_OnOK() {
     if (!IsConnect()) {
         if (KOTRIL_FormLogin* d = _dialogLogin.Get()) {
@@ -262,11 +170,6 @@ void KOTRIL_MainMenuController::HandleMessageBox_OnOK() {
         GameObject* g = GameObject::FindWithTag(tag);
         if (g && g->ActiveInHierarchy()) Disable();
     }
-}
-
-Routine KOTRIL_MainMenuController::__enableWithDelay(Ref<KOTRIL_MainMenuController> self) {
-    co_await WaitForSeconds(0.5f);
-    if (self) self->_buttonsEnabled = true;
 }
 
 void KOTRIL_MainMenuController::HandleButtons_OnButtonLogout() {

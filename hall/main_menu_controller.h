@@ -1,63 +1,186 @@
 #pragma once
-// The hall controller: for now only its account side (first menu, login dialog, registration, password
-// recovery, logout, account deletion) and a stand-in for the logon sequence that follows a login.
+// The hall controller: the main-menu screen's spine (start-up, logon, button bar, boxes, back key), its
+// account side (first menu, login dialog, registration, password recovery, logout, account deletion) and
+// the hooks of the hall's other screens (figures, player data, tutorials, lists, panels).
+//
+// Source files by concern: main_menu_controller.cpp and _account.cpp / _profile.cpp (accounts),
+// _startup.cpp (start-up and logon), _bar.cpp (bar, boxes, back key), _tutorials.cpp, _player.cpp,
+// _figures.cpp, _lists.cpp. Handlers whose screens are not built yet are no-ops in
+// main_menu_controller_standin_*.cpp: whoever builds one of those screens deletes its stand-in file.
 #include <functional>
+#include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "platform/engine/component.h"
 #include "platform/engine/scene_manager.h"
+#include "server/server_commands.h"
+#include "server/server_protocol.h"
 
+class GameObject;
+class KOTRIL_Avatar;
+class KOTRIL_AvatarProfile;
+class KOTRIL_CardBlackProgressBar;
 class KOTRIL_FormLogin;
 class KOTRIL_FormMessageBox;
 class KOTRIL_FormRecoverPassword;
-class KOTRIL_MainMenu;
-class KOTRIL_AvatarProfile;
 class KOTRIL_FormRegisterCard;
+class KOTRIL_MainMenu;
+class KOTRIL_MainMenuButtons;
+class KOTRIL_MessageAlertChangedVersion;
+class KOTRIL_Scroll;
+class KOTRIL_SfideScrollList;
 class KOTRIL_Tutorial;
+class KOTRIL_WinBlackCard;
+class Util_Controller;
 
 class KOTRIL_MainMenuController : public Component {
 public:
     enum class State { kUnkow, kWaitLoading, kWaitLogin, kWaitDownloadCards, kWaitDeck, kWaitAction };
     using BoxHandler = void (KOTRIL_MainMenuController::*)();
+    using DelegateButtonOK = BoxHandler;
+    using AVATAR = KOTRIL_ServerProtocol::AVATAR;
+    using MatchData = KOTRIL_ServerProtocol::FILTER_MATCH::Data;
+
+    // ---- Run-wide statics (kept across scene loads) ----
+    static Ref<KOTRIL_MainMenuController> Instance() { return _instance; }
+    static inline Ref<KOTRIL_MainMenuController> _instance;
+    static inline bool _checkAlertMessage = false;
+    static inline bool _thereAreIncompatibleCard = false;
+    static inline bool _daily = false;
+    // Test-only: the run starts again.
+    static void ResetStaticsForTests();
 
     // The reachability flag; the connection probe sets it.
     static std::function<bool()> IsConnect;
 
+    // ---- Templates ----
+    Template _messageBoxTemplate;       // the default box
+    Template _messageBoxLargeTemplate;  // the large box (new cards)
+    Template _messageBoxStoreErrorTemplate;
+    Template _messageExitTemplate;  // the exit question (OK and NO)
+    Template _messageQuestionTemplate;
+    Template _alertChangedVersionTemplate;
+    Template _updateCardsTemplate;  // the card-picture update dialog
+    Template _attendereTemplate;
+    Template _avatarTemplate;  // one hall figure
+    Template _avatarProfileTemplate;
+    Template _tutorialTemplate;       // the registration overlay
+    Template _tutorialLeftTemplate;   // its object's parent also holds the overlays the hall places itself
+    Template _tutorialRightTemplate;
+    Template _tutorialDungeonTemplate;
+    Template _dailyTemplate;
     Template _mainMenuTemplate;
     Template _dialogLoginTemplate;
-    Template _messageBoxTemplate;
-    Template _messageQuestionTemplate;
-    Template _attendereTemplate;
     Template _recoverPasswordTemplate;
-    Template _tutorialTemplate;
-    Ref<KOTRIL_MainMenu> _mainMenu;
-    Ref<KOTRIL_FormLogin> _dialogLogin;
-    Ref<GameObject> _formRegister;
+    // Where the left overlay's template object sits; the hall puts its own overlays under it.
+    Ref<GameObject> _tutorialLeftParent;
+
+    // ---- Scene objects ----
+    Ref<GameObject> _buttons;  // carries the bar
+    Ref<GameObject> _bottomButtons;
+    Ref<KOTRIL_Scroll> _hallScroll;
+    Ref<GameObject> _avatarsLocators;
+    Ref<GameObject> _avatorLocatorOffScreen;
+    Ref<KOTRIL_CardBlackProgressBar> _blackCardCounter;
+    Ref<KOTRIL_WinBlackCard> _blackCardsWin;
+    Ref<GameObject> _newChallengeController;
+    Ref<GameObject> _newsObject;
+    Ref<GameObject> _buttonLogout;
+    Ref<GameObject> _buttonFacebookLogin;
+    Ref<GameObject> _buttonFacebookLogout;
+    Ref<GameObject> _loadingToDeck;
+    Ref<GameObject> _loadingToDeckGame;
+    Ref<GameObject> _loadingToGame;
+    Ref<GameObject> _loadingToShop;
+    Ref<GameObject> _loadingToDungeon;
+    std::vector<Ref<GameObject>> _sideViewHide;  // hidden while the side view is open
+    std::vector<Ref<GameObject>> _sideViewShow;  // shown while it is open
+    bool _checkTutorial = false;
+    Ref<GameObject> _formRegister;  // the registration form, shown and hidden in place
+
+    // ---- Slots of what is open ----
     Ref<GameObject> _attendere;
     Ref<KOTRIL_FormMessageBox> _messageBox;
-    Ref<KOTRIL_FormRecoverPassword> _recoverPassword;
     Ref<KOTRIL_Tutorial> _tutorial;
-    Ref<GameObject> _buttonLogout;
+    Ref<KOTRIL_AvatarProfile> _avatarProfile;
+    Ref<GameObject> _infoCharacter;
+    Ref<GameObject> _more;
+    Ref<GameObject> _credits;
+    Ref<KOTRIL_FormRegisterCard> _registerCard;
+    Ref<GameObject> _praticaAndGioca;
+    Ref<GameObject> _dailyObject;
+    Ref<KOTRIL_FormLogin> _dialogLogin;
+    Ref<KOTRIL_MainMenu> _mainMenu;
+    Ref<KOTRIL_FormRecoverPassword> _recoverPassword;
+    Ref<KOTRIL_SfideScrollList> _challengeForm;
+    Ref<GameObject> _favoriteForm;
+    Ref<KOTRIL_MessageAlertChangedVersion> _alert;  // the changed-version alert, kept out of the box slot
+
+    // ---- Other fields ----
+    Ref<KOTRIL_MainMenuButtons> _buttonsScripts;
     std::vector<Ref<GameObject>> _avatars;
+    std::vector<Ref<GameObject>> bots;
+    std::vector<int> indexs = std::vector<int>(9);
+    bool _avatarBaloonShow = false;
+    bool _busy = false;
     State _state = State::kUnkow;
-    static inline bool _daily = false;
 
-    bool ButtonsEnabled() const { return _buttonsEnabled; }
+    // Whether the hall reacts: the bar's Enable, or the hall's own flag where there is no bar.
+    bool ButtonsEnabled() const;
 
+    // ---- Start-up and logon ----
+    void OnLoadingOpened();
+    void HandleAdministratorMessage_OnOK();
+    bool CheckTutorialBlackCard();
     void StartGame();
     void OnStart();
+    void HandleServer_OnLogon(std::string text);
+    void HandleAlertMessageChangedVersione_OnExit();
+    void ContinueLogon();
+    void HandleTexts_OnDownloadedText();
+    void OnLoadDeckGame();
+    void OnLoadDeck();
+    void OnLoadGame();
+    void OnLoadShop();
+    void OnLoadDungeon();
+
+    // ---- Bar, boxes and back key ----
+    void Disable();
+    void Enable();
+    void ShowMessageBox(const std::string& caption, const std::string& text, int priority,
+                        DelegateButtonOK functionOK = nullptr, const Template* boxTemplate = nullptr,
+                        bool exitButton = false, bool newChallenge = false);
+    void ShowMessageBox(int caption, int text, int priority);
+    void IAP_ErrorPurchase(std::string message);
+    void HandleButton_OnButtonBack();
+    void HandleButtons_OnButtonVS();
+    void HandleController_OnButtonBack(Util_Controller* controller);
+    void HandleMessageExit_OnOK();
+    void HandleMessageExit_OnNO();
+    void HandleButtons_OnButtonDeck();
+    void HandleButtons_OnButtonCreateGame();
+    void HandleButtons_OnButtonAcceptChallenge();
+    void KOTRIL_MainMenuButtons_OnButtonShop();
+    void HandleButtons_OnButtonProfile();
+    void HandleAvatarProfile_OnExit();
+    void HandleButtons_OnButtonTraining();
+    void HandleButtons_OnButtonReload();
+    void HandleButtons_OnButtonNewCard();
+    void HandleMessageBox_NewCard();
+    void KOTRIL_Purchaser_OnOpen();
+    void KOTRIL_Purchaser_OnClose();
+    void HandleOnWriteFile(std::string file);
+    void HandleServer_OnPlayerHaveChallenge() {}
+    void HandleServer_OnPlayerNoChallenge() {}
+
+    // ---- Accounts ----
     void CreateMainMenu();
     void DestroyMainMenu();
     void ShowDialogLogin();
     void CheckConnection();
     void ShowRegisterOrLogin() { OnStart(); }
-    void Disable() { _buttonsEnabled = false; }
-    void HandlePraticaAndGioca_OnGioca();
-    void ShowMessageBox(const std::string& caption, const std::string& text, int priority,
-                        BoxHandler onOK = &KOTRIL_MainMenuController::HandleMessageBox_OnOK);
-    void ShowMessageBox(int caption, int text, int priority);
-
     void HandleMainMenu_OnLogin();
     void HandleMainMenu_OnRegister();
     void HandleMainMenu_OnExit();
@@ -68,18 +191,9 @@ public:
     void HandleLogin_OnErrorLoginMissingUser();
     void HandleLogin_OnErrorLoginMissingPassword();
     void HandleServer_OnLoginError(std::string error);
-    void HandleServer_OnLogon(std::string text);
     void HandleMessageBox_OnOK();
     void HandleButtons_OnButtonLogout();
-    void HandlePing_OnInternetOffLine();
-
     void HandleAvatarProfile_OnErase();
-    // The own profile (the hall's profile button) and the card-code form.
-    Template _avatarProfileTemplate;
-    Ref<KOTRIL_AvatarProfile> _avatarProfile;
-    Ref<KOTRIL_FormRegisterCard> _registerCard;
-    void HandleButtons_OnButtonProfile();
-    void HandleAvatarProfile_OnExit();
     void HandleRegisterCard_OnRegisterCard(std::string code);
     void HandleRegisterCard_OnClose();
     void ShowMessageEraseAccount(const std::string& caption, const std::string& text, int priority);
@@ -88,7 +202,6 @@ public:
     void HandleMessageQuestion_EraseOnNO();
     void HandleMessageQuestion_EraseConfirmOnOK();
     void HandleMessageQuestion_EraseConfirmOnNO() { HandleMessageQuestion_EraseOnNO(); }
-
     void OnRegister();
     void HandleRegister_OnRegister(std::string user, std::string pass, int index, std::string answer);
     void HandleRegister_OnExit();
@@ -96,18 +209,119 @@ public:
     void HandleRegister_Error(std::string text);
     void OnRegisterDone();
     void HandleTutorial_OnTutorialFinished_Tutorial2();
-
     void HandleRecoverPassword_OnOK(std::string password);
     void HandleRecoverPassword_OnError();
 
+    // ---- Connection, versions, server errors, pictures ----
+    void HandleServer_OnError(std::string text);
+    void HandleServer_OnAlertError(std::string text);
+    void HandlePing_OnInternetOnLine();
+    void HandlePing_OnInternetOffLine();
+    void HandleDownload_OnDownloadImagesError();
+    void HandleDownload_OnImagesDownloaded(int count);
+    void HandleUpdate_OnImagesUpdated(int count);
+    void HandleDownload_OnUpdateImagesError();
+
+    // ---- Player data and presence ----
+    static Routine __getAvatar(Ref<KOTRIL_MainMenuController> self);
+    static Routine __updateRank(Ref<KOTRIL_MainMenuController> self);
+    static Routine __avatarPing(Ref<KOTRIL_MainMenuController> self);
+    void HandleServer_OnCreatedNewDeck(std::string id);
+    void HandleServer_OnLoadedDeck(std::string id);
+    void HandleServer_OnAvatarUpdated();
+
+    // ---- Figures and carousel ----
+    static Routine CreateAvatars(Ref<KOTRIL_MainMenuController> self);
+    void AvatarBaloonTick();  // the repeating call every 6 s while the hall is enabled
+    void HandleButton_OnButtonBackHall();
+    void HandleButton_OnButtonForwardHall();
+    void HandleAvatar_OnAvatarPressed(KOTRIL_Avatar* avatar);
+    void HandleAvatar_OnAvatarBaloonShowed();
+
+    // ---- Tutorials and the play path ----
+    void HandlePraticaAndGioca_OnGioca();
+    void HandleTutorial_OnTutorialFinished_Tutorial3();
+    void HandleTutorial_OnTutorial_DungeonAvailable();
+
+    // ---- Black-card counter, panels ----
+    void HandleButton_OnButtonBlackCounter();
+    void HandleButtons_OnButtonLeaderboard();
+    void HandleButtons_OnButtonMore();
+    void HandleButtons_OnButtonNotice();
+    void HandleButtons_OnButtonFavorites();
+
+    // ---- Lists ----
+    void HandleButton_OnButtonBattle();
+    void DestroyChallengeForm();
+    // The list rows' subscriptions, made and removed with the others.
+    void SubscribeLists(bool on);
+    void HandleButtonMatchClosed_OnPressButton(MatchData data);
+    void HandleButtonMatchCombat_OnPressButton(MatchData data);
+    void HandleButtonMatchPending_OnPressButton(MatchData data);
+    void HandleButtonMatchAccept_OnPressButton(MatchData data);
+    void HandleButtonChallengeAvatar_OnPressButton(AVATAR data);
+
+    // ---- Challenges form, list requests and hand-over (main_menu_controller_lists.cpp) ----
+    Template _challengeFormTemplate;
+    Template _rowMatchCombatTemplate;   // a match in progress
+    Template _rowMatchPendingTemplate;  // the player's own challenge, waiting
+    Template _rowMatchAcceptTemplate;   // a challenge received
+    Template _rowMatchClosedTemplate;   // a completed match
+    Template _rowPlayerTemplate;        // a player to challenge
+    MatchData pDataMatchToErase;
+    void HandleChallenge_OnFilterInCorso(GameObject* content);
+    void HandleChallange_OnFilterInAttesa(GameObject* content);
+    void HandleChallenge_OnFilterCompletate(GameObject* content);
+    void HandleChallenge_OnFilterAvatars(GameObject* content);
+    void HandleChallenge_OnFilterAvatarsAll(GameObject* content);
+    void HandleChallenge_OnFilterAvatarsOnLine(GameObject* content);
+    void HandleChallenge_OnFilterAvatarsOffLine(GameObject* content);
+    void HandleChallenge_OnFilterAvatarsSearch(GameObject* content);
+    void HandleChallenge_RemoveMatch(MatchData data);
+    void HandleChallenge_OnExit();
+    void ShowMessageQuestion(const std::string& caption, const std::string& text, int priority);
+    void HandleMessageQuestion_OnOK();
+    void HandleMessageQuestion_OnNO();
+    // The challenge of a player: a list row, a leaderboard row or a hall figure.
+    void HandleAvatarBaloon_OnPressedChallenge(AVATAR data);
+    // The challenges form's leaderboard control.
+    static void OnButtonLeaderboard();
+    // True when `version` is not the own one: the version box is open and the hall inert.
+    bool CheckVersion(float version);
+    void HandleMessageBox_CheckVersion();
+    // Each holds the form by Ref: a form gone before the reply gets no rows, and `_busy` is cleared on
+    // every path.
+    static Routine __querySfideDaGiocare(Ref<KOTRIL_MainMenuController> self,
+                                         Ref<KOTRIL_SfideScrollList> form,
+                                         KOTRIL_ServerCommands::MathFilter filter);
+    static Routine __querySfideInAttesa(Ref<KOTRIL_MainMenuController> self, Ref<KOTRIL_SfideScrollList> form,
+                                        KOTRIL_ServerCommands::MathFilter filter);
+    static Routine __querySfideChiuse(Ref<KOTRIL_MainMenuController> self, Ref<KOTRIL_SfideScrollList> form,
+                                      KOTRIL_ServerCommands::MathFilter filter);
+    static Routine __queryAvatarsDaSfidare(Ref<KOTRIL_MainMenuController> self,
+                                           Ref<KOTRIL_SfideScrollList> form,
+                                           KOTRIL_ServerCommands::AvatarFilter filter);
+    static Routine __eraseMatch(Ref<KOTRIL_MainMenuController> self, int id);
+    static Routine __changeChallengePage(Ref<KOTRIL_MainMenuController> self);
+    // ---- end of the challenges block ----
+
+    // ---- Engine hooks ----
+    void Awake() override;
     void OnEnable() override;
     void OnDisable() override;
-    void Start() override { StartGame(); }
+    void Start() override;
+    void Update() override;
+
+    static Routine __enableWithDelay(Ref<KOTRIL_MainMenuController> self);
 
 private:
-    static Routine __enableWithDelay(Ref<KOTRIL_MainMenuController> self);
+    static Routine __checkAlertMessage(Ref<KOTRIL_MainMenuController> self);
     static Routine __deleteAccount(Ref<KOTRIL_MainMenuController> self, int id);
     static Routine __recoverPassword(Ref<KOTRIL_MainMenuController> self, std::string user);
+    void Subscribe(bool on);
+    void SubscribeController(bool on);
+    void ShowOfflineOverlay(const Template& overlay, std::vector<int> texts);
+    void CloseOverHall();
     void DropAttendere();
     void DropRecoverForm();
     void ShowAttendere();
@@ -118,7 +332,44 @@ private:
     void ShowDeletionError();
     void CloseAvatarProfile();
     void DropRegisterCard();
-    void Subscribe(bool on);
+    void DropMessageBox();
+    void SetBarEnabled(bool on);
+    void ShowLoading(const Ref<GameObject>& overlay);
     bool _buttonsEnabled = true;
+    Ref<Util_Controller> _controllerSubscribed;
+    std::set<std::string> _offlineShown;  // first-run overlays shown in this visit
     std::string _deletionError;
+
+    // ---- hallbits: tutorials and the practice-or-play choice ----
+public:
+    void ShowMainMenuPraticaAndGioca();
+    void DestroyMainMenuPraticaAndGioca();
+    void HandlePraticaAndGioca_OnPratica();
+    void HandleTutorial_OnTutorialFinished_Tutorial1();
+    void HandleTutorial_OnTutorialFinished_Tutorial4();
+    void HandleTutorial_OnTutorialFinished_Allena();
+    bool CheckTutorialDungeon();
+
+private:
+    KOTRIL_Tutorial* OpenOverlay(const Template& overlay, GameObject* parent);
+    void ShowBarAgain();
+    // ---- end hallbits: tutorials ----
+
+    // ---- hallbits: player data after logon and the figures ----
+public:
+    static Routine __dailyAction(Ref<KOTRIL_MainMenuController> self);
+    void HandleMessageBox_TheAreIncompatibleCard();
+    static Routine WaitCheckIsActive(Ref<KOTRIL_MainMenuController> self);
+    static Routine CreateAvatar(Ref<KOTRIL_MainMenuController> self, std::shared_ptr<AVATAR> data);
+    void ChangeBotsAvatar(int move);
+    static std::vector<Ref<GameObject>> CyclicRotation(const std::vector<Ref<GameObject>>& list, int k);
+    void HandleAvatarBaloon_OnPressedExit();
+    void HandleAvatarBaloon_OnLoaded();
+    static Routine __presentBlackCard(Ref<KOTRIL_MainMenuController> self);
+    // The place of the n-th figure made (1 for the first); null when the scene lacks it.
+    GameObject* FigurePlace(int n) const;
+    // Offline: the built-in list without the players whose strength is more than 5 from `own`.
+    static std::string FilterOfflinePlayers(const std::string& text, int own);
+    static void DestroyFigures(std::vector<Ref<GameObject>>& list);
+    // ---- end hallbits: player data and figures ----
 };

@@ -34,7 +34,10 @@ void KOTRIL_MainMenuController::HandleAvatarProfile_OnExit() {
         _avatarProfile->OnErase.Remove(this, &KOTRIL_MainMenuController::HandleAvatarProfile_OnErase);
     }
     _avatarProfile = {};
-    _buttonsEnabled = true;
+    SetBarEnabled(true);
+    if (_bottomButtons) _bottomButtons->SetActive(true);
+    // Re-reads the player's avatar, reloads the deck and rebuilds the figures.
+    StartRoutine(__getAvatar(Ref<KOTRIL_MainMenuController>(this)));
 }
 
 void KOTRIL_MainMenuController::CloseAvatarProfile() {
@@ -62,5 +65,5 @@ void KOTRIL_MainMenuController::HandleRegisterCard_OnRegisterCard(std::string) {
 
 void KOTRIL_MainMenuController::HandleRegisterCard_OnClose() {
     DropRegisterCard();
-    _buttonsEnabled = true;
+    SetBarEnabled(true);
 }

@@ -1,5 +1,7 @@
 #include "hall/own_avatar.h"
 
+#include <cctype>
+
 #include "core/game_data.h"
 #include "core/player.h"
 #include "foundation/debug_console.h"
@@ -11,12 +13,19 @@
 
 namespace {
 
-void ReadInt(pugi::xml_node node, const char* name, int& field) {
+bool ReadRequired(pugi::xml_node node, const char* name, int& field) {
     const auto v = XmlAttr::Int(node, name);
-    if (v.Ok())
+    if (v.Ok()) {
         field = v.value;
-    else
-        Log::Warning(std::string("KOTRIL_OwnAvatar: ") + name + " unreadable, kept " + std::to_string(field));
+        return true;
+    }
+    Log::Warning(std::string("KOTRIL_OwnAvatar: ") + name + " missing or not a whole number");
+    return false;
+}
+
+std::string Lower(std::string text) {
+    for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return text;
 }
 
 }  // namespace
@@ -30,33 +39,61 @@ std::string KOTRIL_OwnAvatar::OfflineReply() {
 }
 
 bool KOTRIL_OwnAvatar::ReadReply(const std::string& reply, KOTRIL_ServerProtocol::AVATAR& avatar) {
-    DebugConsole::Log(reply);
     auto doc = XmlDocument::Parse(reply);
     if (!doc || std::string(doc->Root().name()) != "result" || !doc->Root().child("avatar")) {
         DebugConsole::LogError("KOTRIL_OwnAvatar: the avatar reply has no result/avatar");
         return false;
     }
-    pugi::xml_node node = doc->Root().child("avatar");
-    ReadInt(node, "avatar_hair", avatar._index_hair);
-    ReadInt(node, "avatar_face", avatar._index_head);
-    ReadInt(node, "avatar_dressup", avatar._index_body);
-    ReadInt(node, "avatar_dressdown", avatar._index_legs);
-    ReadInt(node, "avatar_gadget", avatar._index_gadget);
-    ReadInt(node, "avatar_color", avatar._index_color);
-    avatar._grender = XmlAttr::Text(node, "avatar_sex").value_or("") == "M" ? 1 : 2;
-    ReadInt(node, "avatar_win", avatar._challenge_win);
-    ReadInt(node, "avatar_lose", avatar._challenge_lose);
-    ReadInt(node, "avatar_draw", avatar._challenge_draw);
-    if (const auto bot = XmlAttr::Bool(node, "avatar_bot"); bot.Ok()) avatar._isBot = bot.value;
-    if (const auto version = XmlAttr::Float(node, "avatar_version"); version.Ok())
-        avatar._version = version.value;
+    const pugi::xml_node node = doc->Root().child("avatar");
+    // Filled on a copy: a half-read reply must not leave the player with a mixed look.
+    KOTRIL_ServerProtocol::AVATAR read = avatar;
+    bool ok = true;
+    ok &= ReadRequired(node, "avatar_hair", read._index_hair);
+    ok &= ReadRequired(node, "avatar_face", read._index_head);
+    ok &= ReadRequired(node, "avatar_dressup", read._index_body);
+    ok &= ReadRequired(node, "avatar_dressdown", read._index_legs);
+    ok &= ReadRequired(node, "avatar_gadget", read._index_gadget);
+    ok &= ReadRequired(node, "avatar_color", read._index_color);
+    ok &= ReadRequired(node, "avatar_win", read._challenge_win);
+    ok &= ReadRequired(node, "avatar_lose", read._challenge_lose);
+    ok &= ReadRequired(node, "avatar_draw", read._challenge_draw);
+    const auto sex = XmlAttr::Text(node, "avatar_sex");
+    if (!sex) {
+        Log::Warning("KOTRIL_OwnAvatar: avatar_sex missing");
+        ok = false;
+    }
+    if (!ok) {
+        DebugConsole::LogError("KOTRIL_OwnAvatar: the avatar reply lacks a required attribute");
+        return false;
+    }
+    read._grender = *sex == "M" ? 1 : 2;
+    if (const auto bot = XmlAttr::Text(node, "avatar_bot")) {
+        const std::string value = Lower(*bot);
+        if (value == "true" || value == "false")
+            read._isBot = value == "true";
+        else
+            Log::Warning("KOTRIL_OwnAvatar: avatar_bot is neither true nor false: " + *bot);
+    }
+    if (const auto version = XmlAttr::Text(node, "avatar_version")) {
+        const auto number = Number::ParseFloat(*version);
+        if (number.Ok())
+            read._version = number.value;
+        else
+            Log::Warning("KOTRIL_OwnAvatar: avatar_version is no number: " + *version);
+    }
+    avatar = read;
     return true;
 }
 
-bool KOTRIL_OwnAvatar::QueryOffline() {
+KOTRIL_ServerProtocol::AVATAR* KOTRIL_OwnAvatar::PlayerAvatar() {
     auto* game = KOTRIL_GameData::Instance();
-    if (!game || !game->Player() || !game->Player()->Properties()) return false;
+    if (!game || !game->Player() || !game->Player()->Properties()) return nullptr;
     auto& properties = *game->Player()->Properties();
     if (!properties._avatar) properties._avatar = std::make_shared<KOTRIL_ServerProtocol::AVATAR>();
-    return ReadReply(OfflineReply(), *properties._avatar);
+    return properties._avatar.get();
+}
+
+bool KOTRIL_OwnAvatar::QueryOffline() {
+    KOTRIL_ServerProtocol::AVATAR* avatar = PlayerAvatar();
+    return avatar && ReadReply(OfflineReply(), *avatar);
 }

@@ -10,6 +10,10 @@
 
 class KOTRIL_ServerCommands : public Component {
 public:
+    // The hall's list filters, sent as their numbers in decimal.
+    enum class MathFilter { kInAttesa = 0, kDaGiocare = -1, kClosed = -2, kWin = -3, kLose = -4 };
+    enum class AvatarFilter { kAll = 0, kOnline = 1, kOffline = 2 };
+
     bool _deckLoaded = false;
 
     // Account and coins.

@@ -72,6 +72,12 @@ public:
     void operator()(Args... args) const { Raise(args...); }
 
     std::size_t Count() const { return _list->size(); }
+    // Handlers of one owner whose owner is still alive (leak checks in tests).
+    std::size_t CountOwnedBy(const void* owner) const {
+        std::size_t n = 0;
+        for (const Entry& e : *_list) n += e.key.owner == owner && (!e.life || e.life->alive);
+        return n;
+    }
     bool Empty() const { return _list->empty(); }
     void Clear() { _list = std::make_shared<List>(); }
 

@@ -54,8 +54,8 @@ TEST_F(EnemyProfile, OfflineReadsThePlayerFromTheHallList) {
     Offline();
     auto* p = Open(110, "212");
     driver->Step(2);
-    // A computer player's name is the number of its text.
-    EXPECT_EQ(Labels(), Util_Texts::getText(212) + " 43 10/5/4/19");
+    // The built-in hall list holds people, not computer players: the name stays as given.
+    EXPECT_EQ(Labels(), "212 43 10/5/4/19");
     EXPECT_EQ(
         Layers(*p->_avatar),
         "AvatarFemale character2:on gambe1:on corpo1:on braccio2:on character_00:on capelli10:on extra2:on");

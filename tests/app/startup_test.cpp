@@ -4,6 +4,7 @@
 #include <map>
 
 #include "app/boot_scenes.h"
+#include "app/scene_table.h"
 #include "core/fake_main_menu.h"
 #include "core/game_data.h"
 #include "core/game_manager.h"
@@ -87,7 +88,8 @@ TEST(StartUp, ItalianShowsTheIntroWhichATapSkipsOnce) {
 TEST(StartUp, EveryTransitionLoadsItsScreenAndTheDeckChoiceWaitsASecondMore) {
     for (const auto& t : BootScenes::Transitions()) {
         ClassEvents::ResetAll();
-        HeadlessDriver driver([] { BootScenes::Register(true, false); });
+        // The whole table: screens that left the placeholders register from there.
+        HeadlessDriver driver([] { RegisterScenes(); });
         SceneClock clock;
         ASSERT_TRUE(driver.Boot(t.scene));
         ASSERT_TRUE(driver.RunUntil([&] { return SceneManager::CurrentScene() == t.target; }, 3)) << t.scene;

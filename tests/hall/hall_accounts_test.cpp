@@ -1,11 +1,14 @@
 // The hall's account side, driven headless against the loopback server.
 #include <gtest/gtest.h>
 
+#include "hall_replies.h"
+
 #include "accounts/account_templates.h"
 #include "accounts/bad_words.h"
 #include "accounts/form_login.h"
 #include "accounts/remembered_account.h"
 #include "core/form_message_box.h"
+#include "core/game_data.h"
 #include "core/player.h"
 #include "core/tutorial.h"
 #include "foundation/file.h"
@@ -38,6 +41,7 @@ protected:
         KOTRIL_MainMenuController::IsConnect = [] { return true; };
         server->ReplyFile(Script("login.php"), "replies/login.xml");
         server->Reply(Script("get_coins.php"), "<result><error id=\"0\"/><coins value=\"50\"/></result>");
+        ReplyHallAfterLogon(*server, Script(""), 0);
     }
     void TearDown() override {
         ServerFixture::TearDown();
@@ -91,7 +95,7 @@ protected:
                !driver->Exists("Hall/Tutorial");
     }
     bool LoggedOn() {
-        return RunUntil([this] { return driver->IsActive("Hall/buttonLogout"); }, 600);
+        return RunUntil([] { return KOTRIL_GameData::Logon; }, 600);
     }
     KOTRIL_MainMenuController* hall = nullptr;
 };

@@ -5,6 +5,8 @@
 #include <map>
 #include <set>
 
+#include "hall_replies.h"
+
 #include "accounts/avatar_character_setup.h"
 #include "accounts/avatar_profile.h"
 #include "accounts/form_register_card.h"
@@ -32,9 +34,11 @@ protected:
     void SetUp() override {
         ServerFixture::SetUp();
         TouchManager::Reset();
+        KOTRIL_MainMenuController::ResetStaticsForTests();
         KOTRIL_MainMenuController::IsConnect = [] { return true; };
         server->ReplyFile(Script("login.php"), "replies/login.xml");
         server->Reply(Script("get_coins.php"), "<result><error id=\"0\"/><coins value=\"50\"/></result>");
+        ReplyHallAfterLogon(*server, Script(""), 0);
         PlayerPrefs::SetString("_user", "Mara");
         PlayerPrefs::SetInt("_rememberme", 1);
         KOTRIL_RememberedAccount::StorePassword("Wv8rTq");
@@ -45,6 +49,8 @@ protected:
         hall = HallScene::BuildAccountSide(GameObject::Create("Hall"));
         driver->Step(2);
         ASSERT_TRUE(RunUntil([this] { return driver->IsActive("Hall/buttonLogout"); }, 600));
+        // The figure build after the logon ends with the hall enabled.
+        ASSERT_TRUE(RunUntil([this] { return hall->ButtonsEnabled() && !hall->_attendere; }, 600));
     }
     void TearDown() override {
         ServerFixture::TearDown();

@@ -35,19 +35,49 @@ TEST_F(OwnAvatar, FirstOfflineUseStoresTheBuiltInLookAndReadsIt) {
               "2 hair 9 face 12 body 4 legs 2 gadget 3 colour 1 wld 5/1/2");
 }
 
+// The ten required attributes with one changed at a time.
+std::string Reply(const std::string& name, const char* value) {
+    const std::vector<std::pair<std::string, std::string>> full = {
+        {"avatar_hair", "9"},   {"avatar_face", "12"}, {"avatar_dressup", "4"}, {"avatar_dressdown", "2"},
+        {"avatar_gadget", "3"}, {"avatar_color", "1"}, {"avatar_sex", "M"},     {"avatar_win", "5"},
+        {"avatar_lose", "1"},   {"avatar_draw", "2"}};
+    std::string xml = "<result><avatar";
+    bool replaced = false;
+    for (const auto& [key, v] : full) {
+        if (key == name) {
+            replaced = true;
+            if (value) xml += " " + key + "=\"" + value + "\"";
+        } else {
+            xml += " " + key + "=\"" + v + "\"";
+        }
+    }
+    if (!replaced && value) xml += " " + name + "=\"" + value + "\"";
+    return xml + "/></result>";
+}
+
 TEST_F(OwnAvatar, ReplyTable) {
     struct Case {
         std::string reply;
         bool ok;
         std::string after;
+        bool bot = false;
+        float version = 1.0f;
     };
     const std::string before = "1 hair 1 face 1 body 1 legs 1 gadget 1 colour 1 wld 0/0/0";
+    const std::string read = "1 hair 9 face 12 body 4 legs 2 gadget 3 colour 1 wld 5/1/2";
     const std::vector<Case> cases = {
-        {"<result><avatar avatar_sex=\"m\"/></result>", true,
-         "2 hair 1 face 1 body 1 legs 1 gadget 1 colour 1 wld 0/0/0"},
-        {"<result><avatar avatar_sex=\"M\" avatar_face=\"x\" avatar_hair=\"7\"/></result>", true,
-         "1 hair 7 face 1 body 1 legs 1 gadget 1 colour 1 wld 0/0/0"},
-        {"<result><avatar/></result>", true, "2 hair 1 face 1 body 1 legs 1 gadget 1 colour 1 wld 0/0/0"},
+        {Reply("", nullptr), true, read},
+        {Reply("avatar_sex", "m"), true, "2" + read.substr(1)},
+        {Reply("avatar_sex", "F"), true, "2" + read.substr(1)},
+        {Reply("avatar_bot", "TRUE"), true, read, true},
+        {Reply("avatar_bot", "maybe"), true, read},
+        {Reply("avatar_version", "1.5"), true, read, false, 1.5f},
+        {Reply("avatar_version", "1,5"), true, read},
+        {Reply("avatar_face", nullptr), false, before},
+        {Reply("avatar_sex", nullptr), false, before},
+        {Reply("avatar_draw", nullptr), false, before},
+        {Reply("avatar_hair", "x"), false, before},
+        {Reply("avatar_win", "2.5"), false, before},
         {"<result/>", false, before},
         {"<other><avatar avatar_sex=\"F\"/></other>", false, before},
         {"<result><avatar", false, before},
@@ -59,6 +89,8 @@ TEST_F(OwnAvatar, ReplyTable) {
         a._index_hair = a._index_head = a._index_body = a._index_legs = a._index_gadget = a._index_color = 1;
         EXPECT_EQ(KOTRIL_OwnAvatar::ReadReply(c.reply, a), c.ok);
         EXPECT_EQ(Dump(a), c.after);
+        EXPECT_EQ(a._isBot, c.bot);
+        EXPECT_FLOAT_EQ(a._version, c.version);
     }
 }
 

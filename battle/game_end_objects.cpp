@@ -1,0 +1,3 @@
+#include "battle/game_end_objects.h"
+
+void GameEndObjects::Build(GameObject*) {}

@@ -1,0 +1,80 @@
+// The busiest hall frame: eleven figures on stage and the challenges form holding 100 chained player rows,
+// every row checking its press line, updated and drawn offscreen at 1280 x 720. Goal: under 2 ms a frame.
+#include <benchmark/benchmark.h>
+
+#include <memory>
+#include <string>
+
+#include "accounts/avatar.h"
+#include "accounts/avatar_templates.h"
+#include "hall/filter_button_challenge_avatar.h"
+#include "hall/hall_lists.h"
+#include "hall/sfide_scroll_list.h"
+#include "platform/engine/engine.h"
+#include "platform/engine/game_object.h"
+#include "platform/render/camera.h"
+#include "platform/toolkit/platform_runtime.h"
+
+namespace {
+
+void BuildHall(int figures, int rows) {
+    auto* cam = GameObject::Create("Camera");
+    cam->transform.localPosition = {0, 0, -10};
+    cam->SetTag("MainCamera");
+    cam->AddComponent<Camera>();
+    const Template figure = KOTRIL_AvatarTemplates::StageFigure();
+    for (int i = 0; i < figures; ++i) {
+        auto* place = GameObject::Create("Place" + std::to_string(i));
+        place->transform.localPosition = {static_cast<float>(i) * 1.5f - 7.5f, -2.5f, 0};
+        GameObject* g = Instantiate(figure, place);
+        auto data = std::make_shared<KOTRIL_ServerProtocol::AVATAR>();
+        data->_id = 100 + i;
+        data->_name = "Player" + std::to_string(i);
+        data->_exp = 10 + i;
+        data->SetRandom();
+        if (auto* avatar = g->GetComponent<KOTRIL_Avatar>()) {
+            avatar->SetData(data);
+            avatar->SetLocation(place, true);
+        }
+    }
+    if (rows < 0) return;
+    const Template rowTemplate = HallLists::RowPlayer();
+    auto* form = Instantiate(HallLists::ChallengeForm())->GetComponent<KOTRIL_SfideScrollList>();
+    for (int i = 0; i < rows; ++i) {
+        GameObject* row = Instantiate(rowTemplate, form->_content.Get());
+        KOTRIL_ServerProtocol::AVATAR a;
+        a._id = 200 + i;
+        a._name = "Rival" + std::to_string(i);
+        a._challenge_win = 100 - i;
+        row->GetComponent<KOTRIL_FilterButtonChallengeAvatar>()->Data(a);
+        form->AddElement(row);
+    }
+    form->UpdateContent();
+}
+
+// Arguments: figures, rows (-1: no challenges form either), and whether the frame is drawn.
+void BM_BusiestHallFrame(benchmark::State& state) {
+    Engine::Reset();
+    const bool draw = state.range(2) != 0;
+    if (draw && !PlatformRuntime::OpenDisplay(true, 1280, 720)) {
+        state.SkipWithError("no offscreen surface");
+        return;
+    }
+    BuildHall(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
+    for (int i = 0; i < 3; ++i) Engine::Frame(1.0f / 60);  // wakes the scene, starts the form, fills caches
+    for (auto _ : state) Engine::Frame(1.0f / 60);
+    state.counters["frames_per_s"] =
+        benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+    Engine::Reset();
+    if (draw) PlatformRuntime::CloseDisplay();
+}
+// The first is the frame the goal is about; the others show where its time goes.
+BENCHMARK(BM_BusiestHallFrame)
+    ->Args({11, 100, 1})
+    ->Args({11, 100, 0})
+    ->Args({11, 0, 1})
+    ->Args({0, 100, 1})
+    ->Args({0, -1, 1})
+    ->Unit(benchmark::kMillisecond);
+
+}  // namespace

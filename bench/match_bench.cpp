@@ -1,0 +1,107 @@
+// One frame of the match screen during a clash, nine cards a side, the banner and the HUD up: update and
+// draw offscreen at 1280 x 720. Goal: under 2 ms a frame. Also prints the frames and simulated seconds
+// the match takes from its first state to the end of the loading (state 14): the card skins are built
+// one after another, so this is a regression guard without a goal.
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <string>
+
+#include "battle/game_arcade.h"
+#include "battle/game_scene.h"
+#include "core/game_data.h"
+#include "core/game_properties.h"
+#include "core/music_manager.h"
+#include "foundation/audio_manager.h"
+#include "foundation/texts.h"
+#include "platform/engine/engine.h"
+#include "platform/engine/game_object.h"
+#include "platform/engine/scene_manager.h"
+#include "platform/storage/player_prefs.h"
+#include "platform/toolkit/platform_runtime.h"
+#include "server/server_callback.h"
+
+namespace {
+
+constexpr float kStep = 1.0f / 60;
+
+std::string NineCards(int firstId, int power) {
+    std::string text;
+    for (int i = 0; i < 5; ++i)
+        text += "@" + std::to_string(firstId + i) + "@m@4001@l@bear@bg_land@" + std::to_string(power) + "@" +
+                std::to_string(power) + "@1@1@1@1@0@0@0@0@0@1\n";
+    const char* extras[] = {"@s@4525@l1@sp_land@bg_special@0@0@1@1@1@1@0@0@0@0@0@1",
+                            "@s@4526@a1@sp_amphibia@bg_special@0@0@1@1@1@1@0@0@0@0@0@1",
+                            "@b@4201@bkcs@bk_caos@bg_black@0@0@1@1@1@1@0@0@0@3@3@1",
+                            "@b@4202@bkfz@bk_forza@bg_black@0@0@1@1@1@1@0@0@0@3@3@1"};
+    for (int i = 0; i < 4; ++i) text += "@" + std::to_string(firstId + 5 + i) + extras[i] + "\n";
+    return text;
+}
+
+// Frames until the match is in state s or the budget runs out; -1 when it does.
+int RunTo(const Ref<KOTRIL_GameArcade>& arcade, KOTRIL_GameArcade::State s, int budget) {
+    for (int frames = 0; frames < budget; ++frames) {
+        if (!arcade) return -1;
+        if (arcade->_state == s) return frames;
+        Engine::Frame(kStep);
+    }
+    return -1;
+}
+
+// A match scene with no server behind it: the test feeds the replies through the hub.
+Ref<KOTRIL_GameArcade> StartMatch(int& framesToLoaded) {
+    PlayerPrefs::UseMemoryStore();
+    PlayerPrefs::SetInt("_tutorial5", 1);
+    KOTRIL_GameData::OFFLINE = true;
+    GameObject::Create("GameData")->AddComponent<KOTRIL_GameData>();
+    GameObject::Create("GameProperties")->AddComponent<KOTRIL_GameProperties>();
+    GameObject::Create("Texts")->AddComponent<Util_Texts>();
+    GameObject::Create("AudioManager")->AddComponent<Util_AudioManager>()->_sounds =
+        Util_AudioManager::BuiltInSounds();
+    GameObject::Create("MusicManager")->AddComponent<KOTRIL_MusicManager>();
+    Engine::Frame(kStep);
+
+    Ref<KOTRIL_GameArcade> arcade;
+    {
+        BuildScope build;
+        arcade = GameScene::Build(false);
+    }
+    using S = KOTRIL_GameArcade::State;
+    int frames = RunTo(arcade, S::kGetIdOpponent, 600);
+    KOTRIL_ServerCallback::OnGameGetInfoBattle.Raise(-1, "Ann", -2, "Bob");
+    KOTRIL_ServerCallback::OnGameBattleDownloadedPlayerCards.Raise(NineCards(1, 9));
+    KOTRIL_ServerCallback::OnGameBattleDownloadedOpponentCards.Raise(NineCards(11, 7));
+    const int rest = RunTo(arcade, S::kWaitingLoading, 60 * 60);
+    framesToLoaded = frames < 0 || rest < 0 ? -1 : frames + rest;
+    return arcade;
+}
+
+void BM_MatchFrameDuringClash(benchmark::State& state) {
+    Engine::Reset();
+    if (!PlatformRuntime::OpenDisplay(true, 1280, 720)) {
+        state.SkipWithError("no offscreen surface");
+        return;
+    }
+    int framesToLoaded = -1;
+    Ref<KOTRIL_GameArcade> arcade = StartMatch(framesToLoaded);
+    if (framesToLoaded < 0 || RunTo(arcade, KOTRIL_GameArcade::State::kActionWaitingAttack, 60 * 60) < 0) {
+        state.SkipWithError("the match did not reach the clash");
+        Engine::Reset();
+        PlatformRuntime::CloseDisplay();
+        return;
+    }
+    // Held in the clash: no time passes, every part still updates and draws.
+    for (auto _ : state) {
+        Engine::Frame(0);
+        PlatformRuntime::DrawFrame();
+    }
+    state.counters["frames_per_s"] =
+        benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+    std::printf("match frame during a clash, nine cards a side: goal < 2 ms (see the time column)\n");
+    std::printf("state 1 to 14: %d frames, %.2f s simulated\n", framesToLoaded, framesToLoaded * kStep);
+    Engine::Reset();
+    PlatformRuntime::CloseDisplay();
+}
+BENCHMARK(BM_MatchFrameDuringClash)->Unit(benchmark::kMillisecond);
+
+}  // namespace

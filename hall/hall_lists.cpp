@@ -1,0 +1,245 @@
+#include "hall/hall_lists.h"
+
+#include <functional>
+#include <string>
+
+#include "foundation/ui_scrollable_area.h"
+#include "hall/filter_button.h"
+#include "hall/filter_button_challenge_avatar.h"
+#include "hall/filter_button_match.h"
+#include "hall/main_menu_controller.h"
+#include "hall/sfide_scroll_list.h"
+#include "hall/template_record.h"
+#include "platform/engine/game_object.h"
+#include "platform/toolkit/box_collider.h"
+#include "platform/toolkit/sprite.h"
+#include "platform/toolkit/text_mesh.h"
+#include "platform/toolkit/toggle.h"
+#include "platform/toolkit/touch_item.h"
+
+namespace {
+
+// The form draws over the hall and under the boxes, which have a layer of their own.
+constexpr int kFormOrder = 100;
+constexpr float kRowHeight = 0.8f;
+
+Sprite* Skin(GameObject* g, const std::string& name, Vector2 size, int order) {
+    auto* s = g->AddComponent<Sprite>();
+    s->SetSprite("ui", name);
+    s->size = size;
+    s->sortingOrder = order;
+    return s;
+}
+
+TextMesh* Label(GameObject* parent, const std::string& name, const std::string& text, Vector3 at, int order,
+                float size = 0.3f) {
+    auto* g = GameObject::Create(name, parent);
+    g->transform.localPosition = at;
+    auto* t = g->AddComponent<TextMesh>();
+    t->text = text;
+    t->characterSize = size;
+    t->sortingOrder = order;
+    return t;
+}
+
+TouchItem* Button(GameObject* parent, const std::string& name, const std::string& text, Vector3 at,
+                  Vector2 size, int order) {
+    auto* g = GameObject::Create(name, parent);
+    g->transform.localPosition = at;
+    Skin(g, name, size, order);
+    g->AddComponent<BoxCollider>()->size = {size.x, size.y, 0};
+    if (!text.empty()) Label(g, "Text", text, {0, 0, -0.01f}, order + 1);
+    return g->AddComponent<TouchItem>();
+}
+
+// A tab: a click flips it and the tab bar hears of it.
+Toggle* Tab(GameObject* parent, const std::string& name, const std::string& text, Vector3 at,
+            KOTRIL_FilterButton* bar) {
+    const Vector2 size{2.3f, 0.6f};
+    auto* g = GameObject::Create(name, parent);
+    g->transform.localPosition = at;
+    g->AddComponent<BoxCollider>()->size = {size.x, size.y, 0};
+    g->AddComponent<TouchItem>();
+    Skin(GameObject::Create("on", g), "TabOnBackground", size, kFormOrder + 2);
+    Skin(GameObject::Create("off", g), "TabOffBackground", size, kFormOrder + 2);
+    Label(g, "Text", text, {0, 0, -0.01f}, kFormOrder + 3);
+    auto* tab = g->AddComponent<Toggle>();
+    tab->onObject = Ref<GameObject>(g->Find("on"));
+    tab->offObject = Ref<GameObject>(g->Find("off"));
+    tab->SetOn(false, false);
+    Ref<KOTRIL_FilterButton> keep(bar);
+    tab->OnToggle.Add(bar, tab, [keep, tab] {
+        if (keep) keep->OnToggle(tab);
+    });
+    return tab;
+}
+
+// A row: the background "Skin" with its labels, a press control "Button" and its disabled look.
+template <class R>
+GameObject* Row(GameObject* parent, const std::string& name, std::function<void(GameObject* skin)> labels) {
+    auto* g = GameObject::Create(name, parent);
+    auto* skin = GameObject::Create("Skin", g);
+    auto* record = g->AddComponent<KOTRIL_TemplateRecord>();
+    record->_skin = Ref<Sprite>(Skin(skin, "Row" + name, {12, kRowHeight}, kFormOrder + 4));
+    labels(skin);
+    auto* row = g->AddComponent<R>();
+    TouchItem* button = Button(skin, "Button", "VS", {4.9f, 0, -0.01f}, {1.6f, 0.6f}, kFormOrder + 6);
+    button->OnClick.Add(row, &R::OnPressed);
+    record->_button = Ref<TouchItem>(button);
+    auto* disabled = GameObject::Create("ButtonDisable", skin);
+    disabled->transform.localPosition = {4.9f, 0, -0.01f};
+    Skin(disabled, "ButtonDisable", {1.6f, 0.6f}, kFormOrder + 6);
+    Label(disabled, "Text", "VS", {0, 0, -0.01f}, kFormOrder + 7)->color = {0.5f, 0.5f, 0.5f, 1};
+    disabled->SetActive(false);
+    return g;
+}
+
+void Names(GameObject* skin) {
+    Label(skin, "User1", "", {-3.8f, 0, -0.01f}, kFormOrder + 5);
+    Label(skin, "User2", "", {-0.4f, 0, -0.01f}, kFormOrder + 5);
+}
+
+}  // namespace
+
+namespace HallLists {
+
+Template RowPlayer() {
+    return Template("RowPlayer", [](GameObject* parent) {
+        return Row<KOTRIL_FilterButtonChallengeAvatar>(parent, "RowPlayer", [](GameObject* skin) {
+            Label(skin, "Name", "", {-3.8f, 0, -0.01f}, kFormOrder + 5);
+            Label(skin, "Info", "", {0.2f, 0, -0.01f}, kFormOrder + 5, 0.25f);
+        });
+    });
+}
+
+Template RowMatchCombat() {
+    return Template("RowMatchCombat", [](GameObject* parent) {
+        return Row<KOTRIL_FilterButtonMatchCombat>(parent, "RowMatchCombat", Names);
+    });
+}
+
+Template RowMatchPending() {
+    return Template("RowMatchPending", [](GameObject* parent) {
+        return Row<KOTRIL_FilterButtonMatchPending>(parent, "RowMatchPending", Names);
+    });
+}
+
+Template RowMatchAccept() {
+    return Template("RowMatchAccept", [](GameObject* parent) {
+        GameObject* g = Row<KOTRIL_FilterButtonMatchAccept>(parent, "RowMatchAccept", Names);
+        auto* row = g->GetComponent<KOTRIL_FilterButtonMatchAccept>();
+        TouchItem* remove =
+            Button(g->Find("Skin"), "ButtonRemove", "X", {3.4f, 0, -0.01f}, {0.6f, 0.6f}, kFormOrder + 6);
+        remove->OnClick.Add(row, &KOTRIL_FilterButtonMatchAccept::OnRemoveMatch);
+        return g;
+    });
+}
+
+Template RowMatchClosed() {
+    return Template("RowMatchClosed", [](GameObject* parent) {
+        return Row<KOTRIL_FilterButtonMatchClosed>(parent, "RowMatchClosed", [](GameObject* skin) {
+            Names(skin);
+            Label(skin, "Result", "", {2.4f, 0.15f, -0.01f}, kFormOrder + 5);
+            Label(skin, "Date", "", {2.4f, -0.2f, -0.01f}, kFormOrder + 5, 0.2f);
+            for (const char* side : {"SkinP1", "SkinP2"}) {
+                auto* score = GameObject::Create(side, skin);
+                score->transform.localPosition = {side[5] == '1' ? -5.4f : -2.0f, 0, -0.01f};
+                Skin(score, "Score", {0.6f, 0.6f}, kFormOrder + 5);
+                Label(score, "TextMesh", "0", {0, 0, -0.01f}, kFormOrder + 6);
+            }
+        });
+    });
+}
+
+Template ChallengeForm() {
+    return Template("ChallengeForm", [](GameObject* parent) {
+        auto* g = GameObject::Create("ChallengeForm", parent);
+        g->transform.localPosition = {0, 0, -1};
+        Skin(g, "ChallengeFormBackground", {14, 9.4f}, kFormOrder);
+        auto* form = g->AddComponent<KOTRIL_SfideScrollList>();
+
+        auto* tabs = GameObject::Create("Tabs", g);
+        auto* bar = tabs->AddComponent<KOTRIL_FilterButton>();
+        bar->_buttonFilterInCorso = form->_buttonInCorso =
+            Tab(tabs, "InCorso", "In corso", {-4.5f, 3.9f, 0}, bar);
+        bar->_buttonFilterInAttesa = form->_buttonInAttesa =
+            Tab(tabs, "InAttesa", "In attesa", {-2.1f, 3.9f, 0}, bar);
+        bar->_buttonFilterCompletate = form->_buttonCompletate =
+            Tab(tabs, "Completate", "Completate", {0.3f, 3.9f, 0}, bar);
+        bar->_buttonFilterAvatars = form->_buttonAvatars =
+            Tab(tabs, "Avatars", "Giocatori", {2.7f, 3.9f, 0}, bar);
+        // The players' sub-tabs show while the players tab is chosen; the tab bar hides them again.
+        auto* players = GameObject::Create("Players", tabs);
+        bar->_buttonFilterAvatarsAll = form->_buttonAvatarsAll =
+            Tab(players, "AvatarsAll", "Tutti", {-2.1f, 3.2f, 0}, bar);
+        bar->_buttonFilterAvatarsOnline = form->_buttonAvatarsOnLine =
+            Tab(players, "AvatarsOnLine", "Online", {0.3f, 3.2f, 0}, bar);
+        bar->_buttonFilterAvatarsOffline = form->_buttonAvatarsOffLine =
+            Tab(players, "AvatarsOffLine", "Offline", {2.7f, 3.2f, 0}, bar);
+        TouchItem* search = Button(players, "Search", "Cerca", {5.1f, 3.2f, 0}, {1.8f, 0.6f}, kFormOrder + 2);
+        bar->_buttonFilterAvatarSearch = form->_buttonAvatarsSearch = search;
+        search->OnClick.Add(bar, search, [bar, search] { bar->OnToggle(search); });
+        for (Component* sub : {static_cast<Component*>(bar->_buttonFilterAvatarsAll.Get()),
+                               static_cast<Component*>(bar->_buttonFilterAvatarsOnline.Get()),
+                               static_cast<Component*>(bar->_buttonFilterAvatarsOffline.Get()),
+                               static_cast<Component*>(search)})
+            sub->GetGameObject()->SetActive(false);
+        Toggle* avatars = form->_buttonAvatars.Get();
+        Ref<KOTRIL_FilterButton> keepBar(bar);
+        avatars->OnToggle.Add(tabs, avatars, [keepBar] {
+            KOTRIL_FilterButton* b = keepBar.Get();
+            if (!b) return;
+            for (Component* sub : {static_cast<Component*>(b->_buttonFilterAvatarsAll.Get()),
+                                   static_cast<Component*>(b->_buttonFilterAvatarsOnline.Get()),
+                                   static_cast<Component*>(b->_buttonFilterAvatarsOffline.Get()),
+                                   static_cast<Component*>(b->_buttonFilterAvatarSearch.Get())})
+                if (sub) sub->GetGameObject()->SetActive(true);
+        });
+
+        TouchItem* exit = Button(g, "ButtonExit", "X", {6.5f, 4.2f, -0.01f}, {0.7f, 0.6f}, kFormOrder + 2);
+        exit->OnClick.Add(form, &KOTRIL_SfideScrollList::Handle_OnExit);
+        form->_buttonExit = exit;
+        form->_buttonRanking =
+            Button(g, "ButtonRanking", "Classifica", {-5.6f, 3.2f, -0.01f}, {2.2f, 0.6f}, kFormOrder + 2);
+
+        // The list window: 5.2 units high; the rows start at y 1.1, under the press line.
+        auto* list = GameObject::Create("List", g);
+        list->transform.localPosition = {0, -0.8f, -0.01f};
+        // An invisible background of its own keeps its touch item under the rows' buttons (an item without
+        // a drawing of its own is picked by its children's order).
+        Skin(list, "ListBackground", {13, 5.2f}, kFormOrder + 1)->SetAlpha(0);
+        list->AddComponent<BoxCollider>()->size = {13, 5.2f, 0};
+        auto* background = list->AddComponent<TouchItem>();
+        auto* content = GameObject::Create("Content", list);
+        auto* anchor = GameObject::Create("Anchor", content);
+        anchor->transform.localPosition = {0, 1.9f, 0};
+        auto* area = list->AddComponent<UIScrollableArea>();
+        area->contentContainer = Ref<GameObject>(content);
+        area->backgroundUIItem = Ref<TouchItem>(background);
+        area->scrollAxes = UIScrollableArea::Axes::YAxis;
+        area->enableDragCard = false;
+        area->visibleAreaLength = 5.2f;
+        area->contentLength = 5.2f;
+        form->_scrollArea = area;
+        form->_content = Ref<GameObject>(content);
+
+        form->_attendere = Label(g, "Attendere", "", {0, 0.6f, -0.02f}, kFormOrder + 8, 0.4f);
+        form->_attendere->GetGameObject()->SetActive(false);
+        form->_info = Label(g, "Info", "", {0, 0.6f, -0.02f}, kFormOrder + 8, 0.4f);
+        form->_info->GetGameObject()->SetActive(false);
+        return g;
+    });
+}
+
+void BuildTemplates(GameObject* root) {
+    auto* hall = root ? root->GetComponent<KOTRIL_MainMenuController>() : nullptr;
+    if (!hall) return;
+    hall->_challengeFormTemplate = ChallengeForm();
+    hall->_rowMatchCombatTemplate = RowMatchCombat();
+    hall->_rowMatchPendingTemplate = RowMatchPending();
+    hall->_rowMatchAcceptTemplate = RowMatchAccept();
+    hall->_rowMatchClosedTemplate = RowMatchClosed();
+    hall->_rowPlayerTemplate = RowPlayer();
+}
+
+}  // namespace HallLists

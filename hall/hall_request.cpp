@@ -1,0 +1,45 @@
+#include "hall/hall_request.h"
+
+#include "core/game_data.h"
+#include "core/player.h"
+#include "platform/engine/log.h"
+
+namespace {
+
+// Offline: nothing is sent and the reply is a transport error. True when the request was kept back.
+bool KeptBack(const std::string& url, RequestReply& reply, bool quiet) {
+    if (!KOTRIL_GameData::OFFLINE) return false;
+    if (!quiet) Log::Info("hall: offline, not sent: " + url);
+    reply = RequestReply{KOTRIL_HallRequest::kOfflineError, ""};
+    return true;
+}
+
+}  // namespace
+
+Routine KOTRIL_HallRequest::Post(std::string url, RequestForm form, std::shared_ptr<RequestReply> reply,
+                                 bool quiet) {
+    co_await EndOfFrame();
+    if (KeptBack(url, *reply, quiet)) co_return;
+    HttpTransfer transfer = KOTRIL_Request::Post(url, form);
+    co_await *transfer;
+    *reply = KOTRIL_Request::ReplyOf(transfer);
+}
+
+Routine KOTRIL_HallRequest::Get(std::string url, std::shared_ptr<RequestReply> reply, bool quiet) {
+    co_await EndOfFrame();
+    if (KeptBack(url, *reply, quiet)) co_return;
+    HttpTransfer transfer = Http::Get(url);
+    co_await *transfer;
+    *reply = KOTRIL_Request::ReplyOf(transfer);
+}
+
+std::optional<std::string> KOTRIL_HallRequest::PlayerId() {
+    KOTRIL_GameData* data = KOTRIL_GameData::Instance();
+    const int id = data && data->Player() ? data->Player()->GetID() : -1;
+    if (id < 0) return std::nullopt;
+    return std::to_string(id);
+}
+
+std::string KOTRIL_HallRequest::Version() {
+    return KOTRIL_Request::VersionText();
+}

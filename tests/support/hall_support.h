@@ -1,0 +1,41 @@
+#pragma once
+// Test support for the hall screen: its state as a short text, the open box, the overlays' pages, and
+// the hall's handlers counted on every source it subscribes to.
+#include <string>
+#include <vector>
+
+#include "platform/headless/headless_driver.h"
+
+class KOTRIL_MainMenuController;
+
+namespace HallSupport {
+
+// "open=a,b bar=on pan=off state=kWaitAction logon=1 overlay=-": the open slots in declaration order,
+// the bar's Enable, the drag-pan's Enabled, the phase, KOTRIL_GameData::Logon and the loading overlay shown.
+std::string Dump(const KOTRIL_MainMenuController& hall);
+
+struct Box {
+    bool open = false;
+    std::string caption, text;
+    int priority = 0;
+};
+// The box in the hall's slot.
+Box OpenBox(const KOTRIL_MainMenuController& hall);
+// Every message box on screen, in tree order (the slot keeps only the newest).
+std::vector<Box> AllBoxes();
+// Every hall box on screen (the slot keeps only the newest), by object name.
+int CountObjectsNamed(const std::string& name);
+
+// Turns the open overlay's pages with taps until it closes; the pages read, or stops after maxFrames.
+std::vector<std::string> ReadOverlay(HeadlessDriver& driver, KOTRIL_MainMenuController& hall,
+                                     int maxFrames = 4000);
+
+// "Source.Event=n" for each event of the hall's subscription table on which `owner` holds handlers.
+std::string HandlersOf(const void* owner);
+// The number of events of the table (each checked by HandlersOf).
+int TableSize();
+
+// A run of the app starts again: the hall's run-wide statics and its instance.
+void ResetHallStatics();
+
+}  // namespace HallSupport
