@@ -13,13 +13,9 @@
 
 namespace {
 
-void Order(Drawable* d, int order) {
-    if (d) d->sortingOrder = order;
-}
-
 void ButtonText(GameObject* button, int order) {
     if (!button) return;
-    if (GameObject* first = button->GetChild(0)) Order(first->GetComponent<Drawable>(), order);
+    if (GameObject* first = button->GetChild(0)) SetCardDrawOrder(first->GetComponent<Drawable>(), order);
 }
 
 }  // namespace
@@ -59,17 +55,17 @@ void KOTRIL_CardBlackParts::SetShown(GameObject* part, bool shown) {
 }
 
 void KOTRIL_CardBlackParts::ApplyPriority(const Parts& parts, int p) {
-    if (parts.skin) Order(parts.skin->GetComponent<Sprite>(), p);
-    Order(parts.shadow, p - 1);
-    if (parts.background) Order(parts.background->GetComponent<SpriteRenderer>(), p + 1);
-    Order(parts.title, p + 2);
+    if (parts.skin) SetCardDrawOrder(parts.skin->GetComponent<Sprite>(), p);
+    SetCardDrawOrder(parts.shadow, p - 1);
+    if (parts.background) SetCardDrawOrder(parts.background->GetComponent<SpriteRenderer>(), p + 1);
+    SetCardDrawOrder(parts.title, p + 2);
     SetCardPartOrder(parts.fx1, p + 2);
     SetCardPartOrder(parts.fx2, p + 3);
-    Order(parts.label, p + 5);
-    Order(parts.value, p + 6);
+    SetCardDrawOrder(parts.label, p + 5);
+    SetCardDrawOrder(parts.value, p + 6);
     SetCardPartOrder(parts.picture, p + 6);
-    Order(parts.used, p + 6);
-    Order(parts.counter, p + 6);
+    SetCardDrawOrder(parts.used, p + 6);
+    SetCardDrawOrder(parts.counter, p + 6);
     SetCardPartOrder(parts.cover, p + 7);
     ButtonText(parts.info, p + 2);
     ButtonText(parts.destroy, p + 2);

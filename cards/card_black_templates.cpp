@@ -9,30 +9,18 @@
 #include "cards/card_view_templates.h"
 #include "platform/engine/game_object.h"
 #include "platform/render/sprite_renderer.h"
-#include "platform/toolkit/box_collider.h"
 #include "platform/toolkit/sprite.h"
 #include "platform/toolkit/text_mesh.h"
-#include "platform/toolkit/timeline.h"
-#include "platform/toolkit/touch_item.h"
 
 namespace {
 
-constexpr float W = KOTRIL_CardViewTemplates::kFaceWidth;
-constexpr float H = KOTRIL_CardViewTemplates::kFaceHeight;
-
 using KOTRIL_CardTemplateParts::AddSprite;
 using KOTRIL_CardTemplateParts::AddText;
+using KOTRIL_CardTemplateParts::CardObject;
 using KOTRIL_CardTemplateParts::Child;
-
-GameObject* RoundButton(GameObject* parent, const char* name, const char* sprite, const char* mark,
-                        Color color) {
-    GameObject* button = GameObject::Create(name, parent);
-    AddText(Child(button, "Text"), mark, 0.6f, Color::White());  // the first child is the mark
-    AddSprite(button, sprite, {0.9f, 0.9f}, color);
-    button->AddComponent<BoxCollider>()->size = {0.9f, 0.9f, 0};
-    button->AddComponent<TouchItem>();
-    return button;
-}
+using KOTRIL_CardTemplateParts::Cover;
+using KOTRIL_CardTemplateParts::RoundButton;
+using KOTRIL_CardTemplateParts::Shadow;
 
 GameObject* MakePart(const std::string& name, GameObject* parent) {
     if (name == "counter" || name == "utilizzata" || name == "title") {
@@ -40,11 +28,7 @@ GameObject* MakePart(const std::string& name, GameObject* parent) {
         AddText(text, "", name == "title" ? 0.5f : 0.4f, name == "title" ? Color::White() : Color::Black());
         return text;
     }
-    if (name == "cover") {
-        GameObject* cover = GameObject::Create("cover", parent);
-        AddSprite(cover, "Card_Back", {W, H});
-        return cover;
-    }
+    if (name == "cover") return Cover(parent);
     if (name == "destroy")
         return RoundButton(parent, "destroy", "ButtonDestroy", "X", {0.85f, 0.2f, 0.2f, 1});
     if (name == "info") return RoundButton(parent, "info", "ButtonInfo", "i", {0.2f, 0.4f, 0.9f, 1});
@@ -61,29 +45,22 @@ GameObject* MakePart(const std::string& name, GameObject* parent) {
         AddText(Child(power, "Pot", {0, -1.8f}), "", 0.35f, Color::White());
         return power;
     }
-    if (name == "shadow") {
-        GameObject* shadow = GameObject::Create("shadow", parent);
-        AddSprite(shadow, "CardShadow", {W + 0.2f, H + 0.2f}, {0, 0, 0, 0.5f});
-        return shadow;
-    }
+    if (name == "shadow") return Shadow(parent);
     return GameObject::Create(name, parent);
 }
 
-// The card object: loading mark first, then the skin with its frame, background and shadow locators.
-GameObject* CardObject(GameObject* parent, const char* name, const char* face) {
-    GameObject* card = GameObject::Create(name, parent);
-    card->AddComponent<Timeline>();
-    GameObject* loading = GameObject::Create("CardLoading", card);
-    Sprite* mark = AddSprite(loading, "CardLoading", {W * 0.6f, H * 0.4f}, {0.6f, 0.6f, 0.65f, 1});
-    mark->sortingOrder = 40;
-    mark->showLabel = true;
-    GameObject* skin = GameObject::Create("skin", card);
-    AddSprite(skin, face, {W, H}, {1, 1, 1, 0.45f});
-    skin->AddComponent<BoxCollider>()->size = {W, H, 0};
-    Child(skin, "ShadowLocatorZoomIn", {0.15f, -0.15f, 0});
-    Child(skin, "ShadowLocatorZoomOut", {0.6f, -0.6f, 0});
-    Child(skin, "background", {0, 0.35f, 0})->AddComponent<SpriteRenderer>();
-    return card;
+// The parts the black and pack builders both make.
+template <class Loader>
+void SetCounterParts(Loader* loader) {
+    using T = KOTRIL_CardBlackTemplates;
+    loader->_pref_counter = T::BlackPart("counter");
+    loader->_pref_cover = T::BlackPart("cover");
+    loader->_pref_destroy = T::BlackPart("destroy");
+    loader->_pref_info = T::BlackPart("info");
+    loader->_pref_power = T::BlackPart("power");
+    loader->_pref_shadow = T::BlackPart("shadow");
+    loader->_pref_title = T::BlackPart("title");
+    loader->_pref_utilizzata = T::BlackPart("utilizzata");
 }
 
 }  // namespace
@@ -104,15 +81,8 @@ Template KOTRIL_CardBlackTemplates::Black() {
     return Template("CardBlack", [](GameObject* parent) {
         GameObject* card = CardObject(parent, "CardBlack", "Card_Black");
         auto* loader = card->Find("skin")->AddComponent<KOTRIL_CardBlackLoadAsync>();
-        loader->_pref_counter = BlackPart("counter");
-        loader->_pref_cover = BlackPart("cover");
-        loader->_pref_destroy = BlackPart("destroy");
+        SetCounterParts(loader);
         loader->_pref_icon = BlackPart("icon");
-        loader->_pref_info = BlackPart("info");
-        loader->_pref_power = BlackPart("power");
-        loader->_pref_shadow = BlackPart("shadow");
-        loader->_pref_title = BlackPart("title");
-        loader->_pref_utilizzata = BlackPart("utilizzata");
         auto* view = card->AddComponent<KOTRIL_CardBlackEntity>();
         view->_isBlack = true;
         view->_backgrounds = KOTRIL_CardViewTemplates::Backgrounds();
@@ -133,14 +103,7 @@ Template KOTRIL_CardBlackTemplates::Pack() {
         AddText(Child(info, "Count", {-1.7f, 0, 0}), "", 0.6f);
         AddText(Child(info, "Desc", {0.4f, 0, 0}), "", 0.32f);
         auto* loader = skin->AddComponent<KOTRIL_CardBustinaLoadAsync>();
-        loader->_pref_counter = BlackPart("counter");
-        loader->_pref_cover = BlackPart("cover");
-        loader->_pref_destroy = BlackPart("destroy");
-        loader->_pref_info = BlackPart("info");
-        loader->_pref_power = BlackPart("power");
-        loader->_pref_shadow = BlackPart("shadow");
-        loader->_pref_title = BlackPart("title");
-        loader->_pref_utilizzata = BlackPart("utilizzata");
+        SetCounterParts(loader);
         auto* view = card->AddComponent<KOTRIL_CardBustinaEntity>();
         view->_isBustina = true;
         view->_spritesAnimal = PackPictures();

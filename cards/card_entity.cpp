@@ -49,17 +49,17 @@ int ParseTextNumber(const std::string& text) {
     return value;
 }
 
-void SetDrawOrder(Drawable* d, int order) {
+}  // namespace
+
+void SetCardDrawOrder(Drawable* d, int order) {
     if (d) d->sortingOrder = order;
 }
 
-void MoveToLayer(Drawable* d, const std::string& layer, int order) {
+void MoveCardPartToLayer(Drawable* d, const std::string& layer, int order) {
     if (!d) return;
     d->sortingLayerName = layer;
     d->sortingOrder = order;
 }
-
-}  // namespace
 
 Drawable* CardPartRenderer(GameObject* part) {
     if (!part) return nullptr;
@@ -69,7 +69,7 @@ Drawable* CardPartRenderer(GameObject* part) {
 }
 
 void SetCardPartOrder(GameObject* part, int order) {
-    SetDrawOrder(CardPartRenderer(part), order);
+    SetCardDrawOrder(CardPartRenderer(part), order);
 }
 
 // ---- lifecycle
@@ -181,15 +181,20 @@ GameObject* KOTRIL_CardEntity::FindInSkin(const char* path) const {
     return skin ? skin->Find(path) : nullptr;
 }
 
-void KOTRIL_CardEntity::FindCommonParts() {
+void KOTRIL_CardEntity::FindFigureTexts() {
     GameObject* skin = _objectSkin.Get();
-    _objectName = ComponentAt<TextMesh>(skin, "name");
     _objectAttackValue = ComponentAt<TextMesh>(skin, "attack/Value");
     _objectDefenceValue = ComponentAt<TextMesh>(skin, "defence/Value");
     _objectPowerValue = ComponentAt<TextMesh>(skin, "power/Value");
     _objectExpValue = ComponentAt<TextMesh>(skin, "exp/Value");
     _objectAttackAdditionalValue = ComponentAt<TextMesh>(skin, "attack/Additional");
     _objectDefenceAdditionalValue = ComponentAt<TextMesh>(skin, "defence/Additional");
+}
+
+void KOTRIL_CardEntity::FindCommonParts() {
+    GameObject* skin = _objectSkin.Get();
+    _objectName = ComponentAt<TextMesh>(skin, "name");
+    FindFigureTexts();
     _objectFeeding = FindInSkin("Feeding");
     _objectFeedingBreadButton = FindInSkin("Feeding/Bread/Button");
     _objectFeedingWaterButton = FindInSkin("Feeding/Water/Button");
@@ -223,17 +228,7 @@ void KOTRIL_CardEntity::__createCard(CardRef properties, bool loadAnimal) {
     _progressBread = ComponentAt<ProgressBar>(_objectSkin.Get(), "Feeding/Bread");
     _progressWater = ComponentAt<ProgressBar>(_objectSkin.Get(), "Feeding/Water");
 
-    if (GameObject* shadow = FindInSkin("shadow")) {
-        const Vector3 rest =
-            _locatorShadownZoomIn ? _locatorShadownZoomIn->transform.localPosition : Vector3{};
-        if (auto* sprite = shadow->GetComponent<Sprite>()) {
-            _objectShadow = sprite;
-            sprite->SetColor({0, 0, 0, _alphaShadowMax});
-        } else if (auto* plain = shadow->GetComponent<SpriteRenderer>()) {
-            plain->SetColor({0, 0, 0, _alphaShadowMax});
-        }
-        shadow->transform.localPosition = rest;
-    }
+    PlaceShadow();
 
     FindSkinParts();
 
@@ -278,16 +273,22 @@ void KOTRIL_CardEntity::__createCard(CardRef properties, bool loadAnimal) {
         EnableFeeding();
     else
         DisableFeeding();
-    if (_enableDestroyButton)
-        ShowDestroyButton();
-    else
-        HideDestroyButton();
-    if (_coverShowed)
-        ShowCover();
-    else
-        HideCover();
+    ApplyDestroyAndCover();
     AttachButtonHandlers();
     onLoaded.Raise(this);
+}
+
+void KOTRIL_CardEntity::PlaceShadow() {
+    GameObject* shadow = FindInSkin("shadow");
+    if (!shadow) return;
+    if (auto* sprite = shadow->GetComponent<Sprite>()) {
+        _objectShadow = sprite;
+        sprite->SetColor({0, 0, 0, _alphaShadowMax});
+    } else if (auto* plain = shadow->GetComponent<SpriteRenderer>()) {
+        plain->SetColor({0, 0, 0, _alphaShadowMax});
+    }
+    shadow->transform.localPosition =
+        _locatorShadownZoomIn ? _locatorShadownZoomIn->transform.localPosition : Vector3{};
 }
 
 void KOTRIL_CardEntity::FeedingStateFromStore() {
@@ -304,19 +305,31 @@ void KOTRIL_CardEntity::FeedingStateFromStore() {
 }
 
 void KOTRIL_CardEntity::AttachButtonHandlers() {
-    // Once per view: a rebuild must not make one touch feed or destroy twice.
-    if (_buttonsAttached) return;
-    auto attach = [this](GameObject* button, void (KOTRIL_CardEntity::*handler)()) {
-        if (!button) return false;
-        auto* touch = button->GetComponent<TouchItem>();
-        if (!touch) return false;
-        touch->OnClick.Add(this, handler);
-        return true;
-    };
-    const bool bread = attach(_objectFeedingBreadButton.Get(), &KOTRIL_CardEntity::CallbackFeedingBread);
-    const bool water = attach(_objectFeedingWaterButton.Get(), &KOTRIL_CardEntity::CallbackFeedingWater);
-    const bool destroy = attach(_buttonDestroy.Get(), &KOTRIL_CardEntity::CallDestroyCard);
-    _buttonsAttached = bread || water || destroy;
+    // A rebuild must not make one touch feed or destroy twice.
+    if (TouchItem* touch = UnattachedTouch(_objectFeedingBreadButton.Get(), _breadTouch))
+        touch->OnClick.Add(this, &KOTRIL_CardEntity::CallbackFeedingBread);
+    if (TouchItem* touch = UnattachedTouch(_objectFeedingWaterButton.Get(), _waterTouch))
+        touch->OnClick.Add(this, &KOTRIL_CardEntity::CallbackFeedingWater);
+    if (TouchItem* touch = UnattachedTouch(_buttonDestroy.Get(), _destroyTouch))
+        touch->OnClick.Add(this, &KOTRIL_CardEntity::CallDestroyCard);
+}
+
+void KOTRIL_CardEntity::ApplyDestroyAndCover() {
+    if (_enableDestroyButton)
+        ShowDestroyButton();
+    else
+        HideDestroyButton();
+    if (_coverShowed)
+        ShowCover();
+    else
+        HideCover();
+}
+
+TouchItem* KOTRIL_CardEntity::UnattachedTouch(GameObject* button, Ref<TouchItem>& attached) {
+    auto* touch = button ? button->GetComponent<TouchItem>() : nullptr;
+    if (!touch || touch == attached.Get()) return nullptr;
+    attached = touch;
+    return touch;
 }
 
 void KOTRIL_CardEntity::SetNameText() {
@@ -362,57 +375,58 @@ void KOTRIL_CardEntity::SetProperties(CardRef properties) {
 
 void KOTRIL_CardEntity::SetPriority(int p) {
     _layer = p;
-    SetDrawOrder(_objectShadow.Get(), p - 1);
+    SetCardDrawOrder(_objectShadow.Get(), p - 1);
     SetCardPartOrder(_objectBackground.Get(), p);
     SetCardPartOrder(_objectSkin.Get(), p + 2);
-    SetDrawOrder(_objectName.Get(), p + 3);
-    SetDrawOrder(_progressExpBarBackground.Get(), p + 3);
+    SetCardDrawOrder(_objectName.Get(), p + 3);
+    SetCardDrawOrder(_progressExpBarBackground.Get(), p + 3);
     SetCardPartOrder(_attackSkin.Get(), p + 4);
     SetCardPartOrder(_defenceSkin.Get(), p + 4);
     SetCardPartOrder(_expSkin.Get(), p + 4);
     SetCardPartOrder(_grenderIcon.Get(), p + 4);
-    SetDrawOrder(_progressExpBarHighlight.Get(), p + 4);
+    SetCardDrawOrder(_progressExpBarHighlight.Get(), p + 4);
     SetCardPartOrder(_powerSkin.Get(), p + 5);
     if (_grenderIcon)
         if (GameObject* label = _grenderIcon->GetChild(0))
-            SetDrawOrder(label->GetComponent<TextMesh>(), p + 5);
-    SetDrawOrder(_progressExpLabel.Get(), p + 5);
+            SetCardDrawOrder(label->GetComponent<TextMesh>(), p + 5);
+    SetCardDrawOrder(_progressExpLabel.Get(), p + 5);
     for (const auto& t : {_objectAttackLabel, _objectDefenceLabel, _objectPowerLabel, _objectExpLabel,
                           _objectAttackValue, _objectDefenceValue, _objectPowerValue, _objectExpValue,
                           _objectAttackAdditionalValue, _objectDefenceAdditionalValue})
-        SetDrawOrder(t.Get(), p + 6);
+        SetCardDrawOrder(t.Get(), p + 6);
     SetCardPartOrder(_objectAnimal.Get(), p + 7);
     SetCardPartOrder(_objectCover.Get(), p + 8);
     SetCardPartOrder(_objectSuccessed.Get(), p + 8);
     SetCardPartOrder(_objectFailed.Get(), p + 8);
     if (_buttonDestroy)
         if (GameObject* text = _buttonDestroy->GetChild(0))
-            SetDrawOrder(text->GetComponent<TextMesh>(), p + 10);
+            SetCardDrawOrder(text->GetComponent<TextMesh>(), p + 10);
 }
 
 void KOTRIL_CardEntity::SetLayer(const std::string& name) {
-    SetDrawOrder(_objectShadow.Get(), 101);
-    MoveToLayer(CardPartRenderer(_objectBackground.Get()), name, 102);
-    MoveToLayer(CardPartRenderer(_objectSkin.Get()), name, 104);
-    MoveToLayer(_objectName.Get(), name, 105);
-    MoveToLayer(_progressExpBarBackground.Get(), name, 105);
-    MoveToLayer(CardPartRenderer(_attackSkin.Get()), name, 106);
-    MoveToLayer(CardPartRenderer(_defenceSkin.Get()), name, 106);
-    MoveToLayer(CardPartRenderer(_expSkin.Get()), name, 106);
-    MoveToLayer(CardPartRenderer(_grenderIcon.Get()), name, 106);
-    MoveToLayer(_progressExpBarHighlight.Get(), name, 106);
-    MoveToLayer(CardPartRenderer(_powerSkin.Get()), name, 107);
-    MoveToLayer(_progressExpLabel.Get(), name, 107);
+    SetCardDrawOrder(_objectShadow.Get(), 101);
+    MoveCardPartToLayer(CardPartRenderer(_objectBackground.Get()), name, 102);
+    MoveCardPartToLayer(CardPartRenderer(_objectSkin.Get()), name, 104);
+    MoveCardPartToLayer(_objectName.Get(), name, 105);
+    MoveCardPartToLayer(_progressExpBarBackground.Get(), name, 105);
+    MoveCardPartToLayer(CardPartRenderer(_attackSkin.Get()), name, 106);
+    MoveCardPartToLayer(CardPartRenderer(_defenceSkin.Get()), name, 106);
+    MoveCardPartToLayer(CardPartRenderer(_expSkin.Get()), name, 106);
+    MoveCardPartToLayer(CardPartRenderer(_grenderIcon.Get()), name, 106);
+    MoveCardPartToLayer(_progressExpBarHighlight.Get(), name, 106);
+    MoveCardPartToLayer(CardPartRenderer(_powerSkin.Get()), name, 107);
+    MoveCardPartToLayer(_progressExpLabel.Get(), name, 107);
     if (_grenderIcon)
-        if (GameObject* label = _grenderIcon->GetChild(0)) SetDrawOrder(label->GetComponent<TextMesh>(), 107);
+        if (GameObject* label = _grenderIcon->GetChild(0))
+            SetCardDrawOrder(label->GetComponent<TextMesh>(), 107);
     for (const auto& t : {_objectAttackLabel, _objectDefenceLabel, _objectPowerLabel, _objectExpLabel,
                           _objectAttackValue, _objectDefenceValue, _objectPowerValue, _objectExpValue,
                           _objectAttackAdditionalValue, _objectDefenceAdditionalValue})
-        MoveToLayer(t.Get(), name, 108);
-    MoveToLayer(CardPartRenderer(_objectAnimal.Get()), name, 109);
-    MoveToLayer(CardPartRenderer(_objectCover.Get()), name, 110);
-    MoveToLayer(CardPartRenderer(_objectSuccessed.Get()), name, 110);
-    MoveToLayer(CardPartRenderer(_objectFailed.Get()), name, 110);
+        MoveCardPartToLayer(t.Get(), name, 108);
+    MoveCardPartToLayer(CardPartRenderer(_objectAnimal.Get()), name, 109);
+    MoveCardPartToLayer(CardPartRenderer(_objectCover.Get()), name, 110);
+    MoveCardPartToLayer(CardPartRenderer(_objectSuccessed.Get()), name, 110);
+    MoveCardPartToLayer(CardPartRenderer(_objectFailed.Get()), name, 110);
 }
 
 // ---- face and back
@@ -632,13 +646,7 @@ void KOTRIL_CardEntity::Show() {
 }
 
 void KOTRIL_CardEntity::Loaded() {
-    GameObject* skin = _objectSkin.Get();
-    _objectAttackValue = ComponentAt<TextMesh>(skin, "attack/Value");
-    _objectDefenceValue = ComponentAt<TextMesh>(skin, "defence/Value");
-    _objectPowerValue = ComponentAt<TextMesh>(skin, "power/Value");
-    _objectExpValue = ComponentAt<TextMesh>(skin, "exp/Value");
-    _objectAttackAdditionalValue = ComponentAt<TextMesh>(skin, "attack/Additional");
-    _objectDefenceAdditionalValue = ComponentAt<TextMesh>(skin, "defence/Additional");
+    FindFigureTexts();
     using G = KOTRIL_CardProperties::AAcard_Grender;
     if (_properties && _properties->Grender() == G::kMale)
         if (GameObject* m = FindInSkin("M")) _grenderIcon = m->GetChild(0);
@@ -716,12 +724,15 @@ void KOTRIL_CardEntity::HideResults() {
 
 void KOTRIL_CardEntity::CallDestroyCard() {
     if (OnDestroyCard.Empty()) return;
+    HandDestroyButtonToDeck();
+    OnDestroyCard.Raise(_properties);
+}
+
+void KOTRIL_CardEntity::HandDestroyButtonToDeck() {
     if (_buttonDestroy)
         if (auto* collider = _buttonDestroy->GetComponent<BoxCollider>()) collider->SetEnabled(false);
-    // The deck screen switches it back on after its question.
     if (KOTRIL_DeckController* deck = KOTRIL_DeckController::Instance().Get())
         deck->destroyButton = _buttonDestroy;
-    OnDestroyCard.Raise(_properties);
 }
 
 // The parts the build and the refill both look up under the skin.

@@ -18,6 +18,7 @@ class ProgressBar;
 class Sprite;
 class SpriteRenderer;
 class TextMesh;
+class TouchItem;
 struct SpriteFrame;
 class KOTRIL_CardAnimations;
 class FX_Popup;
@@ -244,10 +245,19 @@ protected:
     virtual void __createCard(CardRef properties, bool loadAnimal);
     void SetNameText();
     void FindCommonParts();
+    // The shadow toned down and put at its zoomed-in place; needs the locators found first.
+    void PlaceShadow();
     // The feeding buttons and bars from the cool-down store, water first.
     void FeedingStateFromStore();
     void BuildTestCard();
     void AttachButtonHandlers();
+    // The destroy button and the cover as their flags ask.
+    void ApplyDestroyAndCover();
+    // The button's touch item when no handler went to it yet, then remembered in attached: a rebuild
+    // adds no handler twice, and a button the skin builder made again gets its own.
+    static TouchItem* UnattachedTouch(GameObject* button, Ref<TouchItem>& attached);
+    // The destroy button stays off while the deck screen asks; the deck screen switches it back on.
+    void HandDestroyButtonToDeck();
     void SetPictureSprite(std::shared_ptr<SpriteFrame> sprite);
 
     // Build and picture routines (card_entity_pictures.cpp).
@@ -281,9 +291,10 @@ protected:
 
 private:
     void FindSkinParts();
+    void FindFigureTexts();
     CardRotation _localRotation;
     float _nameCharacterSize = 0;
-    bool _buttonsAttached = false;
+    Ref<TouchItem> _breadTouch, _waterTouch, _destroyTouch;
     bool _delegatesAttached = false;
     CardRef _delegatesOn;
     // The rest of the running small shake, so a second one keeps it.
@@ -295,3 +306,6 @@ private:
 // The drawing part of an object: its toolkit sprite, else its plain sprite renderer, else any drawable.
 Drawable* CardPartRenderer(GameObject* part);
 void SetCardPartOrder(GameObject* part, int order);
+// Null-safe drawing order, and layer with order, of one drawable.
+void SetCardDrawOrder(Drawable* d, int order);
+void MoveCardPartToLayer(Drawable* d, const std::string& layer, int order);

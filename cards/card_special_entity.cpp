@@ -3,17 +3,14 @@
 #include <charconv>
 
 #include "cards/card_load_async.h"
-#include "deck/deck_controller.h"
 #include "foundation/audio_manager.h"
 #include "foundation/texts.h"
 #include "platform/engine/game_object.h"
 #include "platform/engine/log.h"
 #include "platform/engine/time.h"
 #include "platform/render/sprite_renderer.h"
-#include "platform/toolkit/box_collider.h"
 #include "platform/toolkit/sprite.h"
 #include "platform/toolkit/text_mesh.h"
-#include "platform/toolkit/touch_item.h"
 
 namespace {
 
@@ -21,16 +18,6 @@ template <class T>
 T* ComponentAt(GameObject* root, const char* path) {
     GameObject* o = root ? root->Find(path) : nullptr;
     return o ? o->GetComponent<T>() : nullptr;
-}
-
-void Order(Drawable* d, int order) {
-    if (d) d->sortingOrder = order;
-}
-
-void Layer(Drawable* d, const std::string& layer, int order) {
-    if (!d) return;
-    d->sortingLayerName = layer;
-    d->sortingOrder = order;
 }
 
 Drawable* FirstChildText(const Ref<GameObject>& button) {
@@ -58,16 +45,8 @@ std::string TitleText(const std::string& name) {
 // ---- build
 
 void KOTRIL_CardSpecialEntity::Create(CardRef properties, bool loadAnimal) {
-    GameObject* self = GetGameObject();
-    if (GameObject* first = self->GetChild(0)) first->SetActive(true);
-    _objectSkin = self->Find("skin");
-    _objectNew.Reset();
-    if (GameObject* skin = _objectSkin.Get())
-        for (GameObject* child : skin->Children())
-            if (child->Name() == "New") {
-                _objectNew = child;
-                break;
-            }
+    ShowLoadingMark();
+    FindNewBadge();
     if (auto* loader = _objectSkin ? _objectSkin->GetComponent<KOTRIL_CardSpecialLoadAsync>() : nullptr) {
         loader->Load();
         StartRoutine(__crateSpecial(std::move(properties), loadAnimal));
@@ -78,16 +57,13 @@ void KOTRIL_CardSpecialEntity::Create(CardRef properties, bool loadAnimal) {
 }
 
 Routine KOTRIL_CardSpecialEntity::__crateSpecial(CardRef properties, bool loadAnimal) {
-    GameObject* self = GetGameObject();
-    if (GameObject* first = self->GetChild(0)) first->SetActive(true);
-    _objectSkin = self->Find("skin");
+    ShowLoadingMark();
     Ref<KOTRIL_CardSpecialLoadAsync> loader =
         _objectSkin ? _objectSkin->GetComponent<KOTRIL_CardSpecialLoadAsync>() : nullptr;
     _properties = properties;
     while (!loader || !loader->IsLoaded()) co_await EndOfFrame();
     SetUp(loadAnimal);
-    if (GameObject* first = GetGameObject()->GetChild(0))
-        if (first->Name() == "CardLoading") first->SetActive(false);
+    HideLoadingMark();
     if (!onLoaded.Empty()) onLoaded.Raise(this);
 }
 
@@ -96,14 +72,7 @@ void KOTRIL_CardSpecialEntity::FindParts() {
     _objectCover = FindInSkin("cover");
     _objectPowerValue = ComponentAt<TextMesh>(_objectSkin.Get(), "power/Value");
     _objectPowerLabel = ComponentAt<TextMesh>(_objectSkin.Get(), "power/Pot");
-    if (GameObject* info = FindInSkin("info")) {
-        _buttonInfo = info;
-        info->SetActive(false);
-    }
-    if (GameObject* destroy = FindInSkin("destroy")) {
-        _buttonDestroy = destroy;
-        destroy->SetActive(false);
-    }
+    FindButtons();
     _powerSkin = FindInSkin("power");
     _fx1 = FindInSkin("power/FX1");
     _fx2 = FindInSkin("power/FX2");
@@ -112,18 +81,7 @@ void KOTRIL_CardSpecialEntity::FindParts() {
     _objectBackground = FindInSkin("background");
     _locatorShadownZoomOut = FindInSkin("ShadowLocatorZoomOut");
     _locatorShadownZoomIn = FindInSkin("ShadowLocatorZoomIn");
-    if (GameObject* shadow = FindInSkin("shadow")) {
-        const Vector3 rest =
-            _locatorShadownZoomIn ? _locatorShadownZoomIn->transform.localPosition : Vector3{};
-        if (auto* sprite = shadow->GetComponent<Sprite>()) {
-            _objectShadow = sprite;
-            sprite->SetColor({0, 0, 0, _alphaShadowMax});
-            shadow->transform.localPosition = rest;
-        } else if (auto* plain = shadow->GetComponent<SpriteRenderer>()) {
-            plain->SetColor({0, 0, 0, _alphaShadowMax});
-            shadow->transform.localPosition = rest;
-        }
-    }
+    PlaceShadow();
 }
 
 void KOTRIL_CardSpecialEntity::ValuesFromRecord() {
@@ -137,35 +95,7 @@ void KOTRIL_CardSpecialEntity::SetUp(bool loadAnimal) {
     if (loadAnimal) SetAnimal(_properties, false);
     SetBackground(_properties);
     ValuesFromRecord();
-    _rotate = _turned ? 180.f : 0.f;
-    SetLocalRotation(CardRotation::AboutVertical(_rotate));
-    SetDrawn(_objectCover, _turned);
-    SetPriority(1);
-    _originalScale = GetTransform().localScale;
-    if (_enableShowInfoButton)
-        ShowInfoButton();
-    else
-        HideInfoButton();
-    if (_enableDestroyButton)
-        ShowDestroyButton();
-    else
-        HideDestroyButton();
-    if (_coverShowed)
-        ShowCover();
-    else
-        HideCover();
-    // Once per view: a rebuild must not make one press raise its event twice.
-    if (_handlersAttached) return;
-    if (_buttonInfo)
-        if (auto* touch = _buttonInfo->GetComponent<TouchItem>()) {
-            touch->OnClick.Add(this, &KOTRIL_CardSpecialEntity::CallInfoCard);
-            _handlersAttached = true;
-        }
-    if (_buttonDestroy)
-        if (auto* touch = _buttonDestroy->GetComponent<TouchItem>()) {
-            touch->OnClick.Add(this, &KOTRIL_CardSpecialEntity::CallDestroyCard);
-            _handlersAttached = true;
-        }
+    FinishFace();
 }
 
 void KOTRIL_CardSpecialEntity::SetProperties(CardRef properties) {
@@ -180,48 +110,28 @@ void KOTRIL_CardSpecialEntity::SetProperties(CardRef properties) {
 
 void KOTRIL_CardSpecialEntity::SetPriority(int p) {
     _layer = p;
-    Order(CardPartRenderer(_objectSkin.Get()), p);
+    SetCardDrawOrder(CardPartRenderer(_objectSkin.Get()), p);
     if (_objectShadow)
-        Order(_objectShadow.Get(), p - 1);
+        SetCardDrawOrder(_objectShadow.Get(), p - 1);
     else if (GameObject* shadow = FindInSkin("shadow"))
-        Order(shadow->GetComponent<SpriteRenderer>(), p - 1);
-    Order(CardPartRenderer(_objectBackground.Get()), p);
-    Order(_title.Get(), p + 2);
-    Order(CardPartRenderer(_fx1.Get()), p + 2);
-    Order(CardPartRenderer(_fx2.Get()), p + 3);
-    Order(CardPartRenderer(_powerSkin.Get()), p + 4);
-    Order(_objectPowerLabel.Get(), p + 5);
-    Order(_objectPowerValue.Get(), p + 6);
-    Order(CardPartRenderer(_objectCover.Get()), p + 7);
-    Order(FirstChildText(_buttonInfo), p + 2);
-    Order(FirstChildText(_buttonDestroy), p + 2);
+        SetCardDrawOrder(shadow->GetComponent<SpriteRenderer>(), p - 1);
+    SetCardDrawOrder(CardPartRenderer(_objectBackground.Get()), p);
+    SetCardDrawOrder(_title.Get(), p + 2);
+    SetCardDrawOrder(CardPartRenderer(_fx1.Get()), p + 2);
+    SetCardDrawOrder(CardPartRenderer(_fx2.Get()), p + 3);
+    SetCardDrawOrder(CardPartRenderer(_powerSkin.Get()), p + 4);
+    SetCardDrawOrder(_objectPowerLabel.Get(), p + 5);
+    SetCardDrawOrder(_objectPowerValue.Get(), p + 6);
+    SetCardDrawOrder(CardPartRenderer(_objectCover.Get()), p + 7);
+    SetCardDrawOrder(FirstChildText(_buttonInfo), p + 2);
+    SetCardDrawOrder(FirstChildText(_buttonDestroy), p + 2);
 }
 
 void KOTRIL_CardSpecialEntity::SetLayer(const std::string& name) {
-    Layer(CardPartRenderer(_objectSkin.Get()), name, 104);
-    Order(_objectShadow.Get(), 101);
-    Layer(CardPartRenderer(_objectBackground.Get()), name, 102);
-    Layer(_objectName.Get(), name, 105);
-    Layer(CardPartRenderer(_attackSkin.Get()), name, 106);
-    Layer(CardPartRenderer(_defenceSkin.Get()), name, 106);
-    Layer(CardPartRenderer(_powerSkin.Get()), name, 107);
-    Layer(CardPartRenderer(_grenderIcon.Get()), name, 106);
-    if (_grenderIcon) Order(FirstChildText(_grenderIcon), 107);
-    Layer(CardPartRenderer(_expSkin.Get()), name, 106);
-    Layer(_progressExpBarBackground.Get(), name, 105);
-    Layer(_progressExpBarHighlight.Get(), name, 106);
-    Layer(_progressExpLabel.Get(), name, 107);
-    for (const auto& t : {_objectAttackLabel, _objectDefenceLabel, _objectPowerLabel, _objectExpLabel,
-                          _objectAttackValue, _objectDefenceValue, _objectAttackAdditionalValue,
-                          _objectDefenceAdditionalValue, _objectPowerValue, _objectExpValue})
-        Layer(t.Get(), name, 108);
-    Layer(CardPartRenderer(_objectAnimal.Get()), name, 109);
-    Layer(CardPartRenderer(_objectCover.Get()), name, 110);
-    Layer(CardPartRenderer(_objectSuccessed.Get()), name, 110);
-    Layer(CardPartRenderer(_fx1.Get()), name, 105);
-    Layer(CardPartRenderer(_fx2.Get()), name, 106);
-    Layer(CardPartRenderer(_objectFailed.Get()), name, 110);
-    Layer(_title.Get(), name, 110);
+    KOTRIL_CardEntity::SetLayer(name);
+    MoveCardPartToLayer(CardPartRenderer(_fx1.Get()), name, 105);
+    MoveCardPartToLayer(CardPartRenderer(_fx2.Get()), name, 106);
+    MoveCardPartToLayer(_title.Get(), name, 110);
 }
 
 // ---- cover and effects
@@ -253,22 +163,6 @@ void KOTRIL_CardSpecialEntity::OnUpdate() {
 
 // ---- buttons
 
-void KOTRIL_CardSpecialEntity::ShowInfoButton() {
-    _enableShowInfoButton = true;
-    if (GameObject* info = GetGameObject()->Find("skin/info")) {
-        _buttonInfo = info;
-        info->SetActive(true);
-    }
-}
-
-void KOTRIL_CardSpecialEntity::HideInfoButton() {
-    _enableShowInfoButton = false;
-    if (GameObject* info = GetGameObject()->Find("skin/info")) {
-        _buttonInfo = info;
-        info->SetActive(false);
-    }
-}
-
 void KOTRIL_CardSpecialEntity::CallInfoCard() {
     if (OnInfoSpecialCard.Empty()) return;
     OnInfoSpecialCard.Raise(Type());
@@ -276,10 +170,7 @@ void KOTRIL_CardSpecialEntity::CallInfoCard() {
 
 void KOTRIL_CardSpecialEntity::CallDestroyCard() {
     if (OnDestroySpecialCard.Empty()) return;
-    if (_buttonDestroy)
-        if (auto* collider = _buttonDestroy->GetComponent<BoxCollider>()) collider->SetEnabled(false);
-    if (KOTRIL_DeckController* deck = KOTRIL_DeckController::Instance().Get())
-        deck->destroyButton = _buttonDestroy;
+    HandDestroyButtonToDeck();
     OnDestroySpecialCard.Raise(_properties);
 }
 

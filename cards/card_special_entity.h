@@ -3,23 +3,15 @@
 // sprites, cover, shadow and the info and destroy buttons; its power flies onto a match card.
 #include <string>
 
-#include "cards/card_entity.h"
+#include "cards/card_bonus_entity.h"
 
-class KOTRIL_CardSpecialEntity : public KOTRIL_CardEntity {
+class KOTRIL_CardSpecialEntity : public KOTRIL_CardBonusEntity {
 public:
-    using DelegateEffectDone = Event<GameObject*, int>;
     using DelegateInfoSpecialCard = ClassEvent<KOTRIL_CardProperties::AAcard_Type>;
     using DelegateDestroySpecialCard = ClassEvent<CardRef>;
 
-    DelegateEffectDone OnEffectDone;
     static inline DelegateInfoSpecialCard OnInfoSpecialCard;
     static inline DelegateDestroySpecialCard OnDestroySpecialCard;
-
-    float _fxSpeed = 2;
-    Ref<GameObject> _fx1, _fx2;
-    Ref<TextMesh> _title;
-    Ref<GameObject> _cardToEffect;
-    Ref<GameObject> _buttonInfo;
 
     void SetProperties(CardRef properties) override;
     void SetPriority(int priority) override;
@@ -32,16 +24,13 @@ public:
     void TurnToAnimal(CardRotation toMult) override { KOTRIL_CardEntity::TurnToAnimal(toMult); }
     void OnShowElementsAfterTurn() override { SetEffectsDrawn(true); }
     void OnHideElementsAfterTurn() override { SetEffectsDrawn(false); }
-    bool IsAction() const override { return _inAction; }
     void OnUpdate() override;
 
     // What the power label reads: trunc((attack + defence) / 2), without the bonuses.
     int ShownPower() const;
-    void ShowInfoButton();
-    void HideInfoButton();
     // Flies a copy of the power value to destination; OnEffectDone when it arrives.
     void StartCardEffectToGameCard(GameObject* card, Vector3 destination);
-    void CallInfoCard();
+    void CallInfoCard() override;
     void CallDestroyCard() override;
 
     void OnDisable() override;
@@ -53,7 +42,6 @@ private:
     void FindParts();
     void ValuesFromRecord();
     void SetEffectsDrawn(bool value);
-    bool _handlersAttached = false;
     // The flying copy has no parent; it goes when the flight stops with this card.
     Ref<GameObject> _effectCopy;
 };

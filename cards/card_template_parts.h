@@ -1,6 +1,6 @@
 #pragma once
-// Small builders the card templates share: a placeholder sprite from the "cards" collection, a text and a
-// named child at a local position.
+// Small builders the card templates share: a placeholder sprite from the "cards" collection, a text, a
+// named child at a local position, and the parts every card family builds alike.
 #include <string>
 
 #include "platform/engine/game_object.h"
@@ -31,5 +31,13 @@ inline GameObject* Child(GameObject* parent, const char* name, Vector3 position 
     o->transform.localPosition = position;
     return o;
 }
+
+// The card object: loading mark as child 0, then the skin with its frame, shadow locators and background.
+GameObject* CardObject(GameObject* parent, const char* name, const char* face);
+// A round touch button whose first child is its mark.
+GameObject* RoundButton(GameObject* parent, const char* name, const char* sprite, const char* mark,
+                        Color color);
+GameObject* Cover(GameObject* parent);
+GameObject* Shadow(GameObject* parent);
 
 }  // namespace KOTRIL_CardTemplateParts

@@ -17,7 +17,6 @@
 #include "platform/toolkit/progress_bar.h"
 #include "platform/toolkit/sprite.h"
 #include "platform/toolkit/text_mesh.h"
-#include "platform/toolkit/timeline.h"
 #include "platform/toolkit/touch_item.h"
 
 namespace {
@@ -34,7 +33,11 @@ constexpr float H = KOTRIL_CardViewTemplates::kFaceHeight;
 
 using KOTRIL_CardTemplateParts::AddSprite;
 using KOTRIL_CardTemplateParts::AddText;
+using KOTRIL_CardTemplateParts::CardObject;
 using KOTRIL_CardTemplateParts::Child;
+using KOTRIL_CardTemplateParts::Cover;
+using KOTRIL_CardTemplateParts::RoundButton;
+using KOTRIL_CardTemplateParts::Shadow;
 
 void Caption(GameObject* parent, const char* name, int code, Vector3 position) {
     GameObject* o = Child(parent, name, position);
@@ -96,18 +99,9 @@ GameObject* MakeAnimalPart(const std::string& name, GameObject* parent) {
         AddText(Child(bar, "Label", {0, 0.3f}), "", 0.3f, Color::White());
         return exp;
     }
-    if (name == "cover") {
-        GameObject* cover = GameObject::Create("cover", parent);
-        AddSprite(cover, "Card_Back", {W, H});
-        return cover;
-    }
-    if (name == "destroy") {
-        GameObject* destroy = GameObject::Create("destroy", parent);
-        AddSprite(destroy, "ButtonDestroy", {0.9f, 0.9f}, {0.85f, 0.2f, 0.2f, 1});
-        Button(destroy, {0.9f, 0.9f});
-        AddText(Child(destroy, "Text"), "X", 0.6f, Color::White());
-        return destroy;
-    }
+    if (name == "cover") return Cover(parent);
+    if (name == "destroy")
+        return RoundButton(parent, "destroy", "ButtonDestroy", "X", {0.85f, 0.2f, 0.2f, 1});
     if (name == "F") return SexMark(parent, "F", "IconFemale", "F");
     if (name == "M") return SexMark(parent, "M", "IconMale", "M");
     if (name == "Failed" || name == "Successed") {
@@ -127,22 +121,12 @@ GameObject* MakeAnimalPart(const std::string& name, GameObject* parent) {
         AddText(text, "", 1.2f);
         return text;
     }
-    if (name == "shadow") {
-        GameObject* shadow = GameObject::Create("shadow", parent);
-        AddSprite(shadow, "CardShadow", {W + 0.2f, H + 0.2f}, {0, 0, 0, 0.5f});
-        return shadow;
-    }
+    if (name == "shadow") return Shadow(parent);
     return GameObject::Create(name, parent);
 }
 
 GameObject* MakeSpecialPart(const std::string& name, GameObject* parent) {
-    if (name == "info") {
-        GameObject* info = GameObject::Create("info", parent);
-        AddSprite(info, "ButtonInfo", {0.9f, 0.9f}, {0.2f, 0.4f, 0.9f, 1});
-        Button(info, {0.9f, 0.9f});
-        AddText(Child(info, "Text"), "i", 0.6f, Color::White());
-        return info;
-    }
+    if (name == "info") return RoundButton(parent, "info", "ButtonInfo", "i", {0.2f, 0.4f, 0.9f, 1});
     if (name == "title") {
         GameObject* title = GameObject::Create("title", parent);
         AddText(title, "", 0.5f);
@@ -162,20 +146,8 @@ GameObject* MakeSpecialPart(const std::string& name, GameObject* parent) {
 
 // The card object every family shares: view, animator, clash animation, loading mark, skin and locators.
 GameObject* CardBase(GameObject* parent, const char* name, const char* face) {
-    GameObject* card = GameObject::Create(name, parent);
-    card->AddComponent<Timeline>();
-    GameObject* loading = GameObject::Create("CardLoading", card);
-    Sprite* mark = AddSprite(loading, "CardLoading", {W * 0.6f, H * 0.4f}, {0.6f, 0.6f, 0.65f, 1});
-    mark->sortingOrder = 40;
-    mark->showLabel = true;
-    GameObject* skin = GameObject::Create("skin", card);
-    // The frame lets the background picture show through its window.
-    AddSprite(skin, face, {W, H}, {1, 1, 1, 0.45f});
-    skin->AddComponent<BoxCollider>()->size = {W, H, 0};
-    Child(skin, "ShadowLocatorZoomIn", {0.15f, -0.15f, 0});
-    Child(skin, "ShadowLocatorZoomOut", {0.6f, -0.6f, 0});
-    GameObject* background = Child(skin, "background", {0, 0.35f, 0});
-    background->AddComponent<SpriteRenderer>();
+    GameObject* card = CardObject(parent, name, face);
+    GameObject* skin = card->Find("skin");
     GameObject* animal = Child(skin, "animal", {0, 0.6f, 0});
     animal->AddComponent<SpriteRenderer>();
     GameObject* badge = Child(skin, "New", {2.1f, -3.7f, 0});
