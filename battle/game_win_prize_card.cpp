@@ -1,0 +1,105 @@
+#include "battle/game_win_prize_card.h"
+
+#include "cards/card_entity.h"
+#include "core/game_data.h"
+#include "foundation/audio_manager.h"
+#include "foundation/tween_scale.h"
+#include "platform/engine/log.h"
+#include "platform/toolkit/sprite.h"
+#include "server/server_control.h"
+
+namespace {
+
+const Vector3 kRest{0.5f, 0.5f, 0.5f};
+const Vector3 kPulse{0.55f, 0.55f, 0.55f};
+
+}  // namespace
+
+GameObject* KOTRIL_GameWinPrizeCard::BuildPanel(const char* name, GameObject* parent) {
+    GameObject* popup = GameObject::Create(name, parent);
+    auto* panel = GameObject::Create("Background", popup)->AddComponent<Sprite>();
+    panel->SetSprite("match", "PrizePanel");
+    panel->size = {9, 9};
+    panel->SetColor({0, 0, 0, 0.55f});
+    panel->showLabel = false;
+    panel->sortingOrder = 99;
+    GameObject::Create("Card", popup);
+    return popup;
+}
+
+Template KOTRIL_GameWinPrizeCard::HalfSize(std::string name, Template card) {
+    return Template(std::move(name), [card](GameObject* parent) {
+        GameObject* object = card.GetBuilder()(parent);
+        object->transform.localScale = kRest;
+        return object;
+    });
+}
+
+void KOTRIL_GameWinPrizeCard::Start() {
+    KOTRIL_ServerControl* server = KOTRIL_ServerControl::Instance();
+    KOTRIL_GameData* game = KOTRIL_GameData::Instance();
+    if (!server || !game) {
+        if (!_scheme.fixedPrize) return;  // nothing to ask, nothing to show
+        _pending = true;
+        Prize(_scheme.fixedPrize);
+        return;
+    }
+    const int id = game->IdPlayerLocal();
+    if (id < 0) {
+        // Nobody logged on: the request would not be sent, and the match must not wait for it.
+        Log::Warning(std::string(_scheme.what) + ": no player logged on, no prize");
+        _state = State::kDone;
+        return;
+    }
+    _pending = true;
+    Ask(server, id);
+}
+
+void KOTRIL_GameWinPrizeCard::Prize(const std::string& args) {
+    if (!_pending) {
+        Log::Info(std::string(_scheme.what) + " not asked for here: ignored");
+        return;
+    }
+    _pending = false;
+    auto record = std::make_shared<KOTRIL_CardProperties>();
+    if (record->InitFromString(args) < 0) {
+        Log::Error(std::string(_scheme.what) + " line does not read: " + args);
+        _state = State::kDone;
+        return;
+    }
+    _properties = record;
+
+    GameObject* slot = GetGameObject()->Find("Card");
+    GameObject* card = _templatesCard ? Instantiate(_templatesCard, slot ? slot : GetGameObject()) : nullptr;
+    _templateCard = card;
+    if (card) {
+        card->transform.SetPosition(Vector3::Zero());
+        card->transform.localPosition = Vector3::Zero();
+        card->SetActive(true);
+        if (KOTRIL_CardEntity* view = View(card)) {
+            view->Create(_properties, true);
+            view->TurnToCover(CardRotation::Identity());
+            view->SetPriority(100);
+        }
+        Util_AudioManager::Play("VinciCartaSpeciale", 0);
+    }
+    StartRoutine(__reveal());
+}
+
+void KOTRIL_GameWinPrizeCard::PrizeError(const std::string& error) {
+    if (!_pending) return;
+    _pending = false;
+    Log::Error(std::string(_scheme.what) + " failed: " + error);
+    _state = State::kDone;
+}
+
+Routine KOTRIL_GameWinPrizeCard::__reveal() {
+    co_await WaitForSeconds(_scheme.wait);
+    _state = State::kTurnCard;
+    if (GameObject* card = _templateCard.Get()) {
+        if (KOTRIL_CardEntity* view = View(card)) view->Turn(CardRotation::Identity());
+        card->AddComponent<Util_TweenScale>()->Play({{kRest, kPulse, 0.5f, 0}, {kPulse, kRest, 0.5f, 0}});
+    }
+    co_await WaitForSeconds(_scheme.wait);
+    _state = State::kDone;
+}
