@@ -1,7 +1,6 @@
 #include "core/form_double_message_box.h"
 
-#include "core/form_message_box.h"
-#include "foundation/texts.h"
+#include "core/form_confirmation.h"
 #include "platform/engine/game_object.h"
 #include "platform/engine/log.h"
 #include "platform/toolkit/sprite.h"
@@ -34,24 +33,13 @@ void KOTRIL_FormDoubleMessageBox::OK() {
     // A second yes while the confirmation is open is the same question.
     if (_messageBox) return;
     GetGameObject()->SetActive(false);
-    GameObject* box = Instantiate(_confirmation);
-    if (!box) return;
-    box->SetActive(true);
-    auto* form = box->GetComponent<KOTRIL_FormMessageBox>();
-    if (!form) return;
-    _messageBox = form;
-    form->setCaption(Util_Texts::getText(20));
-    form->setText(Util_Texts::getText(19));
-    form->OnOK.Add(this, &KOTRIL_FormDoubleMessageBox::ConfirmOK);
-    form->OnNO.Add(this, &KOTRIL_FormDoubleMessageBox::ConfirmNO);
+    _messageBox = KOTRIL_FormConfirmation::Open(_confirmation, this, &KOTRIL_FormDoubleMessageBox::ConfirmOK,
+                                                &KOTRIL_FormDoubleMessageBox::ConfirmNO);
 }
 
 void KOTRIL_FormDoubleMessageBox::CloseConfirmation() {
-    if (!_messageBox) return;
-    _messageBox->OnOK.Remove(this, &KOTRIL_FormDoubleMessageBox::ConfirmOK);
-    _messageBox->OnNO.Remove(this, &KOTRIL_FormDoubleMessageBox::ConfirmNO);
-    Object::Destroy(_messageBox->GetGameObject());
-    _messageBox.Reset();
+    KOTRIL_FormConfirmation::Close(_messageBox, this, &KOTRIL_FormDoubleMessageBox::ConfirmOK,
+                                   &KOTRIL_FormDoubleMessageBox::ConfirmNO);
 }
 
 void KOTRIL_FormDoubleMessageBox::ConfirmOK() {

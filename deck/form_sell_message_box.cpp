@@ -3,8 +3,7 @@
 #include "cards/card_black_entity.h"
 #include "cards/card_entity.h"
 #include "cards/card_special_entity.h"
-#include "core/form_message_box.h"
-#include "foundation/texts.h"
+#include "core/form_confirmation.h"
 #include "platform/engine/game_object.h"
 #include "platform/engine/log.h"
 #include "platform/toolkit/sprite.h"
@@ -47,16 +46,9 @@ void KOTRIL_FormSellMessageBox::OK() {
     // A second yes while the confirmation is open is the same question.
     if (_messageBox) return;
     GetGameObject()->SetActive(false);
-    GameObject* box = Instantiate(_templatesMessageBox);
-    if (!box) return;
-    box->SetActive(true);
-    auto* form = box->GetComponent<KOTRIL_FormMessageBox>();
-    if (!form) return;
-    _messageBox = form;
-    form->setCaption(Util_Texts::getText(20));
-    form->setText(Util_Texts::getText(19));
-    form->OnOK.Add(this, &KOTRIL_FormSellMessageBox::HandleMessageBox_OnOK);
-    form->OnNO.Add(this, &KOTRIL_FormSellMessageBox::HandleMessageBox_OnNO);
+    _messageBox = KOTRIL_FormConfirmation::Open(_templatesMessageBox, this,
+                                                &KOTRIL_FormSellMessageBox::HandleMessageBox_OnOK,
+                                                &KOTRIL_FormSellMessageBox::HandleMessageBox_OnNO);
 }
 
 void KOTRIL_FormSellMessageBox::NO() {
@@ -65,11 +57,8 @@ void KOTRIL_FormSellMessageBox::NO() {
 }
 
 void KOTRIL_FormSellMessageBox::CloseMessageBox() {
-    if (!_messageBox) return;
-    _messageBox->OnOK.Remove(this, &KOTRIL_FormSellMessageBox::HandleMessageBox_OnOK);
-    _messageBox->OnNO.Remove(this, &KOTRIL_FormSellMessageBox::HandleMessageBox_OnNO);
-    Object::Destroy(_messageBox->GetGameObject());
-    _messageBox.Reset();
+    KOTRIL_FormConfirmation::Close(_messageBox, this, &KOTRIL_FormSellMessageBox::HandleMessageBox_OnOK,
+                                   &KOTRIL_FormSellMessageBox::HandleMessageBox_OnNO);
 }
 
 void KOTRIL_FormSellMessageBox::HandleMessageBox_OnOK() {
