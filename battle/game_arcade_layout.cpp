@@ -52,6 +52,35 @@ bool CerberoMission() {
     return m && m->_type == DungeonMissionType::kCerbero;
 }
 
+// Slots past the animals hold the special and black cards.
+bool BlackSlot(int slot, const KOTRIL_CardProperties& record) {
+    return slot > kAnimalSlots && static_cast<int>(record.Type()) >= kFirstBlackType;
+}
+
+void HideBlackCounter(const Ref<GameObject>& card, KOTRIL_CardEntity* view) {
+    if (view && view->_isBlack) {
+        if (auto* b = card->GetComponent<KOTRIL_CardBlackEntity>()) b->HideCounter();
+    }
+}
+
+// A slot of the card's own keeps its priority and scale for when the card comes back.
+void ApplySlotPriority(KOTRIL_CardWrapperEntity* w, const Ref<GameObject>& card, int priority,
+                       bool original) {
+    if (!w) return;
+    w->SetPriority(priority);
+    if (original) {
+        w->OriginalPriority(priority);
+        w->OriginalScale(card->transform.localScale);
+    }
+}
+
+// The slot's marker under the side's locators; a missing one is logged for the caller's error state.
+GameObject* SlotMarker(const Ref<GameObject>& locators, int slot, const char* side) {
+    GameObject* marker = locators ? locators->Find("Loc" + std::to_string(slot)) : nullptr;
+    if (!marker) Log::Error("Match: no marker Loc" + std::to_string(slot) + " for the " + side + " cards");
+    return marker;
+}
+
 }  // namespace
 
 int KOTRIL_GameArcade::SlotPriority(int slot, int n, bool player, bool* original) {
@@ -82,12 +111,9 @@ Routine KOTRIL_GameArcade::__createPlayerCards() {
     const std::vector<CardRef> records = _playerPropertiesCards;
     int i = 1;
     for (const CardRef& record : records) {
+        const bool black = BlackSlot(i, *record);
         const Template* t = &_defaultGameCard;
-        bool black = false;
-        if (i > kAnimalSlots) {
-            black = static_cast<int>(record->Type()) >= kFirstBlackType;
-            t = black ? &_defaultGameBlackCard : &_defaultGameSpecialCard;
-        }
+        if (i > kAnimalSlots) t = black ? &_defaultGameBlackCard : &_defaultGameSpecialCard;
         GameObject* made = Instantiate(*t, _cardsPlayer.Get());
         if (!made) {
             Log::Error("Match: no card template for the player's slot " + std::to_string(i));
@@ -126,23 +152,14 @@ Routine KOTRIL_GameArcade::__createPlayerCards() {
         if (!card) co_return;
 
         KOTRIL_CardEntity* view = card->GetComponent<KOTRIL_CardEntity>();
-        if (view && view->_isBlack) {
-            if (auto* b = card->GetComponent<KOTRIL_CardBlackEntity>()) b->HideCounter();
-        }
+        HideBlackCounter(card, view);
         auto* w = card->GetComponent<KOTRIL_CardWrapperEntity>();
         bool original = false;
         const int priority = SlotPriority(i, n, true, &original);
-        if (w) {
-            w->SetPriority(priority);
-            if (original) {
-                w->OriginalPriority(priority);
-                w->OriginalScale(card->transform.localScale);
-            }
-            w->DisableFeeding();
-        }
-        GameObject* marker = _playerLocators ? _playerLocators->Find("Loc" + std::to_string(i)) : nullptr;
+        ApplySlotPriority(w, card, priority, original);
+        if (w) w->DisableFeeding();
+        GameObject* marker = SlotMarker(_playerLocators, i, "player's");
         if (!marker) {
-            Log::Error("Match: no marker Loc" + std::to_string(i) + " for the player's cards");
             _state = State::kErrorPlayerCards;
         } else if (w) {
             w->SetPosition(marker->transform.Position());
@@ -171,10 +188,9 @@ Routine KOTRIL_GameArcade::__createOpponentCards() {
     const std::vector<CardRef> records = _opponentPropertiesCards;
     int i = 1;
     for (const CardRef& record : records) {
+        const bool black = BlackSlot(i, *record);
         Template t = _defaultGameCard;
-        bool black = false;
         if (i > kAnimalSlots) {
-            black = static_cast<int>(record->Type()) >= kFirstBlackType;
             t = black ? _defaultGameBlackCard : _defaultGameSpecialCard;
         } else if (cerbero && !_defaultGameCardCerbero.empty()) {
             const int l = static_cast<int>(_defaultGameCardCerbero.size());
@@ -217,9 +233,7 @@ Routine KOTRIL_GameArcade::__createOpponentCards() {
         if (!card) co_return;
 
         KOTRIL_CardEntity* view = card->GetComponent<KOTRIL_CardEntity>();
-        if (view && view->_isBlack) {
-            if (auto* b = card->GetComponent<KOTRIL_CardBlackEntity>()) b->HideCounter();
-        }
+        HideBlackCounter(card, view);
         if (cerbero && Random::Range(0, 100) > 50 && view) {
             if (SpriteRenderer* picture = view->Animal()) {
                 Vector3 scale = picture->GetGameObject()->transform.localScale;
@@ -230,17 +244,10 @@ Routine KOTRIL_GameArcade::__createOpponentCards() {
         auto* w = card->GetComponent<KOTRIL_CardWrapperEntity>();
         bool original = false;
         const int priority = SlotPriority(i, n, false, &original);
-        if (w) {
-            w->SetPriority(priority);
-            if (original) {
-                w->OriginalPriority(priority);
-                w->OriginalScale(card->transform.localScale);
-            }
-        }
+        ApplySlotPriority(w, card, priority, original);
         if (view) view->ShowProgressBar(false);
-        GameObject* marker = _opponentLocators ? _opponentLocators->Find("Loc" + std::to_string(i)) : nullptr;
+        GameObject* marker = SlotMarker(_opponentLocators, i, "opponent's");
         if (!marker) {
-            Log::Error("Match: no marker Loc" + std::to_string(i) + " for the opponent's cards");
             _state = State::kErrorOpponentCards;
         } else if (w) {
             w->SetPosition(marker->transform.Position());
