@@ -286,52 +286,45 @@ void KOTRIL_GameArcade::StepBlackCards(bool player) {
     const int r = _currentCardIndex;
     auto is = [](const Ref<GameObject>& a, const Ref<GameObject>& b) { return a && b && a == b; };
 
+    // The card leaves the round's copy, goes into play beside `beside` and hands over to its effect.
+    auto fire = [&](const Ref<GameObject>& beside, int raise, State next) {
+        FireBlack(card, player);
+        MoveBlackIntoPlay(card, beside, raise, player);
+        _state = next;
+    };
+
     switch (TypeOf(card)) {
         case T::kBlack_Caos:
             // The player's Caos fires only at the opening.
             if (player) return;
-            FireBlack(card, player);
-            MoveBlackIntoPlay(card, Ref<GameObject>(), 0, player);
+            fire(Ref<GameObject>(), 0, S::kActionWaitingBlacksCardOpponent_Caos);
             _timer = 0.5f;
-            _state = S::kActionWaitingBlacksCardOpponent_Caos;
             return;
         case T::kBlack_Double:
             if (!is(own, ownWeaker)) return;
-            FireBlack(card, player);
-            MoveBlackIntoPlay(card, own, 300, player);
+            fire(own, 300, SideState(S::kActionWaitingBlacksCardPlayer_Douple, player));
             _timer = 0.5f;
-            _state = SideState(S::kActionWaitingBlacksCardPlayer_Douple, player);
             return;
         case T::kBlack_Duplice:
             if (r != 2) return;
-            FireBlack(card, player);
-            MoveBlackIntoPlay(card, own, 300, player);
+            fire(own, 300, SideState(S::kActionWaitingBlacksCardPlayer_Duplice, player));
             _timer = player ? 0.5f : 0.1f;
-            _state = SideState(S::kActionWaitingBlacksCardPlayer_Duplice, player);
             return;
         case T::kBlack_Forza:
             if (!is(own, ownStrong)) return;
-            FireBlack(card, player);
-            MoveBlackIntoPlay(card, own, 300, player);
-            _state = SideState(S::kActionWaitingBlacksCardPlayer_Force, player);
+            fire(own, 300, SideState(S::kActionWaitingBlacksCardPlayer_Force, player));
             return;
         case T::kBlack_Involuzione:
             if (!is(other, otherStrong)) return;
-            FireBlack(card, player);
-            MoveBlackIntoPlay(card, other, 300, player);
-            _state = SideState(S::kActionWaitingBlacksCardPlayer_Involuzione, player);
+            fire(other, 300, SideState(S::kActionWaitingBlacksCardPlayer_Involuzione, player));
             return;
         case T::kBlack_Veleno:
-            FireBlack(card, player);
-            MoveBlackIntoPlay(card, Ref<GameObject>(), 0, player);
-            _state = SideState(S::kActionWaitingBlacksCardPlayer_Poison, player);
+            fire(Ref<GameObject>(), 0, SideState(S::kActionWaitingBlacksCardPlayer_Poison, player));
             return;
         case T::kBlack_Zombie:
             if (r != 4) return;
-            FireBlack(card, player);
-            MoveBlackIntoPlay(card, own, player ? 500 : 300, player);
+            fire(own, player ? 500 : 300, SideState(S::kActionWaitingBlacksCardPlayer_Zombie, player));
             _timer = 0.5f;
-            _state = SideState(S::kActionWaitingBlacksCardPlayer_Zombie, player);
             return;
         default:
             return;  // not a black effect: dropped from the round's copy

@@ -55,6 +55,26 @@ int NewCardsPlayerId() {
     return player->GetID();
 }
 
+// A special or black card of the collection: its info and destroy buttons only while the deck is managed.
+template <class View>
+GameObject* MakeBonusCard(const Template& source, const std::shared_ptr<KOTRIL_CardProperties>& properties,
+                          bool deckManagement) {
+    GameObject* card = Instantiate(source);
+    card->SetActive(true);
+    if (auto* view = card->GetComponent<View>()) {
+        view->Create(properties, true);
+        if (deckManagement) {
+            view->ShowInfoButton();
+            card->transform.localScale = {0.48f, 0.48f, 1};
+            view->ShowDestroyButton();
+        } else {
+            view->HideInfoButton();
+            view->HideDestroyButton();
+        }
+    }
+    return card;
+}
+
 }  // namespace
 
 // ---- Lifecycle
@@ -409,33 +429,9 @@ void KOTRIL_DeckController::ItemDef::CreateCard(bool deckManagement, bool enable
             }
         }
     } else if (family == Grender::kSpecial) {
-        card = Instantiate(templateSpecialCard);
-        card->SetActive(true);
-        if (auto* view = card->GetComponent<KOTRIL_CardSpecialEntity>()) {
-            view->Create(_properties, true);
-            if (deckManagement) {
-                view->ShowInfoButton();
-                card->transform.localScale = {0.48f, 0.48f, 1};
-                view->ShowDestroyButton();
-            } else {
-                view->HideInfoButton();
-                view->HideDestroyButton();
-            }
-        }
+        card = MakeBonusCard<KOTRIL_CardSpecialEntity>(templateSpecialCard, _properties, deckManagement);
     } else if (family == Grender::kBlack) {
-        card = Instantiate(templateBlackCard);
-        card->SetActive(true);
-        if (auto* view = card->GetComponent<KOTRIL_CardBlackEntity>()) {
-            view->Create(_properties, true);
-            if (deckManagement) {
-                view->ShowInfoButton();
-                card->transform.localScale = {0.48f, 0.48f, 1};
-                view->ShowDestroyButton();
-            } else {
-                view->HideInfoButton();
-                view->HideDestroyButton();
-            }
-        }
+        card = MakeBonusCard<KOTRIL_CardBlackEntity>(templateBlackCard, _properties, deckManagement);
     } else {
         Log::Warning("Errore carta non creata!");
         return;

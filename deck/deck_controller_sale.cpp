@@ -59,6 +59,31 @@ int AnimalCount() {
     return game ? static_cast<int>(game->Player()->Deck().CardsAnimals().size()) : 0;
 }
 
+using Handler = void (KOTRIL_DeckController::*)();
+
+// Unhooks the sale dialog's box of type Box from the controller and destroys the dialog.
+template <class Box>
+void CloseDialog(KOTRIL_DeckController* owner, Ref<GameObject>& dialog, Handler ok, Handler no) {
+    if (!dialog) return;
+    if (auto* box = dialog->GetComponent<Box>()) {
+        box->OnOK.Remove(owner, ok);
+        box->OnNO.Remove(owner, no);
+    }
+    Object::Destroy(dialog.Get());
+    dialog.Reset();
+}
+
+void CloseSellDialog(KOTRIL_DeckController* owner, Ref<GameObject>& dialog) {
+    CloseDialog<KOTRIL_FormSellMessageBox>(owner, dialog, &KOTRIL_DeckController::HandleSellMessageBox_OnOK,
+                                           &KOTRIL_DeckController::HandleSellMessageBox_OnNO);
+}
+
+void CloseDoubleDialog(KOTRIL_DeckController* owner, Ref<GameObject>& dialog) {
+    CloseDialog<KOTRIL_FormDoubleMessageBox>(owner, dialog,
+                                             &KOTRIL_DeckController::HandleDoubleMessageBox_OnOK,
+                                             &KOTRIL_DeckController::HandleDoubleMessageBox_OnNO);
+}
+
 }  // namespace
 
 // ---- The destroy and info buttons
@@ -216,14 +241,7 @@ void KOTRIL_DeckController::ChangeCardLayer(KOTRIL_CardEntity* card) {
 // ---- Confirmation
 
 void KOTRIL_DeckController::HandleSellMessageBox_OnOK() {
-    if (_messageBox) {
-        if (auto* sell = _messageBox->GetComponent<KOTRIL_FormSellMessageBox>()) {
-            sell->OnOK.Remove(this, &KOTRIL_DeckController::HandleSellMessageBox_OnOK);
-            sell->OnNO.Remove(this, &KOTRIL_DeckController::HandleSellMessageBox_OnNO);
-        }
-        Object::Destroy(_messageBox.Get());
-        _messageBox.Reset();
-    }
+    CloseSellDialog(this, _messageBox);
     Enabled(true);
     // The coins follow the destroy once it is confirmed; a value of 0 sells nothing.
     if (_monayToAdd > 0 && _cardToDestroy)
@@ -235,27 +253,13 @@ void KOTRIL_DeckController::HandleSellMessageBox_OnOK() {
 
 void KOTRIL_DeckController::HandleSellMessageBox_OnNO() {
     ColliderOn(destroyButton);
-    if (_messageBox) {
-        if (auto* sell = _messageBox->GetComponent<KOTRIL_FormSellMessageBox>()) {
-            sell->OnOK.Remove(this, &KOTRIL_DeckController::HandleSellMessageBox_OnOK);
-            sell->OnNO.Remove(this, &KOTRIL_DeckController::HandleSellMessageBox_OnNO);
-        }
-        Object::Destroy(_messageBox.Get());
-        _messageBox.Reset();
-    }
+    CloseSellDialog(this, _messageBox);
     _monayToAdd = 0;
     Enable();
 }
 
 void KOTRIL_DeckController::HandleDoubleMessageBox_OnOK() {
-    if (_messageBox) {
-        if (auto* box = _messageBox->GetComponent<KOTRIL_FormDoubleMessageBox>()) {
-            box->OnOK.Remove(this, &KOTRIL_DeckController::HandleDoubleMessageBox_OnOK);
-            box->OnNO.Remove(this, &KOTRIL_DeckController::HandleDoubleMessageBox_OnNO);
-        }
-        Object::Destroy(_messageBox.Get());
-        _messageBox.Reset();
-    }
+    CloseDoubleDialog(this, _messageBox);
     // The Italian edition pays nothing for a card.
     _monayToAdd = 0;
     if (_cardToDestroy) StartRoutine(__destroyCard(_cardToDestroy, true));
@@ -263,14 +267,7 @@ void KOTRIL_DeckController::HandleDoubleMessageBox_OnOK() {
 }
 
 void KOTRIL_DeckController::HandleDoubleMessageBox_OnNO() {
-    if (_messageBox) {
-        if (auto* box = _messageBox->GetComponent<KOTRIL_FormDoubleMessageBox>()) {
-            box->OnOK.Remove(this, &KOTRIL_DeckController::HandleDoubleMessageBox_OnOK);
-            box->OnNO.Remove(this, &KOTRIL_DeckController::HandleDoubleMessageBox_OnNO);
-        }
-        Object::Destroy(_messageBox.Get());
-        _messageBox.Reset();
-    }
+    CloseDoubleDialog(this, _messageBox);
     ColliderOn(destroyButton);
     _monayToAdd = 0;
     Enable();
