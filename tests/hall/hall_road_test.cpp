@@ -26,7 +26,6 @@
 #include "hall/hall_scene.h"
 #include "hall/main_menu_controller.h"
 #include "hall/sfide_scroll_list.h"
-#include "platform/toolkit/toggle.h"
 #include "platform/engine/event.h"
 #include "platform/engine/random.h"
 #include "platform/engine/scene_manager.h"
@@ -38,6 +37,7 @@
 #include "platform/storage/data_folder.h"
 #include "platform/storage/player_prefs.h"
 #include "platform/toolkit/platform_runtime.h"
+#include "platform/toolkit/toggle.h"
 #include "platform/toolkit/touch_manager.h"
 #include "server/game_version.h"
 #include "server/server_fixture.h"
@@ -104,8 +104,8 @@ protected:
         ReplyHallAfterLogon(*server, Script(""));
         server->Handle(Script("get_count_cards.php"), [this](const FakeRequest&) {
             const int n = ++_counts;
-            return FakeResponse{200, std::string("<result><cards value=\"") + (n == 1 ? "4" : "5") +
-                                         "\"/></result>"};
+            return FakeResponse{
+                200, std::string("<result><cards value=\"") + (n == 1 ? "4" : "5") + "\"/></result>"};
         });
         const std::map<std::string, std::string> byFilter = {
             {"-1", ReadData("replies/match_filter_in_progress.xml")},
@@ -141,9 +141,8 @@ protected:
     void OpenForm() {
         const std::size_t before = Lists();
         ASSERT_TRUE(HeadlessTouch::Tap(*driver, "MainMenu/Buttons/Battle"));
-        ASSERT_TRUE(RunUntil([this, before] {
-            return Hall()->_challengeForm && !Hall()->_busy && Lists() == before + 1;
-        }));
+        ASSERT_TRUE(RunUntil(
+            [this, before] { return Hall()->_challengeForm && !Hall()->_busy && Lists() == before + 1; }));
         Settle(3);
     }
     std::atomic<int> _counts{0};
@@ -190,8 +189,8 @@ TEST_F(HallRoadOnline, RememberedLogonFiguresCarouselChallengeMatchAndRemoval) {
     // 5. Back in the hall, the match in progress goes to the match with its id.
     EnterHall();
     OpenForm();
-    ASSERT_TRUE(HeadlessTouch::Tap(*driver,
-                                   "MainMenu/ChallengeForm/List/Content/Anchor/RowMatchCombat/Skin/Button"));
+    ASSERT_TRUE(
+        HeadlessTouch::Tap(*driver, "MainMenu/ChallengeForm/List/Content/Anchor/RowMatchCombat/Skin/Button"));
     ASSERT_TRUE(RunUntil([] { return SceneManager::CurrentScene() == "FakeGame"; }, 600));
     EXPECT_EQ(game->MatchId(), 301);
 
@@ -202,10 +201,11 @@ TEST_F(HallRoadOnline, RememberedLogonFiguresCarouselChallengeMatchAndRemoval) {
     ASSERT_TRUE(HeadlessTouch::Tap(*driver, "MainMenu/ChallengeForm/Tabs/InAttesa"));
     ASSERT_TRUE(RunUntil([this, lists] { return Lists() == lists + 1 && !Hall()->_busy; }));
     Settle(3);
-    ASSERT_TRUE(HeadlessTouch::Tap(*driver,
-                                   "MainMenu/ChallengeForm/List/Content/Anchor/RowMatchAccept/Skin/ButtonRemove"));
+    ASSERT_TRUE(HeadlessTouch::Tap(
+        *driver, "MainMenu/ChallengeForm/List/Content/Anchor/RowMatchAccept/Skin/ButtonRemove"));
     ASSERT_TRUE(HeadlessTouch::Tap(*driver, "MainMenu/QuestionBox/button"));
-    ASSERT_TRUE(RunUntil([this, lists] { return Lists() == lists + 3 && !Hall()->_busy; }));  // in progress, then waiting
+    ASSERT_TRUE(RunUntil(
+        [this, lists] { return Lists() == lists + 3 && !Hall()->_busy; }));  // in progress, then waiting
     Settle(3);
     ASSERT_EQ(server->RequestsTo(Script("match_delete.php")).size(), 1u);
     EXPECT_EQ(server->RequestsTo(Script("match_delete.php"))[0].Field("match_id"), "401");
