@@ -140,9 +140,9 @@ void KOTRIL_MainMenuController::HandleServer_OnLoginError(std::string error) {
     ShowDialogLogin();
     if (_dialogLogin) _dialogLogin->Disable();
     ShowMessageBox(Util_Texts::getText(20017), error, 0);
-    for (Ref<GameObject>& a : _avatars)
-        if (a) Object::Destroy(a.Get());
-    _avatars.clear();
+    // Figures younger than half a second are only in bots.
+    DestroyFigures(_avatars);
+    DestroyFigures(bots);
 }
 
 void KOTRIL_MainMenuController::HandleMessageBox_OnOK() {

@@ -17,6 +17,7 @@
 #include "platform/toolkit/text_mesh.h"
 #include "platform/toolkit/touch_manager.h"
 #include "server/game_version.h"
+#include "server/server_callback.h"
 #include "server/server_fixture.h"
 
 namespace {
@@ -182,6 +183,21 @@ TEST_F(HallFigures, AReloadWithinHalfASecondLeavesOneSetOfFigures) {
     EXPECT_EQ(Standing(), static_cast<int>(count));
     for (int n = 1; n <= static_cast<int>(count); ++n)
         EXPECT_EQ(hall->bots[n - 1]->Parent(), hall->FigurePlace(n)) << n;
+}
+
+TEST_F(HallFigures, ALoginErrorWithinHalfASecondOfABuildLeavesNoFigure) {
+    Offline();
+    auto* root = GameObject::Create("Hall");
+    hall = HallScene::BuildAccountSide(root);
+    HallStage::Build(root, hall);
+    ASSERT_TRUE(RunUntil([this] { return !hall->bots.empty(); }));
+    ASSERT_TRUE(hall->_avatars.empty());  // made, not shown yet
+    KOTRIL_ServerCallback::CallLoginError("connection lost");
+    driver->Step(60);
+    EXPECT_TRUE(hall->_avatars.empty());
+    EXPECT_TRUE(hall->bots.empty());
+    EXPECT_EQ(Standing(), 0);
+    EXPECT_TRUE(GameObject::FindObjectsOfType<KOTRIL_Avatar>().empty());
 }
 
 TEST_F(HallFigures, APressHandsTheFigureOverUnlessSomethingIsOpen) {

@@ -1,0 +1,421 @@
+// The hall's roads end to end, headless at a fixed step. Online against the loopback server: remembered
+// credentials, the card count, the carousel, a figure's challenge, then a match in progress and the
+// removal of a received challenge on later visits. Offline through the game's own scenes: hall, deck,
+// match and back to the hall.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <atomic>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+
+#include "accounts/avatar.h"
+#include "accounts/remembered_account.h"
+#include "app/scene_table.h"
+#include "battle/game_arcade.h"
+#include "cards/card_entity.h"
+#include "core/game_data.h"
+#include "core/player.h"
+#include "core/tutorial.h"
+#include "deck/deck_controller.h"
+#include "foundation/controller.h"
+#include "foundation/ui_scrollable_area.h"
+#include "hall/hall_replies.h"
+#include "hall/hall_scene.h"
+#include "hall/main_menu_controller.h"
+#include "hall/sfide_scroll_list.h"
+#include "platform/engine/event.h"
+#include "platform/engine/random.h"
+#include "platform/engine/scene_manager.h"
+#include "platform/headless/headless_input.h"
+#include "platform/headless/headless_touch.h"
+#include "platform/input/input.h"
+#include "platform/render/camera.h"
+#include "platform/render/screen.h"
+#include "platform/storage/data_folder.h"
+#include "platform/storage/player_prefs.h"
+#include "platform/toolkit/platform_runtime.h"
+#include "platform/toolkit/toggle.h"
+#include "platform/toolkit/touch_manager.h"
+#include "server/game_version.h"
+#include "server/server_fixture.h"
+#include "support/hall_support.h"
+#include "support/temp_dir.h"
+
+namespace {
+
+using C = KOTRIL_MainMenuController;
+
+std::string ReadData(const std::string& name) {
+    std::ifstream in(std::string(KOTRIL_TEST_DATA_DIR) + "/" + name);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+// "Root/child/grand" of a live object, for the driver's taps.
+std::string PathOf(const GameObject* g) {
+    std::string path = g->Name();
+    for (const GameObject* p = g->Parent(); p; p = p->Parent()) path = p->Name() + "/" + path;
+    return path;
+}
+
+// The figure standing in the middle of the stage (on-stage place 1), or null.
+KOTRIL_Avatar* MiddleFigure(const C& hall) {
+    GameObject* middle = hall._avatarsLocators ? hall._avatarsLocators->GetChild(1) : nullptr;
+    for (const Ref<GameObject>& g : hall._avatars)
+        if (g && g->Parent() == middle) return g->GetComponent<KOTRIL_Avatar>();
+    return nullptr;
+}
+
+bool AllStand(const C& hall) {
+    for (const Ref<GameObject>& g : hall._avatars) {
+        if (!g || !g->Parent()) return false;
+        const Vector3 a = g->transform.Position(), b = g->Parent()->transform.Position();
+        if (std::abs(a.x - b.x) > 1e-3f || std::abs(a.y - b.y) > 1e-3f) return false;
+    }
+    return !hall._avatars.empty();
+}
+
+class HallRoadOnline : public ServerFixture {
+protected:
+    void SetUp() override {
+        ServerFixture::SetUp();
+        PlayerPrefs::DeleteAll();
+        TouchManager::Reset();
+        HallSupport::ResetHallStatics();
+        C::_daily = true;  // this run has seen the daily dialog
+        Util_Controller::ResetForTests();
+        C::IsConnect = [] { return true; };
+        SceneManager::Register("MainMenu", [] {
+            auto* cam = GameObject::Create("Camera");
+            cam->transform.localPosition = {0, 0, -10};
+            cam->SetTag("MainCamera");
+            cam->AddComponent<Camera>();
+            HallScene::Build(GameObject::Create("MainMenu"));
+        });
+        for (const char* name : {"FakeMainMenuDeck", "FakeGame"}) SceneManager::Register(name, [] {});
+        server->Reply(Script("alert_version_changed.php"),
+                      "<result><changed_version value=\"false\"/></result>");
+        server->ReplyFile(Script("login.php"), "replies/login.xml");
+        server->Reply(Script("get_coins.php"), "<result><error id=\"0\"/><coins value=\"50\"/></result>");
+        ReplyHallAfterLogon(*server, Script(""));
+        server->Handle(Script("get_count_cards.php"), [this](const FakeRequest&) {
+            const int n = ++_counts;
+            return FakeResponse{
+                200, std::string("<result><cards value=\"") + (n == 1 ? "4" : "5") + "\"/></result>"};
+        });
+        const std::map<std::string, std::string> byFilter = {
+            {"-1", ReadData("replies/match_filter_in_progress.xml")},
+            {"0", ReadData("replies/match_filter_waiting.xml")}};
+        server->Handle(Script("match_filter.php"), [byFilter](const FakeRequest& r) {
+            const auto it = byFilter.find(r.Field("filter").value_or(""));
+            return it == byFilter.end() ? FakeResponse{404, ""} : FakeResponse{200, it->second};
+        });
+        server->ReplyFile(Script("match_delete.php"), "replies/match_delete.xml");
+        PlayerPrefs::SetString("_user", "Mara");
+        PlayerPrefs::SetInt("_rememberme", 1);
+        KOTRIL_RememberedAccount::StorePassword("Wv8rTq");
+        PlayerPrefs::SetInt("_blackCardIntroMessage", 1);
+        GameObject::Create("Controller")->AddComponent<Util_Controller>();
+        GameObject::Create("Version")->AddComponent<KOTRIL_GameVersion>();
+    }
+    void TearDown() override {
+        ServerFixture::TearDown();
+        TouchManager::Reset();
+        Util_Controller::ResetForTests();
+        HallSupport::ResetHallStatics();
+    }
+    static C* Hall() { return C::Instance().Get(); }
+    // Loads the hall scene and waits for its bar with the figures standing.
+    void EnterHall() {
+        SceneManager::LoadScene("MainMenu");
+        ASSERT_TRUE(RunUntil([] { return Hall() && Hall()->ButtonsEnabled() && AllStand(*Hall()); }, 1500))
+            << (Hall() ? HallSupport::Dump(*Hall()) : "no hall");
+        driver->Step();
+    }
+    std::size_t Lists() const { return server->RequestsTo(Script("match_filter.php")).size(); }
+    // The bar's battle button, and its form with the matches in progress.
+    void OpenForm() {
+        const std::size_t before = Lists();
+        ASSERT_TRUE(HeadlessTouch::Tap(*driver, "MainMenu/Buttons/Battle"));
+        ASSERT_TRUE(RunUntil(
+            [this, before] { return Hall()->_challengeForm && !Hall()->_busy && Lists() == before + 1; }));
+        Settle(3);
+    }
+    std::atomic<int> _counts{0};
+};
+
+TEST_F(HallRoadOnline, RememberedLogonFiguresCarouselChallengeMatchAndRemoval) {
+    // 1. Remembered credentials: the login, the own avatar, then the deck.
+    EnterHall();
+    ASSERT_TRUE(KOTRIL_GameData::Logon);
+    std::vector<std::string> order;
+    for (const FakeRequest& r : server->Requests()) {
+        const std::string name = r.path.substr(r.path.rfind('/') + 1);
+        if (name == "login.php" || name == "get_avatar.php" || name == "deck.php" || name == "hall.php")
+            if (std::find(order.begin(), order.end(), name) == order.end()) order.push_back(name);
+    }
+    EXPECT_EQ(order, (std::vector<std::string>{"login.php", "get_avatar.php", "deck.php", "hall.php"}));
+
+    // 2. The count answers 4, then 5: one list of players, after the 5, and eleven figures.
+    EXPECT_EQ(_counts.load(), 2);
+    EXPECT_EQ(server->RequestsTo(Script("hall.php")).size(), 1u);
+    EXPECT_EQ(Hall()->_avatars.size(), 11u);
+
+    // 3. Forward turns the carousel: another figure comes to the middle, and all stand again.
+    KOTRIL_Avatar* before = MiddleFigure(*Hall());
+    ASSERT_NE(before, nullptr);
+    ASSERT_TRUE(HeadlessTouch::Tap(*driver, "MainMenu/Buttons/ForwardHall"));
+    ASSERT_TRUE(RunUntil([] { return AllStand(*Hall()); }));
+    KOTRIL_Avatar* figure = MiddleFigure(*Hall());
+    ASSERT_NE(figure, nullptr);
+    EXPECT_NE(figure, before);
+    EXPECT_EQ(Hall()->_avatars.size(), 11u);
+
+    // 4. A tap selects the figure; its challenge control hands it over to the deck screen.
+    const auto data = figure->Data();
+    ASSERT_TRUE(HeadlessTouch::Tap(*driver, PathOf(figure->GetGameObject())));
+    ASSERT_TRUE(figure->_challengeButton->ActiveSelf());
+    ASSERT_TRUE(HeadlessTouch::Tap(*driver, PathOf(figure->_challengeButton.Get())));
+    ASSERT_TRUE(RunUntil([] { return SceneManager::CurrentScene() == "FakeMainMenuDeck"; }, 600));
+    EXPECT_EQ(game->MatchId(), -1);
+    EXPECT_EQ(game->IdPlayerRemote(), data->_id);
+    EXPECT_EQ(game->PlayerRemoteName(), data->_name);
+    EXPECT_EQ(game->PlayerRemoteAvatar(), data->_index_head);
+
+    // 5. Back in the hall, the match in progress goes to the match with its id.
+    EnterHall();
+    OpenForm();
+    ASSERT_TRUE(
+        HeadlessTouch::Tap(*driver, "MainMenu/ChallengeForm/List/Content/Anchor/RowMatchCombat/Skin/Button"));
+    ASSERT_TRUE(RunUntil([] { return SceneManager::CurrentScene() == "FakeGame"; }, 600));
+    EXPECT_EQ(game->MatchId(), 301);
+
+    // 6. Back again: a received challenge is removed, and the waiting list shows again.
+    EnterHall();
+    OpenForm();
+    const std::size_t lists = Lists();
+    ASSERT_TRUE(HeadlessTouch::Tap(*driver, "MainMenu/ChallengeForm/Tabs/InAttesa"));
+    ASSERT_TRUE(RunUntil([this, lists] { return Lists() == lists + 1 && !Hall()->_busy; }));
+    Settle(3);
+    ASSERT_TRUE(HeadlessTouch::Tap(
+        *driver, "MainMenu/ChallengeForm/List/Content/Anchor/RowMatchAccept/Skin/ButtonRemove"));
+    ASSERT_TRUE(HeadlessTouch::Tap(*driver, "MainMenu/QuestionBox/button"));
+    ASSERT_TRUE(RunUntil(
+        [this, lists] { return Lists() == lists + 3 && !Hall()->_busy; }));  // in progress, then waiting
+    Settle(3);
+    ASSERT_EQ(server->RequestsTo(Script("match_delete.php")).size(), 1u);
+    EXPECT_EQ(server->RequestsTo(Script("match_delete.php"))[0].Field("match_id"), "401");
+    ASSERT_TRUE(Hall()->_challengeForm);
+    EXPECT_TRUE(Hall()->_challengeForm->_buttonInAttesa->IsOn());
+    EXPECT_TRUE(driver->Exists("MainMenu/ChallengeForm/List/Content/Anchor/RowMatchAccept"));
+}
+
+Vector2 ScreenOf(Vector3 world) {
+    return {640 + world.x * 72, 360 - world.y * 72};
+}
+
+class HallRoadOffline : public ::testing::Test {
+protected:
+    void SetUp() override {
+        _oldRoot = DataFolder::Root();
+        DataFolder::SetRoot(_data.Path());
+        PlayerPrefs::UseMemoryStore();
+        PlayerPrefs::DeleteAll();
+        ClassEvents::ResetAll();
+        KOTRIL_GameData::ResetForTests();
+        KOTRIL_GameData::userDeck.clear();
+        HallSupport::ResetHallStatics();
+        Input::Reset();
+        TouchManager::Reset();
+        Util_Controller::ResetForTests();
+        Screen::width = 1280;
+        Screen::height = 720;
+        Random::Seed(3);
+        SetCurrentOptions(AppOptions{});
+        driver = std::make_unique<HeadlessDriver>([] { RegisterScenes(); });
+    }
+    void TearDown() override {
+        driver.reset();
+        ClassEvents::ResetAll();
+        HallSupport::ResetHallStatics();
+        KOTRIL_GameData::ResetForTests();
+        KOTRIL_GameData::userDeck.clear();
+        KOTRIL_GameData::OFFLINE = false;
+        KOTRIL_GameData::Logon = false;
+        Input::Reset();
+        TouchManager::Reset();
+        Util_Controller::ResetForTests();
+        DataFolder::SetRoot(_oldRoot);
+    }
+    static C* Hall() { return C::Instance().Get(); }
+    static KOTRIL_DeckController* Deck() { return KOTRIL_DeckController::Instance().Get(); }
+    bool HallStands() {
+        return driver->RunUntil(
+            [] {
+                return SceneManager::CurrentScene() == "MainMenu" && Hall() && Hall()->ButtonsEnabled() &&
+                       AllStand(*Hall());
+            },
+            20);
+    }
+    void TapOn(GameObject* g) {
+        ASSERT_NE(g, nullptr);
+        HeadlessInput::PressOn(g);
+        driver->Step();
+        HeadlessInput::ReleaseOn(g);
+        driver->Step();
+    }
+    // Taps an empty corner every half second, for overlays and the match's waits, until cond holds.
+    bool TapUntil(const std::function<bool()>& cond, int frames) {
+        for (int frame = 0; frame < frames; ++frame) {
+            if (cond()) return true;
+            if (frame % 30 == 29) driver->Press({5, 5});
+            driver->Step();
+            if (frame % 30 == 29) driver->Release({5, 5});
+        }
+        return cond();
+    }
+    // Turns the pages of the screen's first-visit tutorials (the first comes once the cards are built) and
+    // closes its hints, until none has shown for two seconds; false when they go on for a minute.
+    bool CloseHints() {
+        int quiet = 0;
+        bool seen = false;
+        for (int frame = 0; frame < 60 * 60; ++frame) {
+            GameObject* overlay = GameObject::FindWithTag("Tutorial");
+            auto* tutorial = overlay ? overlay->GetComponent<KOTRIL_Tutorial>() : nullptr;
+            if (tutorial && tutorial->HandShown()) {
+                driver->Press({5, 5});
+                driver->Step();
+                driver->Release({5, 5});
+            } else if (!overlay && Deck() && Deck()->_messageBox) {
+                TapOn(Deck()->_messageBox->Find("OK"));
+            }
+            seen = seen || overlay;
+            quiet = !seen || overlay || (Deck() && Deck()->_messageBox) ? 0 : quiet + 1;
+            if (quiet > 120) return true;
+            driver->Step();
+        }
+        return false;
+    }
+    // The list card, scrolled into view and built.
+    GameObject* ShownCard(int id) {
+        KOTRIL_DeckController* deck = Deck();
+        int position = -1;
+        for (int p = 0; p < deck->VisibleCount(); ++p)
+            if (deck->ItemAt(p)->_properties->ID() == id) position = p;
+        if (position < 0) return nullptr;
+        UIScrollableArea* area = deck->_scrollableArea.Get();
+        const float range = area->ContentLength() - area->VisibleAreaLength();
+        const float x = static_cast<float>(position) * deck->itemStride;
+        area->Value(range > 0 ? std::min(x, range) / range : 0);
+        GameObject* card = nullptr;
+        const bool built = driver->RunUntil(
+            [&] {
+                card = nullptr;
+                for (const auto& item : Deck()->_allItems)
+                    if (item._properties && item._properties->ID() == id) card = item._card.Get();
+                auto* view = card ? card->GetComponent<KOTRIL_CardEntity>() : nullptr;
+                return view && view->_buttonDestroy && view->ObjectSkin();
+            },
+            10);
+        driver->Step(10);
+        return built ? card : nullptr;
+    }
+    // Lifted straight up out of the list, then carried to the slot.
+    void DragToSlot(int id, GameObject* slot) {
+        GameObject* card = ShownCard(id);
+        ASSERT_NE(card, nullptr) << id;
+        const Vector3 from = card->Find("skin")->transform.Position();
+        const Vector3 lifted = from + Vector3{0, 1.2f, 0};
+        const Vector3 to = slot->transform.Position();
+        HeadlessTouch::Press(*driver, ScreenOf(from));
+        for (int i = 1; i <= 18; ++i) {
+            const float f = static_cast<float>(i) / 18;
+            driver->Move(i <= 6 ? ScreenOf(from + (lifted - from) * (f * 3))
+                                : ScreenOf(lifted + (to - lifted) * ((f - 1.f / 3) * 1.5f)));
+            driver->Step();
+        }
+        HeadlessTouch::Release(*driver, ScreenOf(to));
+        driver->Step(20);
+    }
+
+    ScopedTempDir _data{"hall-road"};
+    std::filesystem::path _oldRoot;
+    std::unique_ptr<HeadlessDriver> driver;
+};
+
+TEST_F(HallRoadOffline, HallDeckMatchAndBackToTheHall) {
+    // The first start: the overlays, the offline logon, and a tap closes the daily dialog.
+    ASSERT_TRUE(driver->Boot("First"));
+    ASSERT_TRUE(driver->RunUntil([] { return Hall() && Hall()->_tutorial; }, 15));
+    EXPECT_EQ(HallSupport::ReadOverlay(*driver, *Hall()).size(), 4u);
+    ASSERT_TRUE(driver->RunUntil([] { return KOTRIL_GameData::Logon; }, 3));
+    ASSERT_TRUE(
+        driver->RunUntil([] { return Hall()->_dailyObject && Hall()->_dailyObject->ActiveSelf(); }, 3));
+    driver->Press({640, 150});
+    driver->Step();
+    driver->Release({640, 150});
+    driver->Step();
+    ASSERT_TRUE(HallStands()) << HallSupport::Dump(*Hall());
+    EXPECT_GE(Hall()->_avatars.size(), 6u);
+
+    // The hall with its figures, written to the data folder; a copy stays in the build folder.
+    const std::filesystem::path shot = DataFolder::Root() / "hall_figures.png";
+    ASSERT_TRUE(HeadlessTouch::Screenshot(shot));
+    PlatformRuntime::CloseDisplay();
+    ASSERT_TRUE(std::filesystem::is_regular_file(shot));
+    EXPECT_GT(std::filesystem::file_size(shot), 1000u);
+    std::filesystem::copy_file(shot, std::filesystem::path(KOTRIL_BINARY_DIR) / "hall_figures.png",
+                               std::filesystem::copy_options::overwrite_existing);
+
+    // A figure's challenge: the deck screen against that player.
+    KOTRIL_Avatar* figure = MiddleFigure(*Hall());
+    ASSERT_NE(figure, nullptr);
+    const int opponent = figure->Data()->_id;
+    TapOn(figure->GetGameObject());
+    TapOn(figure->_challengeButton.Get());
+    ASSERT_TRUE(driver->RunUntil(
+        [] {
+            return SceneManager::CurrentScene() == "MainMenuDeck" && Deck() &&
+                   Deck()->_filter != KOTRIL_DeckController::kNone;
+        },
+        20));
+    ASSERT_TRUE(CloseHints());
+    KOTRIL_GameData* game = KOTRIL_GameData::Instance();
+    EXPECT_EQ(game->MatchId(), -1);
+    EXPECT_EQ(game->IdPlayerRemote(), opponent);
+
+    // Five animals into the slots, then play.
+    std::vector<int> animals;
+    for (const auto& c : game->Player()->Deck().CardsAnimals()) animals.push_back(c->ID());
+    ASSERT_GE(animals.size(), 5u);
+    std::string chosen;
+    for (int i = 0; i < 5; ++i) {
+        DragToSlot(animals[i], Deck()->_locatorAnimals[i]._locator.Get());
+        chosen += "@" + std::to_string(animals[i]);
+        ASSERT_EQ(game->MatchCardsId(), chosen) << "animal " << i;
+    }
+    TapOn(driver->Find("MainMenuDeck/Frame/Play"));
+    ASSERT_TRUE(driver->RunUntil([] { return SceneManager::CurrentScene() == "Game"; }, 10));
+
+    // The match plays through to its end, and the hall stands again.
+    ASSERT_TRUE(TapUntil([] { return SceneManager::CurrentScene() == "FakeMainMenu"; }, 60 * 300));
+    // After the first match the hall has its overlays to read (black cards and the dungeon, then the
+    // first match), and logs on again between them.
+    ASSERT_TRUE(driver->RunUntil([] { return Hall() && Hall()->_tutorial; }, 10));
+    std::size_t pages = 0;
+    for (int overlay = 0; overlay < 4 && Hall()->_tutorial; ++overlay) {
+        pages += HallSupport::ReadOverlay(*driver, *Hall()).size();
+        driver->Step(30);
+    }
+    EXPECT_GE(pages, 2u);
+    EXPECT_FALSE(Hall()->_tutorial);
+    ASSERT_TRUE(HallStands()) << (Hall() ? HallSupport::Dump(*Hall()) : "no hall");
+    EXPECT_GE(Hall()->_avatars.size(), 6u);
+    EXPECT_TRUE(KOTRIL_GameData::Logon);
+}
+
+}  // namespace
