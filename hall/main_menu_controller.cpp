@@ -78,10 +78,9 @@ void KOTRIL_MainMenuController::HandlePing_OnInternetOffLine() {
     } else {
         if (_messageBox) Object::Destroy(_messageBox->GetGameObject());
         _messageBox = {};
-        for (auto& avatar : _avatars)
-            if (avatar) Object::Destroy(avatar.Get());
+        DestroyFigures(_avatars);
+        DestroyFigures(bots);
         if (_buttonLogout) _buttonLogout->SetActive(false);
-        _avatars.clear();
     }
     HandlePraticaAndGioca_OnGioca();
 }
@@ -178,9 +177,9 @@ void KOTRIL_MainMenuController::HandleButtons_OnButtonLogout() {
     if (_buttonLogout) _buttonLogout->SetActive(false);
     Log::Warning("LOGOUT EFFETTUTATO");
     Disable();
-    for (Ref<GameObject>& a : _avatars)
-        if (a) Object::Destroy(a.Get());
-    _avatars.clear();
+    // Figures made in the last half second are only in bots.
+    DestroyFigures(_avatars);
+    DestroyFigures(bots);
     if (KOTRIL_GameData* data = KOTRIL_GameData::Instance()) {
         data->Player()->Properties(nullptr);
         data->Player()->Coins(0);

@@ -2,6 +2,8 @@
 // reload in the middle of a build.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "accounts/avatar.h"
 #include "accounts/remembered_account.h"
 #include "core/player.h"
@@ -185,19 +187,33 @@ TEST_F(HallFigures, AReloadWithinHalfASecondLeavesOneSetOfFigures) {
         EXPECT_EQ(hall->bots[n - 1]->Parent(), hall->FigurePlace(n)) << n;
 }
 
-TEST_F(HallFigures, ALoginErrorWithinHalfASecondOfABuildLeavesNoFigure) {
-    Offline();
-    auto* root = GameObject::Create("Hall");
-    hall = HallScene::BuildAccountSide(root);
-    HallStage::Build(root, hall);
-    ASSERT_TRUE(RunUntil([this] { return !hall->bots.empty(); }));
-    ASSERT_TRUE(hall->_avatars.empty());  // made, not shown yet
-    KOTRIL_ServerCallback::CallLoginError("connection lost");
-    driver->Step(60);
-    EXPECT_TRUE(hall->_avatars.empty());
-    EXPECT_TRUE(hall->bots.empty());
-    EXPECT_EQ(Standing(), 0);
-    EXPECT_TRUE(GameObject::FindObjectsOfType<KOTRIL_Avatar>().empty());
+// Figures younger than half a second are only in `bots`; each way of clearing the stage must take them too.
+TEST_F(HallFigures, ClearingTheStageWithinHalfASecondOfABuildLeavesNoFigureOfIt) {
+    const std::vector<std::pair<std::string, std::function<void(KOTRIL_MainMenuController*)>>> ways = {
+        {"login error", [](auto*) { KOTRIL_ServerCallback::CallLoginError("connection lost"); }},
+        {"logout", [](auto* h) { h->HandleButtons_OnButtonLogout(); }},
+        {"connection lost", [](auto* h) { h->HandlePing_OnInternetOffLine(); }},
+    };
+    for (const auto& [name, clear] : ways) {
+        SCOPED_TRACE(name);
+        TearDown();
+        SetUp();
+        Offline();
+        auto* root = GameObject::Create("Hall");
+        hall = HallScene::BuildAccountSide(root);
+        HallStage::Build(root, hall);
+        ASSERT_TRUE(RunUntil([this] { return !hall->bots.empty(); }));
+        ASSERT_TRUE(hall->_avatars.empty());  // made, not shown yet
+        const std::vector<Ref<GameObject>> made = hall->bots;
+        clear(hall);
+        driver->Step(60);
+        for (const Ref<GameObject>& figure : made) EXPECT_FALSE(figure);
+        if (name == "login error") {
+            EXPECT_TRUE(hall->_avatars.empty());
+            EXPECT_TRUE(hall->bots.empty());
+            EXPECT_EQ(Standing(), 0);
+        }
+    }
 }
 
 TEST_F(HallFigures, APressHandsTheFigureOverUnlessSomethingIsOpen) {
