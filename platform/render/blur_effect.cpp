@@ -52,5 +52,5 @@ void BlurEffect::Apply(const Camera& camera) const {
     SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
     SDL_UpdateTexture(t, nullptr, small.data(), sw * 4);
     SDL_RenderCopy(r, t, nullptr, &area);
-    SDL_DestroyTexture(t);
+    RenderDevice::DestroyTexture(t);
 }

@@ -7,7 +7,7 @@ Picture::Picture(PngImage image) : _image(std::move(image)) {
 }
 
 Picture::~Picture() {
-    if (_texture) SDL_DestroyTexture(_texture);
+    RenderDevice::DestroyTexture(_texture);
     _live.erase(this);
 }
 
@@ -27,7 +27,7 @@ SDL_Texture* Picture::Texture() {
 
 void Picture::ReleaseTextures() {
     for (Picture* p : _live) {
-        if (p->_texture) SDL_DestroyTexture(p->_texture);
+        RenderDevice::DestroyTexture(p->_texture);
         p->_texture = nullptr;
     }
 }

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "platform/render/picture.h"
+#include "platform/render/scaled_copies.h"
 #include "platform/render/screen.h"
 #include "platform/render/text_renderer.h"
 
@@ -77,8 +78,9 @@ bool RenderDevice::Open(const Options& options) {
 void RenderDevice::Close() {
     TextRenderer::Clear();
     Picture::ReleaseTextures();
+    ScaledCopies::Clear();
     for (auto*& t : _shapes) {
-        if (t) SDL_DestroyTexture(t);
+        DestroyTexture(t);
         t = nullptr;
     }
     if (_renderer) SDL_DestroyRenderer(_renderer);
@@ -118,7 +120,10 @@ void RenderDevice::FillShape(ShapeKind shape, float cx, float cy, float w, float
     if (shape == ShapeKind::kRect && std::fabs(std::fmod(degrees, 360.0f)) < 0.01f) {
         SDL_SetRenderDrawColor(_renderer, colour.r, colour.g, colour.b, colour.a);
         const SDL_FRect r{cx - w / 2, cy - h / 2, w, h};
+        // An opaque fill is a plain store; blending it gives the same pixels, only much slower.
+        if (colour.a == 255) SDL_SetRenderDrawBlendMode(_renderer, SDL_BLENDMODE_NONE);
         SDL_RenderFillRectF(_renderer, &r);
+        if (colour.a == 255) SDL_SetRenderDrawBlendMode(_renderer, SDL_BLENDMODE_BLEND);
         return;
     }
     if (shape == ShapeKind::kRect) {
@@ -153,9 +158,15 @@ void RenderDevice::DrawQuad(SDL_Texture* texture, const SDL_Rect& src, const SDL
     if (!_renderer || !texture || colour.a == 0) return;
     const float turn = std::fmod(degrees, 360.0f);
     if (std::fabs(turn) < 0.01f && !flipX && !flipY) {
-        SDL_SetTextureColorMod(texture, colour.r, colour.g, colour.b);
-        SDL_SetTextureAlphaMod(texture, colour.a);
-        SDL_RenderCopyF(_renderer, texture, &src, &dst);
+        SDL_Texture* drawn = texture;
+        const SDL_Rect* from = &src;
+        if (SDL_Texture* copy = StretchedCopy(texture, src, dst)) {
+            drawn = copy;
+            from = nullptr;
+        }
+        SDL_SetTextureColorMod(drawn, colour.r, colour.g, colour.b);
+        SDL_SetTextureAlphaMod(drawn, colour.a);
+        SDL_RenderCopyF(_renderer, drawn, from, &dst);
         return;
     }
     // Turned or mirrored: two textured triangles, which the software renderer draws without the temporary
@@ -183,6 +194,33 @@ void RenderDevice::DrawQuad(SDL_Texture* texture, const SDL_Rect& src, const SDL
     SDL_SetTextureColorMod(texture, 255, 255, 255);
     SDL_SetTextureAlphaMod(texture, 255);
     SDL_RenderGeometry(_renderer, texture, v, 4, kIndices, 6);
+}
+
+SDL_Texture* RenderDevice::StretchedCopy(SDL_Texture* texture, const SDL_Rect& src, const SDL_FRect& dst) {
+    if (!_headless) return nullptr;  // a window's renderer stretches on the graphics card
+    // The pixel rectangle the software renderer makes of dst.
+    const int x = static_cast<int>(dst.x), y = static_cast<int>(dst.y);
+    const int w = static_cast<int>(dst.w), h = static_cast<int>(dst.h);
+    if (w == src.w && h == src.h) return nullptr;  // not stretched
+    // Only a copy that falls wholly inside the clip: a cut one is stretched from a cut source.
+    SDL_Rect clip{0, 0, _width, _height};
+    if (SDL_RenderIsClipEnabled(_renderer)) {
+        SDL_Rect set{};
+        SDL_RenderGetClipRect(_renderer, &set);
+        if (!SDL_IntersectRect(&clip, &set, &clip)) return nullptr;
+    }
+    if (x < clip.x || y < clip.y || x + w > clip.x + clip.w || y + h > clip.y + clip.h) return nullptr;
+    return ScaledCopies::Get(_renderer, texture, src, w, h);
+}
+
+void RenderDevice::DestroyTexture(SDL_Texture* texture) {
+    if (!texture) return;
+    ScaledCopies::Forget(texture);
+    SDL_DestroyTexture(texture);
+}
+
+void RenderDevice::EndFrame() {
+    ScaledCopies::EndFrame();
 }
 
 void RenderDevice::Outline(float cx, float cy, float w, float h, RenderColor c) {

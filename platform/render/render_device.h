@@ -46,6 +46,10 @@ public:
     // Part `src` of a texture into `dst` (pixels, y down), turned about `pivot`, tinted by colour.
     static void DrawQuad(SDL_Texture* texture, const SDL_Rect& src, const SDL_FRect& dst, SDL_FPoint pivot,
                          float degrees, RenderColor colour, bool flipX = false, bool flipY = false);
+    // Destroys a texture and what was made from it; every texture drawn here goes through this.
+    static void DestroyTexture(SDL_Texture* texture);
+    // Once per drawn frame: drops helper images no longer used.
+    static void EndFrame();
     static void Outline(float cx, float cy, float w, float h, RenderColor colour);
     static void Present();
 
@@ -58,6 +62,9 @@ public:
     static SDL_Texture* ShapeTexture(ShapeKind shape);
 
 private:
+    // The kept stretched image for a scaled copy, or null when SDL should stretch it itself.
+    static SDL_Texture* StretchedCopy(SDL_Texture* texture, const SDL_Rect& src, const SDL_FRect& dst);
+
     static inline SDL_Window* _window = nullptr;
     static inline SDL_Renderer* _renderer = nullptr;
     static inline SDL_Surface* _surface = nullptr;

@@ -62,7 +62,7 @@ void TextRenderer::EndFrame(int frames) {
     ++_frame;
     for (auto it = _cache.begin(); it != _cache.end();) {
         if (_frame - it->second.lastUsed > static_cast<std::uint64_t>(frames)) {
-            if (it->second.block.texture) SDL_DestroyTexture(it->second.block.texture);
+            RenderDevice::DestroyTexture(it->second.block.texture);
             it = _cache.erase(it);
         } else {
             ++it;
@@ -72,7 +72,7 @@ void TextRenderer::EndFrame(int frames) {
 
 void TextRenderer::Clear() {
     for (auto& [key, entry] : _cache)
-        if (entry.block.texture) SDL_DestroyTexture(entry.block.texture);
+        RenderDevice::DestroyTexture(entry.block.texture);
     _cache.clear();
     for (auto& [size, font] : _fonts) TTF_CloseFont(static_cast<TTF_Font*>(font));
     _fonts.clear();

@@ -127,6 +127,7 @@ void PlatformRuntime::DrawFrame(bool present) {
     }
     SDL_RenderSetClipRect(r, nullptr);
     TextRenderer::EndFrame();
+    RenderDevice::EndFrame();
     ++_framesDrawn;
     if (present) RenderDevice::Present();
 }

@@ -1,0 +1,80 @@
+#include "platform/render/scaled_copies.h"
+
+SDL_Texture* ScaledCopies::Get(SDL_Renderer* renderer, SDL_Texture* texture, const SDL_Rect& src, int w,
+                               int h) {
+    if (!renderer || !texture || w <= 0 || h <= 0 || src.w <= 0 || src.h <= 0) return nullptr;
+    const Key key{texture, src.x, src.y, src.w, src.h, w, h};
+    if (auto it = _cache.find(key); it != _cache.end()) {
+        it->second.lastUsed = _frame;
+        return it->second.copy;
+    }
+    const std::size_t bytes = static_cast<std::size_t>(w) * h * 4;
+    if (_bytes + bytes > kMaxBytes) return nullptr;
+    Uint32 format = 0;
+    SDL_ScaleMode scale = SDL_ScaleModeLinear;
+    if (SDL_QueryTexture(texture, &format, nullptr, nullptr, nullptr) != 0) return nullptr;
+    SDL_GetTextureScaleMode(texture, &scale);
+    SDL_Texture* copy = SDL_CreateTexture(renderer, format, SDL_TEXTUREACCESS_TARGET, w, h);
+    if (!copy) return nullptr;
+    // A plain stretch (no tint, no blending) into the copy: SDL's own stretch, as its temporary gets.
+    Uint8 r = 255, g = 255, b = 255, a = 255;
+    SDL_BlendMode blend = SDL_BLENDMODE_BLEND;
+    SDL_GetTextureColorMod(texture, &r, &g, &b);
+    SDL_GetTextureAlphaMod(texture, &a);
+    SDL_GetTextureBlendMode(texture, &blend);
+    SDL_SetTextureColorMod(texture, 255, 255, 255);
+    SDL_SetTextureAlphaMod(texture, 255);
+    SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_NONE);
+    SDL_Texture* target = SDL_GetRenderTarget(renderer);
+    SDL_Rect clip{};
+    const bool clipped = SDL_RenderIsClipEnabled(renderer);
+    if (clipped) SDL_RenderGetClipRect(renderer, &clip);
+    bool ok = SDL_SetRenderTarget(renderer, copy) == 0;
+    if (ok) {
+        const SDL_Rect whole{0, 0, w, h};
+        ok = SDL_RenderCopy(renderer, texture, &src, &whole) == 0;
+        SDL_RenderFlush(renderer);
+    }
+    SDL_SetRenderTarget(renderer, target);
+    SDL_RenderSetClipRect(renderer, clipped ? &clip : nullptr);
+    SDL_SetTextureColorMod(texture, r, g, b);
+    SDL_SetTextureAlphaMod(texture, a);
+    SDL_SetTextureBlendMode(texture, blend);
+    if (!ok) {
+        SDL_DestroyTexture(copy);
+        return nullptr;
+    }
+    SDL_SetTextureBlendMode(copy, blend);
+    SDL_SetTextureScaleMode(copy, scale);
+    _cache[key] = Entry{copy, bytes, _frame};
+    _bytes += bytes;
+    return copy;
+}
+
+void ScaledCopies::Drop(std::map<Key, Entry>::iterator it) {
+    if (it->second.copy) SDL_DestroyTexture(it->second.copy);
+    _bytes -= it->second.bytes;
+    _cache.erase(it);
+}
+
+void ScaledCopies::Forget(SDL_Texture* texture) {
+    if (!texture || _cache.empty()) return;
+    auto it =
+        _cache.lower_bound(Key{texture, INT32_MIN, INT32_MIN, INT32_MIN, INT32_MIN, INT32_MIN, INT32_MIN});
+    while (it != _cache.end() && std::get<0>(it->first) == texture) Drop(it++);
+}
+
+void ScaledCopies::EndFrame(int frames) {
+    ++_frame;
+    for (auto it = _cache.begin(); it != _cache.end();) {
+        if (_frame - it->second.lastUsed > static_cast<std::uint64_t>(frames))
+            Drop(it++);
+        else
+            ++it;
+    }
+}
+
+void ScaledCopies::Clear() {
+    while (!_cache.empty()) Drop(_cache.begin());
+    _bytes = 0;
+}

@@ -1,0 +1,38 @@
+#pragma once
+// Pre-stretched copies of textures for the software renderer. A scaled, tinted or blended copy makes SDL
+// stretch the source into a fresh temporary surface on every draw; keeping that stretched image (made by
+// the same stretch) and blending it 1:1 gives the same pixels without the per-frame work.
+#include <SDL.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <map>
+#include <tuple>
+
+class ScaledCopies {
+public:
+    // The stretched image of `src` of `texture` at w x h, made on first use; null when it cannot be made.
+    static SDL_Texture* Get(SDL_Renderer* renderer, SDL_Texture* texture, const SDL_Rect& src, int w, int h);
+    // Drops every copy made from `texture` (call before it is destroyed: its address may be reused).
+    static void Forget(SDL_Texture* texture);
+    // Drops copies unused for `frames` calls; call once per drawn frame.
+    static void EndFrame(int frames = 30);
+    static void Clear();
+    static std::size_t CachedCount() { return _cache.size(); }
+
+    // Images larger than this are stretched by SDL each time rather than kept.
+    static constexpr std::size_t kMaxBytes = 96u << 20;
+
+private:
+    using Key = std::tuple<SDL_Texture*, int, int, int, int, int, int>;
+    struct Entry {
+        SDL_Texture* copy = nullptr;
+        std::size_t bytes = 0;
+        std::uint64_t lastUsed = 0;
+    };
+    static void Drop(std::map<Key, Entry>::iterator it);
+
+    static inline std::map<Key, Entry> _cache;
+    static inline std::size_t _bytes = 0;
+    static inline std::uint64_t _frame = 0;
+};

@@ -1,0 +1,158 @@
+// The headless device takes shortcuts (kept stretched copies, plain stores for opaque fills); each must give
+// exactly the pixels SDL's own drawing gives.
+#include "platform/render/render_device.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <vector>
+
+#include "platform/render/scaled_copies.h"
+#include "platform/render/screen.h"
+
+namespace {
+
+constexpr int kW = 160, kH = 100;
+
+class RenderDeviceDrawing : public ::testing::Test {
+protected:
+    void SetUp() override {
+        RenderDevice::Options options;
+        options.width = kW;
+        options.height = kH;
+        ASSERT_TRUE(RenderDevice::Open(options));
+        r = RenderDevice::Native();
+        // A background that is not flat, so blending shows.
+        std::vector<std::uint32_t> px(kW * kH);
+        for (int y = 0; y < kH; ++y)
+            for (int x = 0; x < kW; ++x)
+                px[y * kW + x] = 0xFF000000u | static_cast<std::uint32_t>((x * 7) & 255) << 16 |
+                                 static_cast<std::uint32_t>((y * 5) & 255) << 8 | ((x + y) & 255);
+        back = SDL_CreateTexture(r, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, kW, kH);
+        SDL_UpdateTexture(back, nullptr, px.data(), kW * 4);
+    }
+    void TearDown() override {
+        RenderDevice::DestroyTexture(back);
+        RenderDevice::Close();
+        Screen::width = 1280;
+        Screen::height = 720;
+    }
+    // A texture with a gradient in colour and alpha.
+    SDL_Texture* Art(Uint32 format, int w, int h, int seed) {
+        std::vector<std::uint8_t> px(static_cast<std::size_t>(w) * h * 4);
+        for (int i = 0; i < w * h; ++i) {
+            px[i * 4 + 0] = static_cast<std::uint8_t>(i * 3 + seed);
+            px[i * 4 + 1] = static_cast<std::uint8_t>(i / w * 9 + seed * 5);
+            px[i * 4 + 2] = static_cast<std::uint8_t>(i % w * 11);
+            px[i * 4 + 3] = static_cast<std::uint8_t>((i % w) * 255 / w);
+        }
+        SDL_Texture* t = SDL_CreateTexture(r, format, SDL_TEXTUREACCESS_STATIC, w, h);
+        SDL_UpdateTexture(t, nullptr, px.data(), w * 4);
+        SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+        return t;
+    }
+    void Background(const SDL_Rect* clip) {
+        SDL_RenderSetClipRect(r, nullptr);
+        SDL_SetTextureBlendMode(back, SDL_BLENDMODE_NONE);
+        SDL_RenderCopy(r, back, nullptr, nullptr);
+        SDL_RenderSetClipRect(r, clip);
+    }
+    std::vector<std::uint8_t> Frame() {
+        auto image = RenderDevice::ReadPixels();
+        return image ? image->rgba : std::vector<std::uint8_t>{};
+    }
+    // SDL's own copy, with no kept image.
+    void SdlCopy(SDL_Texture* t, const SDL_Rect& src, const SDL_FRect& dst, RenderColor c) {
+        SDL_SetTextureColorMod(t, c.r, c.g, c.b);
+        SDL_SetTextureAlphaMod(t, c.a);
+        SDL_RenderCopyF(r, t, &src, &dst);
+    }
+    SDL_Renderer* r = nullptr;
+    SDL_Texture* back = nullptr;
+};
+
+TEST_F(RenderDeviceDrawing, StretchedCopiesMatchSdlStretchingPixelForPixel) {
+    struct Case {
+        Uint32 format;
+        SDL_Rect src;
+        SDL_FRect dst;
+        RenderColor tint;
+        bool clip;
+    };
+    const Case cases[] = {
+        {SDL_PIXELFORMAT_ARGB8888, {0, 0, 32, 24}, {10.6f, 5.3f, 70.8f, 41.2f}, {255, 255, 255, 255}, false},
+        {SDL_PIXELFORMAT_ARGB8888, {4, 2, 20, 18}, {30, 20, 13.5f, 60.9f}, {200, 90, 30, 140}, false},
+        {SDL_PIXELFORMAT_ABGR8888, {0, 0, 32, 24}, {3, 7, 120.2f, 80.7f}, {255, 255, 255, 255}, false},
+        {SDL_PIXELFORMAT_ABGR8888, {8, 0, 16, 24}, {50, 10, 22, 30}, {20, 240, 120, 77}, false},
+        // Cut by the clip or the screen edge: left to SDL, which stretches the cut source.
+        {SDL_PIXELFORMAT_ARGB8888, {0, 0, 32, 24}, {10, 10, 90, 60}, {255, 255, 255, 255}, true},
+        {SDL_PIXELFORMAT_ABGR8888, {0, 0, 32, 24}, {120, 70, 90, 60}, {255, 128, 255, 200}, false},
+    };
+    const SDL_Rect clip{20, 15, 60, 40};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message()
+                     << "dst " << c.dst.x << "," << c.dst.y << " " << c.dst.w << "x" << c.dst.h);
+        SDL_Texture* t = Art(c.format, 32, 24, 3);
+        for (int twice = 0; twice < 2; ++twice) {  // the second draw uses the kept copy
+            Background(c.clip ? &clip : nullptr);
+            RenderDevice::DrawQuad(t, c.src, c.dst, {0, 0}, 0, c.tint);
+            const auto ours = Frame();
+            Background(c.clip ? &clip : nullptr);
+            SdlCopy(t, c.src, c.dst, c.tint);
+            const auto sdl = Frame();
+            ASSERT_FALSE(ours.empty());
+            EXPECT_TRUE(ours == sdl);
+        }
+        RenderDevice::DestroyTexture(t);
+    }
+}
+
+TEST_F(RenderDeviceDrawing, ADestroyedTextureLeavesNoStretchedCopyBehind) {
+    const SDL_Rect src{0, 0, 32, 24};
+    const SDL_FRect dst{5, 5, 64, 48};
+    SDL_Texture* first = Art(SDL_PIXELFORMAT_ARGB8888, 32, 24, 1);
+    Background(nullptr);
+    RenderDevice::DrawQuad(first, src, dst, {0, 0}, 0, {255, 255, 255, 255});
+    EXPECT_EQ(ScaledCopies::CachedCount(), 1u);
+    RenderDevice::DestroyTexture(first);
+    EXPECT_EQ(ScaledCopies::CachedCount(), 0u);
+    // A new texture (SDL may hand out the same address) draws its own pixels.
+    SDL_Texture* second = Art(SDL_PIXELFORMAT_ARGB8888, 32, 24, 90);
+    Background(nullptr);
+    RenderDevice::DrawQuad(second, src, dst, {0, 0}, 0, {255, 255, 255, 255});
+    const auto ours = Frame();
+    Background(nullptr);
+    SdlCopy(second, src, dst, {255, 255, 255, 255});
+    EXPECT_TRUE(ours == Frame());
+    RenderDevice::DestroyTexture(second);
+}
+
+TEST_F(RenderDeviceDrawing, UnusedStretchedCopiesAreDropped) {
+    SDL_Texture* t = Art(SDL_PIXELFORMAT_ARGB8888, 32, 24, 1);
+    RenderDevice::DrawQuad(t, {0, 0, 32, 24}, {5, 5, 64, 48}, {0, 0}, 0, {255, 255, 255, 255});
+    RenderDevice::DrawQuad(t, {0, 0, 32, 24}, {5, 5, 40, 30}, {0, 0}, 0, {255, 255, 255, 255});
+    EXPECT_EQ(ScaledCopies::CachedCount(), 2u);
+    for (int i = 0; i < 40; ++i) {
+        RenderDevice::DrawQuad(t, {0, 0, 32, 24}, {5, 5, 40, 30}, {0, 0}, 0, {255, 255, 255, 255});
+        RenderDevice::EndFrame();
+    }
+    EXPECT_EQ(ScaledCopies::CachedCount(), 1u);
+    RenderDevice::DestroyTexture(t);
+}
+
+TEST_F(RenderDeviceDrawing, OpaqueFillIsTheSameAsABlendedOne) {
+    const RenderColor colours[] = {{10, 200, 30, 255}, {255, 255, 255, 255}, {90, 40, 220, 128}};
+    for (const RenderColor& c : colours) {
+        Background(nullptr);
+        RenderDevice::FillShape(ShapeKind::kRect, 60.3f, 40.6f, 70.4f, 33.1f, 0, c);
+        const auto ours = Frame();
+        Background(nullptr);
+        SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_BLEND);
+        SDL_SetRenderDrawColor(r, c.r, c.g, c.b, c.a);
+        const SDL_FRect rect{60.3f - 35.2f, 40.6f - 16.55f, 70.4f, 33.1f};
+        SDL_RenderFillRectF(r, &rect);
+        EXPECT_TRUE(ours == Frame()) << int(c.a);
+    }
+}
+
+}  // namespace
