@@ -34,13 +34,6 @@ namespace {
 
 using Avatar = KOTRIL_ServerProtocol::AVATAR;
 
-std::string ReadData(const std::string& name) {
-    std::ifstream in(std::string(KOTRIL_TEST_DATA_DIR) + "/" + name);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
 // One player entry with every attribute; `more` adds or overrides (pugixml keeps the first duplicate, so
 // overrides come first).
 std::string Player(const std::string& id, const std::string& name, int wins, const std::string& more = "") {
@@ -83,9 +76,9 @@ protected:
         KOTRIL_MainMenuController::ResetStaticsForTests();
         KOTRIL_MainMenuController::IsConnect = [] { return true; };
         const std::map<std::string, std::string> byFilter = {
-            {"-1", ReadData("replies/match_filter_in_progress.xml")},
-            {"0", ReadData("replies/match_filter_waiting.xml")},
-            {"-2", ReadData("replies/match_filter_closed.xml")}};
+            {"-1", ReadTestData("replies/match_filter_in_progress.xml")},
+            {"0", ReadTestData("replies/match_filter_waiting.xml")},
+            {"-2", ReadTestData("replies/match_filter_closed.xml")}};
         server->Handle(Script("match_filter.php"), [byFilter](const FakeRequest& r) {
             const auto it = byFilter.find(r.Field("filter").value_or(""));
             return it == byFilter.end() ? FakeResponse{404, ""} : FakeResponse{200, it->second};
@@ -327,7 +320,7 @@ TEST_F(ChallengeLists, WithoutALoggedOnPlayerOrOfflineNoListIsAskedAndTheListIsE
 }
 
 TEST_F(ChallengeLists, AFormClosedDuringItsRequestFreesTheBusyFlagAndGetsNoRows) {
-    server->Hang(Script("match_filter.php"), 0.4, ReadData("replies/match_filter_in_progress.xml"));
+    server->Hang(Script("match_filter.php"), 0.4, ReadTestData("replies/match_filter_in_progress.xml"));
     hall->HandleButton_OnButtonBattle();
     ASSERT_TRUE(RunUntil([this] { return hall->_busy; }));
     hall->HandleChallenge_OnExit();  // ignored while loading
@@ -337,7 +330,7 @@ TEST_F(ChallengeLists, AFormClosedDuringItsRequestFreesTheBusyFlagAndGetsNoRows)
     Settle(3);
     EXPECT_TRUE(GameObject::FindObjectsOfType<KOTRIL_TemplateRecord>(true).empty());
 
-    server->Reply(Script("match_filter.php"), ReadData("replies/match_filter_in_progress.xml"));
+    server->Reply(Script("match_filter.php"), ReadTestData("replies/match_filter_in_progress.xml"));
     ASSERT_TRUE(Open());
     EXPECT_EQ(Rows().size(), 2u);
     EXPECT_EQ(Sent("match_filter.php"), 2u);
@@ -350,11 +343,11 @@ TEST_F(ChallengeLists, AFormClosedDuringItsRequestFreesTheBusyFlagAndGetsNoRows)
 }
 
 TEST_F(ChallengeLists, ListsWaitForEachOtherAndTheWaitingListClearsWhatCameBefore) {
-    server->Hang(Script("match_filter.php"), 0.3, ReadData("replies/match_filter_in_progress.xml"));
+    server->Hang(Script("match_filter.php"), 0.3, ReadTestData("replies/match_filter_in_progress.xml"));
     hall->HandleButton_OnButtonBattle();
     ASSERT_TRUE(RunUntil([this] { return hall->_busy; }));
     Form()->HandleButton_OnFilterButtonInAttesa(true);
-    server->Reply(Script("match_filter.php"), ReadData("replies/match_filter_waiting.xml"));
+    server->Reply(Script("match_filter.php"), ReadTestData("replies/match_filter_waiting.xml"));
     ASSERT_TRUE(RunUntil([this] { return Sent("match_filter.php") == 2u && !hall->_busy; }));
     Settle(3);
     EXPECT_EQ(Rows(), (std::vector<std::string>{"MatchPending Tester/Mara", "MatchAccept Ida/Tester"}));
@@ -599,19 +592,7 @@ protected:
         Util_Controller::ResetForTests();
         KOTRIL_MainMenuController::IsConnect = [] { return true; };
         for (const char* name : {"FakeMainMenuDeck", "FakeGame"}) SceneManager::Register(name, [] {});
-        server->Reply(Script("alert_version_changed.php"),
-                      "<result><changed_version value=\"false\"/></result>");
-        server->ReplyFile(Script("login.php"), "replies/login.xml");
-        server->Reply(Script("get_coins.php"), "<result><error id=\"0\"/><coins value=\"50\"/></result>");
-        ReplyHallAfterLogon(*server, Script(""));
-        const std::map<std::string, std::string> byFilter = {
-            {"-1", ReadData("replies/match_filter_in_progress.xml")},
-            {"0", ReadData("replies/match_filter_waiting.xml")}};
-        server->Handle(Script("match_filter.php"), [byFilter](const FakeRequest& r) {
-            const auto it = byFilter.find(r.Field("filter").value_or(""));
-            return it == byFilter.end() ? FakeResponse{404, ""} : FakeResponse{200, it->second};
-        });
-        server->ReplyFile(Script("match_delete.php"), "replies/match_delete.xml");
+        ReplyOnlineHallVisit(*server, Script(""));
         PlayerPrefs::SetString("_user", "Mara");
         PlayerPrefs::SetInt("_rememberme", 1);
         KOTRIL_RememberedAccount::StorePassword("Wv8rTq");

@@ -48,13 +48,6 @@ namespace {
 
 using C = KOTRIL_MainMenuController;
 
-std::string ReadData(const std::string& name) {
-    std::ifstream in(std::string(KOTRIL_TEST_DATA_DIR) + "/" + name);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
 // "Root/child/grand" of a live object, for the driver's taps.
 std::string PathOf(const GameObject* g) {
     std::string path = g->Name();
@@ -97,24 +90,12 @@ protected:
             HallScene::Build(GameObject::Create("MainMenu"));
         });
         for (const char* name : {"FakeMainMenuDeck", "FakeGame"}) SceneManager::Register(name, [] {});
-        server->Reply(Script("alert_version_changed.php"),
-                      "<result><changed_version value=\"false\"/></result>");
-        server->ReplyFile(Script("login.php"), "replies/login.xml");
-        server->Reply(Script("get_coins.php"), "<result><error id=\"0\"/><coins value=\"50\"/></result>");
-        ReplyHallAfterLogon(*server, Script(""));
+        ReplyOnlineHallVisit(*server, Script(""));
         server->Handle(Script("get_count_cards.php"), [this](const FakeRequest&) {
             const int n = ++_counts;
             return FakeResponse{
                 200, std::string("<result><cards value=\"") + (n == 1 ? "4" : "5") + "\"/></result>"};
         });
-        const std::map<std::string, std::string> byFilter = {
-            {"-1", ReadData("replies/match_filter_in_progress.xml")},
-            {"0", ReadData("replies/match_filter_waiting.xml")}};
-        server->Handle(Script("match_filter.php"), [byFilter](const FakeRequest& r) {
-            const auto it = byFilter.find(r.Field("filter").value_or(""));
-            return it == byFilter.end() ? FakeResponse{404, ""} : FakeResponse{200, it->second};
-        });
-        server->ReplyFile(Script("match_delete.php"), "replies/match_delete.xml");
         PlayerPrefs::SetString("_user", "Mara");
         PlayerPrefs::SetInt("_rememberme", 1);
         KOTRIL_RememberedAccount::StorePassword("Wv8rTq");
