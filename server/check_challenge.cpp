@@ -51,12 +51,12 @@ void KOTRIL_CheckChallenge::Check() {
     StartRoutine(__check(this));
 }
 
-Routine KOTRIL_CheckChallenge::__check(Ref<KOTRIL_CheckChallenge> self) {
-    if (!KOTRIL_ChallengeAlert::PlayerLoggedOn()) co_return;
+Routine KOTRIL_ChallengeAlert::Ask(std::function<void(Answer)> answered) {
+    if (!PlayerLoggedOn()) co_return;
     co_await EndOfFrame();
-    if (!KOTRIL_ChallengeAlert::PlayerLoggedOn()) co_return;
+    if (!PlayerLoggedOn()) co_return;
     const float started = Time::time;
-    HttpTransfer transfer = KOTRIL_ChallengeAlert::Post(KOTRIL_GameData::Instance()->Player()->GetID());
+    HttpTransfer transfer = Post(KOTRIL_GameData::Instance()->Player()->GetID());
     Log::Info("*** WWW:__check");
     co_await *transfer;
     KOTRIL_Request::LogQueryTime(started);
@@ -66,10 +66,15 @@ Routine KOTRIL_CheckChallenge::__check(Ref<KOTRIL_CheckChallenge> self) {
         co_return;
     }
     Log::Info(transfer->Text());
-    const auto answer = KOTRIL_ChallengeAlert::Read(transfer->Text());
-    if (!self) co_return;
-    if (answer == KOTRIL_ChallengeAlert::Answer::kWaited)
-        self->_onNewChallenge.Invoke();
-    else if (answer == KOTRIL_ChallengeAlert::Answer::kNotWaited)
-        self->_onNoChallenge.Invoke();
+    answered(Read(transfer->Text()));
+}
+
+Routine KOTRIL_CheckChallenge::__check(Ref<KOTRIL_CheckChallenge> self) {
+    return KOTRIL_ChallengeAlert::Ask([self](KOTRIL_ChallengeAlert::Answer answer) {
+        if (!self) return;
+        if (answer == KOTRIL_ChallengeAlert::Answer::kWaited)
+            self->_onNewChallenge.Invoke();
+        else if (answer == KOTRIL_ChallengeAlert::Answer::kNotWaited)
+            self->_onNoChallenge.Invoke();
+    });
 }

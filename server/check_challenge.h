@@ -2,6 +2,7 @@
 // Challenge alerts: whether a challenge or a combat waits for the logged-on player. KOTRIL_CheckChallenge
 // asks every 5 s and fires one of two scene-bound lists; the shared request and reply reading live in
 // KOTRIL_ChallengeAlert.
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -17,6 +18,9 @@ public:
     // Reads a reply; a text that is no XML document is logged.
     enum class Answer { kNotXml, kNoResult, kNotWaited, kWaited };
     static Answer Read(const std::string& reply);
+    // Posts the question for the logged-on player and hands the reply's reading on; a transport error
+    // goes to the server callback instead, and nothing is asked without a player.
+    static Routine Ask(std::function<void(Answer)> answered);
 };
 
 class KOTRIL_CheckChallenge : public Component {

@@ -1,13 +1,9 @@
 #include "server/check_new_challenge.h"
 
 #include "core/game_data.h"
-#include "foundation/debug_console.h"
 #include "hall/sfide_scroll_list.h"
-#include "platform/engine/log.h"
-#include "platform/engine/time.h"
 #include "platform/render/drawable.h"
 #include "server/check_challenge.h"
-#include "server/request.h"
 #include "server/server_callback.h"
 
 void KOTRIL_CheckNewChallenge::OnEnable() {
@@ -36,29 +32,16 @@ void KOTRIL_CheckNewChallenge::ShowBadge(bool shown) {
 }
 
 Routine KOTRIL_CheckNewChallenge::__check(Ref<KOTRIL_CheckNewChallenge> self) {
-    if (!KOTRIL_ChallengeAlert::PlayerLoggedOn()) co_return;
-    co_await EndOfFrame();
-    if (!KOTRIL_ChallengeAlert::PlayerLoggedOn()) co_return;
-    const float started = Time::time;
-    HttpTransfer transfer = KOTRIL_ChallengeAlert::Post(KOTRIL_GameData::Instance()->Player()->GetID());
-    Log::Info("*** WWW:__check");
-    co_await *transfer;
-    KOTRIL_Request::LogQueryTime(started);
-    if (!transfer->Error().empty()) {
-        DebugConsole::LogError(transfer->Error());
-        KOTRIL_ServerCallback::CallAlertError(transfer->Error());
-        co_return;
-    }
-    Log::Info(transfer->Text());
-    const auto answer = KOTRIL_ChallengeAlert::Read(transfer->Text());
-    if (!self || answer == KOTRIL_ChallengeAlert::Answer::kNotXml ||
-        answer == KOTRIL_ChallengeAlert::Answer::kNoResult)
-        co_return;
-    const bool waited = answer == KOTRIL_ChallengeAlert::Answer::kWaited;
-    self->ShowBadge(false);
-    if (waited) self->ShowBadge(true);
-    if (waited)
-        OnPlayerHaveChallenge.Raise();
-    else
-        OnPlayerNoChallenge.Raise();
+    return KOTRIL_ChallengeAlert::Ask([self](KOTRIL_ChallengeAlert::Answer answer) {
+        if (!self || answer == KOTRIL_ChallengeAlert::Answer::kNotXml ||
+            answer == KOTRIL_ChallengeAlert::Answer::kNoResult)
+            return;
+        const bool waited = answer == KOTRIL_ChallengeAlert::Answer::kWaited;
+        self->ShowBadge(false);
+        if (waited) self->ShowBadge(true);
+        if (waited)
+            OnPlayerHaveChallenge.Raise();
+        else
+            OnPlayerNoChallenge.Raise();
+    });
 }
