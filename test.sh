@@ -14,10 +14,11 @@ build_and_test() {
     local build=$1
     shift
     echo "== $build"
-    cmake -S . -B "$build" "$@" -DKOTRIL_WERROR=ON -DKOTRIL_BENCH=OFF >/dev/null
+    cmake -S . -B "$build" "$@" -DKOTRIL_BENCH=OFF >/dev/null
     cmake --build "$build" -j "$JOBS"
     (cd "$build" && ctest --output-on-failure -j "$JOBS")
 }
 
-build_and_test build/test -DCMAKE_BUILD_TYPE=Debug -DKOTRIL_SANITIZE=ON
-build_and_test build/release -DCMAKE_BUILD_TYPE=Release -DKOTRIL_SANITIZE=OFF
+build_and_test build/test -DCMAKE_BUILD_TYPE=Debug -DKOTRIL_SANITIZE=ON -DKOTRIL_WERROR=ON
+# Warnings stay warnings here: GCC 12's optimiser reports false -Wrestrict overlaps inside std::string.
+build_and_test build/release -DCMAKE_BUILD_TYPE=Release -DKOTRIL_SANITIZE=OFF -DKOTRIL_WERROR=OFF
