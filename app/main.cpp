@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "app/boot_scenes.h"
 #include "app/command_line.h"
 #include "app/platform_setup.h"
 #include "app/scene_table.h"
@@ -132,7 +133,10 @@ int main(int argc, char** argv) {
     RegisterScenes();
     WatchScenes(o);
     // A scene started by name skips the first scene, which is where the mode is set.
-    if (!o.scene.empty()) KOTRIL_GameData::OFFLINE = !o.online;
+    if (!o.scene.empty()) {
+        KOTRIL_GameData::OFFLINE = !o.online;
+        BootScenes::PrepareStartAt(o.scene, o.italian);
+    }
     if (!SceneManager::LoadSceneNow(o.scene.empty() ? kFirstScene : o.scene)) return 1;
     if (headless)
         RunHeadless(o.seconds.value_or(kHeadlessDefaultSeconds));
