@@ -11,6 +11,7 @@
 #include "foundation/file.h"
 #include "foundation/float.h"
 #include "foundation/texts.h"
+#include "foundation/xml.h"
 #include "platform/engine/log.h"
 #include "platform/formats/number.h"
 
@@ -166,12 +167,13 @@ std::string KOTRIL_CardProperties::ToString() {
     add(Number::Write(_attack));
     add(Number::Write(_defence));
     add(Number::Write(_experience));
-    add(Number::Write(_expPetMult));
-    add(Number::Write(_expAdultMult));
-    add(Number::Write(_expEvoMult));
+    // Plain decimals, as in the XML values: the line reader takes no exponent.
+    add(Util_XML::FormatFloat(_expPetMult));
+    add(Util_XML::FormatFloat(_expAdultMult));
+    add(Util_XML::FormatFloat(_expEvoMult));
     add(Number::Write(_maxAttack));
     add(Number::Write(_maxDefence));
-    add(Number::Write(_expProgressValue));
+    add(Util_XML::FormatFloat(_expProgressValue));
     add(Number::Write(_feeding_count_bread));
     add(Number::Write(_feeding_count_water));
     return line;
