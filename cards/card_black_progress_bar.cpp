@@ -148,7 +148,8 @@ bool KOTRIL_CardBlackProgressBar::IsFull() const {
 }
 
 bool KOTRIL_CardBlackProgressBar::IsDone() const {
-    return GetComponent<Util_TweenMoveX>() == nullptr;
+    // The slides are routines of the bar, not move tweens: at rest means neither runs.
+    return GetComponent<Util_TweenMoveX>() == nullptr && !_slide.IsRunning();
 }
 
 void KOTRIL_CardBlackProgressBar::StartSlide(Routine slide) {
