@@ -113,7 +113,7 @@ void KOTRIL_Gui::Update() {
         else
             _coins += step;
         _coinsToAdd -= step;
-        if (!Util_AudioManager::IsSfxPlay("OttieniXp")) Util_AudioManager::Play("OttieniXp");
+        Util_AudioManager::PlayUnlessPlaying("OttieniXp");
     }
     if (player) {
         if (_coins != player->Coins()) {
