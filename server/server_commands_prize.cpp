@@ -150,6 +150,10 @@ std::string KOTRIL_ServerCommands::Addcard(std::vector<std::string> cardToAdd) {
         return "";
     }
     StoreDeckText(added->doc);
-    KOTRIL_GameData::Instance()->Player()->Deck().AddCardFromString(added->line);
+    KOTRIL_GameData* game = KOTRIL_GameData::Instance();
+    if (game && game->Player())
+        game->Player()->Deck().AddCardFromString(added->line);
+    else
+        DebugConsole::LogWarning("Addcard: no game state; the card is in the stored deck only");
     return added->line;
 }
