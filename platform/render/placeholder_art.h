@@ -1,6 +1,6 @@
 #pragma once
-// No original art exists: every sprite name is drawn as a shape and colour derived from the name, with a
-// short label so that a person can tell the items apart on a screenshot.
+// The game ships no drawn art: every sprite name is drawn as a shape and colour derived from the name,
+// with a short label so that a person can tell the items apart on a screenshot.
 #include <string>
 #include <string_view>
 
