@@ -98,7 +98,7 @@ void KOTRIL_ServerDownloadCards::Start() {
 }
 
 void KOTRIL_ServerDownloadCards::StartTransfer(const std::string& url) {
-    _www = Http::Get(url);
+    _www = Http::Get(url, Http::kMaxPictureBytes);
     _lastProgress = 0;
 }
 
