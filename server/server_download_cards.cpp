@@ -138,7 +138,7 @@ void KOTRIL_ServerDownloadCards::Update() {
                 }
                 break;
             }
-            Log::Info(_www->Text());
+            Log::Reply(_www->Text());
             std::string text;
             if (!_www->Error().empty())
                 Log::Error(_www->Error());
