@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "app/boot_scenes.h"
@@ -69,9 +70,19 @@ void WatchScenes(const AppOptions& o) {
     });
 }
 
-void RunHeadless(float seconds) {
+// Online, each frame waits for its moment on the wall clock (the step stays fixed), since a server
+// answers in real time; offline runs go as fast as they can.
+void RunHeadless(float seconds, bool paced) {
+    using clock = std::chrono::steady_clock;
+    const auto start = clock::now();
     long frames = static_cast<long>(seconds / kHeadlessStep + 0.5f);
-    for (long i = 0; i < frames && !Engine::QuitRequested(); ++i) Engine::Frame(kHeadlessStep);
+    for (long i = 0; i < frames && !Engine::QuitRequested(); ++i) {
+        Engine::Frame(kHeadlessStep);
+        if (paced)
+            std::this_thread::sleep_until(
+                start + std::chrono::duration_cast<clock::duration>(
+                            std::chrono::duration<double>((i + 1) * double{kHeadlessStep})));
+    }
 }
 
 void RunWindow(const AppOptions& o) {
@@ -102,8 +113,19 @@ int main(int argc, char** argv) {
     }
     if (o.online && o.server.empty()) Log::Warning("--online without --server: using the built-in address");
     if (!o.server.empty()) {
-        if (!Http::SetBaseUrl(o.server) || !KOTRIL_Urls::SetOrigin(OriginOf(o.server)))
-            Log::Warning("--server " + o.server + " is not an https address; keeping the built-in one");
+        // Plain http only for a test server on this computer; every other server is https.
+        const std::string origin = OriginOf(o.server);
+        const bool local = KOTRIL_Urls::IsLoopbackHttp(origin);
+        if (KOTRIL_Urls::SetLocalTestOrigin(origin)) {
+            Http::SetBaseUrl(o.server);
+            if (local)
+                Log::Warning("--server " + o.server +
+                             ": plain http, accepted for a test server on this computer");
+        } else {
+            Log::Warning(
+                "--server " + o.server +
+                " is not an https address (plain http only on this computer); keeping the built-in one");
+        }
     }
     if (!o.language.empty()) Device::SetLanguageOverride(o.language);
     if (!o.screenshots.empty()) {
@@ -139,7 +161,7 @@ int main(int argc, char** argv) {
     }
     if (!SceneManager::LoadSceneNow(o.scene.empty() ? kFirstScene : o.scene)) return 1;
     if (headless)
-        RunHeadless(o.seconds.value_or(kHeadlessDefaultSeconds));
+        RunHeadless(o.seconds.value_or(kHeadlessDefaultSeconds), o.online);
     else
         RunWindow(o);
 

@@ -108,7 +108,7 @@ Routine KOTRIL_CardBlackProgressBar::__start(Ref<KOTRIL_CardBlackProgressBar> se
         co_await *transfer;
         if (!self) co_return;
         if (transfer->Error().empty()) {
-            Log::Info(transfer->Text());
+            Log::Reply(transfer->Text());
             counter = KOTRIL_Request::ParseInt(transfer->Text()).value_or(0);
         } else {
             DebugConsole::LogError(transfer->Error());

@@ -69,7 +69,7 @@ Routine PostList(std::string url, std::optional<RequestForm> fields, std::shared
         KOTRIL_ServerCallback::CallCreateMatchError(*reply->error);
         co_return;
     }
-    Log::Info(reply->text);
+    Log::Reply(reply->text);
     *text = reply->text;
 }
 
@@ -339,7 +339,7 @@ Routine C::__eraseMatch(Ref<C> self, int id) {
         self->StartRoutine(__changeChallengePage(self));
         co_return;
     }
-    Log::Info(reply->text);
+    Log::Reply(reply->text);
     const auto doc = XmlDocument::Parse(reply->text);
     if (!doc) {
         self->ShowMessageBox(std::string(), "Error in XML erase Match id:" + std::to_string(id), 0);

@@ -380,7 +380,7 @@ Routine KOTRIL_MainMenuController::__checkAlertMessage(Ref<KOTRIL_MainMenuContro
         self->ContinueLogon();
         co_return;
     }
-    Log::Info(reply->text);
+    Log::Reply(reply->text);
     const auto doc = XmlDocument::Parse(reply->text);
     pugi::xml_node result = doc ? doc->Root() : pugi::xml_node();
     if (!result || std::string(result.name()) != "result") {

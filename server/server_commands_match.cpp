@@ -119,7 +119,7 @@ Routine KOTRIL_ServerCommands::__gameCreateMatch(std::string matchID, std::strin
         KOTRIL_ServerCallback::CallCreateMatchStartGame("-1");
         co_return;
     }
-    Log::Info(reply.text);
+    Log::Reply(reply.text);
     auto result = KOTRIL_ServerProtocol::Parse_CommandCreateMatch(reply.text);
     const int code = result && result->_error ? result->_error->_id : 0;
     if (result && result->_createMatch && result->_error && code >= 0) {
@@ -173,7 +173,7 @@ Routine KOTRIL_ServerCommands::__gameArcadeGetInfoBattle(std::string matchID) {
         KOTRIL_ServerCallback::CallGetInfoBattleError(*reply.error);
         co_return;
     }
-    Log::Info(reply.text);
+    Log::Reply(reply.text);
     auto result = KOTRIL_ServerProtocol::Parse_CommandGameGetInfoMatch(reply.text);
     if (result && result->_infoMatch) {
         const auto& info = *result->_infoMatch;
@@ -218,7 +218,7 @@ Routine KOTRIL_ServerCommands::__gameArcadeGetPlayerCards(std::string matchID, s
         KOTRIL_ServerCallback::CallGameBattleDownloadedLocalCardsError(*reply.error);
         co_return;
     }
-    Log::Info(reply.text);
+    Log::Reply(reply.text);
     auto result = KOTRIL_ServerProtocol::Parse_CommandGameGetCards(reply.text);
     if (auto failure = FailureOf(result, result ? result->_gameCards : nullptr))
         KOTRIL_ServerCallback::CallGameBattleDownloadedLocalCardsError(*failure);
@@ -272,7 +272,7 @@ Routine KOTRIL_ServerCommands::__gameArcadeGetOpponentCards(std::string matchID,
         KOTRIL_ServerCallback::CallGameBattleDownloadedRemoteCardsError(*reply.error);
         co_return;
     }
-    Log::Info(reply.text);
+    Log::Reply(reply.text);
     auto result = KOTRIL_ServerProtocol::Parse_CommandGameGetCards(reply.text);
     if (auto failure = FailureOf(result, result ? result->_gameCards : nullptr))
         KOTRIL_ServerCallback::CallGameBattleDownloadedRemoteCardsError(*failure);
@@ -316,7 +316,7 @@ Routine KOTRIL_ServerCommands::__gameArcadeSaveResultMatch(std::string matchID, 
         KOTRIL_ServerCallback::CallSaveResultMatchError(*reply.error);
         co_return;
     }
-    Log::Info(reply.text);
+    Log::Reply(reply.text);
     auto result = KOTRIL_ServerProtocol::Parse_CommandGameSaveResult(reply.text);
     if (auto failure = FailureOf(result, result ? result->_gameResult : nullptr))
         KOTRIL_ServerCallback::CallSaveResultMatchError(*failure);
@@ -338,7 +338,7 @@ Routine KOTRIL_ServerCommands::__gameArcadeCloseMatch(std::string matchID, std::
         KOTRIL_ServerCallback::CallCloseMatchError(*reply.error);
         co_return;
     }
-    Log::Info(reply.text);
+    Log::Reply(reply.text);
     auto result = KOTRIL_ServerProtocol::Parse_CommandGameCloseMatch(reply.text);
     if (auto failure = FailureOf(result, result ? result->_closeMatch : nullptr))
         KOTRIL_ServerCallback::CallCloseMatchError(*failure);
