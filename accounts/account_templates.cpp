@@ -8,6 +8,7 @@
 #include "accounts/virtual_keyboard.h"
 #include "core/attendere.h"
 #include "core/form_message_box.h"
+#include "foundation/texts.h"
 #include "platform/engine/game_object.h"
 #include "platform/input/key_state.h"
 #include "platform/toolkit/box_collider.h"
@@ -106,13 +107,17 @@ GameObject* BuildBox(GameObject* parent, bool question) {
     box->_caption = Ref<TextMesh>(Label(g, "caption", "", {0, 1.2f, -0.01f}, 0.4f));
     box->_text = Ref<TextMesh>(Label(g, "text", "", {0, 0.2f, -0.01f}));
     box->_text->maxWidth = 5.4f;
-    TouchItem* ok = Button(g, "button", "OK", {question ? -1.4f : 0.0f, -1.1f, -0.01f});
+    using B = KOTRIL_FormMessageBox;
+    TouchItem* ok = Button(g, "button", Util_Texts::getText(question ? B::kTextYes : B::kTextOK),
+                           {question ? -1.4f : 0.0f, -1.1f, -0.01f});
     ok->OnClick.Add(box, &KOTRIL_FormMessageBox::OK);
     box->_button = Ref<Sprite>(ok->GetComponent<Sprite>());
+    box->_buttonText = Ref<TextMesh>(ok->GetGameObject()->Find("text")->GetComponent<TextMesh>());
     if (question) {
-        TouchItem* no = Button(g, "buttonNo", "NO", {1.4f, -1.1f, -0.01f});
+        TouchItem* no = Button(g, "buttonNo", Util_Texts::getText(B::kTextNo), {1.4f, -1.1f, -0.01f});
         no->OnClick.Add(box, &KOTRIL_FormMessageBox::NO);
         box->_buttonNo = Ref<Sprite>(no->GetComponent<Sprite>());
+        box->_buttonNoText = Ref<TextMesh>(no->GetGameObject()->Find("text")->GetComponent<TextMesh>());
     } else {
         TouchItem* close = Button(g, "buttonChiudi", "X", {2.7f, 1.4f, -0.01f}, {0.5f, 0.5f});
         close->OnClick.Add(box, &KOTRIL_FormMessageBox::CHIUDI);

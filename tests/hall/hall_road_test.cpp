@@ -42,6 +42,7 @@
 #include "server/game_version.h"
 #include "server/server_fixture.h"
 #include "support/hall_support.h"
+#include "support/layout_check.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -343,6 +344,7 @@ TEST_F(HallRoadOffline, HallDeckMatchAndBackToTheHall) {
     ASSERT_TRUE(HallStands()) << HallSupport::Dump(*Hall());
     EXPECT_GE(Hall()->_avatars.size(), 6u);
 
+    EXPECT_EQ(LayoutCheck::Faults(), "") << "the hall";
     // The hall with its figures, written to the data folder; a copy stays in the build folder.
     const std::filesystem::path shot = DataFolder::Root() / "hall_figures.png";
     ASSERT_TRUE(HeadlessTouch::Screenshot(shot));
