@@ -84,8 +84,8 @@ Template MessageBox() {
         box->_buttonNo =
             Button(root, "NO", {1.4f, -1.6f, -0.1f}, Util_Texts::getText(B::kTextNo), box, &B::NO, &label);
         box->_buttonNoText = label;
-        box->_buttonEsciGfx =
-            Button(root, "Esci", {0, -1.6f, -0.1f}, Util_Texts::getText(B::kTextExit), box, &B::CHIUDI, &label);
+        box->_buttonEsciGfx = Button(root, "Esci", {0, -1.6f, -0.1f}, Util_Texts::getText(B::kTextExit), box,
+                                     &B::CHIUDI, &label);
         box->_buttonEsciText = label;
         box->_buttonEsci = box->_buttonEsciGfx->GetGameObject();
         box->_buttonEsci->SetActive(false);
@@ -111,13 +111,11 @@ Template DoubleMessageBox() {
         box->_caption = AddText(root, "Caption", {0, 1.8f, -0.1f}, 0.4f, "QV VADE VUVOVU");
         box->_text = AddText(root, "Text", {0, 0.5f, -0.1f}, 0.3f);
         TextMesh* label = nullptr;
-        box->_buttonYes =
-            Button(root, "OK", {-1.4f, -1.6f, -0.1f}, Util_Texts::getText(B::kTextYes), box,
-                   &KOTRIL_FormDoubleMessageBox::OK, &label);
+        box->_buttonYes = Button(root, "OK", {-1.4f, -1.6f, -0.1f}, Util_Texts::getText(B::kTextYes), box,
+                                 &KOTRIL_FormDoubleMessageBox::OK, &label);
         box->_buttonYesText = label;
-        box->_buttonNo =
-            Button(root, "NO", {1.4f, -1.6f, -0.1f}, Util_Texts::getText(B::kTextNo), box,
-                   &KOTRIL_FormDoubleMessageBox::NO, &label);
+        box->_buttonNo = Button(root, "NO", {1.4f, -1.6f, -0.1f}, Util_Texts::getText(B::kTextNo), box,
+                                &KOTRIL_FormDoubleMessageBox::NO, &label);
         box->_buttonNoText = label;
         box->_avatar =
             AddSprite(GameObject::Create("Avatar", root), "Avatar", {1.5f, 1.5f}, {-3, 0.5f, -0.1f});

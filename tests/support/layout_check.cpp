@@ -180,8 +180,8 @@ std::string Faults(const std::vector<Exception>& exceptions) {
         if (!s.text || excepted(s.object)) continue;
         const Shown* over = HiddenBy(all, s.box.Centre(), s.key);
         if (over) {
-            if (TouchItem* b = ButtonPicture(*over); b && !Inside(s.object, b->GetGameObject()) &&
-                                                     !excepted(over->object))
+            if (TouchItem* b = ButtonPicture(*over);
+                b && !Inside(s.object, b->GetGameObject()) && !excepted(over->object))
                 faults.insert("covered: " + quote(s) + " under the button " + PathOf(b->GetGameObject()));
             continue;
         }
