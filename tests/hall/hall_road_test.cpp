@@ -15,12 +15,14 @@
 #include "accounts/remembered_account.h"
 #include "app/scene_table.h"
 #include "battle/game_arcade.h"
+#include "battle/game_result.h"
 #include "cards/card_entity.h"
 #include "core/game_data.h"
 #include "core/player.h"
 #include "core/tutorial.h"
 #include "deck/deck_controller.h"
 #include "foundation/controller.h"
+#include "foundation/debug_console.h"
 #include "foundation/ui_scrollable_area.h"
 #include "hall/hall_replies.h"
 #include "hall/hall_scene.h"
@@ -34,6 +36,7 @@
 #include "platform/input/input.h"
 #include "platform/render/camera.h"
 #include "platform/render/screen.h"
+#include "platform/services/device.h"
 #include "platform/storage/data_folder.h"
 #include "platform/storage/player_prefs.h"
 #include "platform/toolkit/platform_runtime.h"
@@ -200,7 +203,12 @@ Vector2 ScreenOf(Vector3 world) {
     return {640 + world.x * 72, 360 - world.y * 72};
 }
 
-class HallRoadOffline : public ::testing::Test {
+const LayoutCheck::Exception kLoadingMark{
+    "CardLoading", "a card shows its loading mark over its face until its picture is in", "overdrawn"};
+
+// The offline road in one edition: false for the international one, true for the Italian one (with its
+// language).
+class HallRoadOffline : public ::testing::TestWithParam<bool> {
 protected:
     void SetUp() override {
         _oldRoot = DataFolder::Root();
@@ -217,7 +225,10 @@ protected:
         Screen::width = 1280;
         Screen::height = 720;
         Random::Seed(3);
-        SetCurrentOptions(AppOptions{});
+        AppOptions options;
+        options.italian = GetParam();
+        SetCurrentOptions(options);
+        Device::SetLanguageOverride(GetParam() ? "it" : "en");
         driver = std::make_unique<HeadlessDriver>([] { RegisterScenes(); });
     }
     void TearDown() override {
@@ -232,6 +243,22 @@ protected:
         TouchManager::Reset();
         Util_Controller::ResetForTests();
         DataFolder::SetRoot(_oldRoot);
+        Device::SetLanguageOverride("");
+        SetCurrentOptions(AppOptions{});
+    }
+    // A stop of the road: the screen reads as a player sees it, and its picture is kept.
+    void Stop(const std::string& name, const std::vector<LayoutCheck::Exception>& exceptions = {}) {
+        // The developer's log panel of the test build is not part of the screen.
+        if (DebugConsole* console = DebugConsole::Instance().Get()) console->_toggle = false;
+        const std::string faults = LayoutCheck::Faults(exceptions);
+        if (!faults.empty()) ADD_FAILURE() << "at " << name << ":\n" << faults;
+        EXPECT_TRUE(LayoutCheck::KeepPicture(std::string(GetParam() ? "it-" : "en-") + name));
+    }
+    // Taps a hall button by path and waits for what it opens.
+    void OpenFromHall(const std::string& path, const std::function<bool()>& opened) {
+        ASSERT_TRUE(HeadlessTouch::Tap(*driver, path));
+        ASSERT_TRUE(driver->RunUntil(opened, 10)) << path << " " << HallSupport::Dump(*Hall());
+        driver->Step(60);
     }
     static C* Hall() { return C::Instance().Get(); }
     static KOTRIL_DeckController* Deck() { return KOTRIL_DeckController::Instance().Get(); }
@@ -329,36 +356,61 @@ protected:
     std::unique_ptr<HeadlessDriver> driver;
 };
 
-TEST_F(HallRoadOffline, HallDeckMatchAndBackToTheHall) {
+TEST_P(HallRoadOffline, HallDeckMatchAndBackToTheHall) {
+    const bool italian = GetParam();
     // The first start: the overlays, the offline logon, and a tap closes the daily dialog.
     ASSERT_TRUE(driver->Boot("First"));
-    ASSERT_TRUE(driver->RunUntil([] { return Hall() && Hall()->_tutorial; }, 15));
+    // The Italian edition plays its intro first; a tap skips it.
+    ASSERT_TRUE(TapUntil([] { return Hall() && Hall()->_tutorial; }, 60 * 40));
+    driver->Step(60);
+    Stop("hall-first-visit");
     EXPECT_EQ(HallSupport::ReadOverlay(*driver, *Hall()).size(), 4u);
     ASSERT_TRUE(driver->RunUntil([] { return KOTRIL_GameData::Logon; }, 3));
-    ASSERT_TRUE(
-        driver->RunUntil([] { return Hall()->_dailyObject && Hall()->_dailyObject->ActiveSelf(); }, 3));
-    driver->Press({640, 150});
-    driver->Step();
-    driver->Release({640, 150});
-    driver->Step();
+    if (!italian) {  // the Italian edition has no streak reward
+        ASSERT_TRUE(
+            driver->RunUntil([] { return Hall()->_dailyObject && Hall()->_dailyObject->ActiveSelf(); }, 3));
+        driver->Step(30);
+        Stop("daily");
+        driver->Press({640, 150});
+        driver->Step();
+        driver->Release({640, 150});
+        driver->Step();
+    }
     ASSERT_TRUE(HallStands()) << HallSupport::Dump(*Hall());
     EXPECT_GE(Hall()->_avatars.size(), 6u);
+    Stop("hall");
 
-    EXPECT_EQ(LayoutCheck::Faults(), "") << "the hall";
-    // The hall with its figures, written to the data folder; a copy stays in the build folder.
-    const std::filesystem::path shot = DataFolder::Root() / "hall_figures.png";
-    ASSERT_TRUE(HeadlessTouch::Screenshot(shot));
-    PlatformRuntime::CloseDisplay();
-    ASSERT_TRUE(std::filesystem::is_regular_file(shot));
-    EXPECT_GT(std::filesystem::file_size(shot), 1000u);
-    std::filesystem::copy_file(shot, std::filesystem::path(KOTRIL_BINARY_DIR) / "hall_figures.png",
-                               std::filesystem::copy_options::overwrite_existing);
+    // The waiting figures stand outside the view: only the three on the stage show.
+    const float edge = Camera::Main()->orthographicSize * 1280 / 720;
+    for (const Ref<GameObject>& g : Hall()->_avatars) {
+        if (!g || g->Parent()->Parent() == Hall()->_avatarsLocators.Get()) continue;
+        EXPECT_GT(std::abs(g->transform.Position().x), edge + 1) << g->Name();
+    }
+
+    // The profile, the challenges and the exit question open over the hall, one at a time, and close.
+    OpenFromHall("MainMenu/Buttons/Profile", [] { return static_cast<bool>(Hall()->_avatarProfile); });
+    Stop("profile");
+    ASSERT_TRUE(HeadlessTouch::Tap(*driver, "MainMenu/AvatarProfile/Buttons/Exit"));
+    ASSERT_TRUE(HallStands());
+    OpenFromHall("MainMenu/Buttons/Battle",
+                 [] { return Hall()->_challengeForm && !Hall()->_busy ? true : false; });
+    Stop("challenges");
+    ASSERT_TRUE(HeadlessTouch::Tap(*driver, "MainMenu/ChallengeForm/ButtonExit"));
+    ASSERT_TRUE(HallStands());
+    driver->Back();
+    ASSERT_TRUE(driver->RunUntil([] { return static_cast<bool>(Hall()->_messageBox); }, 3));
+    driver->Step(30);
+    Stop("exit-question");
+    ASSERT_TRUE(HeadlessTouch::Tap(*driver, "MainMenu/MessageExit/buttonNo"));
+    ASSERT_TRUE(HallStands());
 
     // A figure's challenge: the deck screen against that player.
     KOTRIL_Avatar* figure = MiddleFigure(*Hall());
     ASSERT_NE(figure, nullptr);
     const int opponent = figure->Data()->_id;
     TapOn(figure->GetGameObject());
+    driver->Step(30);
+    Stop("figure-chosen");
     TapOn(figure->_challengeButton.Get());
     ASSERT_TRUE(driver->RunUntil(
         [] {
@@ -367,6 +419,7 @@ TEST_F(HallRoadOffline, HallDeckMatchAndBackToTheHall) {
         },
         20));
     ASSERT_TRUE(CloseHints());
+    Stop("deck");
     KOTRIL_GameData* game = KOTRIL_GameData::Instance();
     EXPECT_EQ(game->MatchId(), -1);
     EXPECT_EQ(game->IdPlayerRemote(), opponent);
@@ -381,11 +434,26 @@ TEST_F(HallRoadOffline, HallDeckMatchAndBackToTheHall) {
         chosen += "@" + std::to_string(animals[i]);
         ASSERT_EQ(game->MatchCardsId(), chosen) << "animal " << i;
     }
+    Stop("deck-chosen", {kLoadingMark});
     TapOn(driver->Find("MainMenuDeck/Frame/Play"));
     ASSERT_TRUE(driver->RunUntil([] { return SceneManager::CurrentScene() == "Game"; }, 10));
 
-    // The match plays through to its end, and the hall stands again.
-    ASSERT_TRUE(TapUntil([] { return SceneManager::CurrentScene() == "FakeMainMenu"; }, 60 * 300));
+    // The match plays through to its end, with a stop at its first clash and at its result.
+    using S = KOTRIL_GameArcade::State;
+    auto arcade = [] { return GameObject::FindObjectOfType<KOTRIL_GameArcade>(); };
+    ASSERT_TRUE(
+        TapUntil([&] { return arcade() && arcade()->GetState() == S::kActionWaitingAttack; }, 60 * 120));
+    driver->Step(20);
+    Stop("match-clash");
+    ASSERT_TRUE(driver->RunUntil(
+        [&] {
+            auto* result = GameObject::FindObjectOfType<KOTRIL_GameResult>();
+            return result && result->IsDone();
+        },
+        120));
+    Stop("match-result");
+    ASSERT_TRUE(
+        TapUntil([] { return SceneManager::CurrentScene().rfind("FakeMainMenu", 0) == 0; }, 60 * 300));
     // After the first match the hall has its overlays to read (black cards and the dungeon, then the
     // first match), and logs on again between them.
     ASSERT_TRUE(driver->RunUntil([] { return Hall() && Hall()->_tutorial; }, 10));
@@ -399,6 +467,26 @@ TEST_F(HallRoadOffline, HallDeckMatchAndBackToTheHall) {
     ASSERT_TRUE(HallStands()) << (Hall() ? HallSupport::Dump(*Hall()) : "no hall");
     EXPECT_GE(Hall()->_avatars.size(), 6u);
     EXPECT_TRUE(KOTRIL_GameData::Logon);
+    Stop("hall-later");
+
+    // The collection, and the back key to the hall.
+    ASSERT_TRUE(HeadlessTouch::Tap(*driver, "MainMenu/Buttons/Deck"));
+    ASSERT_TRUE(driver->RunUntil(
+        [] {
+            return SceneManager::CurrentScene() == "MainMenuDeckManagement" && Deck() &&
+                   Deck()->_filter != KOTRIL_DeckController::kNone;
+        },
+        20));
+    ASSERT_TRUE(CloseHints());
+    Stop("collection", {{"MainMenuDeckManagement/List/Content",
+                         "the list runs on past the screen's edges: the "
+                         "cards there are cut by the edge until scrolled in",
+                         "off the screen"}});
 }
+
+INSTANTIATE_TEST_SUITE_P(Editions, HallRoadOffline, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                             return info.param ? "Italian" : "International";
+                         });
 
 }  // namespace

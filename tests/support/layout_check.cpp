@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <set>
 #include <sstream>
 #include <tuple>
@@ -11,8 +12,10 @@
 #include "platform/render/camera.h"
 #include "platform/render/drawable.h"
 #include "platform/render/placeholder_art.h"
+#include "platform/render/render_device.h"
 #include "platform/render/sprite_renderer.h"
 #include "platform/toolkit/box_collider.h"
+#include "platform/toolkit/platform_runtime.h"
 #include "platform/toolkit/sprite.h"
 #include "platform/toolkit/text_mesh.h"
 #include "platform/toolkit/touch_item.h"
@@ -23,6 +26,8 @@ namespace {
 
 // Overlaps and edges smaller than this many pixels are the fonts' own padding, not a fault.
 constexpr float kSlack = 2.0f;
+// The part of a line's height above and below its letters.
+constexpr float kLinePadding = 0.15f;
 // A picture at least this opaque hides what it is drawn over.
 constexpr float kOpaque = 0.9f;
 
@@ -163,13 +168,16 @@ bool ShowsItsName(const Sprite& sprite) {
 }  // namespace
 
 std::string Faults(const std::vector<Exception>& exceptions) {
-    HeadlessTouch::EnsureDisplay();
+    // Text sizes come from the font, which needs a drawing surface; one opened here closes again, so that
+    // the frames that follow are not drawn.
+    const bool opened = !RenderDevice::IsOpen() && HeadlessTouch::EnsureDisplay();
     const std::vector<Shown> all = Collect();
-    fprintf(stderr, "LAYOUT all=%zu cams=%zu\n", all.size(), Camera::AllCameras().size());
-    auto excepted = [&](const GameObject* g) {
+    auto excepted = [&](const GameObject* g, const std::string& fault = "") {
         const std::string path = PathOf(g);
-        return std::any_of(exceptions.begin(), exceptions.end(),
-                           [&](const Exception& e) { return path.rfind(e.path, 0) == 0; });
+        return std::any_of(exceptions.begin(), exceptions.end(), [&](const Exception& e) {
+            const bool under = path.rfind(e.path, 0) == 0 || path.find("/" + e.path) != std::string::npos;
+            return under && (e.fault.empty() || e.fault == fault);
+        });
     };
     std::set<std::string> faults;
     auto quote = [](const Shown& s) { return PathOf(s.object) + " \"" + s.text->text + "\""; };
@@ -180,19 +188,36 @@ std::string Faults(const std::vector<Exception>& exceptions) {
         if (!s.text || excepted(s.object)) continue;
         const Shown* over = HiddenBy(all, s.box.Centre(), s.key);
         if (over) {
-            if (TouchItem* b = ButtonPicture(*over);
-                b && !Inside(s.object, b->GetGameObject()) && !excepted(over->object))
+            if (TouchItem* b = ButtonPicture(*over); b && !Inside(s.object, b->GetGameObject()) &&
+                                                     !excepted(over->object) &&
+                                                     !excepted(s.object, "covered"))
                 faults.insert("covered: " + quote(s) + " under the button " + PathOf(b->GetGameObject()));
             continue;
         }
         texts.push_back(&s);
     }
+    // A part of the screen made before a panel stays under it: drawn over it, it shows through what opened
+    // later (a bar over a form, a figure through a panel).
+    for (const Shown& panel : all) {
+        if (panel.text || panel.drawable->Alpha() < kOpaque || excepted(panel.object)) continue;
+        const float area = (panel.box.x1 - panel.box.x0) * (panel.box.y1 - panel.box.y0);
+        for (const Shown& s : all) {
+            if (s.key <= panel.key || std::get<4>(s.key) >= std::get<4>(panel.key)) continue;
+            if (std::get<0>(s.key) != std::get<0>(panel.key) || Inside(panel.object, s.object)) continue;
+            if ((s.box.x1 - s.box.x0) * (s.box.y1 - s.box.y0) * 4 > area ||
+                !panel.box.Contains(s.box.Centre()))
+                continue;
+            if (excepted(s.object, "overdrawn")) continue;
+            faults.insert("overdrawn: " + PathOf(s.object) + " over the later " + PathOf(panel.object));
+        }
+    }
     for (const Shown* t : texts) {
         const Box& b = t->box;
         const Box& sc = t->screen;
         const bool seen = b.x1 > sc.x0 && b.x0 < sc.x1 && b.y1 > sc.y0 && b.y0 < sc.y1;
-        if (seen && (b.x0 < sc.x0 - kSlack || b.x1 > sc.x1 + kSlack || b.y0 < sc.y0 - kSlack ||
-                     b.y1 > sc.y1 + kSlack))
+        if (seen && !excepted(t->object, "off the screen") &&
+            (b.x0 < sc.x0 - kSlack || b.x1 > sc.x1 + kSlack || b.y0 < sc.y0 - kSlack ||
+             b.y1 > sc.y1 + kSlack))
             faults.insert("off the screen: " + quote(*t));
         if (t->text->text.rfind("No text n.", 0) == 0) faults.insert("missing text: " + quote(*t));
     }
@@ -201,12 +226,34 @@ std::string Faults(const std::vector<Exception>& exceptions) {
             const Shown& a = *texts[i];
             const Shown& b = *texts[j];
             if (Inside(a.object, b.object) || Inside(b.object, a.object)) continue;
+            if (excepted(a.object, "overlap") || excepted(b.object, "overlap")) continue;
+            // A line's box holds the font's ascent and descent: the letters fill its middle.
+            const float inset = kLinePadding * std::min(a.box.y1 - a.box.y0, b.box.y1 - b.box.y0);
             const float w = std::min(a.box.x1, b.box.x1) - std::max(a.box.x0, b.box.x0);
-            const float h = std::min(a.box.y1, b.box.y1) - std::max(a.box.y0, b.box.y0);
+            const float h = std::min(a.box.y1, b.box.y1) - std::max(a.box.y0, b.box.y0) - 2 * inset;
             if (w > kSlack && h > kSlack) faults.insert("overlap: " + quote(a) + " and " + quote(b));
         }
 
     // Buttons a player can see: a caption or a picture of their own, and the touch on their centre.
+    // What a touch can reach, a button or a figure pressed through its collider, lies wholly on the screen.
+    for (BoxCollider* collider : GameObject::FindObjectsOfType<BoxCollider>()) {
+        GameObject* g = collider->GetGameObject();
+        Camera* camera = Camera::ForLayer(g->Layer());
+
+        if (!collider->IsActiveAndEnabled() || !camera || excepted(g, "off the screen")) continue;
+        if (g->GetComponent<TouchItem>() ? !ButtonOf(g) : false) continue;  // a list's or a form's backdrop
+        if (std::none_of(all.begin(), all.end(), [g](const Shown& s) { return Inside(s.object, g); }))
+            continue;
+        const Rect r = camera->PixelRect();
+        const Vector3 scale = g->transform.LossyScale();
+        const Box area = Around(*camera, collider->WorldCenter(),
+                                std::fabs(collider->size.x * scale.x) * camera->PixelsPerUnit(),
+                                std::fabs(collider->size.y * scale.y) * camera->PixelsPerUnit());
+        const bool seen = area.x1 > r.x && area.x0 < r.XMax() && area.y1 > r.y && area.y0 < r.YMax();
+        if (seen && (area.x0 < r.x - kSlack || area.x1 > r.XMax() + kSlack || area.y0 < r.y - kSlack ||
+                     area.y1 > r.YMax() + kSlack))
+            faults.insert("off the screen: " + PathOf(g) + " is cut by the screen's edge");
+    }
     for (TouchItem* item : GameObject::FindObjectsOfType<TouchItem>()) {
         GameObject* g = item->GetGameObject();
         if (!ButtonOf(g) || excepted(g)) continue;
@@ -215,7 +262,7 @@ std::string Faults(const std::vector<Exception>& exceptions) {
         if (!collider || !collider->IsActiveAndEnabled() || !camera) continue;
         const Vector2 centre = camera->WorldToScreenPoint(collider->WorldCenter()).XY();
         const Rect r = camera->PixelRect();
-        if (!r.Contains(centre)) continue;  // off the screen: nobody sees or reaches it
+        if (!r.Contains(centre)) continue;  // its middle off the screen: nobody reaches it there
         // Its own drawings, topmost last.
         const Shown* top = nullptr;
         bool caption = false, picture = false;
@@ -244,9 +291,20 @@ std::string Faults(const std::vector<Exception>& exceptions) {
             faults.insert("unreachable: the button " + PathOf(g) + " lies under " +
                           (reached ? PathOf(reached->GetGameObject()) : std::string("nothing")));
     }
+    if (opened) PlatformRuntime::CloseDisplay();
     std::ostringstream out;
     for (const std::string& f : faults) out << f << "\n";
     return out.str();
+}
+
+bool KeepPicture(const std::string& name) {
+    const std::filesystem::path folder = std::filesystem::path(KOTRIL_BINARY_DIR) / "screens";
+    std::error_code ec;
+    std::filesystem::create_directories(folder, ec);
+    const bool opened = !RenderDevice::IsOpen();
+    const bool written = HeadlessTouch::Screenshot(folder / (name + ".png"));
+    if (opened) PlatformRuntime::CloseDisplay();
+    return written;
 }
 
 }  // namespace LayoutCheck

@@ -11,13 +11,19 @@
 
 namespace LayoutCheck {
 
-// A part of the screen the check leaves alone: every object whose path ("Root/child") starts with `path`.
+// A part of the screen the check leaves alone: every object whose path ("Root/child") starts with `path`
+// or holds it after a "/" ("CardLoading" for every card's loading mark), for the faults whose line begins
+// with `fault` ("off the screen", "overlap", "covered", "overdrawn") or for all of them.
 struct Exception {
     std::string path;
     std::string why;
+    std::string fault;
 };
 
 // One line per fault, in a stable order; empty when the screen reads well.
 std::string Faults(const std::vector<Exception>& exceptions = {});
+
+// Keeps a picture of the screen as "screens/<name>.png" in the build folder, for anyone to look at.
+bool KeepPicture(const std::string& name);
 
 }  // namespace LayoutCheck
