@@ -122,6 +122,16 @@ TextMesh* Label(GameObject* parent, const std::string& name, Vector3 at, float s
     return mesh;
 }
 
+// Keeps the dialog's preview card on the dialog's own drawing layer, over its panel, as the card's parts are
+// built and rebuilt.
+class OnDialogLayer : public Component {
+public:
+    std::string layer;
+    void LateUpdate() override {
+        for (Drawable* d : GetGameObject()->GetComponentsInChildren<Drawable>()) d->sortingLayerName = layer;
+    }
+};
+
 // The screen's cards, fronted by the wrapper that refreshes their figures every frame as the match's are;
 // the choice draws them at the template's own scale (0 keeps the card's), smaller than the collection's.
 Template Wrapped(Template card, float scale = 0) {
@@ -228,6 +238,7 @@ Template SaleDialog() {
             if (!card) continue;
             card->transform.localPosition = preview;
             card->transform.localScale = {0.5f, 0.5f, 1};
+            card->AddComponent<OnDialogLayer>()->layer = layer;
             card->SetActive(false);
         }
         if (animal) sell->_card = animal->GetComponent<KOTRIL_CardEntity>();

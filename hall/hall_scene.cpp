@@ -11,6 +11,7 @@
 #include "core/italian.h"
 #include "core/loading_closing.h"
 #include "core/screen_templates.h"
+#include "foundation/label.h"
 #include "foundation/texts.h"
 #include "hall/hall_figures_stage.h"
 #include "hall/hall_lists.h"
@@ -41,6 +42,14 @@ Template Tagged(Template inner, std::string tag, std::string name = "") {
         }
         return g;
     });
+}
+
+// A caption from the text table: shown at once when the table is read, else as soon as it is (online it
+// may come with the server's reply after the hall is built).
+TextMesh* FromTable(TextMesh* text, int code) {
+    text->text = Util_Texts::isParsed() ? Util_Texts::getText(code) : "";
+    text->GetGameObject()->AddComponent<Util_Label>()->_textCode = code;
+    return text;
 }
 
 // Stands in for the opening overlay where the account side is built alone: the hall opens at its start.
@@ -136,7 +145,7 @@ KOTRIL_MainMenuController* BuildAccountObjects(GameObject* root) {
     sprite->size = {2.2f, 0.7f};
     sprite->sortingOrder = 20;
     auto* label = GameObject::Create("Text", logout)->AddComponent<TextMesh>();
-    label->text = Util_Texts::getText(20026);
+    FromTable(label, 20026);
     label->characterSize = 0.3f;
     label->sortingOrder = 21;
     logout->AddComponent<BoxCollider>()->size = {2.2f, 0.7f, 0};
@@ -325,7 +334,7 @@ KOTRIL_MainMenuController* Build(GameObject* root) {
     background->transform.localPosition = {0, 0, 5};
     Art(background, italian ? "HallBackground.IT" : "HallBackground", {17.8f, 10}, -10)->color = {0.18f, 0.3f,
                                                                                                   0.22f, 1};
-    Text(root, "Title", Util_Texts::getText(27004), {0, 4.4f, 0}, 0.45f, 5);
+    FromTable(Text(root, "Title", "", {0, 4.4f, 0}, 0.45f, 5), 27004);
 
     KOTRIL_MainMenuController* hall = BuildAccountObjects(root);
 
@@ -343,25 +352,31 @@ KOTRIL_MainMenuController* Build(GameObject* root) {
     auto* barObject = GameObject::Create("Buttons", root);
     auto* bar = barObject->AddComponent<KOTRIL_MainMenuButtons>();
     const float y = -4.3f;
-    const auto caption = [](int text) { return Util_Texts::getText(text); };
-    BarButton(barObject, "Deck", caption(27005), {-7.6f, y, 0}, bar, &B::CallButtonDeck);
-    BarButton(barObject, "Shop", caption(27006), {-5.6f, y, 0}, bar, &B::CallButtonShop);
-    BarButton(barObject, "Battle", caption(27007), {-3.6f, y, 0}, bar, &B::CallButtonBattle);
-    BarButton(barObject, "Training", caption(27008), {-1.6f, y, 0}, bar, &B::CallButtonTraining);
-    BarButton(barObject, "Profile", caption(27009), {0.4f, y, 0}, bar, &B::CallButtonProfile);
-    BarButton(barObject, "VS", caption(27010), {2.4f, y, 0}, bar, &B::CallButtonVS);
-    BarButton(barObject, "Reload", caption(27011), {4.4f, y, 0}, bar, &B::CallButtonReload);
-    BarButton(barObject, "NewCard", caption(27012), {6.4f, y, 0}, bar, &B::CallButtonNewCard);
+    // The bar's captions, by text number.
+    const auto captioned = [](TouchItem* item, int code) {
+        FromTable(item->GetGameObject()->Find("Text")->GetComponent<TextMesh>(), code);
+        return item;
+    };
+    captioned(BarButton(barObject, "Deck", "", {-7.6f, y, 0}, bar, &B::CallButtonDeck), 27005);
+    captioned(BarButton(barObject, "Shop", "", {-5.6f, y, 0}, bar, &B::CallButtonShop), 27006);
+    captioned(BarButton(barObject, "Battle", "", {-3.6f, y, 0}, bar, &B::CallButtonBattle), 27007);
+    captioned(BarButton(barObject, "Training", "", {-1.6f, y, 0}, bar, &B::CallButtonTraining), 27008);
+    captioned(BarButton(barObject, "Profile", "", {0.4f, y, 0}, bar, &B::CallButtonProfile), 27009);
+    captioned(BarButton(barObject, "VS", "", {2.4f, y, 0}, bar, &B::CallButtonVS), 27010);
+    captioned(BarButton(barObject, "Reload", "", {4.4f, y, 0}, bar, &B::CallButtonReload), 27011);
+    captioned(BarButton(barObject, "NewCard", "", {6.4f, y, 0}, bar, &B::CallButtonNewCard), 27012);
     BarButton(barObject, "BackHall", "<", {-7.9f, -0.8f, 0}, bar, &B::CallButtonBackHall, {0.8f, 1.2f});
     BarButton(barObject, "ForwardHall", ">", {7.9f, -0.8f, 0}, bar, &B::CallButtonForwardHall, {0.8f, 1.2f});
-    BarButton(barObject, "BlackCounter", caption(27013), {7.4f, 3.2f, 0}, bar, &B::CallButtonBlackCounter);
+    captioned(BarButton(barObject, "BlackCounter", "", {7.4f, 3.2f, 0}, bar, &B::CallButtonBlackCounter),
+              27013);
 
     auto* bottom = GameObject::Create("BottomButtons", root);
     for (auto [name, text, x, call] : {std::tuple{"More", 27014, -3.0f, &B::CallButtonMore},
                                        std::tuple{"Notice", 27015, -1.0f, &B::CallButtonNotice},
                                        std::tuple{"Leaderboard", 27016, 1.0f, &B::CallButtonLeaderboard},
                                        std::tuple{"Favorites", 27017, 3.0f, &B::CallButtonFavorite}})
-        bar->_externalButtons.emplace_back(BarButton(bottom, name, caption(text), {x, -3.4f, 0}, bar, call));
+        bar->_externalButtons.emplace_back(
+            captioned(BarButton(bottom, name, "", {x, -3.4f, 0}, bar, call), text));
     hall->_bottomButtons = Ref<GameObject>(bottom);
     if (TouchItem* logout = hall->_buttonLogout ? hall->_buttonLogout->GetComponent<TouchItem>() : nullptr)
         bar->_externalButtons.emplace_back(logout);
@@ -375,9 +390,9 @@ KOTRIL_MainMenuController* Build(GameObject* root) {
     // The side view: VS opens it over the stage, its back button closes it.
     auto* side = GameObject::Create("SideView", root);
     Art(side, "SideView", {12, 5.5f}, 8)->showLabel = false;
-    Text(side, "Text", caption(27018), {0, 1.5f, -0.01f}, 0.32f, 9);
+    FromTable(Text(side, "Text", "", {0, 1.5f, -0.01f}, 0.32f, 9), 27018);
     bar->_externalButtons.emplace_back(
-        BarButton(side, "Back", caption(27019), {0, -1.6f, -0.01f}, bar, &B::CallButtonBack));
+        captioned(BarButton(side, "Back", "", {0, -1.6f, -0.01f}, bar, &B::CallButtonBack), 27019));
     PutOnLayer(side, Layer::kForm);
     side->SetActive(false);
     hall->_sideViewHide = {Ref<GameObject>(stage), Ref<GameObject>(barObject->Find("BackHall")),

@@ -22,7 +22,7 @@
 #include "core/tutorial.h"
 #include "deck/deck_controller.h"
 #include "foundation/controller.h"
-#include "foundation/debug_console.h"
+#include "foundation/texts.h"
 #include "foundation/ui_scrollable_area.h"
 #include "hall/hall_replies.h"
 #include "hall/hall_scene.h"
@@ -106,8 +106,12 @@ protected:
         PlayerPrefs::SetInt("_blackCardIntroMessage", 1);
         GameObject::Create("Controller")->AddComponent<Util_Controller>();
         GameObject::Create("Version")->AddComponent<KOTRIL_GameVersion>();
+        // The texts, as the first scene makes them: the loopback server has no table, so the built-in one.
+        Device::SetLanguageOverride("en");
+        GameObject::Create("Texts")->AddComponent<Util_Texts>();
     }
     void TearDown() override {
+        Device::SetLanguageOverride("");
         ServerFixture::TearDown();
         TouchManager::Reset();
         Util_Controller::ResetForTests();
@@ -149,6 +153,7 @@ TEST_F(HallRoadOnline, RememberedLogonFiguresCarouselChallengeMatchAndRemoval) {
     EXPECT_EQ(_counts.load(), 2);
     EXPECT_EQ(server->RequestsTo(Script("hall.php")).size(), 1u);
     EXPECT_EQ(Hall()->_avatars.size(), 11u);
+    LayoutCheck::Stop("online-hall");
 
     // 3. Forward turns the carousel: another figure comes to the middle, and all stand again.
     KOTRIL_Avatar* before = MiddleFigure(*Hall());
@@ -159,6 +164,7 @@ TEST_F(HallRoadOnline, RememberedLogonFiguresCarouselChallengeMatchAndRemoval) {
     ASSERT_NE(figure, nullptr);
     EXPECT_NE(figure, before);
     EXPECT_EQ(Hall()->_avatars.size(), 11u);
+    LayoutCheck::Stop("online-hall-turned");
 
     // 4. A tap selects the figure; its challenge control hands it over to the deck screen.
     const auto data = figure->Data();
@@ -174,6 +180,7 @@ TEST_F(HallRoadOnline, RememberedLogonFiguresCarouselChallengeMatchAndRemoval) {
     // 5. Back in the hall, the match in progress goes to the match with its id.
     EnterHall();
     OpenForm();
+    LayoutCheck::Stop("online-challenges");
     ASSERT_TRUE(
         HeadlessTouch::Tap(*driver, "MainMenu/ChallengeForm/List/Content/Anchor/RowMatchCombat/Skin/Button"));
     ASSERT_TRUE(RunUntil([] { return SceneManager::CurrentScene() == "FakeGame"; }, 600));
@@ -186,8 +193,11 @@ TEST_F(HallRoadOnline, RememberedLogonFiguresCarouselChallengeMatchAndRemoval) {
     ASSERT_TRUE(HeadlessTouch::Tap(*driver, "MainMenu/ChallengeForm/Tabs/InAttesa"));
     ASSERT_TRUE(RunUntil([this, lists] { return Lists() == lists + 1 && !Hall()->_busy; }));
     Settle(3);
+    LayoutCheck::Stop("online-challenges-waiting");
     ASSERT_TRUE(HeadlessTouch::Tap(
         *driver, "MainMenu/ChallengeForm/List/Content/Anchor/RowMatchAccept/Skin/ButtonRemove"));
+    Settle(3);
+    LayoutCheck::Stop("online-remove-question");
     ASSERT_TRUE(HeadlessTouch::Tap(*driver, "MainMenu/QuestionBox/button"));
     ASSERT_TRUE(RunUntil(
         [this, lists] { return Lists() == lists + 3 && !Hall()->_busy; }));  // in progress, then waiting
@@ -202,9 +212,6 @@ TEST_F(HallRoadOnline, RememberedLogonFiguresCarouselChallengeMatchAndRemoval) {
 Vector2 ScreenOf(Vector3 world) {
     return {640 + world.x * 72, 360 - world.y * 72};
 }
-
-const LayoutCheck::Exception kLoadingMark{
-    "CardLoading", "a card shows its loading mark over its face until its picture is in", "overdrawn"};
 
 // The offline road in one edition: false for the international one, true for the Italian one (with its
 // language).
@@ -246,13 +253,9 @@ protected:
         Device::SetLanguageOverride("");
         SetCurrentOptions(AppOptions{});
     }
-    // A stop of the road: the screen reads as a player sees it, and its picture is kept.
+    // A stop of the road, its picture kept under the edition's prefix.
     void Stop(const std::string& name, const std::vector<LayoutCheck::Exception>& exceptions = {}) {
-        // The developer's log panel of the test build is not part of the screen.
-        if (DebugConsole* console = DebugConsole::Instance().Get()) console->_toggle = false;
-        const std::string faults = LayoutCheck::Faults(exceptions);
-        if (!faults.empty()) ADD_FAILURE() << "at " << name << ":\n" << faults;
-        EXPECT_TRUE(LayoutCheck::KeepPicture(std::string(GetParam() ? "it-" : "en-") + name));
+        LayoutCheck::Stop(std::string(GetParam() ? "it-" : "en-") + name, exceptions);
     }
     // Taps a hall button by path and waits for what it opens.
     void OpenFromHall(const std::string& path, const std::function<bool()>& opened) {
@@ -434,7 +437,7 @@ TEST_P(HallRoadOffline, HallDeckMatchAndBackToTheHall) {
         chosen += "@" + std::to_string(animals[i]);
         ASSERT_EQ(game->MatchCardsId(), chosen) << "animal " << i;
     }
-    Stop("deck-chosen", {kLoadingMark});
+    Stop("deck-chosen", {LayoutCheck::kListEdge, LayoutCheck::kLoadingMark});
     TapOn(driver->Find("MainMenuDeck/Frame/Play"));
     ASSERT_TRUE(driver->RunUntil([] { return SceneManager::CurrentScene() == "Game"; }, 10));
 
@@ -478,10 +481,7 @@ TEST_P(HallRoadOffline, HallDeckMatchAndBackToTheHall) {
         },
         20));
     ASSERT_TRUE(CloseHints());
-    Stop("collection", {{"MainMenuDeckManagement/List/Content",
-                         "the list runs on past the screen's edges: the "
-                         "cards there are cut by the edge until scrolled in",
-                         "off the screen"}});
+    Stop("collection", {LayoutCheck::kListEdge});
 }
 
 INSTANTIATE_TEST_SUITE_P(Editions, HallRoadOffline, ::testing::Bool(),

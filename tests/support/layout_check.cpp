@@ -1,5 +1,7 @@
 #include "support/layout_check.h"
 
+#include <gtest/gtest.h>
+
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
@@ -7,6 +9,7 @@
 #include <sstream>
 #include <tuple>
 
+#include "foundation/debug_console.h"
 #include "platform/engine/game_object.h"
 #include "platform/headless/headless_touch.h"
 #include "platform/render/camera.h"
@@ -26,6 +29,8 @@ namespace {
 
 // Overlaps and edges smaller than this many pixels are the fonts' own padding, not a fault.
 constexpr float kSlack = 2.0f;
+// A veil at least this dark puts what it covers out of play.
+constexpr float kVeil = 0.5f;
 // The part of a line's height above and below its letters.
 constexpr float kLinePadding = 0.15f;
 // A picture at least this opaque hides what it is drawn over.
@@ -137,11 +142,12 @@ TouchItem* ButtonOf(GameObject* g) {
 // The opaque picture drawn over `point` after `key`, skipping those under `except` (a button's own
 // pictures over its own background); null when nothing hides it.
 const Shown* HiddenBy(const std::vector<Shown>& all, Vector2 point, const Key& key,
-                      const GameObject* except = nullptr) {
+                      const GameObject* except = nullptr, bool (*skip)(const Shown&) = nullptr,
+                      float opaque = kOpaque) {
     const Shown* top = nullptr;
     for (const Shown& s : all) {
-        if (s.text || s.key <= key || s.drawable->Alpha() < kOpaque || !s.box.Contains(point)) continue;
-        if (except && Inside(s.object, except)) continue;
+        if (s.text || s.key <= key || s.drawable->Alpha() < opaque || !s.box.Contains(point)) continue;
+        if ((except && Inside(s.object, except)) || (skip && skip(s))) continue;
         top = &s;
     }
     return top;
@@ -188,18 +194,26 @@ std::string Faults(const std::vector<Exception>& exceptions) {
         if (!s.text || excepted(s.object)) continue;
         const Shown* over = HiddenBy(all, s.box.Centre(), s.key);
         if (over) {
-            if (TouchItem* b = ButtonPicture(*over); b && !Inside(s.object, b->GetGameObject()) &&
+            // Under a button's picture, and under no panel beside it.
+            const auto button = [](const Shown& p) { return ButtonPicture(p) != nullptr; };
+            if (TouchItem* b = ButtonPicture(*over); !HiddenBy(all, s.box.Centre(), s.key, nullptr, button) &&
+                                                     b && !Inside(s.object, b->GetGameObject()) &&
                                                      !excepted(over->object) &&
                                                      !excepted(s.object, "covered"))
                 faults.insert("covered: " + quote(s) + " under the button " + PathOf(b->GetGameObject()));
             continue;
         }
+        const Box& sc = s.screen;
+        if (s.box.x1 <= sc.x0 || s.box.x0 >= sc.x1 || s.box.y1 <= sc.y0 || s.box.y0 >= sc.y1) continue;
         texts.push_back(&s);
     }
     // A part of the screen made before a panel stays under it: drawn over it, it shows through what opened
     // later (a bar over a form, a figure through a panel).
     for (const Shown& panel : all) {
         if (panel.text || panel.drawable->Alpha() < kOpaque || excepted(panel.object)) continue;
+        const Box& sc = panel.screen;
+        if (panel.box.x1 <= sc.x0 || panel.box.x0 >= sc.x1 || panel.box.y1 <= sc.y0 || panel.box.y0 >= sc.y1)
+            continue;  // off the screen
         const float area = (panel.box.x1 - panel.box.x0) * (panel.box.y1 - panel.box.y0);
         for (const Shown& s : all) {
             if (s.key <= panel.key || std::get<4>(s.key) >= std::get<4>(panel.key)) continue;
@@ -214,10 +228,8 @@ std::string Faults(const std::vector<Exception>& exceptions) {
     for (const Shown* t : texts) {
         const Box& b = t->box;
         const Box& sc = t->screen;
-        const bool seen = b.x1 > sc.x0 && b.x0 < sc.x1 && b.y1 > sc.y0 && b.y0 < sc.y1;
-        if (seen && !excepted(t->object, "off the screen") &&
-            (b.x0 < sc.x0 - kSlack || b.x1 > sc.x1 + kSlack || b.y0 < sc.y0 - kSlack ||
-             b.y1 > sc.y1 + kSlack))
+        if (!excepted(t->object, "off the screen") && (b.x0 < sc.x0 - kSlack || b.x1 > sc.x1 + kSlack ||
+                                                       b.y0 < sc.y0 - kSlack || b.y1 > sc.y1 + kSlack))
             faults.insert("off the screen: " + quote(*t));
         if (t->text->text.rfind("No text n.", 0) == 0) faults.insert("missing text: " + quote(*t));
     }
@@ -274,7 +286,8 @@ std::string Faults(const std::vector<Exception>& exceptions) {
             faults.insert("shows nothing: the button " + PathOf(g));
             continue;
         }
-        if (HiddenBy(all, centre, top->key, g)) continue;  // under a form or a box: not shown
+        // Under a form, a box or the veil they spread: not offered to the player.
+        if (HiddenBy(all, centre, top->key, g, nullptr, kVeil)) continue;
         for (const Shown& s : all) {
             if (!Inside(s.object, g)) continue;
             if (s.text) {
@@ -305,6 +318,13 @@ bool KeepPicture(const std::string& name) {
     const bool written = HeadlessTouch::Screenshot(folder / (name + ".png"));
     if (opened) PlatformRuntime::CloseDisplay();
     return written;
+}
+
+void Stop(const std::string& name, const std::vector<Exception>& exceptions) {
+    if (DebugConsole* console = DebugConsole::Instance().Get()) console->_toggle = false;
+    const std::string faults = Faults(exceptions);
+    if (!faults.empty()) ADD_FAILURE() << "at " << name << ":\n" << faults;
+    EXPECT_TRUE(KeepPicture(name)) << name;
 }
 
 }  // namespace LayoutCheck

@@ -20,10 +20,22 @@ struct Exception {
     std::string fault;
 };
 
+// The exceptions that several screens take by their design.
+inline const Exception kListEdge{"List/Content",
+                                 "the list runs on past the screen's edges: its cards there are cut until "
+                                 "scrolled in",
+                                 "off the screen"};
+inline const Exception kLoadingMark{
+    "CardLoading", "a card shows its loading mark over its face until its picture is in", "overdrawn"};
+
 // One line per fault, in a stable order; empty when the screen reads well.
 std::string Faults(const std::vector<Exception>& exceptions = {});
 
 // Keeps a picture of the screen as "screens/<name>.png" in the build folder, for anyone to look at.
 bool KeepPicture(const std::string& name);
+
+// A stop of a road test: the test fails with the faults of the screen as it stands (the test build's log
+// panel put away), and the screen's picture is kept under `name`.
+void Stop(const std::string& name, const std::vector<Exception>& exceptions = {});
 
 }  // namespace LayoutCheck
