@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <thread>
@@ -40,34 +41,6 @@ std::string OriginOf(const std::string& url) {
     if (scheme == std::string::npos) return url;
     auto path = url.find('/', scheme + 3);
     return path == std::string::npos ? url : url.substr(0, path);
-}
-
-// Headless runs keep a picture of every scene they pass, taken a few frames in so that it is drawn.
-void WatchScenes(const AppOptions& o) {
-    if (o.screenshots.empty() && o.exitOn.empty()) return;
-    struct Watch {
-        std::string scene;
-        int frames = 0;
-        int index = 0;
-        bool taken = false;
-    };
-    auto watch = std::make_shared<Watch>();
-    Engine::AddHook(FrameHook::kFrameEnd, [watch, o] {
-        const std::string& now = SceneManager::CurrentScene();
-        if (now != watch->scene) {
-            watch->scene = now;
-            watch->frames = 0;
-            watch->taken = false;
-            if (now == o.exitOn) Engine::RequestQuit();
-        }
-        if (o.screenshots.empty() || watch->taken || ++watch->frames < 3) return;
-        watch->taken = true;
-        if (!AppHooks::screenshot) return;
-        char prefix[8];
-        std::snprintf(prefix, sizeof prefix, "%02d-", watch->index++);
-        std::string file = o.screenshots + "/" + prefix + now + ".png";
-        if (!AppHooks::screenshot(file)) Log::Warning("Could not write the screenshot " + file);
-    });
 }
 
 // Online, each frame waits for its moment on the wall clock (the step stays fixed), since a server
@@ -153,7 +126,16 @@ int main(int argc, char** argv) {
     Engine::SetHeadless(headless);
 
     RegisterScenes();
-    WatchScenes(o);
+    if (const std::string bad = CheckSceneNames(o, [](const std::string& n) { return SceneManager::Has(n); });
+        !bad.empty()) {
+        std::fprintf(stderr, "kotril: %s\n%s", bad.c_str(), UsageText());
+        ShutdownPlatform();
+        if (AppHooks::closeDisplay) AppHooks::closeDisplay();
+        PlayerPrefs::Close();
+        Log::CloseFile();
+        return 2;
+    }
+    const std::function<void()> lastPicture = WatchScenes(o);
     // A scene started by name skips the first scene, which is where the mode is set.
     if (!o.scene.empty()) {
         KOTRIL_GameData::OFFLINE = !o.online;
@@ -164,6 +146,7 @@ int main(int argc, char** argv) {
         RunHeadless(o.seconds.value_or(kHeadlessDefaultSeconds), o.online);
     else
         RunWindow(o);
+    lastPicture();
 
     int rc = 0;
     if (!o.screenshot.empty()) {

@@ -14,6 +14,11 @@ public:
     using DelegateButtonOK = Event<>;
     using DelegateButtonNO = Event<>;
     using DelegateButtonCHIUDI = Event<>;
+    // Text numbers of the boxes' button captions.
+    static constexpr int kTextOK = 27000;
+    static constexpr int kTextYes = 27001;
+    static constexpr int kTextNo = 27002;
+    static constexpr int kTextExit = 27003;
     DelegateButtonOK OnOK;
     DelegateButtonNO OnNO;
     DelegateButtonCHIUDI OnCHIUDI;

@@ -3,6 +3,7 @@
 #include <functional>
 #include <string>
 
+#include "foundation/texts.h"
 #include "foundation/ui_scrollable_area.h"
 #include "hall/filter_button.h"
 #include "hall/filter_button_challenge_avatar.h"
@@ -83,13 +84,15 @@ GameObject* Row(GameObject* parent, const std::string& name, std::function<void(
     record->_skin = Ref<Sprite>(Skin(skin, "Row" + name, {12, kRowHeight}, kFormOrder + 4));
     labels(skin);
     auto* row = g->AddComponent<R>();
-    TouchItem* button = Button(skin, "Button", "VS", {4.9f, 0, -0.01f}, {1.6f, 0.6f}, kFormOrder + 6);
+    TouchItem* button =
+        Button(skin, "Button", Util_Texts::getText(27010), {4.9f, 0, -0.01f}, {1.6f, 0.6f}, kFormOrder + 6);
     button->OnClick.Add(row, &R::OnPressed);
     record->_button = Ref<TouchItem>(button);
     auto* disabled = GameObject::Create("ButtonDisable", skin);
     disabled->transform.localPosition = {4.9f, 0, -0.01f};
     Skin(disabled, "ButtonDisable", {1.6f, 0.6f}, kFormOrder + 6);
-    Label(disabled, "Text", "VS", {0, 0, -0.01f}, kFormOrder + 7)->color = {0.5f, 0.5f, 0.5f, 1};
+    Label(disabled, "Text", Util_Texts::getText(27010), {0, 0, -0.01f}, kFormOrder + 7)->color = {0.5f, 0.5f,
+                                                                                                  0.5f, 1};
     disabled->SetActive(false);
     return g;
 }
@@ -161,22 +164,23 @@ Template ChallengeForm() {
         auto* tabs = GameObject::Create("Tabs", g);
         auto* bar = tabs->AddComponent<KOTRIL_FilterButton>();
         bar->_buttonFilterInCorso = form->_buttonInCorso =
-            Tab(tabs, "InCorso", "In corso", {-4.5f, 3.9f, 0}, bar);
+            Tab(tabs, "InCorso", Util_Texts::getText(27024), {-4.5f, 3.9f, 0}, bar);
         bar->_buttonFilterInAttesa = form->_buttonInAttesa =
-            Tab(tabs, "InAttesa", "In attesa", {-2.1f, 3.9f, 0}, bar);
+            Tab(tabs, "InAttesa", Util_Texts::getText(27025), {-2.1f, 3.9f, 0}, bar);
         bar->_buttonFilterCompletate = form->_buttonCompletate =
-            Tab(tabs, "Completate", "Completate", {0.3f, 3.9f, 0}, bar);
+            Tab(tabs, "Completate", Util_Texts::getText(27026), {0.3f, 3.9f, 0}, bar);
         bar->_buttonFilterAvatars = form->_buttonAvatars =
-            Tab(tabs, "Avatars", "Giocatori", {2.7f, 3.9f, 0}, bar);
+            Tab(tabs, "Avatars", Util_Texts::getText(27027), {2.7f, 3.9f, 0}, bar);
         // The players' sub-tabs show while the players tab is chosen; the tab bar hides them again.
         auto* players = GameObject::Create("Players", tabs);
         bar->_buttonFilterAvatarsAll = form->_buttonAvatarsAll =
-            Tab(players, "AvatarsAll", "Tutti", {-2.1f, 3.2f, 0}, bar);
+            Tab(players, "AvatarsAll", Util_Texts::getText(27028), {-2.1f, 3.2f, 0}, bar);
         bar->_buttonFilterAvatarsOnline = form->_buttonAvatarsOnLine =
-            Tab(players, "AvatarsOnLine", "Online", {0.3f, 3.2f, 0}, bar);
+            Tab(players, "AvatarsOnLine", Util_Texts::getText(27029), {0.3f, 3.2f, 0}, bar);
         bar->_buttonFilterAvatarsOffline = form->_buttonAvatarsOffLine =
-            Tab(players, "AvatarsOffLine", "Offline", {2.7f, 3.2f, 0}, bar);
-        TouchItem* search = Button(players, "Search", "Cerca", {5.1f, 3.2f, 0}, {1.8f, 0.6f}, kFormOrder + 2);
+            Tab(players, "AvatarsOffLine", Util_Texts::getText(27030), {2.7f, 3.2f, 0}, bar);
+        TouchItem* search = Button(players, "Search", Util_Texts::getText(27020), {5.1f, 3.2f, 0},
+                                   {1.8f, 0.6f}, kFormOrder + 2);
         bar->_buttonFilterAvatarSearch = form->_buttonAvatarsSearch = search;
         search->OnClick.Add(bar, search, [bar, search] { bar->OnToggle(search); });
         for (Component* sub : {static_cast<Component*>(bar->_buttonFilterAvatarsAll.Get()),
@@ -199,8 +203,8 @@ Template ChallengeForm() {
         TouchItem* exit = Button(g, "ButtonExit", "X", {6.5f, 4.2f, -0.01f}, {0.7f, 0.6f}, kFormOrder + 2);
         exit->OnClick.Add(form, &KOTRIL_SfideScrollList::Handle_OnExit);
         form->_buttonExit = exit;
-        form->_buttonRanking =
-            Button(g, "ButtonRanking", "Classifica", {-5.6f, 3.2f, -0.01f}, {2.2f, 0.6f}, kFormOrder + 2);
+        form->_buttonRanking = Button(g, "ButtonRanking", Util_Texts::getText(27016), {-5.6f, 3.2f, -0.01f},
+                                      {2.2f, 0.6f}, kFormOrder + 2);
 
         // The list window: 5.2 units high; the rows start at y 1.1, under the press line.
         auto* list = GameObject::Create("List", g);
