@@ -22,6 +22,7 @@
 #include "platform/storage/player_prefs.h"
 #include "platform/toolkit/box_collider.h"
 #include "platform/toolkit/touch_item.h"
+#include "server/offline_deck.h"
 #include "server/request.h"
 #include "server/urls.h"
 
@@ -34,19 +35,6 @@ void SetCollider(GameObject* object, bool on) {
 
 void SetSkinCollider(GameObject* card, bool on) {
     if (card) SetCollider(card->Find("skin"), on);
-}
-
-// The values of a card line, empty ones dropped.
-std::vector<std::string> LineValues(const std::string& line) {
-    std::vector<std::string> values;
-    std::size_t start = 0;
-    while (start <= line.size()) {
-        std::size_t end = line.find('@', start);
-        if (end == std::string::npos) end = line.size();
-        if (end > start) values.push_back(line.substr(start, end - start));
-        start = end + 1;
-    }
-    return values;
 }
 
 // The `cards` element of a catalogue reply, after its message and error have been looked at; a
@@ -192,7 +180,7 @@ std::optional<KOTRIL_BazarController::BazarCard> KOTRIL_BazarController::ReadOff
     }
     // The whole line, id first: the purchase sends its catalogue id and level, offline its 17 values.
     KOTRIL_CardProperties probe;
-    const bool complete = LineValues(offer._data).size() >= 18;
+    const bool complete = KOTRIL_OfflineDeck::Split(offer._data, '@').size() >= 18;
     if (!complete || probe.InitFromString(offer._data) < 0 ||
         probe.Grender() == KOTRIL_CardProperties::AAcard_Grender::kNone) {
         DebugConsole::LogWarning("Offer skipped, the card line does not read: " + offer._data);
