@@ -34,6 +34,7 @@
 #include "platform/net/http.h"
 #include "platform/render/screen.h"
 #include "platform/storage/player_prefs.h"
+#include "platform/toolkit/sprite.h"
 #include "platform/toolkit/text_mesh.h"
 #include "platform/toolkit/touch_manager.h"
 #include "server/server_protocol.h"
