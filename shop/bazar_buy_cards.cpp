@@ -70,6 +70,10 @@ std::vector<std::string> OfCategory(const std::vector<std::string>& list, char c
 
 // Adds one card line to the collection; the added card's record, or none.
 CardRef AddToCollection(const std::string& line) {
+    if (!LocalPlayer()) {
+        DebugConsole::LogError("Pack: nobody to give the card to");
+        return nullptr;
+    }
     const std::string added = KOTRIL_ServerCommands::Addcard(KOTRIL_OfflineDeck::Split(line, '@'));
     if (added.empty()) return nullptr;
     auto record = std::make_shared<KOTRIL_CardProperties>();

@@ -5,10 +5,10 @@
 
 #include "core/gui.h"
 #include "platform/engine/time.h"
+#include "server/request.h"
 #include "shop/bazar_user_monay.h"
 #include "shop/purchaser.h"
 #include "shop_fixture.h"
-#include "server/request.h"
 #include "shop_replies.h"
 
 namespace {
@@ -164,9 +164,9 @@ TEST_F(BazarBuy, DisabledControllerStopsItsRoutinesAndStillStartsThePurchase) {
 }
 
 TEST(BazarUserMonay, ParticlesAndCountDown) {
-    const std::pair<int, int> particles[] = {{1234, 41}, {1000, 33}, {999, 49}, {500, 25}, {100, 16}, {99, 12},
-                                             {50, 6},    {49, 7},    {25, 3},   {24, 12},  {10, 5},   {9, 9},
-                                             {1, 1},     {0, 0},     {-5, 0}};
+    const std::pair<int, int> particles[] = {{1234, 41}, {1000, 33}, {999, 49}, {500, 25}, {100, 16},
+                                             {99, 12},   {50, 6},    {49, 7},   {25, 3},   {24, 12},
+                                             {10, 5},    {9, 9},     {1, 1},    {0, 0},    {-5, 0}};
     for (auto [coins, n] : particles) EXPECT_EQ(KOTRIL_BazarUserMonay::ParticlesFor(coins), n) << coins;
 
     PlayerPrefs::UseMemoryStore();

@@ -4,11 +4,11 @@
 
 #include <pugixml.hpp>
 
+#include "platform/toolkit/sprite.h"
+#include "server/request.h"
 #include "shop/bazar_controller.h"
 #include "shop_fixture.h"
 #include "shop_replies.h"
-#include "platform/toolkit/sprite.h"
-#include "server/request.h"
 
 namespace {
 
@@ -37,13 +37,14 @@ TEST(BazarCatalogue, PricesAndSkippedOffers) {
         {"price=\"x\" " + kPlain, -1},
         {"price=\"9\" discount=\"ten\" " + kPlain, -1},
         {"price=\"9\" new=\"maybe\" legend=\"false\" incompatible=\"false\" file=\"f\"", -1},
-        {"price=\"9\" legend=\"false\" incompatible=\"false\" file=\"f\"", -1},  // no "new"
+        {"price=\"9\" legend=\"false\" incompatible=\"false\" file=\"f\"", -1},     // no "new"
         {"price=\"9\" new=\"false\" legend=\"false\" incompatible=\"false\"", -1},  // no "file"
         {"price=\"9\" new=\"TRUE\" legend=\"False\" incompatible=\"true\" file=\"f\"", -1},
     };
     for (const Case& c : cases) {
         int error = 0;
-        auto offers = Shop::ParseCatalogue("<result><cards>" + Offer(c.attributes) + "</cards></result>", &error);
+        auto offers =
+            Shop::ParseCatalogue("<result><cards>" + Offer(c.attributes) + "</cards></result>", &error);
         EXPECT_EQ(error, 0) << c.attributes;
         if (c.price < 0) {
             EXPECT_TRUE(offers.empty()) << c.attributes;
@@ -54,21 +55,26 @@ TEST(BazarCatalogue, PricesAndSkippedOffers) {
     }
     // A card line that does not read, or reads without a family, is no offer.
     for (const char* line : {"@1@q@4501@l@bear@bg_land@12@9@1@1@1.2@1.5@20@16@0@0@0@1", "@1@m@4501@l@bear",
-                                    "@m@4501@l@bear@bg_land@12@9@1@1@1.2@1.5@20@16@0@0@0@1", "@x@m@4501@l@bear@bg_land@12@9@1@1@1.2@1.5@20@16@0@0@0@1"}) {
+                             "@m@4501@l@bear@bg_land@12@9@1@1@1.2@1.5@20@16@0@0@0@1",
+                             "@x@m@4501@l@bear@bg_land@12@9@1@1@1.2@1.5@20@16@0@0@0@1"}) {
         int error = 0;
-        auto offers =
-            Shop::ParseCatalogue("<result><cards><card data=\"" + std::string(line) + "\" price=\"5\" " + kPlain + "/></cards></result>", &error);
+        auto offers = Shop::ParseCatalogue("<result><cards><card data=\"" + std::string(line) +
+                                               "\" price=\"5\" " + kPlain + "/></cards></result>",
+                                           &error);
         EXPECT_TRUE(offers.empty()) << line;
     }
     // Replies that fail, and those that are only empty.
     int error = 0;
     EXPECT_TRUE(Shop::ParseCatalogue("not xml <", &error).empty());
     EXPECT_EQ(error, -1);
-    Shop::ParseCatalogue("<result><error id=\"-3\"/><cards>" + Offer("price=\"1\" " + kPlain) + "</cards></result>", &error);
+    Shop::ParseCatalogue(
+        "<result><error id=\"-3\"/><cards>" + Offer("price=\"1\" " + kPlain) + "</cards></result>", &error);
     EXPECT_EQ(error, -3);
     Shop::ParseCatalogue("<result><error id=\"zz\"/></result>", &error);
     EXPECT_EQ(error, -1);
-    EXPECT_TRUE(Shop::ParseCatalogue("<other><cards>" + Offer("price=\"1\" " + kPlain) + "</cards></other>", &error).empty());
+    EXPECT_TRUE(
+        Shop::ParseCatalogue("<other><cards>" + Offer("price=\"1\" " + kPlain) + "</cards></other>", &error)
+            .empty());
     EXPECT_EQ(error, 0);
 }
 
@@ -130,14 +136,15 @@ TEST_F(BazarCatalogueScreen, FailedCataloguesShowBox39AndLeadToTheHall) {
 }
 
 TEST_F(BazarCatalogueScreen, NoNewOfferOpensOnTheCommonsAndAnEmptyCatalogueOnNothing) {
-    server->Reply(Script("bazar_get_cards.php"),
-                  "<result><cards>" + Offer("price=\"5\" " + kPlain, 1) + Offer("price=\"5\" " + kPlain, 2, "s") +
-                      "</cards></result>");
+    server->Reply(Script("bazar_get_cards.php"), "<result><cards>" + Offer("price=\"5\" " + kPlain, 1) +
+                                                     Offer("price=\"5\" " + kPlain, 2, "s") +
+                                                     "</cards></result>");
     Open(true);
     EXPECT_EQ(shop->_filter, Shop::kByComuni);
     EXPECT_EQ(ListIds(), (std::vector<int>{1}));
 
-    for (const char* reply : {"<result><error id=\"0\"/></result>", "<result><cards/></result>", "<other/>"}) {
+    for (const char* reply :
+         {"<result><error id=\"0\"/></result>", "<result><cards/></result>", "<other/>"}) {
         server->Reply(Script("bazar_get_cards.php"), reply);
         Open(true);
         EXPECT_EQ(shop->_filter, Shop::kNone) << reply;
@@ -162,7 +169,8 @@ TEST_F(BazarCatalogueScreen, FilterMissionListsOnlyItsTypesSpecialsAndBlacks) {
                       card(3, "@f@4506@w@octopus@bg_water@9@9@1@1@1.2@1.5@16@16@0@0@0@1") +
                       card(4, "@s@4525@l1@sp_land@bg_special@1@1@1@1@1@1@0@0@0@0@0@1") +
                       card(5, "@b@4535@bkcs@bk_caos@bg_black@0@0@1@1@1@1@0@0@0@3@3@1") +
-                      card(6, "@m@4507@f@eagle@bg_flying@12@6@1@1@1.2@1.5@21@11@0@0@0@1") + "</cards></result>");
+                      card(6, "@m@4507@f@eagle@bg_flying@12@6@1@1@1.2@1.5@21@11@0@0@0@1") +
+                      "</cards></result>");
     Open(true);
     EXPECT_EQ(shop->_cards.size(), 6u);
     EXPECT_EQ(ListIds(), (std::vector<int>{1, 3, 4, 5}));

@@ -56,7 +56,8 @@ TEST_F(BazarFilters, EachFilterShowsItsEntriesInItsOrder) {
         } else {
             Ids ids = ListIds();
             std::vector<int> powers;
-            for (int p = 0; p < shop->VisibleCount(); ++p) powers.push_back(shop->ItemAt(p)->_properties->Power());
+            for (int p = 0; p < shop->VisibleCount(); ++p)
+                powers.push_back(shop->ItemAt(p)->_properties->Power());
             EXPECT_TRUE(std::is_sorted(powers.rbegin(), powers.rend()));
             std::sort(ids.begin(), ids.end());
             EXPECT_EQ(ids, (Ids{1, 2, 3, 4, 5, 6}));
@@ -80,7 +81,7 @@ TEST_F(BazarFilters, PressedAgainSomeGoBackToAll) {
     struct Case {
         const char* button;
         bool toAll;
-    } cases[] = {{"Land", true},    {"Amphib.", true}, {"Water", true}, {"Flying", true},
+    } cases[] = {{"Land", true},    {"Amphib.", true}, {"Water", true},     {"Flying", true},
                  {"Insects", true}, {"Packs", true},   {"Strongest", true}, {"Prehist.", false},
                  {"New", false},    {"Black", false},  {"Special", false}};
     for (const Case& c : cases) {

@@ -15,8 +15,9 @@ using Shop = KOTRIL_BazarController;
 std::string Catalogue(int count, int price = 100) {
     std::string xml = "<result><cards>";
     for (int i = 1; i <= count; ++i)
-        xml += "<card data=\"@" + std::to_string(i) + "@m@4501@l@bear@bg_land@12@9@1@1@1.2@1.5@20@16@0@0@0@1\" price=\"" +
-               std::to_string(price) + "\" new=\"true\" legend=\"false\" incompatible=\"false\" file=\"f\"/>";
+        xml += "<card data=\"@" + std::to_string(i) +
+               "@m@4501@l@bear@bg_land@12@9@1@1@1.2@1.5@20@16@0@0@0@1\" price=\"" + std::to_string(price) +
+               "\" new=\"true\" legend=\"false\" incompatible=\"false\" file=\"f\"/>";
     return xml + "</cards></result>";
 }
 
@@ -89,11 +90,13 @@ TEST_F(BazarRows, BadgesFollowTheOffer) {
         return "<card data=\"@" + std::to_string(id) + tail + "\" price=\"100\" " + attributes +
                " legend=\"false\" incompatible=\"false\" file=\"f\"/>";
     };
-    OpenWith("<result><cards>" + offer(1, "discount=\"10\" new=\"true\"") + offer(2, "discount=\"15\" new=\"false\"") +
-                 offer(3, "new=\"false\"") + "</cards></result>",
+    OpenWith("<result><cards>" + offer(1, "discount=\"10\" new=\"true\"") +
+                 offer(2, "discount=\"15\" new=\"false\"") + offer(3, "new=\"false\"") + "</cards></result>",
              1000);
     TapFilter("All");
-    auto badge = [this](int position, const char* name) { return shop->RowOf(position)->Find(std::string("BazarInfo/") + name); };
+    auto badge = [this](int position, const char* name) {
+        return shop->RowOf(position)->Find(std::string("BazarInfo/") + name);
+    };
     EXPECT_TRUE(badge(0, "Discount")->ActiveSelf());
     EXPECT_EQ(badge(0, "Discount")->GetComponent<Sprite>()->CurrentSpriteName(), "Ico_Discount10");
     EXPECT_TRUE(badge(0, "New")->GetComponent<Sprite>()->Enabled());

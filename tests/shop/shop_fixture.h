@@ -50,11 +50,12 @@ public:
     static std::string StoredDeck(int cards) {
         std::string xml = "<result><deck><cards>";
         for (int i = 1; i <= cards; ++i)
-            xml += "<card id=\"" + std::to_string(i) +
-                   "\" grender=\"m\" id_text=\"4501\" type=\"l\" animal_png=\"bear\" background_png=\"bg_land\" "
-                   "attack=\"12\" defense=\"9\" exp=\"1\" multi_exppet=\"1\" multi_expadult=\"1.2\" "
-                   "multi_expevolved=\"1.5\" att_max=\"20\" def_max=\"16\" exp_progress=\"0\" "
-                   "feeding_count_bread=\"0\" feeding_count_water=\"0\" digital=\"1\"/>";
+            xml +=
+                "<card id=\"" + std::to_string(i) +
+                "\" grender=\"m\" id_text=\"4501\" type=\"l\" animal_png=\"bear\" background_png=\"bg_land\" "
+                "attack=\"12\" defense=\"9\" exp=\"1\" multi_exppet=\"1\" multi_expadult=\"1.2\" "
+                "multi_expevolved=\"1.5\" att_max=\"20\" def_max=\"16\" exp_progress=\"0\" "
+                "feeding_count_bread=\"0\" feeding_count_water=\"0\" digital=\"1\"/>";
         return xml + "</cards></deck></result>";
     }
 
@@ -105,7 +106,8 @@ protected:
     }
 
     // Boots the shop scene; with waitForList it steps until the catalogue load has ended.
-    void Open(bool online, bool waitForList = true, std::function<void(KOTRIL_BazarController*)> tweak = nullptr) {
+    void Open(bool online, bool waitForList = true,
+              std::function<void(KOTRIL_BazarController*)> tweak = nullptr) {
         KOTRIL_GameData::OFFLINE = !online;
         // A second screen in one test starts from scratch: the old driver resets the engine as it goes.
         driver.reset();
@@ -113,6 +115,7 @@ protected:
         game = nullptr;
         ClassEvents::ResetAll();
         KOTRIL_GameData::ResetForTests();
+        KOTRIL_GameData::userDeck.clear();
         KOTRIL_BazarUserMonay::_coins = 0;
         driver = std::make_unique<HeadlessDriver>([tweak] {
             ScreenTemplates::Register();
@@ -128,7 +131,8 @@ protected:
         auto* texts = GameObject::Create("Texts")->AddComponent<Util_Texts>();
         texts->_forceUseDefaultLanguage = true;
         DontDestroyOnLoad(texts->GetGameObject());
-        DontDestroyOnLoad(GameObject::Create("Properties")->AddComponent<KOTRIL_GameProperties>()->GetGameObject());
+        DontDestroyOnLoad(
+            GameObject::Create("Properties")->AddComponent<KOTRIL_GameProperties>()->GetGameObject());
         DontDestroyOnLoad(GameObject::Create("Input")->AddComponent<Util_Controller>()->GetGameObject());
         game = GameObject::Create("GameData")->AddComponent<KOTRIL_GameData>();
         DontDestroyOnLoad(game->GetGameObject());
@@ -146,7 +150,8 @@ protected:
 
     bool Loaded() const {
         // The loading overlay goes when the load has ended.
-        return shop && (shop->_filter != KOTRIL_BazarController::kNone || shop->_messageBox || !shop->_loadingClosed);
+        return shop &&
+               (shop->_filter != KOTRIL_BazarController::kNone || shop->_messageBox || !shop->_loadingClosed);
     }
     void WaitForList() {
         ASSERT_TRUE(RunUntil([this] { return Loaded(); }, 20));
@@ -228,7 +233,8 @@ protected:
     int StoredCardCount() const {
         const std::string deck = PlayerPrefs::GetString("user_deck", "");
         int n = 0;
-        for (std::size_t at = deck.find("<card "); at != std::string::npos; at = deck.find("<card ", at + 1)) ++n;
+        for (std::size_t at = deck.find("<card "); at != std::string::npos; at = deck.find("<card ", at + 1))
+            ++n;
         return n;
     }
 
