@@ -95,7 +95,7 @@ const FilterDef kFilters[] = {
 
 void Filters(GameObject* root, C* shop) {
     auto* filters = GameObject::Create("Filters", root);
-    filters->transform.localPosition = {0, 3.3f, 0};
+    filters->transform.localPosition = {0, 3.45f, 0};
     const float width = 1.9f;
     int i = 0;
     for (const FilterDef& def : kFilters) {
@@ -291,7 +291,7 @@ KOTRIL_BazarController* Build() {
     const float visible = 17;
     const float height = 4.3f;
     auto* list = GameObject::Create("List", root);
-    list->transform.localPosition = {-8.5f, 2.5f, 0};
+    list->transform.localPosition = {-8.5f, 2.2f, 0};
     Sprite* backdrop = AddPicture(list, "ListBackground", {visible, height}, -1, false);
     backdrop->pivot = {0, 1};
     backdrop->color = {0.12f, 0.14f, 0.18f, 1};
