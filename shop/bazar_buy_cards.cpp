@@ -354,9 +354,11 @@ void KOTRIL_BazarBuyCards::Place(GameObject* card, Ref<KOTRIL_CardEntity>& curre
     if (view) {
         view->Create(_properties, true);
         view->TurnToCover(CardRotation::Identity());
-        view->SetPriority(100);
+        _priority = 100;
+        view->SetPriority(_priority);
     }
     current = view;
+    StartRoutine(__keepPriority(Ref<GameObject>(card)));
     StartRoutine(__statesGame(Ref<GameObject>(card)));
     Util_AudioManager::Play("VinciCartaSpeciale");
 }
@@ -386,7 +388,8 @@ void KOTRIL_BazarBuyCards::HandleServer_OnGameGetSpecialCard(std::string args) {
         if (_currentSpecialCard) {
             _currentSpecialCard->Attack(exp.amount);
             _currentSpecialCard->Defence(exp.amount);
-            _currentSpecialCard->SetPriority(100 - 10 * _count);
+            _priority = 100 - 10 * _count;
+            _currentSpecialCard->SetPriority(_priority);
         }
         if (exp.male)
             AddExpToMale(exp.amount);
@@ -395,7 +398,21 @@ void KOTRIL_BazarBuyCards::HandleServer_OnGameGetSpecialCard(std::string args) {
         return;
     }
     SetSpecialCard(Show(kSpecial, args));
-    if (_currentSpecialCard) _currentSpecialCard->SetPriority(100 - 10 * _count);
+    if (_currentSpecialCard) {
+        _priority = 100 - 10 * _count;
+        _currentSpecialCard->SetPriority(_priority);
+    }
+}
+
+Routine KOTRIL_BazarBuyCards::__keepPriority(Ref<GameObject> card) {
+    for (;;) {
+        if (!card) co_return;
+        GameObject* mark = card->ChildCount() > 0 ? card->GetChild(0) : nullptr;
+        if (!mark || mark->Name() != "CardLoading" || !mark->ActiveSelf()) break;
+        co_await EndOfFrame();
+    }
+    co_await EndOfFrame();
+    if (auto* view = card ? card->GetComponent<KOTRIL_CardEntity>() : nullptr) view->SetPriority(_priority);
 }
 
 void KOTRIL_BazarBuyCards::AddExpToMale(int exp) {

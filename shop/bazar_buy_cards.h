@@ -67,6 +67,8 @@ public:
     Routine __getBuyedCards(CardRef pack);
     Routine __executeBuyCard(std::string type, int count, CardsCallback callback);
     Routine __statesGame(Ref<GameObject> view);
+    // The view's parts take their drawing order when its build ends: the reveal's order goes on then.
+    Routine __keepPriority(Ref<GameObject> card);
 
     void HandleServer_OnGameGetSpecialCard(std::string args);
     void HandleServer_OnGameGetAnimalCard(std::string args);
@@ -95,4 +97,5 @@ private:
     void DestroyViews();
     bool AnyViewInAction() const;
     int _revealed = 0;
+    int _priority = 100;
 };

@@ -185,7 +185,7 @@ Template PackOpening(Ref<KOTRIL_Bazar> frame) {
         root->SetActive(false);
         auto* back = GameObject::Create("Background", root);
         back->transform.localPosition = {0, 0, 1};
-        auto* veil = AddPicture(back, "Background", {40, 20}, 150, false);
+        auto* veil = AddPicture(back, "Background", {40, 20}, 50, false);
         veil->color = {0, 0, 0, 0.75f};
         back->AddComponent<BoxCollider>()->size = {40, 20, 0};
         back->AddComponent<TouchItem>();

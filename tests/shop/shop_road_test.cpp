@@ -100,6 +100,7 @@ protected:
     int BuyAt(int position, bool shoot) {
         const int price = shop->ItemAt(position)->_bazarInfo._price;
         Tap(BuyButtonOf(position));
+        Step(60);  // the views in the list and the box are built
         if (shoot) Shot("shop_confirmation.png");
         ConfirmTwice();
         return price;
@@ -133,6 +134,7 @@ protected:
                        opening->_state == KOTRIL_BazarBuyCards::State::kDone;
             },
             20));
+        Step(100);  // the first card face up
         if (!online) Shot("shop_reveal.png");
         PlatformRuntime::CloseDisplay();
         ASSERT_TRUE(RunUntil([this] { return !driver->Exists("BazarBuyCards"); }, 40));
