@@ -149,6 +149,24 @@ void BM_ScrollStep500(benchmark::State& state) {
 }
 BENCHMARK(BM_ScrollStep500)->Unit(benchmark::kMillisecond);
 
+// The same step with the frame that answers it: the new row's view builds on and everything is drawn.
+void BM_ScrollStepFrame500(benchmark::State& state) {
+    Screen& screen = TheScreen();
+    Shop* shop = screen.shop;
+    UIScrollableArea* area = shop->_scrollableArea.Get();
+    const float range = area->ContentLength() - area->VisibleAreaLength();
+    int position = 0;
+    int direction = 1;
+    for (auto _ : state) {
+        position += direction;
+        if (position >= 490 || position <= 0) direction = -direction;
+        area->SetScrollPercentWithoutEvent(static_cast<float>(position) * shop->itemStride / range);
+        shop->UpdateListGraphics(false);
+        screen.driver->Step(1);
+    }
+}
+BENCHMARK(BM_ScrollStepFrame500)->Unit(benchmark::kMillisecond);
+
 void BM_OfflinePackOf5(benchmark::State& state) {
     Screen& screen = TheScreen();
     const std::string deck = StoredDeck(1000);

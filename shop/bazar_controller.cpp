@@ -69,14 +69,7 @@ void KOTRIL_BazarController::OnDisable() {
     // Disabling a component does not stop its routines; a frozen shop must not go on with them.
     StopAllRoutines();
     Subscribe(false);
-    if (GameObject* box = _messageBox.Get()) {
-        if (auto* form = box->GetComponent<KOTRIL_FormMessageBox>()) {
-            form->OnOK.Remove(this, &KOTRIL_BazarController::HandleBoxCallback_OnOK);
-            form->OnCHIUDI.Remove(this, &KOTRIL_BazarController::HandleBoxCallback_OnClose);
-        }
-        Object::Destroy(box);
-        _messageBox.Reset();
-    }
+    ForgetBox(true);
 }
 
 void KOTRIL_BazarController::OnDestroy() {
@@ -334,14 +327,7 @@ KOTRIL_FormMessageBox* KOTRIL_BazarController::ShowMessageBoxNoCrystal(const std
 }
 
 void KOTRIL_BazarController::ShowMessageBox(int id, int priority, std::function<void()> onOK) {
-    if (GameObject* open = _messageBox.Get()) {
-        if (auto* form = open->GetComponent<KOTRIL_FormMessageBox>()) {
-            form->OnOK.Remove(this, &KOTRIL_BazarController::HandleBoxCallback_OnOK);
-            form->OnCHIUDI.Remove(this, &KOTRIL_BazarController::HandleBoxCallback_OnClose);
-        }
-        Object::Destroy(open);
-        _messageBox.Reset();
-    }
+    ForgetBox(true);
     BeginModal();
     ShowMessageBox("", Util_Texts::getText(id), priority, std::move(onOK));
     BlockCardsForBox();
@@ -373,6 +359,18 @@ void KOTRIL_BazarController::BlockCardsForBox() {
     }
 }
 
+// Leaves the open box's events; destroys it too unless it goes by itself.
+void KOTRIL_BazarController::ForgetBox(bool destroy) {
+    GameObject* box = _messageBox.Get();
+    if (!box) return;
+    if (auto* form = box->GetComponent<KOTRIL_FormMessageBox>()) {
+        form->OnOK.Remove(this, &KOTRIL_BazarController::HandleBoxCallback_OnOK);
+        form->OnCHIUDI.Remove(this, &KOTRIL_BazarController::HandleBoxCallback_OnClose);
+    }
+    if (destroy) Object::Destroy(box);
+    _messageBox.Reset();
+}
+
 // The box's own press: its handler, or the default one.
 void KOTRIL_BazarController::HandleBoxCallback_OnOK() {
     std::function<void()> handler = std::move(_boxOK);
@@ -382,14 +380,7 @@ void KOTRIL_BazarController::HandleBoxCallback_OnOK() {
         HandleMessageBox_OnOK();
         return;
     }
-    if (GameObject* box = _messageBox.Get()) {
-        if (auto* form = box->GetComponent<KOTRIL_FormMessageBox>()) {
-            form->OnOK.Remove(this, &KOTRIL_BazarController::HandleBoxCallback_OnOK);
-            form->OnCHIUDI.Remove(this, &KOTRIL_BazarController::HandleBoxCallback_OnClose);
-        }
-        Object::Destroy(box);
-        _messageBox.Reset();
-    }
+    ForgetBox(true);
     handler();
 }
 
@@ -407,13 +398,7 @@ void KOTRIL_BazarController::HandleMessageBox_OnOK() {
 
 void KOTRIL_BazarController::Enable() {
     if (_scrollableArea) SetCollider(_scrollableArea->GetGameObject(), true);
-    if (GameObject* box = _messageBox.Get()) {
-        if (auto* form = box->GetComponent<KOTRIL_FormMessageBox>()) {
-            form->OnOK.Remove(this, &KOTRIL_BazarController::HandleBoxCallback_OnOK);
-            form->OnCHIUDI.Remove(this, &KOTRIL_BazarController::HandleBoxCallback_OnClose);
-        }
-        _messageBox.Reset();
-    }
+    ForgetBox(false);
     for (int p : _enabledBeforeMessagBox)
         if (const ItemDef* item = ItemAt(p)) SetSkinCollider(item->_card.Get(), true);
     for (auto& card : _contentEnabledBeforeMessageBox) SetCollider(card.Get(), true);

@@ -261,6 +261,7 @@ private:
     void HandleDoubleBox_OnOK();
     void HandleDoubleBox_OnNO();
     void HandleBoxCallback_OnOK();
+    void ForgetBox(bool destroy);
     void HandleBoxCallback_OnClose();
 
     std::function<void()> _boxOK, _boxClose, _questionOK, _questionNO;
