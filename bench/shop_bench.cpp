@@ -145,6 +145,10 @@ void BM_ScrollStep500(benchmark::State& state) {
         if (position >= 490 || position <= 0) direction = -direction;
         area->SetScrollPercentWithoutEvent(static_cast<float>(position) * shop->itemStride / range);
         shop->UpdateListGraphics(false);
+        // The frame in between, untimed: the views that left go, the new one builds on.
+        state.PauseTiming();
+        screen.driver->Step(1);
+        state.ResumeTiming();
     }
 }
 BENCHMARK(BM_ScrollStep500)->Unit(benchmark::kMillisecond);
