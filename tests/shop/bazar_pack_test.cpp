@@ -94,6 +94,7 @@ TEST_F(BazarPack, OfflineDraws) {
     // Small "l" of category "v" with d = 5: rare, super-rare, then the first flying legendary.
     Draws({0.05});
     slots = Pack::DrawOffline("lv", 3);
+    for (const auto& slot : slots) ASSERT_NE(slot, nullptr);
     EXPECT_EQ(NamesOf(G::rareCards, 'f').count(slots[0]->_name), 1u);
     EXPECT_EQ(NamesOf(G::superRareCards, 'f').count(slots[1]->_name), 1u);
     KOTRIL_CardProperties legend;
@@ -103,6 +104,7 @@ TEST_F(BazarPack, OfflineDraws) {
     // With d = 50: a rare and two super-rares.
     Draws({0.5});
     slots = Pack::DrawOffline("lv", 3);
+    for (const auto& slot : slots) ASSERT_NE(slot, nullptr);
     EXPECT_EQ(NamesOf(G::rareCards, 'f').count(slots[0]->_name), 1u);
     EXPECT_EQ(NamesOf(G::superRareCards, 'f').count(slots[1]->_name), 1u);
     EXPECT_EQ(NamesOf(G::superRareCards, 'f').count(slots[2]->_name), 1u);
@@ -110,6 +112,7 @@ TEST_F(BazarPack, OfflineDraws) {
     // Big "m" with d = 10: two commons, two rares, a super-rare of any category in slot 4.
     Draws({0.1});
     slots = Pack::DrawOffline("ma", 5);
+    for (const auto& slot : slots) ASSERT_NE(slot, nullptr);
     for (int i = 0; i < 4; ++i)
         EXPECT_EQ((i < 2 ? NamesOf(G::commonCards) : NamesOf(G::rareCards)).count(slots[i]->_name), 1u) << i;
     EXPECT_EQ(NamesOf(G::superRareCards).count(slots[4]->_name), 1u);
