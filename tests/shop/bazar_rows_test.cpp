@@ -5,6 +5,7 @@
 #include <map>
 
 #include "cards/card_entity.h"
+#include "cards/card_special_entity.h"
 #include "shop/bazar_deck_item_template.h"
 #include "shop_fixture.h"
 
@@ -132,6 +133,35 @@ TEST_F(BazarRows, PricesTurnRedBelowTheBalanceAndWhiteOneFrameAfterItIsReached) 
     EXPECT_EQ(colour(0), Color::White());
     // The balance label shows the balance.
     EXPECT_EQ(driver->Find("Bazar/UserMoney/Text")->GetComponent<TextMesh>()->Text(), "100");
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(BazarRows, InfoButtonsExplainPacksAndTheTypesOfSpecialAndBlackCards) {
+    OpenWith(
+        "<result><cards><card data=\"@1@x@4542@ct@pack_common@bg_pack@3@4543@1@1@1@1@0@0@0@4543@0@1\" "
+        "price=\"300\" new=\"true\" legend=\"false\" incompatible=\"false\" file=\"f\"/>"
+        "<card data=\"@2@m@4501@l@bear@bg_land@12@9@1@1@1.2@1.5@20@16@0@0@0@1\" price=\"100\" new=\"true\" "
+        "legend=\"false\" incompatible=\"false\" file=\"f\"/></cards></result>",
+        1000);
+    // The pack's row explains it with its description; the animal's row has no info button here.
+    GameObject* info = shop->RowOf(0)->Find("BazarInfo/ButtonInfo");
+    EXPECT_TRUE(info->ActiveSelf());
+    EXPECT_FALSE(shop->RowOf(1)->Find("BazarInfo/ButtonInfo")->ActiveSelf());
+    Tap(info);
+    EXPECT_EQ(BoxText(), Text(4543));
+    EXPECT_FALSE(shop->Enabled());
+    TapBoxOK();
+    EXPECT_TRUE(shop->Enabled());
+
+    KOTRIL_CardSpecialEntity::OnInfoSpecialCard.Raise(KOTRIL_CardProperties::AAcard_Type::kBlack_Zombie);
+    EXPECT_EQ(BoxText(), Text(2135));
+    TapBoxOK();
+    KOTRIL_CardSpecialEntity::OnInfoSpecialCard.Raise(
+        KOTRIL_CardProperties::AAcard_Type::kSpecial_Handicap_1_Opponent);
+    EXPECT_EQ(shop->_messageBox.Get(), nullptr);
 }
 
 }  // namespace
