@@ -17,6 +17,7 @@
 #include "platform/render/drawable.h"
 #include "platform/render/render_device.h"
 #include "platform/render/screen.h"
+#include "platform/render/sprite_art.h"
 #include "platform/render/text_renderer.h"
 #include "platform/toolkit/touch_manager.h"
 
@@ -127,6 +128,7 @@ void PlatformRuntime::DrawFrame(bool present) {
     }
     SDL_RenderSetClipRect(r, nullptr);
     TextRenderer::EndFrame();
+    SpriteArt::EndFrame();
     RenderDevice::EndFrame();
     ++_framesDrawn;
     if (present) RenderDevice::Present();
