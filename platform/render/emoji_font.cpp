@@ -56,10 +56,14 @@ const PngImage* EmojiFont::Glyph(char32_t codePoint) {
     return &image;
 }
 
-void EmojiFont::UsePath(const std::string& path) {
+void EmojiFont::Close() {
     if (_font) TTF_CloseFont(static_cast<TTF_Font*>(_font));
     _font = nullptr;
     _failed = false;
+}
+
+void EmojiFont::UsePath(const std::string& path) {
+    Close();
     _glyphs.clear();
     _path = path;
 }

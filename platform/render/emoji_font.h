@@ -17,6 +17,8 @@ public:
     static bool Available();
     // Another font file (tests point it at a missing one to see the fallback); drops what was kept.
     static void UsePath(const std::string& path);
+    // Closes the font before SDL_ttf goes; the pictures drawn so far are kept.
+    static void Close();
     // Glyphs drawn from the font so far.
     static std::size_t Renders() { return _renders; }
 

@@ -15,6 +15,7 @@
 #include "platform/render/blur_effect.h"
 #include "platform/render/camera.h"
 #include "platform/render/drawable.h"
+#include "platform/render/emoji_font.h"
 #include "platform/render/render_device.h"
 #include "platform/render/screen.h"
 #include "platform/render/sprite_art.h"
@@ -46,6 +47,7 @@ bool PlatformRuntime::OpenDisplay(bool headless, int width, int height) {
 void PlatformRuntime::CloseDisplay() {
     AudioMixer::Close();
     RenderDevice::Close();
+    EmojiFont::Close();
     if (TTF_WasInit()) TTF_Quit();
     SDL_Quit();  // also ends the system connections SDL opened for the window
 }
