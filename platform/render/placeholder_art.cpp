@@ -116,9 +116,9 @@ void ValueChip(ArtCanvas& c, const ArtEntry& e, std::string_view name, float w, 
     const int value = ArtTable::NumberIn(name);
     const RenderColor back = e.ColourFor(0, RenderColor{30, 34, 44, 230});
     c.Fill(ShapeKind::kRounded, 0, 0, w, h, back, h * 0.3f);
-    const float icon = h * 0.95f;
-    GlyphOrShape(c, e.GlyphFor(0), h * 0.05f, (h - icon) / 2, icon, icon, 1, e.tint, false,
-                 e.ColourFor(1, RenderColor{230, 200, 60, 255}));
+    const float icon = value < 0 ? std::min(w, h) * 0.95f : std::min(h * 0.95f, w * 0.42f);
+    GlyphOrShape(c, e.GlyphFor(0), value < 0 ? (w - icon) / 2 : h * 0.05f, (h - icon) / 2, icon, icon, 1,
+                 e.tint, false, e.ColourFor(1, RenderColor{230, 200, 60, 255}));
     if (value < 0) return;
     // The number as tall as the chip allows, in the room right of the icon.
     const float room = w - icon - h * 0.15f;
@@ -229,8 +229,8 @@ void PlaceholderArt::Paint(const ArtEntry& e, std::string_view name, ArtCanvas& 
             return;
         case ArtLook::kShape: {
             const RenderColor colour = e.ColourFor(n, ColourOf(name));
-            if (e.shape == ShapeKind::kRect && colour.a < 255)
-                c.Fill(ShapeKind::kRect, 0, 0, w, h, colour);  // a veil or a shadow stays flat
+            if (e.shape == ShapeKind::kRect)
+                c.Fill(ShapeKind::kRect, 0, 0, w, h, colour);  // a veil or a backdrop stays flat
             else
                 Panel(c, e.shape, 0, 0, w, h, colour);
             if (emblem && !e.glyphs.empty()) {
