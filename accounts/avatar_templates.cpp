@@ -5,6 +5,7 @@
 #include "accounts/avatar.h"
 #include "accounts/avatar_character_setup.h"
 #include "accounts/avatar_skins.h"
+#include "foundation/texts.h"
 #include "platform/engine/game_object.h"
 #include "platform/toolkit/box_collider.h"
 #include "platform/toolkit/sprite.h"
@@ -13,6 +14,8 @@
 #include "server/avatar_check_online.h"
 
 namespace {
+
+constexpr int kChallengeCaption = 20042;
 
 Sprite* AddSprite(GameObject* parent, const std::string& name, const std::string& collection,
                   const std::string& sprite, Vector2 size, Vector3 at, int order) {
@@ -150,6 +153,13 @@ Template KOTRIL_AvatarTemplates::StageFigure(bool dungeon) {
         auto* challenge =
             AddSprite(root, "ChallengeButton", "Stage", "sfida", {1.2f, 0.45f}, {0, -2.45f, 0}, 41)
                 ->GetGameObject();
+        // The button says what it does, in the player's language.
+        auto* caption = GameObject::Create("Text", challenge);
+        caption->transform.localPosition = {0, 0, -0.01f};
+        auto* captionText = caption->AddComponent<TextMesh>();
+        captionText->text = Util_Texts::getText(kChallengeCaption);
+        captionText->characterSize = 0.25f;
+        captionText->sortingOrder = 42;
         challenge->AddComponent<BoxCollider>()->size = {1.2f, 0.45f, 0};
         challenge->AddComponent<TouchItem>()->OnClick.Add(figure, &KOTRIL_Avatar::OnButtonChallengePressed);
         challenge->SetActive(false);
