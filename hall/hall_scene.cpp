@@ -7,6 +7,7 @@
 #include "core/italian.h"
 #include "core/loading_closing.h"
 #include "core/screen_templates.h"
+#include "dungeon/dungeon_game_data.h"
 #include "hall/hall_figures_stage.h"
 #include "hall/hall_lists.h"
 #include "hall/main_menu_buttons.h"
@@ -52,6 +53,7 @@ namespace HallScene {
 
 KOTRIL_MainMenuController* BuildAccountSide(GameObject* root) {
     KOTRIL_MainMenuController* hall = BuildAccountObjects(root);
+    GameObject::Create("DungeonGameData")->AddComponent<KOTRIL_DungeonGameData>();  // kept across scenes
     root->AddComponent<OpenAtStart>()->hall = Ref<KOTRIL_MainMenuController>(hall);
     return hall;
 }

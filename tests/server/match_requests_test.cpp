@@ -5,6 +5,7 @@
 #include "foundation/texts.h"
 #include "server/offline_deck.h"
 #include "server_fixture.h"
+#include "support/dungeon_support.h"
 
 namespace {
 
@@ -20,7 +21,6 @@ class MatchRequests : public ServerFixture {
 protected:
     void TearDown() override {
         KOTRIL_GameData::DungeonArenaCurrentEnemy.reset();
-        KOTRIL_DungeonGameData::SetInstance(nullptr);
         KOTRIL_DungeonMap::SetInstance(nullptr);
         KOTRIL_DungeonMenu::SetCurrentMission(nullptr);
         ServerFixture::TearDown();
@@ -244,12 +244,9 @@ TEST_F(MatchRequests, OnlineCardsAreJudgedForBothSides) {
 
 TEST_F(MatchRequests, ArenaAndDungeonOpponentsDealTheirOwnCards) {
     LogOn(1);
-    auto data = std::make_shared<KOTRIL_DungeonGameData>();
-    KOTRIL_DungeonGameData::CardPack pack;
-    pack._name = "pack0";
-    pack._cards = {"@1@m@1@l@a@b@1@1@1@1@1@1@1@1@0@0@0", "@2@f@2@w@a@b@1@1@1@1@1@1@1@1@0@0@0"};
-    data->_cardPacks.push_back(pack);
-    KOTRIL_DungeonGameData::SetInstance(data);
+    KOTRIL_DungeonGameData* data = InstallDungeonData();
+    AddDungeonPack(*data, "pack0",
+                   {"@1@m@1@l@a@b@1@1@1@1@1@1@1@1@0@0@0", "@2@f@2@w@a@b@1@1@1@1@1@1@1@1@0@0@0"});
 
     struct Case {
         const char* name;
@@ -286,7 +283,7 @@ TEST_F(MatchRequests, ArenaAndDungeonOpponentsDealTheirOwnCards) {
     KOTRIL_DungeonMenu::SetCurrentMission(std::move(mission));
     KOTRIL_DungeonMap::SetInstance(map);
     auto opponent = Opponent(5);
-    map->Room(1, 1)->_avatars.push_back(*opponent);
+    map->PutRoom(1, 1)->_avatars.push_back(opponent);
     KOTRIL_GameData::DungeonCurrentEnemy._data = opponent->_data;
     events.clear();
     control->Game_GetCardsForBattleOpponent("-2", "-2");
