@@ -294,7 +294,8 @@ TEST_F(DungeonMatch, CerberoMissionPlaysCerberoCards) {
     KOTRIL_DungeonMenu::SetCurrentMission(std::move(m));
     std::vector<std::string> lines;
     for (int i = 0; i < 5; ++i) lines.push_back(Line(30 + i, 3, 3));
-    AddDungeonPack(*InstallDungeonData(), "pack0", lines);
+    // The built-in parameters, with the master pack replaced.
+    AddDungeonPack(*InstallBuiltinDungeonData(), "pack_master", lines);
     Build(true);
     ASSERT_TRUE(RunTo(State::kGame)) << arcade->StateTrace();
     ASSERT_EQ(arcade->_opponentCards.size(), 5u);
