@@ -1,5 +1,7 @@
 #include "dungeon/dungeon_map.h"
 
+#include <algorithm>
+
 #include "dungeon/dungeon_menu.h"
 #include "foundation/debug_console.h"
 #include "platform/engine/log.h"
@@ -208,9 +210,7 @@ void KOTRIL_DungeonMap::Build(const std::string& cards, bool forceCreateNew) {
     for (auto& room : _data._rooms)
         if (room) room->_bonus = KOTRIL_TypeBonus::kBonusNo;
     int chests = ChestsWanted();
-    PlaceChests(chests);
-    int placed = 0;
-    for (const auto& room : _data._rooms) placed += room && room->_bonus == KOTRIL_TypeBonus::kBonus ? 1 : 0;
+    const int placed = PlaceChests(chests);
     KOTRIL_DungeonMenu::Mission* mission = KOTRIL_DungeonMenu::CurrentMission();
     if (placed < chests && mission && mission->_mode == DungeonMissionMode::kFindObjects) {
         // A find mission cannot ask for more objects than the chests there are.
@@ -249,7 +249,7 @@ bool KOTRIL_DungeonMap::CanTakeChest() const {
     return false;
 }
 
-void KOTRIL_DungeonMap::PlaceChests(int chests) {
+int KOTRIL_DungeonMap::PlaceChests(int chests) {
     int placed = 0;
     while (placed < chests && CanTakeChest()) {
         ++_stats.chestDraws;
@@ -268,6 +268,7 @@ void KOTRIL_DungeonMap::PlaceChests(int chests) {
             }
         }
     }
+    return placed;
 }
 
 Node* KOTRIL_DungeonMap::PutRoom(int x, int y) {

@@ -177,6 +177,9 @@ public:
     void ForceFinished(bool finished) { _forceFinished = finished; }
     void SetAsFinished() {}
     const Stats& LastStats() const { return _stats; }
+    // Draws chest places until that many are placed or no room can take one under the scan's rule (a
+    // row ends at its first room that is not chest-free); the number placed.
+    int PlaceChests(int chests);
 
     MapData _data;
     std::string _nameDungeon;
@@ -186,7 +189,6 @@ public:
 private:
     void Build(const std::string& cards, bool forceCreateNew);
     int ChestsWanted();
-    void PlaceChests(int chests);
     bool CanTakeChest() const;
 
     Stats _stats;

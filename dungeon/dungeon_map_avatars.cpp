@@ -152,12 +152,12 @@ void Node::SetAsVisited(const std::vector<std::string>&) {
         t.E = TopFiveMean(powers);
     }
     const float r = _map->GetRatioUnLock();
-    for (TotemType family : {TotemType::kNone, TotemType::kLand, TotemType::kAmphibia, TotemType::kWater,
-                             TotemType::kInsects, TotemType::kPrehistoric})
-        t.totemWeights.push_back(static_cast<float>(kind->GetTotemFrequencyByType(family)));
     if (_indexGfxRoom < 0)
         _indexGfxRoom = Kind::GetRandomBackgroundIndex(mission ? static_cast<int>(mission->_enviroment) : 0);
     if (n < 1) return;
+    for (TotemType family : {TotemType::kNone, TotemType::kLand, TotemType::kAmphibia, TotemType::kWater,
+                             TotemType::kInsects, TotemType::kPrehistoric})
+        t.totemWeights.push_back(static_cast<float>(kind->GetTotemFrequencyByType(family)));
 
     KOTRIL_DungeonGameData* content = KOTRIL_DungeonGameData::GetInstance();
     t.forceAvatars = content && content->GetParameters().GetBool("forceAllNewDungeonAvatars");
