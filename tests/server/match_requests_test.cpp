@@ -206,7 +206,11 @@ TEST_F(MatchRequests, InformationOnlineAndOffline) {
     KOTRIL_GameData::DUNGEONMODE = false;
     KOTRIL_GameData::ARENAMODE = true;
     auto file = Util_File::OpenWrite("_dungeonarena_mission.bin", 1024);
-    file->Write(std::string("<root><data version=\"1\" name=\"Hydra\" type=\"8\" masterType=\"3\"/></root>"));
+    KOTRIL_DungeonMenu::Mission arena;
+    arena._name = "Hydra";
+    arena._type = DungeonMissionType::kArena;
+    arena._masterType = 3;
+    arena.Save(*file);
     file->Close(true, false);
     events.clear();
     control->Game_GetInfoBattle("-2");
