@@ -53,7 +53,6 @@ namespace HallScene {
 
 KOTRIL_MainMenuController* BuildAccountSide(GameObject* root) {
     KOTRIL_MainMenuController* hall = BuildAccountObjects(root);
-    GameObject::Create("DungeonGameData")->AddComponent<KOTRIL_DungeonGameData>();  // kept across scenes
     root->AddComponent<OpenAtStart>()->hall = Ref<KOTRIL_MainMenuController>(hall);
     return hall;
 }
@@ -253,6 +252,7 @@ KOTRIL_MainMenuController* Build(GameObject* root) {
     Text(root, "Title", italian ? "La Sala" : "The Hall", {0, 4.4f, 0}, 0.45f, 5);
 
     KOTRIL_MainMenuController* hall = BuildAccountObjects(root);
+    GameObject::Create("DungeonGameData")->AddComponent<KOTRIL_DungeonGameData>();  // kept across scenes
 
     // The view the drag-pan would move; it stays off (the view fits the screen).
     auto* view = GameObject::Create("HallView", root);
