@@ -43,7 +43,8 @@ void MazeOfFourteenRooms(benchmark::State& state) {
             const int before = PlayerPrefs::GetInt(KOTRIL_DungeonMapNodeAvatar::kCounterKey, 1);
             const auto start = std::chrono::steady_clock::now();
             KOTRIL_DungeonMap& map = KOTRIL_DungeonMap::Create("bench", "", 14, 10, 10, true);
-            const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+            const double ms =
+                std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
             benchmark::DoNotOptimize(map.GetCurrentRoom());
             total += ms;
             worst = std::max(worst, ms);
@@ -61,9 +62,10 @@ void MazeOfFourteenRooms(benchmark::State& state) {
     state.counters["worst_chest_draws"] = worstDraws;
     state.counters["prefs_saves_per_maze"] = saves / mazes;
     state.counters["opponents_per_maze"] = opponents / mazes;
-    std::printf("maze of 14 rooms over %d seeds: mean %.4f ms, worst %.4f ms, worst passes %d, worst chest draws %d, "
-                "stored-preference saves per maze %.2f\n",
-                kSeeds, total / mazes, worst, worstPasses, worstDraws, saves / mazes);
+    std::printf(
+        "maze of 14 rooms over %d seeds: mean %.4f ms, worst %.4f ms, worst passes %d, worst chest draws %d, "
+        "stored-preference saves per maze %.2f\n",
+        kSeeds, total / mazes, worst, worstPasses, worstDraws, saves / mazes);
     KOTRIL_DungeonMenu::SetCurrentMission(nullptr);
     KOTRIL_DungeonMap::SetInstance(nullptr);
     PlayerPrefs::Close();

@@ -146,6 +146,15 @@ void Data::Dungeon::ParseVariable() const {
     }
 }
 
+int Data::Dungeon::ComputeCardExpByXML() const {
+    try {
+        return static_cast<int>(Util_XML::ParseMathExpression(_xmlComputeExp, 1));
+    } catch (const std::exception& e) {
+        Log::Warning("*** dungeon " + _name + ": formula unreadable: " + e.what());
+        return 0;
+    }
+}
+
 int Data::Dungeon::GetTotemFrequencyByType(TotemType type) const {
     const auto it = _totemRatioFrequency.find(type);
     if (it != _totemRatioFrequency.end()) return it->second;
@@ -189,9 +198,10 @@ std::vector<float> Data::SpecialGiftFrequency() {
     _specialGiftFrequency_Exp1000F = p.GetInt("specialGiftFrequency_Exp1000F");
     _specialGiftFrequency_Animal = p.GetInt("specialGiftFrequency_Animal");
     _specialGiftFrequency.clear();
-    for (int w : {_specialGiftFrequency_SpecialCard, _specialGiftFrequency_Exp250M, _specialGiftFrequency_Exp500M,
-                  _specialGiftFrequency_Exp1000M, _specialGiftFrequency_Exp250F, _specialGiftFrequency_Exp500F,
-                  _specialGiftFrequency_Exp1000F, _specialGiftFrequency_Exp1000F})
+    for (int w :
+         {_specialGiftFrequency_SpecialCard, _specialGiftFrequency_Exp250M, _specialGiftFrequency_Exp500M,
+          _specialGiftFrequency_Exp1000M, _specialGiftFrequency_Exp250F, _specialGiftFrequency_Exp500F,
+          _specialGiftFrequency_Exp1000F, _specialGiftFrequency_Exp1000F})
         _specialGiftFrequency.push_back(static_cast<float>(w));
     const DungeonMissionType last = KOTRIL_DungeonMenu::_lastMissionDifficulty;
     if (last == DungeonMissionType::kHard || last == DungeonMissionType::kMaster)

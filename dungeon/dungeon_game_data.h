@@ -15,6 +15,7 @@
 #include "platform/engine/ref.h"
 #include "platform/engine/routine.h"
 #include "platform/engine/scene_manager.h"
+#include "platform/formats/number.h"
 
 namespace pugi {
 class xml_node;
@@ -125,6 +126,8 @@ public:
         void CreateObjectsForMission();
         // Hands the formula's variables to the evaluator; a formula that does not read adds none.
         void ParseVariable() const;
+        // Evaluates the formula document; 1 when it is empty, 0 when it does not read.
+        int ComputeCardExpByXML() const;
 
         const std::string& Name() const { return _name; }
         const std::string& CardsPack() const { return _cardsPack; }
@@ -162,6 +165,9 @@ public:
         std::string Name;
         Template _template;
     };
+
+    // A decimal attribute with "." or "," as the separator, through the strict helper.
+    static Parsed<float> Decimal(const pugi::xml_node& node, const char* name);
 
     // False while a load runs; true once the document has been read (or could not be).
     static inline bool Done = false;

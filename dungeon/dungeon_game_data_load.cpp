@@ -29,13 +29,6 @@ constexpr const char* kRoomViews[] = {"room.ruins.01", "room.ruins.02", "room.ru
                                       "room.ruins.04", "room.ruins.05", "room.lava.01",
                                       "room.lava.02",  "room.lava.03",  "room.lava.04"};
 
-// A decimal with "." or ",".
-Parsed<float> Decimal(pugi::xml_node node, const char* name) {
-    auto text = XmlAttr::Text(node, name);
-    if (text) std::replace(text->begin(), text->end(), ',', '.');
-    return Number::ParseOptionalFloat(text);
-}
-
 // "a/b": two integers, or none.
 std::optional<std::pair<int, int>> Pair(pugi::xml_node node, const char* name) {
     const auto text = XmlAttr::Text(node, name);
@@ -48,7 +41,8 @@ std::optional<std::pair<int, int>> Pair(pugi::xml_node node, const char* name) {
 }
 
 Data::TotemType TotemTypeOf(const std::string& name) {
-    static const char* names[] = {"kNone", "kLand", "kAmphibia", "kWater", "kFlying", "kInsects", "kPrehistoric"};
+    static const char* names[] = {"kNone",   "kLand",    "kAmphibia",   "kWater",
+                                  "kFlying", "kInsects", "kPrehistoric"};
     for (int i = 0; i < 7; ++i)
         if (name == names[i]) return static_cast<Data::TotemType>(i);
     return Data::TotemType::kNone;
@@ -64,6 +58,12 @@ std::string Encoded(const std::string& name) {
 }
 
 }  // namespace
+
+Parsed<float> Data::Decimal(const pugi::xml_node& node, const char* name) {
+    auto text = XmlAttr::Text(node, name);
+    if (text) std::replace(text->begin(), text->end(), ',', '.');
+    return Number::ParseOptionalFloat(text);
+}
 
 Data::KOTRIL_DungeonGameData() {
     _dungeonXML = Resources::LoadText("Xmls/dungeon").value_or("");
@@ -283,7 +283,8 @@ void Data::ReadParameters(const pugi::xml_node& root) {
         const auto i = XmlAttr::Int(p, "int");
         const auto b = XmlAttr::Bool(p, "bool");
         const bool bad = f.status != ParseStatus::kMissing && !f.Ok();
-        if (bad || (i.status != ParseStatus::kMissing && !i.Ok()) || (b.status != ParseStatus::kMissing && !b.Ok())) {
+        if (bad || (i.status != ParseStatus::kMissing && !i.Ok()) ||
+            (b.status != ParseStatus::kMissing && !b.Ok())) {
             Skipped("parameter " + *name + " with an unreadable value");
             continue;
         }

@@ -200,7 +200,8 @@ void KOTRIL_DungeonMap::Build(const std::string& cards, bool forceCreateNew) {
     _stats = {};
     // Later passes grow again from the start room already there, so that every room keeps its way back.
     Node* start = nullptr;
-    while (_stats.passes == 0 || static_cast<float>(_data._countRoom) < 0.7f * static_cast<float>(_data._maxRooms)) {
+    while (_stats.passes == 0 ||
+           static_cast<float>(_data._countRoom) < 0.7f * static_cast<float>(_data._maxRooms)) {
         ++_stats.passes;
         if (!start) start = PutRoom(x0, y0);
         start->Create(nullptr, x0, y0);

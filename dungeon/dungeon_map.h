@@ -140,8 +140,8 @@ public:
     static KOTRIL_DungeonMap* GetInstance();
     static void SetInstance(std::shared_ptr<KOTRIL_DungeonMap> map);
     // Loads the maze of that name, or grows a new one, and makes it the instance.
-    static KOTRIL_DungeonMap& Create(const std::string& name, const std::string& cards, int rooms, int maxWidth,
-                                     int maxHeight, bool forceCreateNew);
+    static KOTRIL_DungeonMap& Create(const std::string& name, const std::string& cards, int rooms,
+                                     int maxWidth, int maxHeight, bool forceCreateNew);
 
     // An empty grid, without rooms.
     KOTRIL_DungeonMap(int width, int height);
@@ -167,7 +167,9 @@ public:
     // Reads the maze record; false when there is none.
     bool Load();
 
-    const std::shared_ptr<KOTRIL_DungeonGameData::Dungeon>& DungeonGameData() const { return _dungeonGameData; }
+    const std::shared_ptr<KOTRIL_DungeonGameData::Dungeon>& DungeonGameData() const {
+        return _dungeonGameData;
+    }
     int Width() const { return _data._gridWidth; }
     int Height() const { return _data._gridHeight; }
     int CountRooms() const { return _data._countRoom; }

@@ -47,18 +47,19 @@ struct Node::Tuning {
     const Pack* pack = nullptr;
     std::vector<float> totemWeights;
     bool forceAvatars = false;
-    int C = 0, W = 0;                  // ratio part and addition of the levels
-    int spreadLow = 0, spreadHigh = 0; // the opponent's spread around the base
-    int cardLow = 5, cardHigh = 0;     // each card's spread around the opponent's level
-    int subLow = 0, subHigh = 0;       // the reduction of a card stronger than the player's best
+    int C = 0, W = 0;                   // ratio part and addition of the levels
+    int spreadLow = 0, spreadHigh = 0;  // the opponent's spread around the base
+    int cardLow = 5, cardHigh = 0;      // each card's spread around the opponent's level
+    int subLow = 0, subHigh = 0;        // the reduction of a card stronger than the player's best
     bool inGroup = false;
-    int base = 45;                     // the player's level
-    int E = 40;                        // the player's best cards' power
+    int base = 45;  // the player's level
+    int E = 40;     // the player's best cards' power
 };
 
 namespace {
 
-const char* const kTotemNames[] = {"kNone", "kLand", "kAmphibia", "kWater", "kFlying", "kInsects", "kPrehistoric"};
+const char* const kTotemNames[] = {"kNone",   "kLand",    "kAmphibia",   "kWater",
+                                   "kFlying", "kInsects", "kPrehistoric"};
 
 // The group of the formula's constants: "easy", "normal", "hard", or none.
 const char* Group(DungeonMissionType type) {
@@ -174,7 +175,8 @@ void Node::SetAsVisited(const std::vector<std::string>&) {
         t.base = TopFiveMean(levels);
     } else if (type == DungeonMissionType::kMaster || type == DungeonMissionType::kCerbero) {
         t.base = mission->_masterExp;
-        Log::Warning("**** ERRORE, non dovresti essere qui dentro perche' qui si entra solo con i dungeon ***");
+        Log::Warning(
+            "**** ERRORE, non dovresti essere qui dentro perche' qui si entra solo con i dungeon ***");
     }
     // Each kind's constants: the evaluator's variables start afresh for every room.
     Util_XML::ClearAllVariables();
@@ -219,7 +221,8 @@ std::shared_ptr<Avatar> Node::BuildOpponent(const Tuning& t) const {
         const int v = Number::ParseInt(kind.IsOnlyAvatar()).Or(-1);
         int look = v - 1;
         if (v < 0) {
-            look = _indexGfxRoom <= 4 ? Random::NormalInt(0, 2999) / 1000 : Random::NormalInt(3000, 5999) / 1000;
+            look =
+                _indexGfxRoom <= 4 ? Random::NormalInt(0, 2999) / 1000 : Random::NormalInt(3000, 5999) / 1000;
             if (Random::Range(0, 100) >= 51)
                 look = Random::NormalInt(6000 + 2000 * look, 7999 + 2000 * look) / 1000;
         }
@@ -238,7 +241,8 @@ std::shared_ptr<Avatar> Node::BuildOpponent(const Tuning& t) const {
     }
     avatar->_data->SetRandom();
 
-    const int D = t.inGroup ? Random::NormalInt(t.base + t.spreadLow, t.base + t.spreadHigh) : Random::NormalInt(-5, 2);
+    const int D =
+        t.inGroup ? Random::NormalInt(t.base + t.spreadLow, t.base + t.spreadHigh) : Random::NormalInt(-5, 2);
     const int I = t.C + t.W + D;
     int sum = 0;
     for (int slot = 0; slot < 5; ++slot) {
@@ -247,7 +251,8 @@ std::shared_ptr<Avatar> Node::BuildOpponent(const Tuning& t) const {
             std::string line = kind.Type() != TotemType::kNone
                                    ? t.pack->GetRandomCardByType(static_cast<Pack::Type>(kind.Type()))
                                    : t.pack->GetRandomCard();
-            if (avatar->_isTotem) line = t.pack->GetRandomCardByType(static_cast<Pack::Type>(avatar->_totemType));
+            if (avatar->_isTotem)
+                line = t.pack->GetRandomCardByType(static_cast<Pack::Type>(avatar->_totemType));
             card->InitFromString(line);
         }
         int level = Random::NormalInt(I - t.cardLow, I + t.cardHigh);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <exception>
 
+#include "dungeon/dungeon_game_data.h"
 #include "foundation/file.h"
 #include "foundation/xml.h"
 #include "platform/engine/log.h"
@@ -11,13 +12,6 @@
 namespace {
 
 using Mission = KOTRIL_DungeonMenu::Mission;
-
-// A decimal with "." or ",", as the record's version may have been written either way.
-Parsed<float> Decimal(pugi::xml_node node, const char* name) {
-    auto text = XmlAttr::Text(node, name);
-    if (text) std::replace(text->begin(), text->end(), ',', '.');
-    return Number::ParseOptionalFloat(text);
-}
 
 template <class Enum>
 bool InRange(int value, Enum count) {
@@ -62,9 +56,9 @@ bool Mission::FromXml(const std::string& text) {
         Log::Warning("*** dungeon: mission record unreadable: " + (doc ? "no data element" : error));
         return false;
     }
-    const char* required[] = {"id",       "index",           "type",           "mode",
-                              "findObjectName1", "findObjectName2", "findObjectsCount", "masterType",
-                              "masterExp"};
+    const char* required[] = {
+        "id",         "index",    "type", "mode", "findObjectName1", "findObjectName2", "findObjectsCount",
+        "masterType", "masterExp"};
     int values[std::size(required)] = {};
     for (std::size_t i = 0; i < std::size(required); ++i) {
         const auto v = XmlAttr::Int(data, required[i]);
@@ -74,7 +68,7 @@ bool Mission::FromXml(const std::string& text) {
         }
         values[i] = v.value;
     }
-    const auto version = Decimal(data, "version");
+    const auto version = KOTRIL_DungeonGameData::Decimal(data, "version");
     const auto file = XmlAttr::Text(data, "file");
     const auto name = XmlAttr::Text(data, "name");
     if (!version.Ok() || !file || !name) {
@@ -172,7 +166,8 @@ std::vector<KOTRIL_DungeonMenu::Mission> KOTRIL_DungeonMenu::LoadMissions() {
         }
         file->Close(false, false);
     } catch (const std::exception& e) {
-        Log::Error("*** dungeon: " + std::string(kBoardFile) + " cut short, the rest is dropped: " + e.what());
+        Log::Error("*** dungeon: " + std::string(kBoardFile) +
+                   " cut short, the rest is dropped: " + e.what());
     }
     return missions;
 }

@@ -21,8 +21,8 @@ public:
         std::string _file;  // file name base, "<name with blanks as _>.bin" from the first save
         std::string _name;
         Ref<GameObject> _data;  // the mission's node on the board; not stored
-        int _index = 0;               // the board locator; -2 is the Cerbero locator
-        bool _used = false;           // begun; only begun missions are stored
+        int _index = 0;         // the board locator; -2 is the Cerbero locator
+        bool _used = false;     // begun; only begun missions are stored
         DungeonMissionType _type = DungeonMissionType::kEasy;
         DungeonMissionMode _mode = DungeonMissionMode::kKillThemAll;
         int _findObjectName1 = 0;   // find-object family index

@@ -20,7 +20,8 @@ Template KOTRIL_DungeonMissionObject::PopupTemplate() {
         picture->sortingOrder = 41;
         auto* popup = root->AddComponent<KOTRIL_DungeonMissionObject>();
         popup->_sprite = Ref<Sprite>(picture);
-        for (const auto& files : KOTRIL_DungeonMissionObjects::Pictures()) popup->_objectGfx.push_back({files});
+        for (const auto& files : KOTRIL_DungeonMissionObjects::Pictures())
+            popup->_objectGfx.push_back({files});
         return root;
     });
 }

@@ -147,8 +147,8 @@ TEST_F(DungeonContent, KindsParametersAndWeights) {
     const Data::Dungeon& bad = *data->Dungeons()[2];
     EXPECT_EQ(zero.GetMissionObjectCount(), 1);
     EXPECT_EQ(zero.Type(), Data::TotemType::kWater);
-    EXPECT_EQ(zero._backgrounds, (std::vector<std::string>{"room.lava.01", "room.lava.02", "room.lava.03",
-                                                           "room.lava.04"}));
+    EXPECT_EQ(zero._backgrounds,
+              (std::vector<std::string>{"room.lava.01", "room.lava.02", "room.lava.03", "room.lava.04"}));
     EXPECT_TRUE(zero._expFile.empty());
     EXPECT_EQ(none.GetMissionObjectCount(), 1);
     EXPECT_EQ(none.GetMissionType(), Data::Dungeon::MissionType::kFindObjects);
@@ -211,8 +211,9 @@ TEST(DungeonBuiltInContent, EveryNamedPackExistsAndEveryKindIsComplete) {
     HeadlessDriver driver;
     Data* data = InstallBuiltinDungeonData();
     const Data::Parameters& p = data->GetParameters();
-    for (const char* name : {"cardpack_easy", "cardpack_normal", "cardpack_hard", "cardpack_easyfilter",
-                             "cardpack_normalfilter", "cardpack_hardfilter", "cardpack_cerbero", "cardpack_master"}) {
+    for (const char* name :
+         {"cardpack_easy", "cardpack_normal", "cardpack_hard", "cardpack_easyfilter", "cardpack_normalfilter",
+          "cardpack_hardfilter", "cardpack_cerbero", "cardpack_master"}) {
         const std::string tag = p.GetString(name);
         const Data::CardPack* pack = data->GetCardPackByName(tag.empty() ? "pack0" : tag);
         ASSERT_NE(pack, nullptr) << name;
@@ -256,7 +257,8 @@ protected:
         d->_formulaTexts = {{"a.xml", "<root><variable name=\"$x\" value=\"1\"/></root>"}};
         return d;
     }
-    static constexpr const char* kBuiltIn = R"(<c><cards tag="builtin"><all min="0" max="1"/>@1@m@1@l@a@b@1@1@1@1@1@1@1@1@0@0@0</cards>
+    static constexpr const char* kBuiltIn =
+        R"(<c><cards tag="builtin"><all min="0" max="1"/>@1@m@1@l@a@b@1@1@1@1@1@1@1@1@0@0@0</cards>
 <dungeon name="k" cardspack="builtin" type="kNone"><avatars><exp file="a.xml"/></avatars></dungeon></c>)";
     HeadlessDriver driver;
 };
@@ -283,7 +285,8 @@ TEST_F(DungeonLoad, OnlineUsesTheDownloadAndFallsBackSafely) {
     OnlineFixture online;
     const std::string doc = online.PathOf(KOTRIL_Urls::kDungeonFileConfig + "dungeon.xml");
     const std::string formula = online.PathOf(KOTRIL_Urls::kDungeonFileConfig + "w.xml");
-    online.server.Reply(doc, R"(<c><cards tag="www"><all min="0" max="1"/>@1@m@1@l@a@b@1@1@1@1@1@1@1@1@0@0@0</cards>
+    online.server.Reply(
+        doc, R"(<c><cards tag="www"><all min="0" max="1"/>@1@m@1@l@a@b@1@1@1@1@1@1@1@1@0@0@0</cards>
 <dungeon name="w" cardspack="www" type="kNone"><avatars><exp file="w.xml"/></avatars></dungeon>
 <dungeon name="refused" cardspack="www" type="kNone"><avatars><exp file="../a.xml"/></avatars></dungeon>
 <dungeon name="missing" cardspack="www" type="kNone"><avatars><exp file="a.xml"/></avatars></dungeon></c>)");

@@ -129,15 +129,16 @@ TEST_F(MazeOpponents, AnAllTotemKindDrawingNoFamilyMakesAnAmphibiaTotemWithItsOw
     EXPECT_TRUE(totem._isTotem);
     EXPECT_EQ(totem._totemType, static_cast<int>(TotemType::kAmphibia));
     EXPECT_EQ(totem._dungeonGfxID, -1);
-    for (const auto& card : totem._cards) EXPECT_EQ(card->Type(), KOTRIL_CardProperties::AAcard_Type::kAmphibia);
+    for (const auto& card : totem._cards)
+        EXPECT_EQ(card->Type(), KOTRIL_CardProperties::AAcard_Type::kAmphibia);
 }
 
 TEST_F(MazeOpponents, LevelsFollowTheFormulaGroupsAndTheReduction) {
     // Without game data the base is 45 and the player's best power 40; the cards' power is 41.
     std::vector<std::pair<std::string, int>> constants = {
-        {"$baseAdditionalExpEasy", 10},   {"$baseAdditionalExpNormal", 20}, {"$baseAdditionalExpHard", 30},
-        {"$addition_exp_easy", 1},        {"$addition_exp_normal", 2},      {"$addition_exp_hard", 3},
-        {"$random_min_sub_exp", 5},       {"$random_max_sub_exp", 5},
+        {"$baseAdditionalExpEasy", 10}, {"$baseAdditionalExpNormal", 20}, {"$baseAdditionalExpHard", 30},
+        {"$addition_exp_easy", 1},      {"$addition_exp_normal", 2},      {"$addition_exp_hard", 3},
+        {"$random_min_sub_exp", 5},     {"$random_max_sub_exp", 5},
     };
     kind->_xmlComputeExp = Formula(constants);
     struct Case {
@@ -145,9 +146,12 @@ TEST_F(MazeOpponents, LevelsFollowTheFormulaGroupsAndTheReduction) {
         int level;  // base + ratio 1 x B + W, less the reduction of 5
     };
     const Case cases[] = {
-        {DungeonMissionType::kEasy, 45 + 10 + 1 - 5},          {DungeonMissionType::kNormal, 45 + 20 + 2 - 5},
-        {DungeonMissionType::kHard, 45 + 30 + 3 - 5},          {DungeonMissionType::kEasyFilterCard, 10 + 1 - 5},
-        {DungeonMissionType::kNormalFilterCard, 20 + 2 - 5},   {DungeonMissionType::kHardFilterCard, 30 + 3 - 5},
+        {DungeonMissionType::kEasy, 45 + 10 + 1 - 5},
+        {DungeonMissionType::kNormal, 45 + 20 + 2 - 5},
+        {DungeonMissionType::kHard, 45 + 30 + 3 - 5},
+        {DungeonMissionType::kEasyFilterCard, 10 + 1 - 5},
+        {DungeonMissionType::kNormalFilterCard, 20 + 2 - 5},
+        {DungeonMissionType::kHardFilterCard, 30 + 3 - 5},
     };
     for (const Case& c : cases) {
         Mission(c.type);

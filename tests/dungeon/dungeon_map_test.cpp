@@ -57,7 +57,8 @@ std::string Fault(const KOTRIL_DungeonMap& map) {
         queue.pop_front();
         for (const auto& door : r->_doors)
             if (door)
-                if (const Node* q = map.GetRoom(door->_x, door->_y); q && seen.insert(q).second) queue.push_back(q);
+                if (const Node* q = map.GetRoom(door->_x, door->_y); q && seen.insert(q).second)
+                    queue.push_back(q);
     }
     if (static_cast<int>(seen.size()) != rooms) return "unreachable rooms";
     return "";

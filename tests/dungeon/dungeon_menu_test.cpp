@@ -124,7 +124,8 @@ TEST_F(MissionRecords, OldRecordsKeepTheDefaultsAndBrokenOnesFail) {
 }
 
 TEST_F(MissionRecords, TheBoardStoresOnlyBegunOrdinaryMissions) {
-    std::vector<Mission> board = {Sample("one"), Sample("two"), Sample("master"), Sample("fresh"), Sample("arena")};
+    std::vector<Mission> board = {Sample("one"), Sample("two"), Sample("master"), Sample("fresh"),
+                                  Sample("arena")};
     board[0]._used = board[1]._used = board[2]._used = board[4]._used = true;
     board[2]._type = DungeonMissionType::kMaster;
     board[4]._type = DungeonMissionType::kArena;

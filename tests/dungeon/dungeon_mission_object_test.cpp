@@ -90,9 +90,11 @@ TEST(FindObjectTables, DrawsAndCheckedLookups) {
     for (const auto& family : Objects::Pictures()) EXPECT_EQ(family.size(), 3u);
     for (const char* table : {"texts/en.txt", "texts/it.txt"}) {
         const std::string text = Resources::LoadText(table).value_or("");
-        for (int n : Objects::Type) EXPECT_NE(text.find("\n@" + std::to_string(n) + ";"), std::string::npos) << n;
+        for (int n : Objects::Type)
+            EXPECT_NE(text.find("\n@" + std::to_string(n) + ";"), std::string::npos) << n;
         for (int i = 0; i < Objects::kNameCount; ++i)
-            EXPECT_NE(text.find("\n@" + std::to_string(Objects::kFirstName + i) + ";"), std::string::npos) << i;
+            EXPECT_NE(text.find("\n@" + std::to_string(Objects::kFirstName + i) + ";"), std::string::npos)
+                << i;
     }
 }
 

@@ -24,8 +24,9 @@ TEST(DungeonRoom, BeatenOpponentIsTheVeryRecordAndTheMazeIsSaved) {
 
     KOTRIL_DungeonMapNode* room = map->PutRoom(2, 3);
     ASSERT_EQ(map->GetCurrentRoom(), room) << "a fresh maze starts bottom-middle";
-    room->_avatars = {std::make_shared<KOTRIL_DungeonMapNode::Avatar>(),
-                      std::make_shared<KOTRIL_DungeonMapNode::Avatar>(KOTRIL_DungeonMapNode::TotemType::kFlying)};
+    room->_avatars = {
+        std::make_shared<KOTRIL_DungeonMapNode::Avatar>(),
+        std::make_shared<KOTRIL_DungeonMapNode::Avatar>(KOTRIL_DungeonMapNode::TotemType::kFlying)};
     const auto first = room->_avatars[0]->_data;
     const auto second = room->_avatars[1]->_data;
     EXPECT_EQ(room->_avatars[0]->_dungeonGfxID, -1);

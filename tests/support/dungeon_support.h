@@ -11,7 +11,7 @@ inline KOTRIL_DungeonGameData* InstallDungeonData() {
 
 // A pack whose every family range covers all its lines.
 inline KOTRIL_DungeonGameData::CardPack& AddDungeonPack(KOTRIL_DungeonGameData& data, const std::string& tag,
-                                                         const std::vector<std::string>& lines) {
+                                                        const std::vector<std::string>& lines) {
     auto& pack = data._cardsPack[tag];
     pack._name = tag;
     pack._data = lines;
