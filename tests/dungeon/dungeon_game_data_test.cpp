@@ -3,12 +3,14 @@
 
 #include <gtest/gtest.h>
 
+#include "app/boot_scenes.h"
 #include "core/game_data.h"
 #include "dungeon/dungeon_menu.h"
 #include "foundation/online_fixture.h"
 #include "platform/engine/game_object.h"
 #include "platform/engine/log.h"
 #include "platform/engine/random.h"
+#include "platform/engine/scene_manager.h"
 #include "platform/headless/headless_driver.h"
 #include "server/urls.h"
 #include "support/dungeon_support.h"
@@ -319,6 +321,25 @@ TEST_F(DungeonLoad, OnlineUsesTheDownloadAndFallsBackSafely) {
     ASSERT_TRUE(driver.RunUntil([&] { return Data::Done; }, 10));
     EXPECT_NE(data->GetCardPackByName("builtin"), nullptr);
     EXPECT_EQ(online.server.RequestsTo(doc).size(), 3u);
+}
+
+// The hall holds the content object: offline it reads the built-in copy, and it outlives the hall.
+TEST(DungeonInTheHall, TheBuiltInContentLoadsOfflineAndIsKept) {
+    ClassEvents::ResetAll();
+    HeadlessDriver driver([] { BootScenes::Register(true, false); });
+    ASSERT_TRUE(driver.Boot("First"));
+    ASSERT_TRUE(driver.RunUntil([] { return SceneManager::CurrentScene() == "MainMenu"; }, 12));
+    ASSERT_TRUE(driver.RunUntil([] { return Data::GetInstance() && Data::Done; }, 5));
+    Data* data = Data::GetInstance();
+    EXPECT_NE(data->GetCardPackByName("pack0"), nullptr);
+    EXPECT_GE(data->Dungeons().size(), 2u);
+    driver.RunFor(1);
+    for (const auto& kind : data->Dungeons())
+        EXPECT_EQ(kind->_xmlComputeExp, data->FormulaText(kind->_expFile));
+    SceneManager::LoadScene("MainMenu");
+    driver.Step(3);
+    EXPECT_EQ(Data::GetInstance(), data) << "kept, and the new hall's copy gave way";
+    KOTRIL_GameData::OFFLINE = false;
 }
 
 }  // namespace
