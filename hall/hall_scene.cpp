@@ -11,6 +11,7 @@
 #include "core/italian.h"
 #include "core/loading_closing.h"
 #include "core/screen_templates.h"
+#include "dungeon/dungeon_game_data.h"
 #include "foundation/label.h"
 #include "foundation/texts.h"
 #include "hall/hall_figures_stage.h"
@@ -337,6 +338,7 @@ KOTRIL_MainMenuController* Build(GameObject* root) {
     FromTable(Text(root, "Title", "", {0, 4.4f, 0}, 0.45f, 5), 27004);
 
     KOTRIL_MainMenuController* hall = BuildAccountObjects(root);
+    GameObject::Create("DungeonGameData")->AddComponent<KOTRIL_DungeonGameData>();  // kept across scenes
 
     // The view the drag-pan would move; it stays off (the view fits the screen).
     auto* view = GameObject::Create("HallView", root);

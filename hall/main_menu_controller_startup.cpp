@@ -365,7 +365,7 @@ void KOTRIL_MainMenuController::HandleServer_OnLogon(std::string) {
         if (Ref<Util_Texts> texts = Util_Texts::getInstance()) texts->DownloadFromServer();
     }
     if (Ref<KOTRIL_GameProperties> properties = KOTRIL_GameProperties::Instance()) properties->Load();
-    KOTRIL_DungeonGameData::Load();
+    if (KOTRIL_DungeonGameData* dungeon = KOTRIL_DungeonGameData::GetInstance()) dungeon->Load();
     if (!KOTRIL_GameData::OFFLINE) StartRoutine(__updateRank(Ref<KOTRIL_MainMenuController>(this)));
 }
 

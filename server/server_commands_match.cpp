@@ -53,17 +53,17 @@ std::string FiveNormalDraws(const std::vector<std::shared_ptr<KOTRIL_CardPropert
 std::optional<std::string> FiveFromMasterPack(int type) {
     auto* data = KOTRIL_DungeonGameData::GetInstance();
     if (!data) return std::nullopt;
-    const auto& values = data->GetParameters().Values;
-    auto found = values.find("cardpack_master");
-    std::string name = found == values.end() ? "" : found->second._string;
+    using Pack = KOTRIL_DungeonGameData::CardPack;
+    if (type < 0 || type > static_cast<int>(Pack::Type::kSpecial)) return std::nullopt;
+    std::string name = data->GetParameters().GetString("cardpack_master");
     if (name.empty()) name = "pack0";
     auto* pack = data->GetCardPackByName(name);
     if (!pack) return std::nullopt;
     std::string text;
     for (int i = 0; i < 5; ++i) {
-        auto line = pack->GetRandomCardByType(type);
-        if (!line) return std::nullopt;
-        text += (i ? "\n" : "") + *line;
+        const std::string line = pack->GetRandomCardByType(static_cast<Pack::Type>(type));
+        if (line.empty()) return std::nullopt;
+        text += (i ? "\n" : "") + line;
     }
     return text;
 }
