@@ -58,6 +58,24 @@ TextRenderer::Block TextRenderer::Get(const std::string& text, int pixelSize, Te
     return block;
 }
 
+TextRenderer::Block TextRenderer::Measure(const std::string& text, int pixelSize) {
+    Block block;
+    if (text.empty()) return block;
+    auto* font = static_cast<TTF_Font*>(Font(std::clamp(pixelSize, 4, 400)));
+    if (!font) return block;
+    const int lineHeight = TTF_FontLineSkip(font);
+    std::size_t start = 0;
+    while (start <= text.size()) {
+        const std::size_t end = std::min(text.find('\n', start), text.size());
+        int w = 0, h = 0;
+        if (end > start && TTF_SizeUTF8(font, text.substr(start, end - start).c_str(), &w, &h) == 0)
+            block.width = std::max(block.width, w);
+        block.height += lineHeight;
+        start = end + 1;
+    }
+    return block;
+}
+
 void TextRenderer::EndFrame(int frames) {
     ++_frame;
     for (auto it = _cache.begin(); it != _cache.end();) {
@@ -71,8 +89,7 @@ void TextRenderer::EndFrame(int frames) {
 }
 
 void TextRenderer::Clear() {
-    for (auto& [key, entry] : _cache)
-        RenderDevice::DestroyTexture(entry.block.texture);
+    for (auto& [key, entry] : _cache) RenderDevice::DestroyTexture(entry.block.texture);
     _cache.clear();
     for (auto& [size, font] : _fonts) TTF_CloseFont(static_cast<TTF_Font*>(font));
     _fonts.clear();
