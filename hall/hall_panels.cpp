@@ -168,7 +168,7 @@ Template Settings() {
             Button(g, "ExitToWindows", kQuit, {2.1f, -0.5f, -0.01f}, order, panel, &M::OnExitToWindows));
         main._buttons.emplace_back(Button(g, "Exit", kClose, {0, -2.6f, -0.01f}, order, panel, &M::OnExit));
 
-        GameObject* faq = Page(g, "FAQ", kHelp);
+        GameObject* faq = Page(g, "SkinFAQ", kHelp);
         const int pageOrder = kPageOrder + 1;
         for (auto [name, caption, y, call] :
              {std::tuple{"Assistenza", kSupport, 1.6f, &M::OnFaqAssistenza},
@@ -176,7 +176,7 @@ Template Settings() {
               std::tuple{"Back", kBack, -2.6f, &M::OnFaqExit}})
             panel->_faqButtons._buttons.emplace_back(
                 Button(faq, name, caption, {0, y, -0.01f}, pageOrder, panel, call));
-        GameObject* altro = Page(g, "Altro", kMoreLinks);
+        GameObject* altro = Page(g, "SkinAltro", kMoreLinks);
         panel->_altroButtons._buttons.emplace_back(Button(altro, "GruppoFacebook", kGroup, {0, 1.6f, -0.01f},
                                                           pageOrder, panel, &M::OnGruppoFacebook));
         for (auto [name, caption, y, call] : {std::tuple{"MoreGames", kMoreGames, 0.4f, &M::OnMoreGames},
