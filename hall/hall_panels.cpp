@@ -224,8 +224,8 @@ Template Credits() {
 }
 
 Template News() {
-    return Template("News", [](GameObject* parent) {
-        auto* g = GameObject::Create("News", parent);
+    return Template("NewsWindow", [](GameObject* parent) {
+        auto* g = GameObject::Create("NewsWindow", parent);
         g->transform.localPosition = {0, 0, -2};
         auto* news = g->AddComponent<KOTRIL_News>();
         Veil(g, {40, 20}, kPanelOrder - 1, 0.5f);

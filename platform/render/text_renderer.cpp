@@ -3,6 +3,7 @@
 #include <SDL_ttf.h>
 
 #include <algorithm>
+#include <cstdlib>
 
 #include "platform/render/render_device.h"
 
@@ -16,6 +17,9 @@ void* TextRenderer::Font(int pixelSize) {
     auto it = _fonts.find(pixelSize);
     if (it != _fonts.end()) return it->second;
     TTF_Font* font = TTF_OpenFont(kFontPath, pixelSize);
+    // Measuring opens fonts without a renderer, whose closing would free them: close them at exit.
+    static const bool closedAtExit = std::atexit(CloseFonts) == 0;
+    (void)closedAtExit;
     if (!font) {
         SDL_LogError(SDL_LOG_CATEGORY_VIDEO, "cannot open %s: %s", kFontPath, TTF_GetError());
         _fontFailed = true;
@@ -89,9 +93,14 @@ void TextRenderer::EndFrame(int frames) {
 }
 
 void TextRenderer::Clear() {
-    for (auto& [key, entry] : _cache) RenderDevice::DestroyTexture(entry.block.texture);
+    for (auto& [key, entry] : _cache)
+        RenderDevice::DestroyTexture(entry.block.texture);
     _cache.clear();
+    CloseFonts();
+    _fontFailed = false;
+}
+
+void TextRenderer::CloseFonts() {
     for (auto& [size, font] : _fonts) TTF_CloseFont(static_cast<TTF_Font*>(font));
     _fonts.clear();
-    _fontFailed = false;
 }

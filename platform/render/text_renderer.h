@@ -37,6 +37,7 @@ private:
         std::uint64_t lastUsed = 0;
     };
     static void* Font(int pixelSize);
+    static void CloseFonts();
 
     static inline std::map<Key, Entry> _cache;
     static inline std::map<int, void*> _fonts;
