@@ -193,7 +193,11 @@ Template Settings() {
         panel->_skinAltro = Ref<GameObject>(altro);
         panel->_messageBoxQuestion = OnBoxLayer(Template("MessageQuit", [](GameObject* p) {
             GameObject* box = KOTRIL_AccountTemplates::QuestionBox().GetBuilder()(p);
-            if (box) box->SetName("MessageQuit");
+            if (!box) return box;
+            box->SetName("MessageQuit");
+            // Set apart from the panel under it, which takes no touches while the question is open.
+            Veil(box, {40, 20}, kPanelOrder - 1, 0.5f);
+            if (auto* skin = box->GetComponent<Sprite>()) skin->color = {0.7f, 0.7f, 0.8f, 1};
             return box;
         }));
         g->SetActive(false);

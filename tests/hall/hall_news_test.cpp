@@ -8,6 +8,7 @@
 #include "core/tutorial.h"
 #include "foundation/file.h"
 #include "hall/hall_panels.h"
+#include "hall/hall_replies.h"
 #include "hall/news.h"
 #include "hall/notice.h"
 #include "hall/notifica.h"
@@ -80,25 +81,30 @@ TEST_F(NewsWindow, AFileThatStopsTheLoadKeepsTheEntriesWrittenSoFar) {
     const struct {
         const char* name;
         std::string file;
+        bool whole;
         int written;
     } cases[] = {
-        {"not XML", "<news data=", 0},
-        {"a missing date", NewsFile(R"(<news data="a">A</news><news data="b">B</news><news>C</news>)"), 2},
-        {"eleven items", NewsFile([] {
-             std::string s;
-             for (int i = 0; i < 11; ++i) s += "<news data=\"" + std::to_string(i) + "\">x</news>";
-             return s;
-         }()),
-         10},
+        {"not XML", "<news data=", false, 0},
+        {"a missing date", ReadTestData("content/news_missing_data.xml"), false, 2},
+        {"eleven items", ReadTestData("content/news_eleven.xml"), false, 10},
+        {"a bad code", ReadTestData("content/news_bad_code.xml"), true, 1},
     };
     for (const auto& c : cases) {
         GameObject* g = Instantiate(HallPanels::News());
         auto* fresh = g->GetComponent<KOTRIL_News>();
-        EXPECT_FALSE(fresh->Fill(c.file)) << c.name;
+        EXPECT_EQ(fresh->Fill(c.file), c.whole) << c.name;
         int shown = 0;
         for (const Ref<GameObject>& e : fresh->_elements) shown += e->ActiveSelf();
         EXPECT_EQ(shown, c.written) << c.name;
     }
+    GameObject* g = Instantiate(HallPanels::News());
+    auto* fresh = g->GetComponent<KOTRIL_News>();
+    fresh->Fill(ReadTestData("content/news_missing_data.xml"));
+    EXPECT_EQ(
+        Shown(*fresh),
+        "20.12.2026|The winter tournament starts on Monday. 12.12.2026|Twelve new cards are in the shop.");
+    fresh->Fill(ReadTestData("content/news_bad_code.xml"));
+    EXPECT_EQ(Shown(*fresh).substr(0, 35), "20.12.2026|The shop is open again. ");
 }
 
 class HallNews : public HallPanelFixture {};
