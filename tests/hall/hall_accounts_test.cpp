@@ -1,6 +1,8 @@
 // The hall's account side, driven headless against the loopback server.
 #include <gtest/gtest.h>
 
+#include "hall_replies.h"
+
 #include "accounts/account_templates.h"
 #include "accounts/bad_words.h"
 #include "accounts/form_login.h"
@@ -13,7 +15,6 @@
 #include "foundation/texts.h"
 #include "hall/hall_scene.h"
 #include "hall/main_menu_controller.h"
-#include "hall_replies.h"
 #include "platform/engine/log.h"
 #include "platform/headless/headless_keys.h"
 #include "platform/headless/headless_touch.h"
