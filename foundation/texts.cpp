@@ -54,6 +54,10 @@ std::string Util_Texts::getText(int index, Color& color, float& size) {
     return "No text n." + std::to_string(index);
 }
 
+bool Util_Texts::Contains(int index) {
+    return _instance && _instance->_codes.contains(index);
+}
+
 std::string Util_Texts::DeviceLanguage() const {
     return _forceUseDefaultLanguage ? _defaultLanguage : Device::LanguageCode();
 }

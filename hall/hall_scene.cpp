@@ -16,6 +16,7 @@
 #include "foundation/texts.h"
 #include "hall/hall_figures_stage.h"
 #include "hall/hall_lists.h"
+#include "hall/hall_panels.h"
 #include "hall/main_menu_buttons.h"
 #include "hall/main_menu_controller.h"
 #include "hall/scroll.h"
@@ -417,15 +418,14 @@ KOTRIL_MainMenuController* Build(GameObject* root) {
     badge->transform.localPosition = {-3.6f, -3.8f, -0.1f};
     badge->AddComponent<KOTRIL_CheckNewChallenge>();
     hall->_newChallengeController = Ref<GameObject>(badge);
-    auto* news = GameObject::Create("News", root);
-    news->transform.localPosition = {-1.0f, -3.0f, -0.1f};
-    Art(news, "NewsMark", {0.4f, 0.4f}, 12);
-    news->SetActive(false);
-    hall->_newsObject = Ref<GameObject>(news);
+    hall->_newsObject = Ref<GameObject>(HallPanels::NewsMark(root));
     if (GameObject* coins = Instantiate(ScreenTemplates::CoinCounter(), root)) {
         coins->transform.localPosition = {3.4f, 4.3f, 0};  // clear of the logout button
         PutOnLayer(coins, Layer::kHall);
     }
+
+    // The settings, credits, news and chooser templates, the banner, the marks and the bar's small panels.
+    HallPanels::Build(root, hall);
 
     // Templates.
     hall->_messageBoxLargeTemplate =

@@ -29,6 +29,7 @@ class KOTRIL_FormRegisterCard;
 class KOTRIL_MainMenu;
 class KOTRIL_MainMenuButtons;
 class KOTRIL_MessageAlertChangedVersion;
+class KOTRIL_Notice;
 class KOTRIL_Scroll;
 class KOTRIL_SfideScrollList;
 class KOTRIL_Tutorial;
@@ -66,8 +67,8 @@ public:
     Template _attendereTemplate;
     Template _avatarTemplate;  // one hall figure
     Template _avatarProfileTemplate;
-    Template _tutorialTemplate;       // the registration overlay
-    Template _tutorialLeftTemplate;   // its object's parent also holds the overlays the hall places itself
+    Template _tutorialTemplate;      // the registration overlay
+    Template _tutorialLeftTemplate;  // its object's parent also holds the overlays the hall places itself
     Template _tutorialRightTemplate;
     Template _tutorialDungeonTemplate;
     Template _dailyTemplate;
@@ -106,7 +107,7 @@ public:
     Ref<KOTRIL_Tutorial> _tutorial;
     Ref<KOTRIL_AvatarProfile> _avatarProfile;
     Ref<GameObject> _infoCharacter;
-    Ref<GameObject> _more;
+    Ref<GameObject> _settings;  // the settings panel
     Ref<GameObject> _credits;
     Ref<KOTRIL_FormRegisterCard> _registerCard;
     Ref<GameObject> _praticaAndGioca;
@@ -374,4 +375,27 @@ public:
     // The incompatible-cards box while it is open: the only box its handler closes.
     Ref<KOTRIL_FormMessageBox> _incompatibleBox;
     // ---- end hallbits: player data and figures ----
+
+    // ---- hallbits: settings, credits, news and notices (main_menu_controller_panels.cpp) ----
+public:
+    Template _moreTemplate;  // the settings panel
+    Template _creditsTemplate;
+    Template _newsTemplate;
+    Template _praticaAndGiocaTemplate;
+    Template _messageBoxCrystalTemplate;
+    Ref<KOTRIL_Notice> _notice;     // the banner
+    Ref<GameObject> _buttonNotice;  // the bar's notice button, hidden while the news is open
+    void HandleMainMenuMore_OnMainMenuExit();
+    void HandleMainMenuMore_OnMainMenuMoreCredits();
+    void HandleCredits_OnFinished();
+    // The news window from open to close.
+    static Routine __News(Ref<KOTRIL_MainMenuController> self);
+    // The notice poller, for the hall's lifetime.
+    static Routine __notice(Ref<KOTRIL_MainMenuController> self);
+    // Ends the program, as both quit questions do.
+    static void QuitApp();
+
+private:
+    void UnsubscribeSettings();
+    // ---- end hallbits: panels ----
 };

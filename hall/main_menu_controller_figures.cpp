@@ -290,7 +290,7 @@ void C::HandleAvatar_OnAvatarPressed(KOTRIL_Avatar* avatar) {
         for (const RaycastHit& hit : Physics::RaycastAll(*cameras.front(), {at.x, at.y}))
             if (bar && bar->IsAButton(hit.collider->GetGameObject())) return;
     }
-    if (_attendere || _messageBox || _tutorial || _more || _credits || _registerCard || _avatarProfile ||
+    if (_attendere || _messageBox || _tutorial || _settings || _credits || _registerCard || _avatarProfile ||
         _infoCharacter)
         return;
     ShowAttendere();

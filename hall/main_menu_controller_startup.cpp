@@ -342,8 +342,8 @@ void KOTRIL_MainMenuController::CloseOverHall() {
     if (_credits) Object::Destroy(_credits.Get());
     _credits = {};
     DropRegisterCard();
-    if (_more) Object::Destroy(_more.Get());
-    _more = {};
+    if (_settings) Object::Destroy(_settings.Get());
+    _settings = {};
 }
 
 void KOTRIL_MainMenuController::HandleServer_OnLogon(std::string) {

@@ -136,7 +136,7 @@ std::string Dump(const KOTRIL_MainMenuController& hall) {
     slot("messageBox", static_cast<bool>(hall._messageBox));
     slot("tutorial", static_cast<bool>(hall._tutorial));
     slot("avatarProfile", static_cast<bool>(hall._avatarProfile));
-    slot("more", static_cast<bool>(hall._more));
+    slot("settings", static_cast<bool>(hall._settings));
     slot("credits", static_cast<bool>(hall._credits));
     slot("registerCard", static_cast<bool>(hall._registerCard));
     slot("dailyObject", hall._dailyObject && hall._dailyObject->ActiveInHierarchy());
