@@ -14,6 +14,7 @@
 #include "platform/headless/headless_touch.h"
 #include "platform/render/camera.h"
 #include "platform/render/drawable.h"
+#include "platform/render/art_table.h"
 #include "platform/render/placeholder_art.h"
 #include "platform/render/render_device.h"
 #include "platform/render/sprite_renderer.h"
@@ -159,17 +160,9 @@ TouchItem* ButtonPicture(const Shown& s) {
     return s.object->Parent() ? ButtonOf(s.object->Parent()) : nullptr;
 }
 
-// A placeholder picture stands for the art it will be: it shows its name unless its object has a text.
-bool ShowsItsName(const Sprite& sprite) {
-    if (!sprite.showLabel || PlaceholderArt::For(sprite.collection, sprite.spriteName).label.empty())
-        return false;
-    const GameObject* g = sprite.GetGameObject();
-    for (std::size_t i = 0; i < g->ChildCount(); ++i)
-        if (auto* t = g->GetChild(i)->GetComponent<TextMesh>();
-            t && g->GetChild(i)->ActiveSelf() && t->IsDrawn() && !t->text.empty())
-            return false;
-    return true;
-}
+// A sprite whose name the picture table knows is painted as a picture of its own; any other name is a
+// plain shape, which tells the player nothing.
+bool PaintsAPicture(const Sprite& sprite) { return ArtTable::Builtin().Find(sprite.spriteName) != nullptr; }
 
 }  // namespace
 
@@ -293,7 +286,7 @@ std::string Faults(const std::vector<Exception>& exceptions) {
             if (s.text) {
                 if (!HiddenBy(all, s.box.Centre(), s.key)) caption = true;
             } else if (auto* sprite = dynamic_cast<Sprite*>(s.drawable)) {
-                if (sprite->picture || ShowsItsName(*sprite)) picture = true;
+                if (sprite->picture || PaintsAPicture(*sprite)) picture = true;
             }
         }
         for (auto* r : g->GetComponentsInChildren<SpriteRenderer>())
