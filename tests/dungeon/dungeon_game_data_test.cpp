@@ -254,6 +254,7 @@ class DungeonLoad : public ::testing::Test {
 protected:
     void TearDown() override { KOTRIL_GameData::OFFLINE = false; }
     Data* Make() {
+        Data::Done = false;  // left by earlier tests
         auto* d = GameObject::Create("DungeonGameData")->AddComponent<Data>();
         d->_dungeonXML = kBuiltIn;
         d->_formulaTexts = {{"a.xml", "<root><variable name=\"$x\" value=\"1\"/></root>"}};
@@ -326,6 +327,7 @@ TEST_F(DungeonLoad, OnlineUsesTheDownloadAndFallsBackSafely) {
 // The hall holds the content object: offline it reads the built-in copy, and it outlives the hall.
 TEST(DungeonInTheHall, TheBuiltInContentLoadsOfflineAndIsKept) {
     ClassEvents::ResetAll();
+    Data::Done = false;  // left by earlier tests
     HeadlessDriver driver([] { BootScenes::Register(true, false); });
     ASSERT_TRUE(driver.Boot("First"));
     ASSERT_TRUE(driver.RunUntil([] { return SceneManager::CurrentScene() == "MainMenu"; }, 12));
