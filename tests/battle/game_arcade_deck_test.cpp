@@ -9,8 +9,8 @@
 #include "dungeon/dungeon_game_data.h"
 #include "dungeon/dungeon_menu.h"
 #include "match_fixture.h"
-#include "support/dungeon_support.h"
 #include "platform/engine/log.h"
+#include "support/dungeon_support.h"
 
 namespace {
 

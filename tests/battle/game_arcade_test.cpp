@@ -13,7 +13,6 @@
 #include "dungeon/dungeon_map.h"
 #include "dungeon/dungeon_menu.h"
 #include "match_fixture.h"
-#include "support/dungeon_support.h"
 #include "platform/engine/log.h"
 #include "platform/headless/headless_touch.h"
 #include "platform/render/sprite_renderer.h"
@@ -21,6 +20,7 @@
 #include "platform/toolkit/sprite.h"
 #include "platform/toolkit/text_mesh.h"
 #include "server/server_ping_www.h"
+#include "support/dungeon_support.h"
 
 namespace {
 

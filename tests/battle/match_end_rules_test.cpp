@@ -267,7 +267,7 @@ TEST_F(MatchEndCounters, WonMazeBattleMarksTheOpponentBeaten) {
     auto map = std::make_shared<KOTRIL_DungeonMap>(3, 3);
     KOTRIL_DungeonMap::SetInstance(map);
     map->PutRoom(1, 2)->_avatars = {std::make_shared<KOTRIL_DungeonMapNodeAvatar>(),
-                                     std::make_shared<KOTRIL_DungeonMapNodeAvatar>()};
+                                    std::make_shared<KOTRIL_DungeonMapNodeAvatar>()};
     auto enemy = map->GetCurrentRoom()->_avatars[1]->_data;
     KOTRIL_GameData::DungeonCurrentEnemy._data = enemy;
     Mission(DungeonMissionType::kNormal);

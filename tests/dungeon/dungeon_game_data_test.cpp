@@ -201,6 +201,19 @@ TEST_F(DungeonContent, KindsParametersAndWeights) {
     EXPECT_EQ(data->GetSpecialGiftCard(), static_cast<int>(SpecialCardInsideTreasure::kExpF_5000));
 }
 
+TEST_F(DungeonContent, ARandomFindKindDrawsItsObject) {
+    ScriptedRandom& script = Script();
+    script.normals = {1999, 7, 3};  // kind 1 of 3, name 7, family 3
+    const auto kind = data->GetDungeon();
+    ASSERT_EQ(kind, data->Dungeons()[1]);
+    EXPECT_EQ(kind->GetMissionObjectName(), 7);
+    EXPECT_EQ(kind->GetMissionObjectType(), 3);
+    script.normals = {2500};
+    EXPECT_EQ(data->GetDungeon()->GetMissionObjectType(), -1) << "a kill kind draws nothing more";
+    EXPECT_TRUE(script.normals.empty());
+    EXPECT_EQ(data->GetDungeon("bad counts"), data->Dungeons()[2]);
+}
+
 TEST_F(DungeonContent, AMalformedTextKeepsTheTables) {
     LogCapture log;
     EXPECT_FALSE(data->ReadText("<content><cards tag=\"x\">"));
@@ -254,6 +267,7 @@ class DungeonLoad : public ::testing::Test {
 protected:
     void TearDown() override { KOTRIL_GameData::OFFLINE = false; }
     Data* Make() {
+        Data::Done = false;  // left by earlier tests
         auto* d = GameObject::Create("DungeonGameData")->AddComponent<Data>();
         d->_dungeonXML = kBuiltIn;
         d->_formulaTexts = {{"a.xml", "<root><variable name=\"$x\" value=\"1\"/></root>"}};
@@ -326,6 +340,7 @@ TEST_F(DungeonLoad, OnlineUsesTheDownloadAndFallsBackSafely) {
 // The hall holds the content object: offline it reads the built-in copy, and it outlives the hall.
 TEST(DungeonInTheHall, TheBuiltInContentLoadsOfflineAndIsKept) {
     ClassEvents::ResetAll();
+    Data::Done = false;  // left by earlier tests
     HeadlessDriver driver([] { BootScenes::Register(true, false); });
     ASSERT_TRUE(driver.Boot("First"));
     ASSERT_TRUE(driver.RunUntil([] { return SceneManager::CurrentScene() == "MainMenu"; }, 12));
