@@ -7,6 +7,7 @@
 #include "core/italian.h"
 #include "core/loading_closing.h"
 #include "core/screen_templates.h"
+#include "foundation/tween_move.h"
 #include "hall/hall_figures_stage.h"
 #include "hall/hall_lists.h"
 #include "hall/main_menu_buttons.h"
@@ -317,9 +318,17 @@ KOTRIL_MainMenuController* Build(GameObject* root) {
     // edge.
     auto* counterHolder = GameObject::Create("BlackCardCounter", root);
     counterHolder->transform.localPosition = {10.6f, 2.6f, -0.5f};
-    if (GameObject* counter = Instantiate(KOTRIL_CardBlackProgressBar::BarTemplate(), counterHolder))
+    if (GameObject* counter = Instantiate(KOTRIL_CardBlackProgressBar::BarTemplate(), counterHolder)) {
         hall->_blackCardCounter =
             Ref<KOTRIL_CardBlackProgressBar>(counter->GetComponent<KOTRIL_CardBlackProgressBar>());
+        // The timed slide's two halves, off until used.
+        auto* in = counter->AddComponent<Util_TweenMoveX>();
+        in->SetEnabled(false);
+        in->_nodes = {{1, -1.87f, 1, 0}};
+        auto* out = counter->AddComponent<Util_TweenMoveX2>();
+        out->SetEnabled(false);
+        out->_nodes = {{-1.87f, 1, 1, 0}};
+    }
     KOTRIL_WinBlackCard* win = KOTRIL_WinBlackCard::Build(root);
     win->GetGameObject()->SetActive(false);
     hall->_blackCardsWin = Ref<KOTRIL_WinBlackCard>(win);

@@ -1,11 +1,5 @@
-// Stand-ins until the hall's server-error handling, black-card counter and panels are built.
+// Stand-ins until the hall's settings panel and news are built.
 #include "hall/main_menu_controller.h"
 
-void KOTRIL_MainMenuController::HandleServer_OnError(std::string) {}
-void KOTRIL_MainMenuController::HandleServer_OnAlertError(std::string) {}
-void KOTRIL_MainMenuController::HandlePing_OnInternetOnLine() {}
-void KOTRIL_MainMenuController::HandleButton_OnButtonBlackCounter() {}
-void KOTRIL_MainMenuController::HandleButtons_OnButtonLeaderboard() {}
 void KOTRIL_MainMenuController::HandleButtons_OnButtonMore() {}
 void KOTRIL_MainMenuController::HandleButtons_OnButtonNotice() {}
-void KOTRIL_MainMenuController::HandleButtons_OnButtonFavorites() {}
