@@ -61,9 +61,10 @@ protected:
         if (!KOTRIL_GameData::OFFLINE) GameObject::Create("Ping")->AddComponent<KOTRIL_ServerPingWWW>();
         auto* root = GameObject::Create("Hall");
         hall = HallScene::BuildAccountObjects(root);
-        GameObject* counter =
-            Instantiate(KOTRIL_CardBlackProgressBar::BarTemplate(), GameObject::Create("BlackCardCounter", root));
-        hall->_blackCardCounter = Ref<KOTRIL_CardBlackProgressBar>(counter->GetComponent<KOTRIL_CardBlackProgressBar>());
+        GameObject* counter = Instantiate(KOTRIL_CardBlackProgressBar::BarTemplate(),
+                                          GameObject::Create("BlackCardCounter", root));
+        hall->_blackCardCounter =
+            Ref<KOTRIL_CardBlackProgressBar>(counter->GetComponent<KOTRIL_CardBlackProgressBar>());
         hall->_blackCardsWin = Ref<KOTRIL_WinBlackCard>(KOTRIL_WinBlackCard::Build(root));
         hall->_tutorialLeftTemplate = ScreenTemplates::Tutorial();
         hall->_tutorialLeftParent = Ref<GameObject>(GameObject::Create("Overlays", root));
@@ -165,7 +166,8 @@ TEST_F(HallBlackCard, NoCardNoReset) {
         std::function<void(FakeServer&, const std::string&)> serve;
     } cases[] = {
         {"transport failure", [](FakeServer& s, const std::string& p) { s.Fail(p, 500); }},
-        {"refused", [](FakeServer& s, const std::string& p) { s.Reply(p, "<result><error id=\"-3\"/></result>"); }},
+        {"refused",
+         [](FakeServer& s, const std::string& p) { s.Reply(p, "<result><error id=\"-3\"/></result>"); }},
     };
     for (const auto& c : cases) {
         TearDown();

@@ -72,7 +72,8 @@ TEST_F(HallConnection, ATutorialOrTheCreditsOnScreenKeepEverythingAsItIs) {
              GameObject* g = Instantiate(ScreenTemplates::Tutorial(), h->GetGameObject());
              h->_tutorial = Ref<KOTRIL_Tutorial>(g->GetComponent<KOTRIL_Tutorial>());
          }},
-        {"credits", [](C* h) { h->_credits = Ref<GameObject>(GameObject::Create("Credits", h->GetGameObject())); }},
+        {"credits",
+         [](C* h) { h->_credits = Ref<GameObject>(GameObject::Create("Credits", h->GetGameObject())); }},
     };
     for (const auto& c : cases) {
         TearDown();
@@ -196,7 +197,8 @@ TEST_F(HallConnection, ServerErrorsClosePanelsAndOnlyTheServerErrorLogsOff) {
         hall->_credits = credits;
         hall->_more = settings;
         GameObject* recover = Instantiate(hall->_recoverPasswordTemplate, hall->GetGameObject());
-        hall->_recoverPassword = Ref<KOTRIL_FormRecoverPassword>(recover->GetComponent<KOTRIL_FormRecoverPassword>());
+        hall->_recoverPassword =
+            Ref<KOTRIL_FormRecoverPassword>(recover->GetComponent<KOTRIL_FormRecoverPassword>());
         driver->Step();
         const bool recoverOpen = static_cast<bool>(hall->_recoverPassword);
         c.raise(hall);
