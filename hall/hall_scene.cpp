@@ -328,6 +328,8 @@ KOTRIL_MainMenuController* Build(GameObject* root) {
         auto* out = counter->AddComponent<Util_TweenMoveX2>();
         out->SetEnabled(false);
         out->_nodes = {{-1.87f, 1, 1, 0}};
+        // Shown by the logon: it reads the player's counter when it starts.
+        counter->SetActive(false);
     }
     KOTRIL_WinBlackCard* win = KOTRIL_WinBlackCard::Build(root);
     win->GetGameObject()->SetActive(false);
