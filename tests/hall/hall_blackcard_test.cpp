@@ -279,6 +279,8 @@ TEST_F(HallBlackCard, TheTimedSlideShowsTheCounterForFiveSeconds) {
     }
     driver->Step(2);
     GameObject* counter = Counter()->GetGameObject();
+    EXPECT_FALSE(counter->ActiveSelf());  // until the logon shows it
+    counter->SetActive(true);
     hall->StartRoutine(C::__showBlackCounter(Ref<C>(hall)));
     driver->RunFor(1.2f);
     EXPECT_NEAR(counter->transform.localPosition.x, -1.87f, 1e-3);
