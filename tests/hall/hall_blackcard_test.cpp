@@ -192,13 +192,15 @@ TEST_F(HallBlackCard, NoCardNoReset) {
 TEST_F(HallBlackCard, ALateCardStillResetsOnceAndTheHallsDisableEndsTheListening) {
     LogOn(7);
     PlayerPrefs::SetInt(kFirstPrize, 1);
-    server->Hang(Script("deck_black.php"), 5.0,
-                 std::string("<result><error id=\"0\"/><card value=\"") + kPrize + "\"/></result>");
+    // The prize screen's own request is not answered while it is open.
+    server->Hang(Script("deck_black.php"), 60.0);
     ASSERT_TRUE(BuildHall());
     Present();
     ASSERT_TRUE(RunUntil([this] { return hall->_blackCardsWin->GetGameObject()->ActiveSelf(); }, 300));
     ASSERT_TRUE(RunUntil([this] { return !hall->_blackCardsWin->GetGameObject()->ActiveSelf(); }, 600));
     EXPECT_EQ(Resets(), 0u);
+    EXPECT_TRUE(hall->_blackCardPrize->Listening());
+    KOTRIL_ServerCallback::OnGameGetBlackCard.Raise(kPrize);  // the card, late
     ASSERT_TRUE(RunUntil([this] { return Resets() == 1; }, 600));
     KOTRIL_ServerCallback::OnGameGetBlackCard.Raise(kPrize);  // another screen's card
     Settle(30);

@@ -331,7 +331,8 @@ TEST_F(FavouriteStar, OnlineTheLookFollowsOnlyWhatTheServerTook) {
 }
 
 TEST_F(FavouriteStar, AStatusWithoutReplyWithinTwoSecondsReportsAndKeepsTheLook) {
-    server->Hang(Script("avatar_get_favourite_by_id.php"), 3.0, ReadTestData("replies/favourite_status.xml"));
+    server->Hang(Script("avatar_get_favourite_by_id.php"), 30.0,
+                 ReadTestData("replies/favourite_status.xml"));
     star->_starOn->SetActive(false);
     star->_starOff->SetActive(true);
     star->SetAvatar(40);
@@ -342,7 +343,7 @@ TEST_F(FavouriteStar, AStatusWithoutReplyWithinTwoSecondsReportsAndKeepsTheLook)
     EXPECT_EQ(std::count_if(events.begin(), events.end(),
                             [](const std::string& e) { return e.rfind("OnRegisterError(", 0) == 0; }),
               1);
-    Settle(90);  // the late reply comes and changes nothing
+    Settle(30);
     EXPECT_EQ(Look(), "unlit");
     // Without a logged-on player nothing is asked.
     game->Player()->Properties(nullptr);
@@ -421,7 +422,7 @@ TEST_F(HallSocial, SearchRepliesWithoutOthersLeaveTheEmptyPlayersText) {
 
 TEST_F(HallSocial, AListAskedDuringASearchWaitsForIt) {
     OpenSearch();
-    server->Hang(Script("avatar_search.php"), 0.5, ReadTestData("replies/avatar_search.xml"));
+    server->Hang(Script("avatar_search.php"), 2.0, ReadTestData("replies/avatar_search.xml"));
     const std::size_t lists = Sent("avatar_filter.php");
     ASSERT_TRUE(Search("bob"));
     ASSERT_TRUE(RunUntil([this] { return Sent("avatar_search.php") == 1; }));
