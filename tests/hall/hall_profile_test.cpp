@@ -5,7 +5,8 @@
 #include <map>
 #include <set>
 
-#include "../accounts/profile_fixture.h"
+#include "hall_replies.h"
+
 #include "accounts/avatar_character_setup.h"
 #include "accounts/avatar_profile.h"
 #include "accounts/form_register_card.h"
@@ -15,16 +16,16 @@
 #include "hall/hall_scene.h"
 #include "hall/main_menu_controller.h"
 #include "hall/own_avatar.h"
-#include "hall_replies.h"
-#include "platform/formats/xml.h"
 #include "platform/headless/headless_touch.h"
 #include "platform/render/camera.h"
-#include "platform/storage/player_prefs.h"
 #include "platform/toolkit/platform_runtime.h"
 #include "platform/toolkit/text_input.h"
 #include "platform/toolkit/text_mesh.h"
 #include "platform/toolkit/touch_manager.h"
 #include "server/server_fixture.h"
+#include "../accounts/profile_fixture.h"
+#include "platform/formats/xml.h"
+#include "platform/storage/player_prefs.h"
 
 namespace {
 
@@ -124,8 +125,7 @@ protected:
         server->Reply(Script("get_coins.php"), "<result><error id=\"0\"/><coins value=\"50\"/></result>");
         // What the hall's logon asks after the login.
         ReplyHallAfterLogon(*server, Script(""), 0);
-        server->Reply(Script("alert_version_changed.php"),
-                      "<result><changed_version value=\"false\"/></result>");
+        server->Reply(Script("alert_version_changed.php"), "<result><changed_version value=\"false\"/></result>");
         if (!KOTRIL_GameData::OFFLINE) {
             PlayerPrefs::SetString("_user", "Mara");
             PlayerPrefs::SetInt("_rememberme", 1);
@@ -144,8 +144,7 @@ protected:
         for (int i = 0; i < 3; ++i) ASSERT_TRUE(Tap("Hall/AvatarProfile/AvatarSetup/Capelli"));
         ASSERT_TRUE(Tap("Hall/AvatarProfile/AvatarSetup/Femmina"));
         // Kept in the build folder, to look at the editor over the profile.
-        EXPECT_TRUE(
-            HeadlessTouch::Screenshot(std::filesystem::path(KOTRIL_BINARY_DIR) / "profile_editor.png"));
+        EXPECT_TRUE(HeadlessTouch::Screenshot(std::filesystem::path(KOTRIL_BINARY_DIR) / "profile_editor.png"));
         PlatformRuntime::CloseDisplay();
         ASSERT_TRUE(Tap("Hall/AvatarProfile/AvatarSetup/Save"));
         Settle();
@@ -181,7 +180,7 @@ TEST_F(HallProfileRoad, OfflineTheEditChangesOnlyTheSevenLookAttributes) {
     EXPECT_NE(after["avatar_hair"], before.at("avatar_hair"));
     EXPECT_EQ(after["avatar_hair"], std::to_string(mine._index_hair));
     EXPECT_NE(mine._index_hair, hair);
-    const std::set<std::string> look = {"avatar_hair",   "avatar_face",  "avatar_dressup", "avatar_dressdown",
+    const std::set<std::string> look = {"avatar_hair",  "avatar_face",  "avatar_dressup", "avatar_dressdown",
                                         "avatar_gadget", "avatar_color", "avatar_sex"};
     for (const auto& [name, value] : before)
         if (!look.count(name)) {
@@ -198,10 +197,10 @@ TEST_F(HallProfileRoad, OnlineTheEditSendsOneSaveAndARefusalShowsItsBox) {
     EditThroughTheHall();
     const auto& mine = *game->Player()->Properties()->_avatar;
     const std::string params = std::to_string(game->Player()->GetID()) + ";@" +
-                               std::to_string(mine._index_hair) + "@" + std::to_string(mine._index_head) +
-                               "@" + std::to_string(mine._index_body) + "@" +
-                               std::to_string(mine._index_legs) + "@" + std::to_string(mine._index_gadget) +
-                               "@F@" + std::to_string(mine._index_color);
+                               std::to_string(mine._index_hair) + "@" + std::to_string(mine._index_head) + "@" +
+                               std::to_string(mine._index_body) + "@" + std::to_string(mine._index_legs) +
+                               "@" + std::to_string(mine._index_gadget) + "@F@" +
+                               std::to_string(mine._index_color);
     EXPECT_EQ(FormsTo("avatar_update.php"), (std::vector<std::string>{"params=" + params}));
     EXPECT_EQ(mine._grender, 2);
     EXPECT_TRUE(FullyDrawn(Figure()));
@@ -218,3 +217,4 @@ TEST_F(HallProfileRoad, OnlineTheEditSendsOneSaveAndARefusalShowsItsBox) {
 }
 
 }  // namespace
+
