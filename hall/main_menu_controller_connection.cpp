@@ -24,7 +24,6 @@ void C::ClosePanels() {
 void C::HandlePing_OnInternetOffLine() {
     if (_tutorial || _credits) return;
     DropRecoverForm();
-    DropRegisterCard();
     DropAttendere();
     ClosePanels();
     DestroyChallengeForm();
