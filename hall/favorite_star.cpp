@@ -7,7 +7,6 @@
 
 #include "core/form_message_box.h"
 #include "core/game_data.h"
-#include "core/player.h"
 #include "foundation/debug_console.h"
 #include "foundation/texts.h"
 #include "hall/hall_request.h"
@@ -42,9 +41,9 @@ std::vector<std::string> Entries(const std::string& list, std::string* head = nu
     return out;
 }
 
-int OwnId() {
-    const KOTRIL_GameData* game = KOTRIL_GameData::Instance();
-    return game && game->Player() ? game->Player()->GetID() : -1;
+// The player's id as the add and the removal send it (-1 without a player).
+std::string OwnId() {
+    return KOTRIL_HallRequest::PlayerId().value_or("-1");
 }
 
 // One request of the star. Transport errors and a time-out are logged and told to the hub; the reply text
@@ -215,7 +214,7 @@ Routine Star::__addToFavorite(Ref<Star> self, int avatarID) {
     }
     auto text = std::make_shared<std::optional<std::string>>();
     const std::string& url = KOTRIL_Urls::kAvatarFavoriteSET;
-    RequestForm form{{"user_id", std::to_string(OwnId())},
+    RequestForm form{{"user_id", OwnId()},
                      {"id_favourite", std::to_string(avatarID)},
                      {"version", KOTRIL_HallRequest::Version()}};
     co_await Ask(url, form, 0, text);
@@ -235,7 +234,7 @@ Routine Star::__deleteToFavorite(Ref<Star> self, int avatarID) {
     }
     auto text = std::make_shared<std::optional<std::string>>();
     const std::string& url = KOTRIL_Urls::kAvatarFavoriteDELETE;
-    RequestForm form{{"user_id", std::to_string(OwnId())}, {"id_favourite", std::to_string(avatarID)}};
+    RequestForm form{{"user_id", OwnId()}, {"id_favourite", std::to_string(avatarID)}};
     co_await Ask(url, form, 0, text);
     if (!self || !*text) co_return;
     if (const std::optional<bool> lit = Look(url, **text, false)) self->Light(*lit);
