@@ -14,6 +14,7 @@
 #include "dungeon/dungeon_game_data.h"
 #include "foundation/label.h"
 #include "foundation/texts.h"
+#include "foundation/tween_move.h"
 #include "hall/hall_figures_stage.h"
 #include "hall/hall_lists.h"
 #include "hall/hall_panels.h"
@@ -407,9 +408,19 @@ KOTRIL_MainMenuController* Build(GameObject* root) {
     // edge.
     auto* counterHolder = GameObject::Create("BlackCardCounter", root);
     counterHolder->transform.localPosition = {10.6f, 2.6f, -0.5f};
-    if (GameObject* counter = Instantiate(KOTRIL_CardBlackProgressBar::BarTemplate(), counterHolder))
+    if (GameObject* counter = Instantiate(KOTRIL_CardBlackProgressBar::BarTemplate(), counterHolder)) {
         hall->_blackCardCounter =
             Ref<KOTRIL_CardBlackProgressBar>(counter->GetComponent<KOTRIL_CardBlackProgressBar>());
+        // The timed slide's two halves, off until used.
+        auto* in = counter->AddComponent<Util_TweenMoveX>();
+        in->SetEnabled(false);
+        in->_nodes = {{1, -1.87f, 1, 0}};
+        auto* out = counter->AddComponent<Util_TweenMoveX2>();
+        out->SetEnabled(false);
+        out->_nodes = {{-1.87f, 1, 1, 0}};
+        // Shown by the logon: it reads the player's counter when it starts.
+        counter->SetActive(false);
+    }
     KOTRIL_WinBlackCard* win = KOTRIL_WinBlackCard::Build(root);
     PutOnLayer(win->GetGameObject(), Layer::kForm);
     win->GetGameObject()->SetActive(false);

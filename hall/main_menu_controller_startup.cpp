@@ -6,6 +6,7 @@
 #include "accounts/form_login.h"
 #include "accounts/form_register.h"
 #include "accounts/remembered_account.h"
+#include "cards/black_card_prize.h"
 #include "core/form_message_box.h"
 #include "core/game_center.h"
 #include "core/game_data.h"
@@ -90,6 +91,7 @@ void KOTRIL_MainMenuController::OnEnable() {
 
 void KOTRIL_MainMenuController::OnDisable() {
     Subscribe(false);
+    if (_blackCardPrize) _blackCardPrize->StopListening();
     DestroyChallengeForm();
     DropMessageBox();
     CancelInvoke();
