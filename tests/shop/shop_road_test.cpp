@@ -109,7 +109,7 @@ protected:
         EnterShop();
         ASSERT_FALSE(testing::Test::HasFatalFailure());
         EXPECT_EQ(shop->_filter, KOTRIL_BazarController::kByNew);
-        Shot("shop_list.png");
+        if (!online) Shot("shop_list.png");
         const int coins = KOTRIL_BazarUserMonay::_coins;
         ASSERT_GT(coins, 2000);
 
