@@ -51,6 +51,8 @@ void KOTRIL_BazarUserMonay::Refresh() {
 }
 
 Routine KOTRIL_BazarUserMonay::__userGetCoins(int id) {
+    // The coin counter of the same screen starts listening in its own first frame.
+    co_await NextFrame();
     if (KOTRIL_GameData::OFFLINE) {
         if (!PlayerPrefs::HasKey("coins")) {
             PlayerPrefs::SetInt("coins", 0);

@@ -112,6 +112,8 @@ protected:
         if (!online) Shot("shop_list.png");
         const int coins = KOTRIL_BazarUserMonay::_coins;
         ASSERT_GT(coins, 2000);
+        // The coin counter learnt the same balance.
+        EXPECT_EQ(driver->Find("Bazar/Gui/COINS")->GetComponent<TextMesh>()->Text(), std::to_string(coins));
 
         TapFilter("Common");
         ASSERT_EQ(shop->_filter, KOTRIL_BazarController::kByComuni);
