@@ -108,6 +108,8 @@ Routine KOTRIL_BazarUserMonay::Remove(int coins, bool useParticles, Vector3 part
         left -= step;
         co_await NextFrame();
     }
+    // The screen's coin counter shows the balance too: it learns the new one as it learnt the first.
+    if (coins > 0) KOTRIL_ServerCallback::CallGetCoins(_coins);
 }
 
 Routine KOTRIL_BazarUserMonay::__useParticle(Vector3 target, int counter) {

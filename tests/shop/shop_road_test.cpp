@@ -143,6 +143,9 @@ protected:
         Step(2);
         EXPECT_TRUE(shop->Enabled());
         EXPECT_EQ(KOTRIL_BazarUserMonay::_coins, coins - card - pack);
+        Step(2);
+        EXPECT_EQ(driver->Find("Bazar/Gui/COINS")->GetComponent<TextMesh>()->Text(),
+                  std::to_string(coins - card - pack));
         paid = card + pack;
 
         Tap(driver->Find("Bazar/Frame/Back"));
