@@ -209,24 +209,29 @@ TEST_F(HallCredits, ThreeTextsGiveThreeLinesThenOneEndAndTheHallMusicComesBack) 
 }
 
 TEST_F(HallCredits, ATapWithLinesOnScreenEndsTheRollAtOnceAndATapBeforeTheFirstIsIgnored) {
-    StartRoll();
-    driver->RunFor(0.2f);
-    driver->Press({640, 360});
-    driver->Step();
-    driver->Release({640, 360});
-    driver->Step();
-    EXPECT_TRUE(hall->_credits);
-    EXPECT_EQ(finished, 0);
-    ASSERT_TRUE(driver->RunUntil([this] { return Lines().size() >= 2; }, 3));
-    driver->Press({640, 360});
-    driver->Step();
-    driver->Release({640, 360});
-    driver->Step();
-    EXPECT_EQ(finished, 1);
-    EXPECT_FALSE(hall->_credits);
-    driver->Step();
-    EXPECT_TRUE(Lines().empty());
-    EXPECT_TRUE(hall->ButtonsEnabled());
+    // The mouse button, then a finger.
+    for (int pointer : {0, 1}) {
+        SCOPED_TRACE(pointer);
+        finished = 0;
+        StartRoll();
+        driver->RunFor(0.2f);
+        driver->Press({640, 360}, pointer);
+        driver->Step();
+        driver->Release({640, 360}, pointer);
+        driver->Step();
+        EXPECT_TRUE(hall->_credits);
+        EXPECT_EQ(finished, 0);
+        ASSERT_TRUE(driver->RunUntil([this] { return Lines().size() >= 2; }, 3));
+        driver->Press({640, 360}, pointer);
+        driver->Step();
+        driver->Release({640, 360}, pointer);
+        driver->Step();
+        EXPECT_EQ(finished, 1);
+        EXPECT_FALSE(hall->_credits);
+        driver->Step();
+        EXPECT_TRUE(Lines().empty());
+        EXPECT_TRUE(hall->ButtonsEnabled());
+    }
 }
 
 }  // namespace
