@@ -394,6 +394,8 @@ public:
     static Routine __notice(Ref<KOTRIL_MainMenuController> self);
     // Ends the program, as both quit questions do.
     static void QuitApp();
+    // Closes the credits roll, if one runs, and gives the hall its music volume back.
+    void DropCredits();
 
 private:
     void UnsubscribeSettings();

@@ -208,6 +208,17 @@ TEST_F(HallCredits, ThreeTextsGiveThreeLinesThenOneEndAndTheHallMusicComesBack) 
     EXPECT_TRUE(Lines().empty());
 }
 
+TEST_F(HallCredits, ALogonDuringTheRollClosesItWithTheHallsVolume) {
+    StartRoll();
+    driver->RunFor(1);
+    EXPECT_FLOAT_EQ(Util_AudioManager::CurrentVolumeMusic(), 1.0f);
+    KOTRIL_ServerCallback::OnLogon.Raise("");
+    driver->Step();
+    EXPECT_FALSE(hall->_credits);
+    EXPECT_TRUE(Lines().empty());
+    EXPECT_FLOAT_EQ(Util_AudioManager::CurrentVolumeMusic(), KOTRIL_MusicManager::kVolumeHall);
+}
+
 TEST_F(HallCredits, ATapWithLinesOnScreenEndsTheRollAtOnceAndATapBeforeTheFirstIsIgnored) {
     // The mouse button, then a finger.
     for (int pointer : {0, 1}) {
