@@ -5,8 +5,9 @@
 //
 // Source files by concern: main_menu_controller.cpp and _account.cpp / _profile.cpp (accounts),
 // _startup.cpp (start-up and logon), _bar.cpp (bar, boxes, back key), _tutorials.cpp, _player.cpp,
-// _figures.cpp, _lists.cpp. Handlers whose screens are not built yet are no-ops in
-// main_menu_controller_standin_*.cpp: whoever builds one of those screens deletes its stand-in file.
+// _figures.cpp, _lists.cpp, _panels.cpp (settings, credits, news, notices). Handlers whose screens are not
+// built yet are no-ops in main_menu_controller_standin_*.cpp: whoever builds one of those screens deletes its
+// stand-in file.
 #include <functional>
 #include <memory>
 #include <set>
