@@ -5,9 +5,10 @@
 //
 // Source files by concern: main_menu_controller.cpp and _account.cpp / _profile.cpp (accounts),
 // _startup.cpp (start-up and logon), _bar.cpp (bar, boxes, back key), _tutorials.cpp, _player.cpp,
-// _figures.cpp, _lists.cpp, _panels.cpp (settings, credits, news, notices). Handlers whose screens are not
-// built yet are no-ops in main_menu_controller_standin_*.cpp: whoever builds one of those screens deletes its
-// stand-in file.
+// _figures.cpp, _lists.cpp, _connection.cpp, _blackcard.cpp, _favourites.cpp, _search.cpp,
+// _leaderboard.cpp, _panels.cpp (settings, credits, news, notices). Handlers whose screens are not built yet
+// are no-ops in main_menu_controller_standin_*.cpp: whoever builds one of those screens deletes its stand-in
+// file.
 #include <functional>
 #include <memory>
 #include <set>
@@ -22,7 +23,9 @@
 class GameObject;
 class KOTRIL_Avatar;
 class KOTRIL_AvatarProfile;
+class KOTRIL_BlackCardPrize;
 class KOTRIL_CardBlackProgressBar;
+class KOTRIL_Classifica;
 class KOTRIL_FormLogin;
 class KOTRIL_FormMessageBox;
 class KOTRIL_FormRecoverPassword;
@@ -31,7 +34,9 @@ class KOTRIL_MainMenu;
 class KOTRIL_MainMenuButtons;
 class KOTRIL_MessageAlertChangedVersion;
 class KOTRIL_Notice;
+class KOTRIL_PreferitiScrollList;
 class KOTRIL_Scroll;
+class KOTRIL_Search;
 class KOTRIL_SfideScrollList;
 class KOTRIL_Tutorial;
 class KOTRIL_WinBlackCard;
@@ -117,7 +122,9 @@ public:
     Ref<KOTRIL_MainMenu> _mainMenu;
     Ref<KOTRIL_FormRecoverPassword> _recoverPassword;
     Ref<KOTRIL_SfideScrollList> _challengeForm;
-    Ref<GameObject> _favoriteForm;
+    Ref<KOTRIL_PreferitiScrollList> _favoriteForm;
+    Ref<KOTRIL_Search> _formSearch;
+    Ref<KOTRIL_Classifica> _classificaForm;
     Ref<KOTRIL_MessageAlertChangedVersion> _alert;  // the changed-version alert, kept out of the box slot
 
     // ---- Other fields ----
@@ -219,6 +226,9 @@ public:
     void HandleServer_OnAlertError(std::string text);
     void HandlePing_OnInternetOnLine();
     void HandlePing_OnInternetOffLine();
+    // No box of the hall uses these two.
+    void HandleServer_MessagePlayerHaveChallengeOK();
+    void HandleUpdateMessage_OnOK();
     void HandleDownload_OnDownloadImagesError();
     void HandleDownload_OnImagesDownloaded(int count);
     void HandleUpdate_OnImagesUpdated(int count);
@@ -245,12 +255,51 @@ public:
     void HandleTutorial_OnTutorialFinished_Tutorial3();
     void HandleTutorial_OnTutorial_DungeonAvailable();
 
-    // ---- Black-card counter, panels ----
+    // ---- Black-card counter (main_menu_controller_blackcard.cpp) ----
     void HandleButton_OnButtonBlackCounter();
-    void HandleButtons_OnButtonLeaderboard();
+    // Slides the counter in for 5 s and out again.
+    static Routine __showBlackCounter(Ref<KOTRIL_MainMenuController> self);
+    static Routine __getBlackCard(Ref<KOTRIL_MainMenuController> self);
+    static Routine __resetBlackCounter(Ref<KOTRIL_MainMenuController> self);
+    void HandleTutorial_OnTutorial_GetFirstBlackCard();
+    // The prize routine the hall shares with the mission board and the maze.
+    Ref<KOTRIL_BlackCardPrize> _blackCardPrize;
+
+    // ---- Panels ----
     void HandleButtons_OnButtonMore();
     void HandleButtons_OnButtonNotice();
+
+    // ---- Favourites (main_menu_controller_favourites.cpp) ----
+    Template _favoriteFormTemplate;
     void HandleButtons_OnButtonFavorites();
+    void CreateFavoriteForm();
+    void DestroyFavoriteForm();
+    void HandleTutorial_OnTutorialFinished_TutorialFavorite();
+    void HandleFavoriteForm_OnFilterPreferiti(GameObject* content);
+    void HandleFavoriteForm_OnFilterCerca(GameObject* content);
+    void HandleFavoriteForm_OnExit();
+    void HandleChallenge_OnFavoriteAvatars(GameObject* content);
+    static Routine __queryAvatarsPreferiti(Ref<KOTRIL_MainMenuController> self,
+                                           Ref<KOTRIL_PreferitiScrollList> form);
+
+    // ---- Player search (main_menu_controller_search.cpp) ----
+    Template _formSearchTemplate;
+    void CreateFormSearchAvatar(GameObject* content);
+    void DestroyFormSearchAvatar();
+    void HandleSearch_OnSearch(std::string name);
+    void HandleSearch_OnExit();
+    static Routine __search(Ref<KOTRIL_MainMenuController> self, Ref<KOTRIL_SfideScrollList> form,
+                            std::string name);
+
+    // ---- Leaderboard (main_menu_controller_leaderboard.cpp) ----
+    Template _classificaFormTemplate;
+    Template _rowClassificaTemplate;
+    void HandleButtons_OnButtonLeaderboard();
+    void CreateClassificaForm();
+    void DestroyClassificaForm();
+    void HandleClassifica_OnLoadClassifica(GameObject* content);
+    void HandleClassifica_OnExit();
+    static Routine __queryClassifica(Ref<KOTRIL_MainMenuController> self, Ref<KOTRIL_Classifica> form);
 
     // ---- Lists ----
     void HandleButton_OnButtonBattle();
@@ -334,6 +383,7 @@ private:
     void ShowDeletionError();
     void CloseAvatarProfile();
     void DropRegisterCard();
+    void ClosePanels();
     void DropMessageBox();
     void SetBarEnabled(bool on);
     void ShowLoading(const Ref<GameObject>& overlay);

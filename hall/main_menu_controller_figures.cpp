@@ -120,7 +120,7 @@ Routine C::CreateAvatars(Ref<C> self) {
             } else {
                 text = Resources::LoadText("Xmls/counted_cards").value_or("");
             }
-            Log::Info(text);
+            Log::Reply(text);
             enough = CountIsEnough(text);
         }
         if (!enough) {
@@ -161,7 +161,7 @@ Routine C::CreateAvatars(Ref<C> self) {
         DebugConsole::LogError(*error);
         KOTRIL_ServerCallback::CallLoginError(*error);
     } else {
-        Log::Info(text);
+        Log::Reply(text);
         const KOTRIL_ServerProtocol::Result result = KOTRIL_ServerProtocol::Parse_CommandAvatars(text);
         if (!result) {
             self->ShowMessageBox(20014, 20034, 0);

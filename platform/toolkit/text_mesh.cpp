@@ -48,6 +48,7 @@ void TextMesh::Draw(const Camera& camera) {
     Color c = color;
     if (useGradient)
         c = Color{(color.r + color2.r) / 2, (color.g + color2.g) / 2, (color.b + color2.b) / 2, color.a};
+    // Under a mirrored parent the text moves with it but still reads the right way round.
     RenderDevice::DrawTexture(b.texture, nullptr, cx, static_cast<float>(Screen::height) - cy, w, h,
-                              -t.Rotation(), ToRender(c), t.LossyScale().x < 0, t.LossyScale().y < 0);
+                              -t.Rotation(), ToRender(c));
 }
