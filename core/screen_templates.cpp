@@ -167,7 +167,10 @@ Template CoinCounter() {
         auto* plus = GameObject::Create("+", coins->GetGameObject());
         auto* gui = root->AddComponent<KOTRIL_Gui>();
         TextMesh* label = nullptr;
-        Button(plus, "Plus", {1.2f, 0, 0}, "+", gui, &KOTRIL_Gui::OpenIAP, &label);
+        // A small square beside the count, clear of its figures.
+        Sprite* plusPicture = Button(plus, "Plus", {1.2f, 0, 0}, "+", gui, &KOTRIL_Gui::OpenIAP, &label);
+        plusPicture->size = {0.7f, 0.7f};
+        plusPicture->GetGameObject()->GetComponent<BoxCollider>()->size = {0.7f, 0.7f, 0};
         gui->_icon = icon;
         gui->_iapWindow = Instantiate(CoinStore(), root);
         return root;

@@ -487,7 +487,7 @@ KOTRIL_DeckController* Build(bool deckManagement) {
     Camera* camera = cam->AddComponent<Camera>();
 
     auto* root = GameObject::Create(deckManagement ? "MainMenuDeckManagement" : "MainMenuDeck");
-    Label(root, "Title", {0, 4.35f, 0}, 0.4f, deckManagement ? "Collection" : "Choose your cards", 5);
+    Label(root, "Title", {0, 4.35f, 0}, 0.4f, Util_Texts::getText(deckManagement ? 27005 : 27058), 5);
     auto* deck = root->AddComponent<KOTRIL_DeckController>();
     deck->_checkTutorial = false;
     deck->_test = false;

@@ -239,6 +239,32 @@ std::string Faults(const std::vector<Exception>& exceptions) {
             if (w > kSlack && h > kSlack) faults.insert("overlap: " + quote(a) + " and " + quote(b));
         }
 
+    // Shown buttons stand apart: neither lies on the other.
+    std::vector<std::pair<GameObject*, Box>> shownButtons;
+    for (TouchItem* item : GameObject::FindObjectsOfType<TouchItem>()) {
+        GameObject* g = item->GetGameObject();
+        auto* collider = g->GetComponent<BoxCollider>();
+        Camera* camera = Camera::ForLayer(g->Layer());
+        if (!ButtonOf(g) || !collider || !collider->IsActiveAndEnabled() || !camera || excepted(g, "overlap"))
+            continue;
+        const Vector3 scale = g->transform.LossyScale();
+        const Box area = Around(*camera, collider->WorldCenter(),
+                                std::fabs(collider->size.x * scale.x) * camera->PixelsPerUnit(),
+                                std::fabs(collider->size.y * scale.y) * camera->PixelsPerUnit());
+        const Shown* top = nullptr;
+        for (const Shown& s : all)
+            if (Inside(s.object, g)) top = &s;
+        if (!top || HiddenBy(all, area.Centre(), top->key, g, nullptr, kVeil)) continue;
+        for (const auto& [other, box] : shownButtons) {
+            if (Inside(g, other) || Inside(other, g)) continue;
+            const float w = std::min(area.x1, box.x1) - std::max(area.x0, box.x0);
+            const float h = std::min(area.y1, box.y1) - std::max(area.y0, box.y0);
+            if (w > kSlack && h > kSlack)
+                faults.insert("overlap: the buttons " + PathOf(other) + " and " + PathOf(g));
+        }
+        shownButtons.emplace_back(g, area);
+    }
+
     // Buttons a player can see: a caption or a picture of their own, and the touch on their centre.
     // What a touch can reach, a button or a figure pressed through its collider, lies wholly on the screen.
     for (BoxCollider* collider : GameObject::FindObjectsOfType<BoxCollider>()) {
