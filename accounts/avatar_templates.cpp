@@ -127,7 +127,7 @@ Template KOTRIL_AvatarTemplates::StageFigure(bool dungeon) {
         // First child: shown the right way round inside a mirrored figure.
         auto* labels = GameObject::Create("Labels", root);
         figure->_name = Ref<TextMesh>(AddLabel(labels, "Name", {0, -1.55f, 0}, 40));
-        figure->_level = Ref<TextMesh>(AddLabel(labels, "Level", {0, -1.9f, 0}, 40));
+        figure->_level = Ref<TextMesh>(AddLabel(labels, "Level", {0, -1.95f, 0}, 40));
 
         auto* skin = Instantiate(Doll(true), root);
         skin->SetName("skin");
@@ -137,8 +137,8 @@ Template KOTRIL_AvatarTemplates::StageFigure(bool dungeon) {
         bars->transform.localPosition = {0, 2.05f, 0};
         int i = 0;
         for (const char* bar : {"Power", "Attack", "Defence"})
-            AddSprite(bars, bar, "Bars", std::string(bar) + "_5", {0.5f, 0.3f},
-                      {(static_cast<float>(i++) - 1) * 0.55f, 0, 0}, 30);
+            AddSprite(bars, bar, "Bars", std::string(bar) + "_5", {0.8f, 0.45f},
+                      {(static_cast<float>(i++) - 1) * 0.85f, 0, 0}, 30);
 
         auto* status = GameObject::Create("status", root);
         status->transform.localPosition = {0.7f, 1.5f, 0};
@@ -151,7 +151,7 @@ Template KOTRIL_AvatarTemplates::StageFigure(bool dungeon) {
         AddSprite(selector->GetGameObject(), "arrow", "Stage", "arrow", {0.4f, 0.4f}, {0, 4.1f, 0}, 32);
 
         auto* challenge =
-            AddSprite(root, "ChallengeButton", "Stage", "sfida", {1.2f, 0.45f}, {0, -2.3f, 0}, 41)
+            AddSprite(root, "ChallengeButton", "Stage", "sfida", {1.2f, 0.45f}, {0, -2.45f, 0}, 41)
                 ->GetGameObject();
         // The button says what it does, in the player's language.
         auto* caption = GameObject::Create("Text", challenge);

@@ -1,7 +1,11 @@
 #include "app/boot_scenes.h"
 
+#include <algorithm>
+
 #include "accounts/bad_words.h"
+#include "core/admob_manager.h"
 #include "core/fake_main_menu.h"
+#include "core/feeding.h"
 #include "core/game_data.h"
 #include "core/game_manager.h"
 #include "core/game_properties.h"
@@ -25,6 +29,7 @@
 #include "platform/toolkit/default_view.h"
 #include "platform/toolkit/sprite.h"
 #include "platform/toolkit/text_mesh.h"
+#include "server/check_challenge.h"
 #include "server/game_version.h"
 #include "server/server_commands.h"
 #include "server/server_commands_null.h"
@@ -33,6 +38,7 @@
 #include "server/server_ping_www.h"
 #include "server/server_update_cards.h"
 #include "server/skip_update.h"
+#include "server/update_message.h"
 
 void TimedMessage::Start() {
     StartRoutine(Send(Ref<TimedMessage>(this)));
@@ -117,23 +123,18 @@ Template ServerControlTemplate() {
 
 void BuildBoot() {
     Camera2D();
-    auto* manager = GameObject::Create("GameManager")->AddComponent<KOTRIL_GameManager>();
-    manager->_serverControl = ServerControlTemplate();
-    manager->_nextLevel = "Logos";
-    GameObject::Create("GameData")->AddComponent<KOTRIL_GameData>();
-    GameObject::Create("GameProperties")->AddComponent<KOTRIL_GameProperties>();
-    GameObject::Create("GameVersion")->AddComponent<KOTRIL_GameVersion>();
-    GameObject::Create("Texts")->AddComponent<Util_Texts>();
-    GameObject::Create("AudioManager")->AddComponent<Util_AudioManager>()->_sounds =
-        Util_AudioManager::BuiltInSounds();
-    GameObject::Create("MusicManager")->AddComponent<KOTRIL_MusicManager>();
-    GameObject::Create("DebugConsole")->AddComponent<DebugConsole>();
-    GameObject::Create("BadWords")->AddComponent<KOTRIL_BadWords>();
-    GameObject::Create("ServerPing")->AddComponent<KOTRIL_ServerPingWWW>();
-    GameObject::Create("Controller")->AddComponent<Util_Controller>();
-    // Kept for the run: the message is fetched once, after the mode is chosen.
-    GameObject::Create("AdministratorMessage")->AddComponent<KOTRIL_AdministratorMessage>();
+    BootScenes::MakeKeptObjects("Logos");
     Label("Title", "KOTRIL", {0, 0.5f, 0}, 1.2f);
+}
+
+// An object of its own for T, unless one (active or not) exists already: a second pass leaves one.
+// Kept from the start, so that a scene loaded before the first frame does not take it away.
+template <class T>
+T* MakeKept(const char* name) {
+    if (GameObject::FindObjectOfType<T>(true)) return nullptr;
+    GameObject* object = GameObject::Create(name);
+    SceneManager::DontDestroyOnLoad(object);
+    return object->AddComponent<T>();
 }
 
 void BuildLogos() {
@@ -200,6 +201,46 @@ void BuildHall() {
 
 namespace BootScenes {
 
+void MakeKeptObjects(const std::string& managerNextScene) {
+    if (auto* manager = MakeKept<KOTRIL_GameManager>("GameManager")) {
+        manager->_serverControl = ServerControlTemplate();
+        manager->_nextLevel = managerNextScene;
+        manager->_loadMainMenu = !managerNextScene.empty();
+    }
+    MakeKept<KOTRIL_GameData>("GameData");
+    MakeKept<KOTRIL_GameProperties>("GameProperties");
+    MakeKept<KOTRIL_GameVersion>("GameVersion");
+    MakeKept<Util_Texts>("Texts");
+    if (auto* audio = MakeKept<Util_AudioManager>("AudioManager"))
+        audio->_sounds = Util_AudioManager::BuiltInSounds();
+    MakeKept<KOTRIL_MusicManager>("MusicManager");
+    MakeKept<DebugConsole>("DebugConsole");
+    MakeKept<KOTRIL_BadWords>("BadWords");
+    MakeKept<KOTRIL_ServerPingWWW>("ServerPing");
+    MakeKept<Util_Controller>("Controller");
+    MakeKept<KOTRIL_Feeding>("Feeding");
+    // The message is fetched once, after the mode is chosen.
+    MakeKept<KOTRIL_AdministratorMessage>("AdministratorMessage");
+    MakeKept<KOTRIL_UpdateMessage>("UpdateMessage");
+    // Polls for the whole run; screens bind to its lists while they show.
+    MakeKept<KOTRIL_CheckChallenge>("CheckChallenge");
+    // Offline it removes itself when it starts: there are no adverts to show.
+    MakeKept<AdmobManager>("AdmobManager");
+}
+
+bool OnTheRoad(const std::string& scene) {
+    const auto& names = Names();
+    return scene != "First" && scene != "Boot" && std::find(names.begin(), names.end(), scene) != names.end();
+}
+
+void PrepareStartAt(const std::string& scene, bool italian) {
+    if (!OnTheRoad(scene)) return;
+    // What the first scene and "Boot" would have made; the manager loads nothing of its own.
+    if (!GameObject::FindObjectOfType<KOTRIL_ITALIAN>(true))
+        GameObject::Create("Italian")->AddComponent<KOTRIL_ITALIAN>()->_isItalian = italian;
+    MakeKeptObjects("");
+}
+
 const std::vector<Transition>& Transitions() {
     static const std::vector<Transition> list = {
         {"FakeMainMenu", "MainMenu"},
@@ -253,7 +294,7 @@ void Register(bool offline, bool italian) {
     SceneManager::Register("Logos", BuildLogos);
     SceneManager::Register("Intro.IT", BuildIntro);
     SceneManager::Register("MainMenu", BuildHall);
-    for (const char* screen : {"Bazar", "DungeonMenu", "DungeonGame", "DungeonArena"}) {
+    for (const char* screen : {"DungeonMenu", "DungeonGame", "DungeonArena"}) {
         std::string name = screen;
         SceneManager::Register(name, [name] { BuildScreen(name); });
     }

@@ -41,4 +41,12 @@ struct Transition {
 };
 const std::vector<Transition>& Transitions();
 void Register(bool offline, bool italian);
+// Makes each object kept across scene loads that does not exist yet (the game state, the manager, the
+// tuning values, the texts, the sound, the pollers, ...); the manager loads `managerNextScene` after its
+// wait, or nothing when it is empty.
+void MakeKeptObjects(const std::string& managerNextScene);
+// Whether the scene is one of the start-up road's after "Boot".
+bool OnTheRoad(const std::string& scene);
+// Before a road scene is started by name: the edition switch and the kept objects "Boot" makes.
+void PrepareStartAt(const std::string& scene, bool italian);
 }  // namespace BootScenes

@@ -328,6 +328,8 @@ private:
     static Routine __decrementBlackCard(int id);
     bool _exitStarted = false;
     bool _wayOutStarted = false;
+    // Set when state 95 is reached: everything the match earns has been stored by then.
+    bool _earningsStored = false;
     // ---- Black effects, special cards and helper attacks: declared and defined by the effects code
     // (game_arcade_effects.cpp, game_arcade_specials.cpp). ------------------------------------------------
 public:

@@ -122,7 +122,8 @@ void KOTRIL_GameArcade::StepEnd() {
             KOTRIL_CardEntity* view = View(_currentCardToAddExp);
             if (view && view->IsAddExperience()) return;
             _waiting -= Time::deltaTime;
-            if (_waiting > 0) return;
+            // A player who already asked to leave does not wait for each card's pause.
+            if (_waiting > 0 && !_exitStarted) return;
             if (view) view->MoveToOriginalPosition();
             _state = State::kActionEndMatchMoveToOriginal;
             return;
@@ -161,6 +162,7 @@ void KOTRIL_GameArcade::StepEnd() {
             StepCoins();
             return;
         case State::kActionExit:
+            _earningsStored = true;
             StartExitToMainMenu();
             _state = State::kExit;
             return;
@@ -496,6 +498,11 @@ void KOTRIL_GameArcade::StartExitToMainMenu() {
 }
 
 Routine KOTRIL_GameArcade::__exitToMainMenu() {
+    // Continue, share or a feed can start the way out while the end states still run: the match's
+    // experience, counters, prize, bot check, coins and black-card uses are stored first, once.
+    const Ref<KOTRIL_GameArcade> self(this);
+    const auto stored = [self] { return !self || self->_earningsStored; };
+    if (!_earningsStored) co_await WaitUntil(stored);
     KOTRIL_GameData* data = KOTRIL_GameData::Instance();
     KOTRIL_Player* player = data ? data->Player() : nullptr;
     KOTRIL_ServerControl* server = KOTRIL_ServerControl::Instance();

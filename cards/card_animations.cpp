@@ -29,36 +29,40 @@ Routine KOTRIL_CardAnimations::__attack() {
     const float speed = 10;
     float life = 0;
     OnAttackOpen.Raise();
-    while (count > 0) {
-        co_await EndOfFrame();
-        switch (_state) {
-            case State::kAnimationAttack:
-                --count;
-                _state = State::kAnimationAttackOn;
-                break;
-            case State::kAnimationAttackOn:
-                life += speed * Time::deltaTime;
-                if (life > 1) {
-                    life = 1;
-                    _state = State::kAnimationAttackOff;
-                    OnAttackDone.Raise();
-                } else {
-                    PlaceSkin(Vector3::LerpUnclamped(p1, p2, life));
-                }
-                break;
-            case State::kAnimationAttackOff:
-                life -= speed * Time::deltaTime;
-                if (life < 0) {
-                    life = 0;
-                    _state = State::kAnimationAttack;
-                } else {
-                    PlaceSkin(Vector3::LerpUnclamped(p1, p2, life));
-                }
-                break;
-            default:
-                break;
+    // Without a count it ends at once; else every later step, one a frame, first tests the count, so the
+    // step that uses the last count is followed by one more.
+    if (count > 0)
+        for (;;) {
+            co_await EndOfFrame();
+            if (count <= 0) break;
+            switch (_state) {
+                case State::kAnimationAttack:
+                    --count;
+                    _state = State::kAnimationAttackOn;
+                    break;
+                case State::kAnimationAttackOn:
+                    life += speed * Time::deltaTime;
+                    if (life > 1) {
+                        life = 1;
+                        _state = State::kAnimationAttackOff;
+                        OnAttackDone.Raise();
+                    } else {
+                        PlaceSkin(Vector3::LerpUnclamped(p1, p2, life));
+                    }
+                    break;
+                case State::kAnimationAttackOff:
+                    life -= speed * Time::deltaTime;
+                    if (life < 0) {
+                        life = 0;
+                        _state = State::kAnimationAttack;
+                    } else {
+                        PlaceSkin(Vector3::LerpUnclamped(p1, p2, life));
+                    }
+                    break;
+                default:
+                    break;
+            }
         }
-    }
     // The frames that pass an end of the lunge do not move the face; put it back where it began so the
     // next animation starts from the same place.
     PlaceSkin(p1);

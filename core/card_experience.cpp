@@ -89,7 +89,7 @@ bool KOTRIL_CardProperties::UpdateProgressBar() {
     _waiting += Time::deltaTime;
     if (_waiting < KOTRIL_CardExperience::kStepSeconds) return false;
     _waiting = 0;
-    if (!Util_AudioManager::IsSfxPlay("OttieniXp")) Util_AudioManager::Play("OttieniXp");
+    Util_AudioManager::PlayUnlessPlaying("OttieniXp");
     _expProgressToAdd -= 1;
     _expProgressValue += 1;
     if (_experience < maxLevel && ++_counter >= 4) {

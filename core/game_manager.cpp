@@ -1,10 +1,12 @@
 #include "core/game_manager.h"
 
 #include <cstdlib>
+#include <exception>
 
 #include "battle/game_arcade.h"
 #include "core/game_data.h"
 #include "foundation/debug_console.h"
+#include "foundation/float.h"
 #include "foundation/texts.h"
 #include "platform/engine/game_object.h"
 #include "platform/engine/log.h"
@@ -31,6 +33,7 @@ void KOTRIL_GameManager::OnEnable() {
     KOTRIL_ServerDownloadCards::OnImagesError.Add(this, &KOTRIL_GameManager::ImagesError);
     KOTRIL_GameArcade::OnGameStarted.Add(this, &KOTRIL_GameManager::GameStarted);
     Device::KeepScreenAwake(true);
+    Device::SetFullScreen();
 }
 
 void KOTRIL_GameManager::OnDisable() {
@@ -97,13 +100,14 @@ void KOTRIL_GameManager::LoadedDeck(std::string /*args*/) {
     if (!data || !data->Player()) return;
     for (const auto& card : data->Player()->Deck().Cards()) {
         if (!card) continue;
-        char* end = nullptr;
-        long number = std::strtol(card->_name.c_str(), &end, 10);
-        if (card->_name.empty() || *end != '\0') {
-            Log::Warning("not a number => " + card->ToString());
+        int number = 0;
+        try {
+            number = Float::ParseInt32(card->_name);
+        } catch (const std::exception& e) {
+            Log::Warning(std::string(e.what()) + " => " + card->ToString());
             continue;
         }
-        DebugConsole::Log("* created card " + Util_Texts::getText(static_cast<int>(number)));
+        DebugConsole::Log("* created card " + Util_Texts::getText(number));
     }
 }
 

@@ -54,7 +54,10 @@ void KOTRIL_MusicManager::Update() {
         tracks = kHallTracks;
     else if (_state == State::kBattle)
         tracks = kBattleTracks;
-    if (!tracks || _pattern.empty() || Util_AudioManager::IsMusicPlay()) return;
+    // A track asked for starts a frame later: until then the next one must wait too.
+    if (!tracks || _pattern.empty() || Util_AudioManager::IsMusicPlay() ||
+        Util_AudioManager::IsMusicStarting())
+        return;
     if (_indexCurrentPattern >= static_cast<int>(_pattern.size())) _indexCurrentPattern = 0;
     int p = _pattern[static_cast<std::size_t>(_indexCurrentPattern)];
     _indexCurrentPattern = (_indexCurrentPattern + 1) % static_cast<int>(_pattern.size());

@@ -133,6 +133,7 @@ void Util_AudioManager::Update() {
 void Util_AudioManager::Play(const std::string& id, float delay) {
     if (!_instance) return;
     _pause = false;
+    _instance->_starting.push_back(id);
     _instance->StartRoutine(DelayedPlay(_instance, id, delay));
 }
 
@@ -141,13 +142,41 @@ Routine Util_AudioManager::DelayedPlay(Ref<Util_AudioManager> self, std::string 
         co_await WaitForSeconds(delay);
     else
         co_await NextFrame();
-    if (self) self->PlayNow(id);
+    if (!self) co_return;
+    auto& starting = self->_starting;
+    if (auto it = std::find(starting.begin(), starting.end(), id); it != starting.end()) starting.erase(it);
+    self->PlayNow(id);
+}
+
+bool Util_AudioManager::IsStarting(const std::string& id) {
+    if (!_instance) return false;
+    const auto& starting = _instance->_starting;
+    return std::any_of(starting.begin(), starting.end(),
+                       [&id](const std::string& s) { return SameIgnoringCase(s, id); });
+}
+
+bool Util_AudioManager::IsMusicStarting() {
+    if (!_instance) return false;
+    for (const std::string& id : _instance->_starting) {
+        const SoundItem* item = _instance->Find(id);
+        if (item && item->_type == SoundType::kMUSIC) return true;
+    }
+    return false;
+}
+
+void Util_AudioManager::PlayUnlessPlaying(const std::string& id) {
+    if (!IsSfxPlay(id) && !IsStarting(id)) Play(id);
+}
+
+const Util_AudioManager::SoundItem* Util_AudioManager::Find(const std::string& id) const {
+    const auto item = std::find_if(_sounds.begin(), _sounds.end(),
+                                   [&id](const SoundItem& s) { return SameIgnoringCase(s._clip, id); });
+    return item == _sounds.end() ? nullptr : &*item;
 }
 
 void Util_AudioManager::PlayNow(const std::string& id) {
-    const auto item = std::find_if(_sounds.begin(), _sounds.end(),
-                                   [&id](const SoundItem& s) { return SameIgnoringCase(s._clip, id); });
-    if (item == _sounds.end()) return;
+    const SoundItem* item = Find(id);
+    if (!item) return;
     if (item->_type == SoundType::kMUSIC) {
         Source* source = MusicSource();
         if (source == nullptr) return;

@@ -56,6 +56,12 @@ public:
     static bool IsMusicPlay();
     static bool IsMusicPlay(const std::string& id);
     static bool IsSfxPlay(const std::string& id);
+    // Whether a sound asked for waits for its frame to start (Play starts it on the next frame at the
+    // soonest).
+    static bool IsStarting(const std::string& id);
+    static bool IsMusicStarting();
+    // Plays the effect unless it is playing or about to start: one sound for a run of calls a frame apart.
+    static void PlayUnlessPlaying(const std::string& id);
     static void PlayCurrentMusic();
     static void PauseMusic();
     static void ResumeMusic();
@@ -89,12 +95,14 @@ protected:
 private:
     static Routine DelayedPlay(Ref<Util_AudioManager> self, std::string id, float delay);
     void PlayNow(const std::string& id);
+    const SoundItem* Find(const std::string& id) const;
     Source* MusicSource() const;
 
     static inline Ref<Util_AudioManager> _instance;
     static inline bool _pause = false;
     Ref<GameObject> _musicObject;
     std::vector<Ref<GameObject>> _sfxPlaying;
+    std::vector<std::string> _starting;  // asked for, not started yet
     std::string _lastMusicPlayed;
     bool _musicAudioSourcePaused = false;
 };

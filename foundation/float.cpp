@@ -26,10 +26,12 @@ int Float::ParseInt32(std::string_view piece) {
     }
     if (s.empty())
         throw FormatError("Input string was not in a correct format: '" + std::string(piece) + "'");
-    std::int64_t value = 0;
-    for (char c : s) {
+    // A piece that is no number is a format error however many digits come before the stray character.
+    for (char c : s)
         if (c < '0' || c > '9')
             throw FormatError("Input string was not in a correct format: '" + std::string(piece) + "'");
+    std::int64_t value = 0;
+    for (char c : s) {
         value = value * 10 + (c - '0');
         if (value > std::int64_t{2147483648})
             throw OverflowError("Value was either too large or too small for an Int32: '" +

@@ -1,6 +1,6 @@
 #pragma once
 // Finds every occurrence of a set of keywords in one pass over a text (a keyword tree with failure
-// links). Positions count 16-bit text units, as the original callers did.
+// links). Positions count 16-bit text units, as the game's callers count them.
 #include <map>
 #include <memory>
 #include <string>

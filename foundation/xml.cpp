@@ -1,6 +1,7 @@
 #include "foundation/xml.h"
 
 #include <charconv>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 
@@ -156,6 +157,15 @@ std::string Util_XML::FormatFloat(float value) {
         for (char c : s.substr(0, s.find('e')))
             if (c >= '0' && c <= '9') digits.push_back(c);
         out = (negative ? "-" : "") + digits + std::string(static_cast<std::size_t>(exponent - 6), '0');
+        // Rounded up past the largest whole number the reader takes, a value of the 32-bit range would
+        // no longer read: its seven leading digits are cut instead.
+        const double limit = 2147483647.0;
+        if (std::fabs(static_cast<double>(value)) <= limit + 1 &&
+            std::fabs(std::strtod(out.c_str(), nullptr)) > limit) {
+            auto whole = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::fixed, 0);
+            out.assign(buf, whole.ptr);
+            for (std::size_t i = (negative ? 1 : 0) + 7; i < out.size(); ++i) out[i] = '0';
+        }
         return out;
     }
     int fraction = 6 - exponent;

@@ -14,6 +14,10 @@ bool KOTRIL_ChallengeAlert::PlayerLoggedOn() {
     return game && game->Player() && game->Player()->GetID() >= 0;
 }
 
+bool KOTRIL_ChallengeAlert::PlayerWithDeckLoggedOn() {
+    return PlayerLoggedOn() && KOTRIL_GameData::Instance()->Player()->Deck().Count() > 0;
+}
+
 HttpTransfer KOTRIL_ChallengeAlert::Post(int playerId) {
     return KOTRIL_Request::Post(KOTRIL_Urls::kMatchAlert, {{"user_id", std::to_string(playerId)},
                                                            {"version", KOTRIL_Request::VersionText()}});
@@ -22,7 +26,7 @@ HttpTransfer KOTRIL_ChallengeAlert::Post(int playerId) {
 KOTRIL_ChallengeAlert::Answer KOTRIL_ChallengeAlert::Read(const std::string& reply) {
     auto doc = XmlDocument::Parse(reply);
     if (!doc) {
-        Log::Error("Error in xml: " + reply);
+        Log::Error("Error in xml: " + Log::Excerpt(reply));
         return Answer::kNotXml;
     }
     const pugi::xml_node root = doc->Root();
@@ -52,9 +56,9 @@ void KOTRIL_CheckChallenge::Check() {
 }
 
 Routine KOTRIL_ChallengeAlert::Ask(std::function<void(Answer)> answered) {
-    if (!PlayerLoggedOn()) co_return;
+    if (!PlayerWithDeckLoggedOn()) co_return;
     co_await EndOfFrame();
-    if (!PlayerLoggedOn()) co_return;
+    if (!PlayerWithDeckLoggedOn()) co_return;
     const float started = Time::time;
     HttpTransfer transfer = Post(KOTRIL_GameData::Instance()->Player()->GetID());
     Log::Info("*** WWW:__check");
@@ -65,7 +69,7 @@ Routine KOTRIL_ChallengeAlert::Ask(std::function<void(Answer)> answered) {
         KOTRIL_ServerCallback::CallAlertError(transfer->Error());
         co_return;
     }
-    Log::Info(transfer->Text());
+    Log::Reply(transfer->Text());
     answered(Read(transfer->Text()));
 }
 

@@ -82,7 +82,7 @@ Routine PrizeRoutine(Prize prize, RequestForm form, Kind kind, std::string typeM
         prize.failure(*reply.error);
         co_return;
     }
-    Log::Info(reply.text);
+    Log::Reply(reply.text);
     std::shared_ptr<KOTRIL_ServerProtocol::RESULT> result;
     std::string card;
     bool hasCard = false;
@@ -150,6 +150,10 @@ std::string KOTRIL_ServerCommands::Addcard(std::vector<std::string> cardToAdd) {
         return "";
     }
     StoreDeckText(added->doc);
-    KOTRIL_GameData::Instance()->Player()->Deck().AddCardFromString(added->line);
+    KOTRIL_GameData* game = KOTRIL_GameData::Instance();
+    if (game && game->Player())
+        game->Player()->Deck().AddCardFromString(added->line);
+    else
+        DebugConsole::LogWarning("Addcard: no game state; the card is in the stored deck only");
     return added->line;
 }

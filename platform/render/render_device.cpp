@@ -75,6 +75,17 @@ bool RenderDevice::Open(const Options& options) {
     return true;
 }
 
+bool RenderDevice::FillDesktop() {
+    if (!_window || !_renderer) return false;
+    // Drawing keeps its own size; SDL scales it and the pointer positions to the desktop.
+    SDL_RenderSetLogicalSize(_renderer, _width, _height);
+    if (SDL_SetWindowFullscreen(_window, SDL_WINDOW_FULLSCREEN_DESKTOP) != 0) {
+        SDL_LogWarn(SDL_LOG_CATEGORY_VIDEO, "cannot go full screen: %s", SDL_GetError());
+        return false;
+    }
+    return true;
+}
+
 void RenderDevice::Close() {
     TextRenderer::Clear();
     Picture::ReleaseTextures();

@@ -35,6 +35,9 @@ public:
     static int Height() { return _height; }
     static SDL_Renderer* Native() { return _renderer; }
     static SDL_Window* Window() { return _window; }
+    // A window goes full screen at the desktop's resolution and the frame is scaled to fit; false
+    // without a window (headless).
+    static bool FillDesktop();
 
     static void Clear(RenderColor colour);
     // A filled shape centred at (cx, cy) in pixels, rotated by degrees (clockwise on screen).

@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "platform/engine/engine.h"
+#include "platform/render/render_device.h"
 #include "platform/services/service_log.h"
 
 namespace {
@@ -10,6 +11,7 @@ namespace {
 struct DeviceState {
     std::string languageOverride;
     std::function<void()> quitHandler;
+    bool fullScreenAsked = false;
 };
 
 DeviceState& State() {
@@ -55,6 +57,15 @@ void Device::SetLanguageOverride(std::string code) {
     if (!code.empty() && parsed.empty())
         ServiceLog(ServiceLogLevel::kWarning, "Device: unknown language " + code);
     State().languageOverride = parsed;
+}
+
+bool Device::SetFullScreen() {
+    State().fullScreenAsked = true;
+    return RenderDevice::FillDesktop();
+}
+
+bool Device::FullScreenAsked() {
+    return State().fullScreenAsked;
 }
 
 void Device::Quit() {

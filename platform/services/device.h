@@ -16,6 +16,13 @@ public:
     // Desktops keep the screen on while the window is in use; nothing to do here.
     static void KeepScreenAwake(bool) {}
 
+    // Fills the screen at the desktop's current resolution, as a phone game does; the game keeps drawing
+    // at its own size, scaled to fit. Headless there is no window and nothing changes. True when a window
+    // took it.
+    static bool SetFullScreen();
+    // Whether the game has asked for full screen in this run.
+    static bool FullScreenAsked();
+
     // Asks the frame loop to end the program (after the handler, if one is set, has run).
     static void Quit();
     static void SetQuitHandler(std::function<void()> handler);

@@ -22,6 +22,12 @@ Vector2 TextMesh::WorldSize(const Camera& camera) const {
     return {b.width / ppu, b.height / ppu};
 }
 
+float TextMesh::MeasuredWidth(const Camera& camera) const {
+    const int px = PixelSize(camera);
+    if (px < 1) return 0;
+    return TextRenderer::Measure(text, px).width / camera.PixelsPerUnit();
+}
+
 void TextMesh::Draw(const Camera& camera) {
     const int px = PixelSize(camera);
     if (text.empty() || px < 2) return;

@@ -4,6 +4,9 @@
 
 #include <algorithm>
 #include <functional>
+#include <optional>
+#include <set>
+#include <sstream>
 
 #include "../server/server_fixture.h"
 #include "battle/game_arcade.h"
@@ -22,9 +25,11 @@
 #include "foundation/texts.h"
 #include "platform/engine/log.h"
 #include "platform/engine/scene_manager.h"
+#include "platform/formats/number.h"
 #include "platform/headless/headless_touch.h"
 #include "platform/input/input.h"
 #include "platform/render/camera.h"
+#include "platform/storage/player_prefs.h"
 #include "platform/toolkit/text_mesh.h"
 #include "platform/toolkit/touch_item.h"
 #include "platform/toolkit/touch_manager.h"
@@ -339,6 +344,73 @@ TEST_F(MatchEnd, ContinuePressedAfterLeavingStartsTakesEachUseOffOnce) {
     ASSERT_TRUE(RunToScene("FakeMainMenu"));
     EXPECT_EQ(StoredUses(202), 2);
     EXPECT_EQ(PlayerPrefs::GetInt("_matches"), 1);
+}
+
+// What a match left for the hall: counters, coins, the avatar's tally, the black cards' uses and the
+// five cards' experience, as read back from the stored deck.
+std::string StoredEarnings(KOTRIL_GameData& game) {
+    std::string out =
+        KOTRIL_MatchEndCounters::Dump() + " coins=" + std::to_string(PlayerPrefs::GetInt("coins", 0));
+    for (const char* tally : {"avatar_win", "avatar_draw", "avatar_lose"})
+        out += std::string(" ") + tally + "=" +
+               KOTRIL_MatchEndOffline::AvatarAttribute(PlayerPrefs::GetString("user_avatar"), tally)
+                   .value_or("-");
+    const std::string deck = PlayerPrefs::GetString("user_deck");
+    for (int id : {201, 202})
+        out += " uses" + std::to_string(id) + "=" +
+               std::to_string(KOTRIL_MatchEndOffline::CardUses(deck, id).value_or(-1));
+    out += " count=" + std::to_string(KOTRIL_MatchEndOffline::CardCount(deck).value_or(-1));
+    for (int id = 101; id <= 105; ++id) {
+        KOTRIL_Deck::CardRef card = game.Player()->Deck().GetCardByID(id);
+        out += " " +
+               (card ? std::to_string(card->Experience()) + "/" + Number::Write(card->ExpProgress()) : "-");
+    }
+    return out;
+}
+
+TEST_F(MatchEnd, ContinueInAnyEndStateStoresWhatTheMatchEarnsOnce) {
+    struct Case {
+        const char* name;
+        int local, remote;
+        int special;  // "_special" before the match: 10 reaches the prize with a win
+    };
+    const Case cases[] = {{"won with the prize", 3, 2, 10}, {"lost", 1, 4, 3}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string trace;
+        const auto play = [&](std::optional<int> pressAt) {
+            TearDown();
+            SetUp();
+            OfflineDeck();
+            PlayerPrefs::SetInt("_special", c.special);
+            Match(c.local, c.remote,
+                  {Result::kSuccessed, Result::kFailed, Result::kSuccessed, Result::kFailed,
+                   Result::kSuccessed});
+            arcade->_blackCardUsed = {201, 202};
+            if (pressAt) {
+                EXPECT_TRUE(RunToState(static_cast<State>(*pressAt)));
+                arcade->CallContinue();
+            }
+            EXPECT_TRUE(RunToState(State::kExit));
+            trace = arcade->StateTrace();
+            EXPECT_TRUE(RunToScene("FakeMainMenu"));
+            driver->Step(5);
+            return StoredEarnings(*game);
+        };
+        const std::string alone = play(std::nullopt);
+        // Every end state the match passes after the result panel, until it leaves.
+        std::set<int> states;
+        std::istringstream numbers(trace);
+        for (int s; numbers >> s;)
+            if (s >= 82 && s <= 98) states.insert(s);
+        ASSERT_GE(states.size(), 10u) << trace;
+        EXPECT_NE(alone.find("_matches=1"), std::string::npos) << alone;
+        EXPECT_NE(alone.find("uses201=-1 uses202=2"), std::string::npos) << alone;
+        for (int s : states) {
+            SCOPED_TRACE("Continue in state " + std::to_string(s));
+            EXPECT_EQ(play(s), alone) << trace;
+        }
+    }
 }
 
 TEST_F(MatchEnd, ShareDisablesBothButtonsAndAFailedFeedGivesThemBack) {

@@ -47,7 +47,8 @@ protected:
         for (int i = 0; i < frames; ++i) {
             driver.Step();
             for (GameObject* child : audio->Children())
-                if (child->Name() != "music" && seen.insert(child).second) heard.push_back(child->Name());
+                if (child->Name() != "music" && seen.insert(child->Life()).second)
+                    heard.push_back(child->Name());
         }
     }
     static GameObject* Plate(const char* name) {
@@ -72,7 +73,8 @@ protected:
     KOTRIL_GameData* data = nullptr;
     GameObject* audio = nullptr;
     std::vector<std::string> heard;
-    std::set<GameObject*> seen;
+    // Each sound object's life block: held here, it is never handed to a later object as an address can be.
+    std::set<std::shared_ptr<ObjectLife>> seen;
 };
 
 Template ValueSpot() {
@@ -106,7 +108,7 @@ TEST_F(MatchHud, ResultPanelCountsThenShowsTheOutcome) {
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.local) + ":" + std::to_string(c.remote) + (c.italian ? " it" : " en"));
         heard.clear();
-        for (GameObject* child : audio->Children()) seen.insert(child);
+        for (GameObject* child : audio->Children()) seen.insert(child->Life());
         Ref<GameObject> edition = GameObject::Create("Edition");
         edition->AddComponent<KOTRIL_ITALIAN>()->_isItalian = c.italian;
         data->PointsLocal(c.local);

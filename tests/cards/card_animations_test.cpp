@@ -58,6 +58,25 @@ TEST_F(CardAnimations, TenCountsPlayNineLungesAndEndExactlyWhereTheFaceBegan) {
     EXPECT_EQ(skin->transform.Position(), Vector3(1, 2, 0));
 }
 
+TEST_F(CardAnimations, TheStepAfterTheLastCountEnds) {
+    // Frames the animation runs: the first step, one step a frame, and the step that finds no count left.
+    for (auto [count, frames] : {std::pair{0, 0}, std::pair{1, 2}}) {
+        SCOPED_TRACE(count);
+        counts = {};
+        auto* animations = MakeCard(2);
+        animations->Attack(count);
+        int ran = 0;
+        while (animations->InAction() && ran < 100) {
+            driver.Step(1);
+            ++ran;
+        }
+        EXPECT_EQ(ran, frames);
+        EXPECT_EQ(counts.end, 1);
+        Object::Destroy(animations->GetGameObject());
+        driver.Step(1);
+    }
+}
+
 TEST_F(CardAnimations, DirectionAndEmptyCounts) {
     struct Case {
         float y;

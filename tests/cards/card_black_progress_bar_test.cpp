@@ -105,17 +105,21 @@ TEST_F(BlackCardBar, SlidesInAndOutInASecond) {
     Offline();
     auto* bar = MakeBar();
     driver->Step(1);
+    EXPECT_TRUE(bar->IsDone());
     bar->ShowBar();
     EXPECT_TRUE(bar->IsShowing());
     driver->RunFor(0.5f);
     EXPECT_FALSE(bar->IsShowed());
+    EXPECT_FALSE(bar->IsDone());  // halfway through the slide
     driver->RunFor(0.55f);
     EXPECT_TRUE(bar->IsShowed());
+    EXPECT_TRUE(bar->IsDone());
     EXPECT_FLOAT_EQ(bar->GetTransform().localPosition.x, -1.87f);
     bar->HideBar();
     driver->RunFor(0.9f);
     EXPECT_TRUE(bar->IsShowing());
     EXPECT_TRUE(bar->IsShowed());
+    EXPECT_FALSE(bar->IsDone());
     driver->RunFor(0.15f);
     EXPECT_FALSE(bar->IsShowing());
     EXPECT_FALSE(bar->IsShowed());
@@ -124,6 +128,7 @@ TEST_F(BlackCardBar, SlidesInAndOutInASecond) {
     bar->ShowHideBar();
     driver->RunFor(3.5f);
     EXPECT_TRUE(bar->IsShowed());
+    EXPECT_FALSE(bar->IsDone());  // shown, and the slide out still to come
     driver->RunFor(1.6f);
     EXPECT_FALSE(bar->IsShowing());
     EXPECT_TRUE(bar->IsDone());

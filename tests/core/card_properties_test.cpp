@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+
 #include "core/game_properties.h"
 #include "foundation/file.h"
 #include "platform/engine/log.h"
@@ -83,6 +86,34 @@ TEST_F(CardLine, ReadWriteReadGivesTheSameLine) {
         EXPECT_EQ(again.ToString(), written);
         EXPECT_EQ(Dump(again).substr(0, Dump(again).rfind(' ')), Dump(card).substr(0, Dump(card).rfind(' ')));
     }
+}
+
+TEST_F(CardLine, FloatsAcrossTheRangeAreWrittenSoTheLineReadsBack) {
+    // Multipliers and the level progress, tiny to the edge of the 32-bit range.
+    const float values[] = {0.0f,          1e-12f,         1e-5f,         0.000123456f, -0.00082901f,
+                            0.5f,          -3.25f,         1.2f,          12345678.0f,  1e9f,
+                            2147483520.0f, -2147483520.0f, 2147483648.0f, 987654.3f};
+    for (float v : values) {
+        SCOPED_TRACE(v);
+        Card card;
+        ASSERT_EQ(card.InitFromString("@1@m@1001@l@bear@bg1@10@8@5@1@1@1@20@16@0@0@0"), 1);
+        card._expPetMult = v;
+        card._expEvoMult = -v;
+        card._expProgressValue = v;
+        const std::string line = card.ToString();
+        EXPECT_EQ(line.find_first_of("eE", line.find("bg1")), std::string::npos) << line;
+        Card again;
+        ASSERT_EQ(again.InitFromString(line), 1) << line;
+        // Seven significant digits at most; below the last fraction digit a value reads as 0.
+        const float tolerance = std::max(std::fabs(v) * 6e-7f, 1e-9f);
+        EXPECT_NEAR(again._expPetMult, v, tolerance) << line;
+        EXPECT_NEAR(again._expEvoMult, -v, tolerance) << line;
+        EXPECT_NEAR(again._expProgressValue, v, tolerance) << line;
+    }
+    // The review's own line: the progress 12345678 used to come back as "1.234568e+07".
+    Card card;
+    ASSERT_EQ(card.InitFromString("@1@m@1001@l@bear@bg1@10@8@5@1@1@1@20@16@12345678@0@0"), 1);
+    EXPECT_EQ(card.ToString(), "@1@m@1001@l@bear@bg1@10@8@5@1@1@1@20@16@12345680@0@0");
 }
 
 TEST_F(CardLine, CustomTypeKeepsItsCodeAndDigitalFlagFollowsTheLine) {
@@ -246,6 +277,33 @@ TEST(CardRecord, DerivedValuesAtTheLevelLimits) {
     Card card;
     card.Experience(150);
     EXPECT_EQ(card.Exp(), 99);
+}
+
+// Values a deck reply may send: the derived ones saturate at the int range instead of wrapping.
+TEST(CardRecord, DerivedValuesOfExtremeLinesSaturate) {
+    HeadlessDriver driver;
+    GameObject::Create("Tuning")->AddComponent<KOTRIL_GameProperties>();  // 99 levels
+    constexpr int kMax = 2147483647;
+    constexpr int kMin = -2147483647 - 1;
+    struct Case {
+        const char* values;  // attack@defence@level@three multipliers@growth of attack@of defence
+        int attack, defence, power;
+    };
+    const Case cases[] = {
+        {"2147483647@2147483647@1@1@1@1@0@0", kMax, kMax, kMax},
+        {"2147483647@1@99@1@1@1@2147483647@0", kMax, 1, 1073741824},
+        {"-2147483648@-2147483648@99@1@1@1@-2147483648@-2147483648", kMin, kMin, kMin},
+        {"1000@-1000@99@1@1@1@2147483647@-2147483648", kMax, kMin, 0},
+        {"10@15@-2147483648@1@1@1@2147483647@2147483647", kMin + 10, kMin + 15, kMin},
+    };
+    for (const auto& c : cases) {
+        Card card;
+        ASSERT_EQ(card.InitFromString(std::string("@1@m@1001@l@bear@bg@") + c.values + "@0@0@0"), 1)
+            << c.values;
+        EXPECT_EQ(card.Attack(), c.attack) << c.values;
+        EXPECT_EQ(card.Defence(), c.defence) << c.values;
+        EXPECT_EQ(card.Power(), c.power) << c.values;
+    }
 }
 
 TEST(CardRecord, TypeNames) {

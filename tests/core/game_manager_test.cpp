@@ -4,8 +4,12 @@
 #include <gtest/gtest.h>
 
 #include "battle/game_arcade.h"
+#include "core/game_data.h"
+#include "core/player.h"
 #include "platform/engine/game_object.h"
+#include "platform/engine/log.h"
 #include "platform/headless/headless_driver.h"
+#include "platform/services/device.h"
 #include "server/server_callback.h"
 #include "server/server_download_cards.h"
 
@@ -42,4 +46,24 @@ TEST(GameManager, KeepsTheFirstCopyAndFollowsTheEvents) {
     EXPECT_EQ(manager->GetState(), S::kGame);
     KOTRIL_ServerCallback::CallSavedDeck();
     EXPECT_EQ(manager->GetState(), S::kGameCreatedDeck);
+}
+
+TEST(GameManager, AsksForFullScreenAndNamesTheReadersErrorForACardWithoutANameNumber) {
+    ClassEvents::ResetAll();
+    HeadlessDriver driver;
+    auto* data = GameObject::Create("GameData")->AddComponent<KOTRIL_GameData>();
+    auto* manager = GameObject::Create("GameManager")->AddComponent<KOTRIL_GameManager>();
+    manager->_loadMainMenu = false;
+    driver.Step(1);
+    // Headless there is no window to fill; the ask is made all the same.
+    EXPECT_TRUE(Device::FullScreenAsked());
+    EXPECT_FALSE(Device::SetFullScreen());
+    auto card = std::make_shared<KOTRIL_CardProperties>();
+    card->InitFromString("@5@m@4001@l@bear@bg@1@2@3@1@1@1@4@5@0@0@0");
+    card->_name = "bear1";
+    data->Player()->Deck().Cards().push_back(card);
+    LogCapture log;
+    KOTRIL_ServerCallback::CallLoadedDeck("");
+    EXPECT_TRUE(log.Contains("Input string was not in a correct format: 'bear1' => @5@m@bear1@l@bear@"))
+        << (log.Lines().empty() ? "" : log.Lines().back().text);
 }

@@ -6,7 +6,9 @@
 #include <set>
 
 #include "core/game_data.h"
+#include "foundation/audio_manager.h"
 #include "foundation/online_fixture.h"
+#include "platform/audio/audio_mixer.h"
 #include "platform/engine/game_object.h"
 #include "platform/headless/headless_driver.h"
 #include "platform/storage/player_prefs.h"
@@ -71,6 +73,24 @@ TEST_F(CoinCounter, OfflineCreditsTheStoredBalanceAtOnceAndCountsUpInTensThenOne
     EXPECT_EQ(data->Player()->Coins(), 30);
     driver.Step(1);
     EXPECT_EQ(icon->transform.localPosition.y, 0);
+}
+
+TEST_F(CoinCounter, ACountUpStartsItsSoundOnce) {
+    auto* audio = GameObject::Create("Audio")->AddComponent<Util_AudioManager>();
+    audio->_sounds = Util_AudioManager::BuiltInSounds();
+    KOTRIL_GameData::OFFLINE = true;
+    driver.Step(1);
+    // Each sound object that ever played, by its life block (an address could be reused).
+    std::set<std::shared_ptr<ObjectLife>> sounds;
+    gui->AddCoins(30);
+    for (int i = 0; i < 30; ++i) {
+        driver.Step(1);
+        for (GameObject* child : audio->GetGameObject()->Children())
+            if (child->Name() == "OttieniXp") sounds.insert(child->Life());
+    }
+    ASSERT_GT(AudioMixer::ClipLength("OttieniXp"), 30 * driver.StepSeconds());
+    EXPECT_EQ(sounds.size(), 1u);
+    AudioMixer::Reset();
 }
 
 TEST_F(CoinCounter, ALargeAmountIsCountedInHundredsTensAndOnes) {

@@ -68,3 +68,24 @@ TEST_F(Music, APlaylistPlaysItsTracksInOrderAndWraps) {
     KOTRIL_MusicManager::StopMusics();
     EXPECT_EQ(manager->_state, KOTRIL_MusicManager::State::kNone);
 }
+
+TEST_F(Music, EachTrackOfThePlaylistPlaysToItsEndInTurn) {
+    manager->_pattern = {0, 1, 2};
+    manager->_state = KOTRIL_MusicManager::State::kHall;
+    // Each track heard with the seconds it played.
+    std::vector<std::pair<std::string, float>> heard;
+    for (int i = 0; i < 60000 && heard.size() < 5; ++i) {
+        driver.Step(1);
+        const std::string now = Playing();
+        if (now.empty()) continue;
+        if (heard.empty() || heard.back().first != now) heard.emplace_back(now, 0.0f);
+        heard.back().second += driver.StepSeconds();
+    }
+    ASSERT_EQ(heard.size(), 5u);
+    const char* const order[] = {"Hall_Random01", "Hall_Random02", "Hall_Random03", "Hall_Random01"};
+    for (std::size_t i = 0; i < 4; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(heard[i].first, order[i]);
+        EXPECT_NEAR(heard[i].second, AudioMixer::ClipLength(order[i]), 2 * driver.StepSeconds());
+    }
+}

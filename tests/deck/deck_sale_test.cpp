@@ -2,6 +2,8 @@
 // price, the dialog, the destroy and where the coins and the card end up.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "cards/card_black_entity.h"
 #include "cards/card_entity.h"
 #include "core/form_double_message_box.h"
@@ -147,6 +149,10 @@ protected:
         ASSERT_NE(second, nullptr);
         TapObject(second->GetGameObject()->Find("OK"));
     }
+    static std::vector<std::string> Sorted(std::vector<std::string> names) {
+        std::sort(names.begin(), names.end());
+        return names;
+    }
     std::vector<std::string> Scripts() const {
         std::vector<std::string> out;
         for (const auto& r : server->Requests()) {
@@ -267,7 +273,14 @@ TEST_F(DeckSale, OnlineSaleFollowsTheServersAnswers) {
         ASSERT_TRUE(
             RunUntil([&] { return server->Requests().size() > 0 && Scripts().size() >= c.scripts.size(); }));
         Settle(20);
-        EXPECT_EQ(Scripts(), c.scripts);
+        // The price comes before the destroy, and both before the coins and the deck save, which leave in
+        // the same frame: the order in which those two arrive is not the game's.
+        const std::vector<std::string> sent = Scripts();
+        EXPECT_EQ(Sorted(sent), Sorted(c.scripts));
+        const std::size_t ordered = std::min<std::size_t>(2, c.scripts.size());
+        ASSERT_GE(sent.size(), ordered);
+        EXPECT_TRUE(
+            std::equal(c.scripts.begin(), c.scripts.begin() + static_cast<long>(ordered), sent.begin()));
         const auto prices = FormsTo("bazar_price.php");
         EXPECT_EQ(prices, std::vector<std::string>{"id_text=403"});
         if (c.scripts.size() > 1) {
@@ -405,7 +418,8 @@ TEST_F(DeckSale, OnlineSpecialSaleLeavesTheDeckSaveWithoutIt) {
     Open();
     PressDestroy(30);
     ConfirmSale();
-    ASSERT_TRUE(RunUntil([&] { return !FormsTo("deck_update.php").empty(); }));
+    ASSERT_TRUE(
+        RunUntil([&] { return !FormsTo("deck_update.php").empty() && !FormsTo("add_coins.php").empty(); }));
     const std::string saved = FormsTo("deck_update.php").back();
     EXPECT_EQ(saved.find("@30@"), std::string::npos) << saved;
     EXPECT_NE(saved.find("@40@"), std::string::npos) << saved;

@@ -22,6 +22,14 @@ DebugConsole* MakeConsole(const char* name = "Console") {
     return GameObject::Create(name)->AddComponent<DebugConsole>();
 }
 
+// A console with its panel on and shown, whatever the build's default.
+DebugConsole* MakeShownConsole() {
+    DebugConsole* console = MakeConsole();
+    console->_enable = true;
+    console->_toggle = true;
+    return console;
+}
+
 TEST(DebugConsole, KeepsTheNewestLinesWithLevelPrefixesAndColours) {
     HeadlessDriver driver;
     DebugConsole::Log("lost");  // before any console exists
@@ -41,7 +49,7 @@ TEST(DebugConsole, KeepsTheNewestLinesWithLevelPrefixesAndColours) {
 
 TEST(DebugConsole, HiddenPanelKeepsCollectingAndLinesStayOffThePlatformLog) {
     HeadlessDriver driver;
-    DebugConsole* console = MakeConsole();
+    DebugConsole* console = MakeShownConsole();
     LogCapture platform;
     DebugConsole::Log("a");
     console->ClickToggle();
@@ -82,7 +90,7 @@ TEST(DebugConsole, PanelDrawsOverTheSceneAndTheButtonTogglesIt) {
     HeadlessDriver driver;
     ASSERT_TRUE(PlatformRuntime::OpenDisplay(true, 640, 480));
     GameObject::Create("Camera")->AddComponent<Camera>();
-    DebugConsole* console = MakeConsole();
+    DebugConsole* console = MakeShownConsole();
     DebugConsole::Log("hello");
     driver.Step(1);
     const std::uint32_t shown = Pixel(300, 200);  // inside the panel box, away from any text

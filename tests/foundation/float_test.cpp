@@ -36,9 +36,11 @@ TEST(FloatParse, ReadsDotAndCommaAlike) {
 }
 
 TEST(FloatParse, RejectsMalformedAndOutOfRange) {
-    for (const char* text : {"", ".", ",,", "abc", "1.x", "1a", "- 5", "1. "})
+    // A stray character is a format error even after more digits than the range holds, in either piece.
+    for (const char* text : {"", ".", ",,", "abc", "1.x", "1a", "- 5", "1. ", "99999999999x", "21474836480 x",
+                             "1.12345678901x", "x99999999999"})
         EXPECT_THROW(Float::Parse(text), Float::FormatError) << '"' << text << '"';
-    for (const char* text : {"1.0000000001", "2147483648", "-2147483649", "1.99999999999"})
+    for (const char* text : {"1.0000000001", "2147483648", "-2147483649", "1.99999999999", "99999999999"})
         EXPECT_THROW(Float::Parse(text), Float::OverflowError) << text;
 }
 

@@ -43,6 +43,10 @@ TEST(XmlNodeTree, FloatsAreWrittenPlainWithADotWhateverTheLocale) {
         {-1.25f, "-1.25"},
         {1234567.0f, "1234567"},
         {1.5e10f, "15000000000"},
+        // rounding to seven digits would pass the largest whole number the reader takes: cut instead
+        {2147483520.0f, "2147483000"},
+        {-2147483648.0f, "-2147483000"},
+        {2147481600.0f, "2147482000"},
         {1.0e-10f, "0"},
         {0.000123456f, "0.000123456"},
         {3.14159265f, "3.141593"},
@@ -132,6 +136,16 @@ TEST(XmlExpression, EvaluatesDocumentsOverTheStore) {
          "<root><add out=\"$result\" arg1=\"abc\" arg2=\"1\"/></root>",
          0,
          "*** Cannot resolved : abc + 1: "},
+        {"argument with too many digits and a stray character",
+         {},
+         "<root><add out=\"$result\" arg1=\"99999999999x\" arg2=\"1\"/></root>",
+         0,
+         "*** Cannot resolved : 99999999999x + 1: "},
+        {"fraction with too many digits and a stray character",
+         {},
+         "<root><mul out=\"$result\" arg1=\"2\" arg2=\"1.12345678901x\"/></root>",
+         0,
+         "*** Cannot resolved : 2 * 1.12345678901x: "},
         {"unresolved random",
          {},
          "<root><random out=\"$result\" arg1=\"1\" arg2=\"zz\"/></root>",
@@ -159,6 +173,11 @@ TEST(XmlExpression, EvaluatesDocumentsOverTheStore) {
             EXPECT_EQ(log.Count(LogLevel::kWarning), 0u) << c.name;
         }
     }
+    // A plain number beyond the parser's range is no format error: it reaches the caller.
+    Util_XML::ClearAllVariables();
+    EXPECT_THROW(Util_XML::ParseMathExpression(
+                     "<root><add out=\"$result\" arg1=\"99999999999\" arg2=\"1\"/></root>", 1),
+                 Float::OverflowError);
     Util_XML::ClearAllVariables();
     LogCapture log;
     EXPECT_FLOAT_EQ(Util_XML::ParseMathExpression("", 7.5f), 7.5f);

@@ -4,6 +4,11 @@
 
 #include <pugixml.hpp>
 
+#include "core/game_data.h"
+#include "platform/headless/headless_driver.h"
+#include "platform/storage/player_prefs.h"
+#include "server/server_commands.h"
+
 namespace {
 
 std::string Card(int id, const char* grender, const char* name = "4001", const char* attack = "10") {
@@ -83,6 +88,18 @@ TEST(OfflineDeck, AddCardRefusesWrongFieldCountOrUnreadableDeck) {
     EXPECT_FALSE(KOTRIL_OfflineDeck::AddCard(Deck("", 0), shortFields));
     EXPECT_FALSE(KOTRIL_OfflineDeck::AddCard("", kFields));
     EXPECT_FALSE(KOTRIL_OfflineDeck::AddCard("<result/>", kFields));
+}
+
+TEST(OfflineDeck, AddcardWithoutAGameStateKeepsTheCardInTheStoredDeck) {
+    HeadlessDriver driver;
+    PlayerPrefs::UseMemoryStore();
+    KOTRIL_GameData::userDeck.clear();
+    PlayerPrefs::SetString("user_deck", Deck(Card(1, "m"), 1));
+    ASSERT_FALSE(KOTRIL_GameData::Instance());
+    const std::string line = KOTRIL_ServerCommands::Addcard(kFields);
+    EXPECT_EQ(line, "@2@s@4101@l1@sp@bgs@0@0@1@1@1@1@0@0@0@0@0@1");
+    EXPECT_EQ(Dump(*KOTRIL_ServerCommands::StoredDeckText()), "1:m:10 2:s:0 count=2");
+    KOTRIL_GameData::userDeck.clear();
 }
 
 TEST(OfflineDeck, LeastOwnedBlackPicksFirstOfTheFewest) {

@@ -28,6 +28,11 @@ protected:
         KOTRIL_Notifications::ResetForTests();
         ServerFixture::TearDown();
     }
+    // A logged-on player whose deck load brought one card: what the challenge checks need.
+    void LogOnWithDeck(int id) {
+        LogOn(id);
+        game->Player()->Deck().AddCardFromString("@1@m@4001@l@bear@bg_land@12@9@1@1@1@1@20@16@0@0@0@1");
+    }
     std::size_t Alerts() const { return server->RequestsTo(Script("match_alert.php")).size(); }
     // Steps simulated seconds, letting transfers run in between.
     void RunSeconds(float seconds) { Settle(static_cast<int>(seconds * 60)); }
@@ -41,7 +46,7 @@ protected:
 };
 
 TEST_F(Pollers, ChallengeCheckRunsEveryFiveSecondsForALoggedOnPlayer) {
-    LogOn(7);
+    LogOnWithDeck(7);
     AddCheckChallenge();
     RunSeconds(4.8f);
     EXPECT_EQ(Alerts(), 0u);
@@ -77,8 +82,27 @@ TEST_F(Pollers, NothingIsSentWithoutAPlayerOrOffline) {
     }
 }
 
+TEST_F(Pollers, OnlyTheChallengeChecksWaitForTheDeck) {
+    LogOn(7);  // no deck loaded yet
+    server->Reply(Script("get_new_cards.php"), "<result/>");
+    AddCheckChallenge();
+    auto* badgeObject = GameObject::Create("NewChallenge");
+    badgeObject->AddComponent<Sprite>();
+    badgeObject->AddComponent<KOTRIL_CheckNewChallenge>()->Check();
+    GameObject::Create("NewCards")->AddComponent<KOTRIL_CheckNewCards>();
+    GameObject::Create("Notifications")->AddComponent<KOTRIL_Notifications>();
+    RunSeconds(11);
+    // The notification poller asked once; the challenge checks, every 5 s and on demand, never did.
+    EXPECT_EQ(Alerts(), 1u);
+    EXPECT_EQ(server->RequestsTo(Script("get_new_cards.php")).size(), 1u);
+    EXPECT_TRUE(events.empty());
+    game->Player()->Deck().AddCardFromString("@1@m@4001@l@bear@bg_land@12@9@1@1@1@1@20@16@0@0@0@1");
+    badgeObject->GetComponent<KOTRIL_CheckNewChallenge>()->Check();
+    ASSERT_TRUE(RunUntil([&] { return std::count(events.begin(), events.end(), "no") == 1; }));
+}
+
 TEST_F(Pollers, ChallengeAlertReplies) {
-    LogOn(3);
+    LogOnWithDeck(3);
     struct Case {
         const char* reply;
         const char* list;   // what KOTRIL_CheckChallenge fires
@@ -123,7 +147,7 @@ TEST_F(Pollers, ChallengeAlertReplies) {
 }
 
 TEST_F(Pollers, ATransferErrorTravelsAsTheAlertError) {
-    LogOn(3);
+    LogOnWithDeck(3);
     server->Fail(Script("match_alert.php"), 503);
     std::vector<std::string> errors;
     KOTRIL_ServerCallback::OnAlertError.Add(nullptr, &errors, [&](std::string e) { errors.push_back(e); });
