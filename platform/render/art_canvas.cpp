@@ -64,9 +64,22 @@ void ArtCanvas::Fill(ShapeKind shape, float x, float y, float w, float h, Render
                 return (1 - (std::fabs(px - cx) / hx + std::fabs(py - cy) / hy)) * std::min(hx, hy) * 0.7071f;
             });
             return;
-        case ShapeKind::kRounded:
         case ShapeKind::kRect:
         case ShapeKind::kCount: {
+            // Coverage of a pixel is how much of it the rectangle overlaps, row by column.
+            const int ix0 = std::max(0, static_cast<int>(std::floor(x))),
+                      ix1 = std::min(Width(), static_cast<int>(std::ceil(x + w)));
+            const int iy0 = std::max(0, static_cast<int>(std::floor(y))),
+                      iy1 = std::min(Height(), static_cast<int>(std::ceil(y + h)));
+            for (int py = iy0; py < iy1; ++py) {
+                const float cy = std::min(py + 1.0f, y + h) - std::max(static_cast<float>(py), y);
+                for (int px = ix0; px < ix1; ++px)
+                    Blend(px, py, colour,
+                          cy * (std::min(px + 1.0f, x + w) - std::max(static_cast<float>(px), x)));
+            }
+            return;
+        }
+        case ShapeKind::kRounded: {
             const float r = shape == ShapeKind::kRounded
                                 ? std::min(corner >= 0 ? corner : std::min(hx, hy) * 0.45f, std::min(hx, hy))
                                 : 0.0f;
@@ -109,6 +122,9 @@ void ArtCanvas::Glow(float cx, float cy, float radius, RenderColor colour) {
 }
 
 void ArtCanvas::Gradient(RenderColor top, RenderColor bottom) {
+    // The first layer of a picture: rows are written, not blended, unless something lies under them.
+    const bool clear =
+        std::all_of(_image.rgba.begin(), _image.rgba.end(), [](std::uint8_t v) { return v == 0; });
     for (int y = 0; y < Height(); ++y) {
         const float t = Height() > 1 ? static_cast<float>(y) / (Height() - 1) : 0;
         auto lerp = [t](std::uint8_t a, std::uint8_t b) {
@@ -116,7 +132,17 @@ void ArtCanvas::Gradient(RenderColor top, RenderColor bottom) {
         };
         const RenderColor c{lerp(top.r, bottom.r), lerp(top.g, bottom.g), lerp(top.b, bottom.b),
                             lerp(top.a, bottom.a)};
-        for (int x = 0; x < Width(); ++x) Blend(x, y, c, 1);
+        std::uint8_t* row = &_image.rgba[static_cast<std::size_t>(y) * Width() * 4];
+        for (int x = 0; x < Width(); ++x) {
+            if (!clear) {
+                Blend(x, y, c, 1);
+                continue;
+            }
+            row[x * 4] = c.r;
+            row[x * 4 + 1] = c.g;
+            row[x * 4 + 2] = c.b;
+            row[x * 4 + 3] = c.a;
+        }
     }
 }
 
@@ -130,16 +156,12 @@ void ArtCanvas::Blit(const PngImage& picture, float x, float y, float w, float h
     const float dw = sw * scale, dh = sh * scale;
     const float dx = x + (w - dw) / 2, dy = y + (h - dh) / 2;
     // Several samples per pixel when shrinking, so small copies stay smooth.
-    const int n = std::clamp(static_cast<int>(std::ceil(1 / scale)), 1, 4);
+    const int n = std::clamp(static_cast<int>(std::ceil(1 / scale)), 1, 3);
     const int x0 = std::max(0, static_cast<int>(std::floor(dx))),
               x1 = std::min(Width(), static_cast<int>(std::ceil(dx + dw)));
     const int y0 = std::max(0, static_cast<int>(std::floor(dy))),
               y1 = std::min(Height(), static_cast<int>(std::ceil(dy + dh)));
-    auto texel = [&](int tx, int ty, int c) {
-        tx = std::clamp(tx, 0, sw - 1);
-        ty = std::clamp(ty, 0, sh - 1);
-        return static_cast<float>(picture.rgba[(static_cast<std::size_t>(ty) * sw + tx) * 4 + c]);
-    };
+    const std::uint8_t* src = picture.rgba.data();
     for (int py = y0; py < y1; ++py)
         for (int px = x0; px < x1; ++px) {
             float acc[4] = {0, 0, 0, 0};
@@ -155,10 +177,11 @@ void ArtCanvas::Blit(const PngImage& picture, float x, float y, float w, float h
                     for (int k = 0; k < 4; ++k) {
                         // Outside the picture is clear, so its edge fades instead of smearing.
                         if (xs[k] < 0 || ys[k] < 0 || xs[k] >= sw || ys[k] >= sh) continue;
-                        const float a = texel(xs[k], ys[k], 3) * wts[k];
-                        acc[0] += texel(xs[k], ys[k], 0) * a;
-                        acc[1] += texel(xs[k], ys[k], 1) * a;
-                        acc[2] += texel(xs[k], ys[k], 2) * a;
+                        const std::uint8_t* t = src + (static_cast<std::size_t>(ys[k]) * sw + xs[k]) * 4;
+                        const float a = t[3] * wts[k];
+                        acc[0] += t[0] * a;
+                        acc[1] += t[1] * a;
+                        acc[2] += t[2] * a;
                         acc[3] += a;
                     }
                 }

@@ -220,6 +220,11 @@ PlaceholderLook PlaceholderArt::For(std::string_view collection, std::string_vie
     return look;
 }
 
+std::optional<PlaceholderLook> PlaceholderArt::Flat(const ArtEntry& e, std::string_view name) {
+    if (e.look != ArtLook::kShape || e.shape != ShapeKind::kRect) return std::nullopt;
+    return PlaceholderLook{ShapeKind::kRect, e.ColourFor(ArtTable::NumberIn(name), ColourOf(name))};
+}
+
 void PlaceholderArt::Paint(const ArtEntry& e, std::string_view name, ArtCanvas& c, bool emblem) {
     const float w = static_cast<float>(c.Width()), h = static_cast<float>(c.Height());
     const int n = ArtTable::NumberIn(name);

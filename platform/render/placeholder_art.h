@@ -21,6 +21,8 @@ public:
     static PlaceholderLook For(std::string_view collection, std::string_view name);
     static std::uint32_t Hash(std::string_view text);
     static RenderColor ColourOf(std::string_view name);
+    // The look of a table entry that is one flat colour (a veil, a backdrop): drawn as a fill, not a picture.
+    static std::optional<PlaceholderLook> Flat(const ArtEntry& entry, std::string_view name);
 
     // The picture of a sprite name at w x h pixels, nullopt when the table has no entry for it (it is a
     // plain shape). `emblem` false leaves a shape's emblem out (a button that shows its own caption).

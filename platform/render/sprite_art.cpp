@@ -50,13 +50,18 @@ int SpriteArt::BucketSide(float pixels) {
 
 SpriteArt::NameArt& SpriteArt::Lookup(const std::string& name) {
     auto it = _names.find(name);
-    if (it == _names.end()) it = _names.emplace(name, NameArt{ArtTable::Builtin().Find(name), {}}).first;
+    if (it == _names.end()) {
+        const ArtEntry* entry = ArtTable::Builtin().Find(name);
+        it = _names
+                 .emplace(name, NameArt{entry, entry ? PlaceholderArt::Flat(*entry, name) : std::nullopt, {}})
+                 .first;
+    }
     return it->second;
 }
 
 Picture* SpriteArt::PictureFor(const std::string& name, float w, float h, bool emblem) {
     NameArt& art = Lookup(name);
-    if (!art.entry) return nullptr;
+    if (!art.entry || art.flat) return nullptr;
     const Size size{BucketSide(std::fabs(w)), BucketSide(std::fabs(h)), emblem};
     auto it = art.pictures.find(size);
     if (it == art.pictures.end()) {
@@ -87,10 +92,12 @@ void SpriteArt::Draw(const std::string& collection, const std::string& name,
             return;
         }
     }
-    const PlaceholderLook look = PlaceholderArt::For(collection, name);
+    const NameArt& art = Lookup(name);
+    const PlaceholderLook look = art.flat ? *art.flat : PlaceholderArt::For(collection, name);
     const RenderColor c{static_cast<std::uint8_t>(look.colour.r * tint.r / 255),
                         static_cast<std::uint8_t>(look.colour.g * tint.g / 255),
-                        static_cast<std::uint8_t>(look.colour.b * tint.b / 255), tint.a};
+                        static_cast<std::uint8_t>(look.colour.b * tint.b / 255),
+                        static_cast<std::uint8_t>(look.colour.a * tint.a / 255)};
     if (clip.IsFull() && look.shape == ShapeKind::kRect) {
         RenderDevice::FillShape(look.shape, quad.cx, quad.cy, std::fabs(quad.w), std::fabs(quad.h),
                                 quad.degrees, c);

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <tuple>
 #include <unordered_map>
@@ -57,6 +58,7 @@ private:
     };
     struct NameArt {
         const ArtEntry* entry = nullptr;
+        std::optional<PlaceholderLook> flat;  // one colour: filled, never painted
         std::map<Size, Kept> pictures;
     };
     static NameArt& Lookup(const std::string& name);

@@ -105,6 +105,21 @@ TEST_F(SpritePictures, AnUnknownNameIsOnePlainShapeInTheColourOfItsName) {
     EXPECT_EQ(TextRenderer::CachedCount(), 0u);
 }
 
+TEST_F(SpritePictures, AFlatBackdropIsAFillInTheColourTheSceneGivesIt) {
+    Boot([] {
+        auto* g = GameObject::Create("Backdrop");
+        auto* s = g->AddComponent<Sprite>();
+        s->SetSprite("ui", "Background");
+        s->size = {40, 20};
+        s->color = {0.2f, 0.4f, 0.6f, 1};
+    });
+    const PngImage frame = RenderDevice::ReadPixels().value_or(PngImage{});
+    EXPECT_EQ(SpriteArt::PictureFor("Background", 720, 360), nullptr) << "a flat colour is not painted";
+    const std::set<std::uint32_t> all = Colours(frame, Region{0, 0, kW, kH});
+    ASSERT_EQ(all.size(), 1u);
+    EXPECT_EQ(*all.begin(), 0x336699u);
+}
+
 TEST_F(SpritePictures, WithoutTheFontPicturesFallBackToShapes) {
     EmojiFont::UsePath("/nonexistent/emoji.ttf");
     EXPECT_FALSE(EmojiFont::Available());
