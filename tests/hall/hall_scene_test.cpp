@@ -28,6 +28,7 @@
 #include "platform/services/web_page.h"
 #include "platform/toolkit/touch_manager.h"
 #include "server/server_fixture.h"
+#include "server/server_ping_www.h"
 #include "support/hall_support.h"
 
 namespace {
@@ -309,6 +310,25 @@ TEST_F(HallScreen, OfflineLogonSendsNoCheckAndLeavesTheRecordAlone) {
     ASSERT_TRUE(LoggedOn());
     EXPECT_FALSE(Util_File::Exists("_checkalert.bin", true));
     EXPECT_FALSE(KOTRIL_MainMenuController::_checkAlertMessage);
+}
+
+TEST_F(HallScreen, TheConnectivityIconFollowsTheMonitorOnlineAndLeavesOffline) {
+    OpenHall();
+    ASSERT_TRUE(driver->Exists("MainMenu/Wifi"));
+    for (bool online : {false, true, false}) {
+        SCOPED_TRACE(online);
+        if (online)
+            KOTRIL_ServerPingWWW::OnPingDone.Raise();
+        else
+            KOTRIL_ServerPingWWW::OnPingError.Raise();
+        EXPECT_EQ(driver->IsActive("MainMenu/Wifi/WifiOn"), online);
+        EXPECT_EQ(driver->IsActive("MainMenu/Wifi/WifiOff"), !online);
+    }
+    Object::Destroy(GameObject::FindByPath("MainMenu"));
+    driver->Step(1);
+    Offline();
+    OpenHall();
+    EXPECT_FALSE(driver->Exists("MainMenu/Wifi"));
 }
 
 TEST_F(HallScreen, SubscriptionsComeAndGoWithTheHall) {
