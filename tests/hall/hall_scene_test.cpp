@@ -303,6 +303,31 @@ TEST_F(HallScreen, CutCheckRecordCountsAsNoneWithALogLine) {
     }
 }
 
+TEST_F(HallScreen, AnOnlineLogonReloadsTheTextsAndUpdatesTheRank) {
+    for (bool offline : {false, true}) {
+        SCOPED_TRACE(offline ? "offline" : "online");
+        TearDown();
+        SetUp();
+        server->Reply(Script("text.php"), "@3000;Welcome back to the hall\n");
+        if (offline) Offline();
+        if (!Util_Texts::getInstance()) GameObject::Create("Texts")->AddComponent<Util_Texts>();
+        Settle(30);  // the texts' own first load, online
+        const std::size_t textsBefore = server->RequestsTo(Script("text.php")).size();
+        server->ClearRequests();
+        RememberSeen();
+        PlayerPrefs::SetInt("_tutorial1", 1);
+        OpenHall();
+        ASSERT_TRUE(LoggedOn());
+        Settle(60);
+        if (offline) {
+            EXPECT_TRUE(server->Requests().empty());
+            continue;
+        }
+        EXPECT_EQ(FormsTo("rank_update.php"), std::vector<std::string>{"user_id=42"});
+        EXPECT_EQ(server->RequestsTo(Script("text.php")).size(), 1u) << textsBefore << " before the logon";
+    }
+}
+
 TEST_F(HallScreen, OfflineLogonSendsNoCheckAndLeavesTheRecordAlone) {
     Offline();
     PlayerPrefs::SetInt("_tutorial1", 1);
