@@ -39,7 +39,22 @@ std::vector<std::string> With(std::vector<std::string> side, const std::vector<s
     return side;
 }
 
-class MatchEffects : public ::testing::Test, public MatchEffectsFixture {};
+class MatchEffects : public ::testing::Test, public MatchEffectsFixture {
+protected:
+    // A fresh match for one case of a table: the black card goes to its side; a player's Zombie that never
+    // fires in the rounds checked lets the opponent's opening Caos act.
+    void StartWithBlack(bool player, const std::string& black) {
+        for (GameObject* root : GameObject::Roots())
+            if (root->Name() != "Texts" && root->Name() != "Properties") Object::Destroy(root);
+        driver.Step(1);
+        seen.clear();
+        dealtPlayer.clear();
+        dealtOpponent.clear();
+        const std::vector<std::string> playerBlack =
+            player ? std::vector<std::string>{black} : std::vector<std::string>{Black(100, "bkzb", 0)};
+        Start(With(kPlayer, playerBlack), player ? kOpponent : With(kOpponent, {black}));
+    }
+};
 
 struct EffectCase {
     const char* name;
@@ -123,16 +138,7 @@ TEST_F(MatchEffects, EachEffectFiresOnceInItsRoundWithItsResult) {
     };
     for (const EffectCase& c : cases) {
         SCOPED_TRACE(c.name);
-        for (GameObject* root : GameObject::Roots())
-            if (root->Name() != "Texts" && root->Name() != "Properties") Object::Destroy(root);
-        driver.Step(1);
-        seen.clear();
-        dealtPlayer.clear();
-        dealtOpponent.clear();
-        // A player's Zombie that never fires in the rounds checked lets the opponent's opening Caos act.
-        const std::vector<std::string> playerBlack =
-            c.player ? std::vector<std::string>{c.black} : std::vector<std::string>{Black(100, "bkzb", 0)};
-        Start(With(kPlayer, playerBlack), c.player ? kOpponent : With(kOpponent, {c.black}));
+        StartWithBlack(c.player, c.black);
         ASSERT_TRUE(RunUntil(S::kActionAttack, c.stopRound));
         EXPECT_EQ(RoundsOf(c.fires), std::vector<int>{c.round});
         c.check(*this);
@@ -172,15 +178,7 @@ TEST_F(MatchEffects, ABlackCardInPlayStandsBesideItsTargetRaisedForItsSide) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        for (GameObject* root : GameObject::Roots())
-            if (root->Name() != "Texts" && root->Name() != "Properties") Object::Destroy(root);
-        driver.Step(1);
-        seen.clear();
-        dealtPlayer.clear();
-        dealtOpponent.clear();
-        const std::vector<std::string> playerBlack =
-            c.player ? std::vector<std::string>{c.black} : std::vector<std::string>{Black(100, "bkzb", 0)};
-        Start(With(kPlayer, playerBlack), c.player ? kOpponent : With(kOpponent, {c.black}));
+        StartWithBlack(c.player, c.black);
         ASSERT_TRUE(RunUntil(c.fires, c.round));
         GameObject* black = arcade->_currentBlackCard.Get();
         ASSERT_TRUE(black);
