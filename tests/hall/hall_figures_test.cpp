@@ -240,6 +240,22 @@ TEST_F(HallFigures, APressHandsTheFigureOverUnlessSomethingIsOpen) {
     EXPECT_EQ(game->PlayerRemoteName(), figure->Data()->_name);
 }
 
+TEST_F(HallFigures, TheNewsMarkShowsOnceTheBoxesAreClosed) {
+    Offline();
+    auto* root = GameObject::Create("Hall");
+    hall = HallScene::BuildAccountSide(root);
+    HallStage::Build(root, hall);
+    GameObject* news = GameObject::Create("News", root);
+    news->SetActive(false);
+    hall->_newsObject = Ref<GameObject>(news);
+    hall->ShowMessageBox("", "busy", 0);
+    ASSERT_TRUE(RunUntil([this] { return !hall->_avatars.empty(); }));
+    driver->Step(120);
+    EXPECT_FALSE(news->ActiveSelf());
+    ASSERT_TRUE(HeadlessTouch::Tap(*driver, "Hall/MessageBox/button"));
+    ASSERT_TRUE(RunUntil([news] { return news->ActiveSelf(); }));
+}
+
 TEST_F(HallFigures, PlayerListReplyTable) {
     auto players = [](int n, bool emptyId = false) {
         std::string xml = "<result><players>";
