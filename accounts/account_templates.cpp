@@ -8,6 +8,7 @@
 #include "accounts/virtual_keyboard.h"
 #include "core/attendere.h"
 #include "core/form_message_box.h"
+#include "foundation/texts.h"
 #include "platform/engine/game_object.h"
 #include "platform/input/key_state.h"
 #include "platform/toolkit/box_collider.h"
@@ -19,6 +20,10 @@
 #include "platform/toolkit/touch_item.h"
 
 namespace {
+
+std::string T(int code) {
+    return Util_Texts::getText(code);
+}
 
 // Boxes draw on their own layer, over every form whatever their priority; forms use the default one.
 const char* drawLayer = "Default";
@@ -92,7 +97,7 @@ Toggle* Tick(GameObject* parent, const std::string& name, const std::string& tex
 GameObject* Panel(const std::string& name, GameObject* parent, Vector2 size) {
     auto* g = GameObject::Create(name, parent);
     g->transform.localPosition = {0, 0, -1};
-    Skin(g, "Panel", size, 101);
+    Skin(g, "Panel", size, 101)->showLabel = false;  // a plain panel: its name is no caption
     return g;
 }
 
@@ -106,13 +111,17 @@ GameObject* BuildBox(GameObject* parent, bool question) {
     box->_caption = Ref<TextMesh>(Label(g, "caption", "", {0, 1.2f, -0.01f}, 0.4f));
     box->_text = Ref<TextMesh>(Label(g, "text", "", {0, 0.2f, -0.01f}));
     box->_text->maxWidth = 5.4f;
-    TouchItem* ok = Button(g, "button", "OK", {question ? -1.4f : 0.0f, -1.1f, -0.01f});
+    using B = KOTRIL_FormMessageBox;
+    TouchItem* ok = Button(g, "button", Util_Texts::getText(question ? B::kTextYes : B::kTextOK),
+                           {question ? -1.4f : 0.0f, -1.1f, -0.01f});
     ok->OnClick.Add(box, &KOTRIL_FormMessageBox::OK);
     box->_button = Ref<Sprite>(ok->GetComponent<Sprite>());
+    box->_buttonText = Ref<TextMesh>(ok->GetGameObject()->Find("text")->GetComponent<TextMesh>());
     if (question) {
-        TouchItem* no = Button(g, "buttonNo", "NO", {1.4f, -1.1f, -0.01f});
+        TouchItem* no = Button(g, "buttonNo", Util_Texts::getText(B::kTextNo), {1.4f, -1.1f, -0.01f});
         no->OnClick.Add(box, &KOTRIL_FormMessageBox::NO);
         box->_buttonNo = Ref<Sprite>(no->GetComponent<Sprite>());
+        box->_buttonNoText = Ref<TextMesh>(no->GetGameObject()->Find("text")->GetComponent<TextMesh>());
     } else {
         TouchItem* close = Button(g, "buttonChiudi", "X", {2.7f, 1.4f, -0.01f}, {0.5f, 0.5f});
         close->OnClick.Add(box, &KOTRIL_FormMessageBox::CHIUDI);
@@ -146,10 +155,11 @@ Template KOTRIL_AccountTemplates::FirstMenu() {
     return Template("FirstMenu", [](GameObject* parent) {
         auto* g = Panel("FirstMenu", parent, {5, 4});
         auto* menu = g->AddComponent<KOTRIL_MainMenu>();
-        Button(g, "buttonLogin", "Login", {0, 1, -0.01f})->OnClick.Add(menu, &KOTRIL_MainMenu::CallOnLogin);
-        Button(g, "buttonRegister", "Registrati", {0, 0, -0.01f})
+        Button(g, "buttonLogin", T(8), {0, 1, -0.01f})->OnClick.Add(menu, &KOTRIL_MainMenu::CallOnLogin);
+        Button(g, "buttonRegister", T(27037), {0, 0, -0.01f})
             ->OnClick.Add(menu, &KOTRIL_MainMenu::CallOnRegister);
-        Button(g, "buttonExit", "Esci", {0, -1, -0.01f})->OnClick.Add(menu, &KOTRIL_MainMenu::CallOnExit);
+        Button(g, "buttonExit", T(KOTRIL_FormMessageBox::kTextExit), {0, -1, -0.01f})
+            ->OnClick.Add(menu, &KOTRIL_MainMenu::CallOnExit);
         return g;
     });
 }
@@ -159,14 +169,14 @@ Template KOTRIL_AccountTemplates::DialogLogin() {
         auto* g = Panel("DialogLogin", parent, {6, 5});
         g->SetTag("Login");
         auto* form = g->AddComponent<KOTRIL_FormLogin>();
-        form->_username = Ref<TextInput>(Input(g, "username", {0, 1.6f, -0.01f}, "Username"));
-        form->_password = Ref<TextInput>(Input(g, "password", {0, 0.8f, -0.01f}, "Password", true));
-        form->_ricordami = Ref<Toggle>(Tick(g, "ricordami", "Ricordami", {-1.8f, 0, -0.01f}, true));
-        TouchItem* login = Button(g, "buttonLogin", "Login", {1.4f, -0.9f, -0.01f});
+        form->_username = Ref<TextInput>(Input(g, "username", {0, 1.6f, -0.01f}, T(27039)));
+        form->_password = Ref<TextInput>(Input(g, "password", {0, 0.8f, -0.01f}, T(27040), true));
+        form->_ricordami = Ref<Toggle>(Tick(g, "ricordami", T(27036), {-1.8f, 0, -0.01f}, true));
+        TouchItem* login = Button(g, "buttonLogin", T(8), {1.4f, -0.9f, -0.01f});
         login->OnClick.Add(form, &KOTRIL_FormLogin::Login);
-        TouchItem* reg = Button(g, "buttonRegistrati", "Registrati", {-1.4f, -0.9f, -0.01f});
+        TouchItem* reg = Button(g, "buttonRegistrati", T(27037), {-1.4f, -0.9f, -0.01f});
         reg->OnClick.Add(form, &KOTRIL_FormLogin::Register);
-        Button(g, "buttonRecover", "Password dimenticata", {0, -1.7f, -0.01f}, {4, 0.5f})
+        Button(g, "buttonRecover", T(27038), {0, -1.7f, -0.01f}, {4, 0.5f})
             ->OnClick.Add(form, &KOTRIL_FormLogin::RecoverPassword);
         Button(g, "buttonExit", "X", {2.7f, 2.2f, -0.01f}, {0.5f, 0.5f})
             ->OnClick.Add(form, &KOTRIL_FormLogin::Exit);
@@ -181,8 +191,8 @@ Template KOTRIL_AccountTemplates::RecoverPassword() {
         auto* g = Panel("FormRecoverPassword", parent, {6, 4});
         auto* form = g->AddComponent<KOTRIL_FormRecoverPassword>();
         form->_domanda = Ref<TextMesh>(Label(g, "domanda", "", {0, 1.2f, -0.01f}));
-        form->_risposta = Ref<TextInput>(Input(g, "risposta", {0, 0.2f, -0.01f}, "Risposta"));
-        Button(g, "buttonOK", "OK", {0, -1.2f, -0.01f})
+        form->_risposta = Ref<TextInput>(Input(g, "risposta", {0, 0.2f, -0.01f}, T(27041)));
+        Button(g, "buttonOK", T(KOTRIL_FormMessageBox::kTextOK), {0, -1.2f, -0.01f})
             ->OnClick.Add(form, &KOTRIL_FormRecoverPassword::ButtonOnOK);
         return g;
     });
@@ -214,8 +224,8 @@ GameObject* KOTRIL_AccountTemplates::BuildRegisterForm(GameObject* parent) {
     auto* form = g->AddComponent<KOTRIL_FormRegister>();
     form->_messageBoxTemplate = MessageBox();
     form->_attendereTemplate = Attendere();
-    form->_username = Ref<TextInput>(Input(g, "username", {0, 2.2f, -0.01f}, "Username"));
-    form->_password = Ref<TextInput>(Input(g, "password", {0, 1.4f, -0.01f}, "Password", true));
+    form->_username = Ref<TextInput>(Input(g, "username", {0, 2.2f, -0.01f}, T(27039)));
+    form->_password = Ref<TextInput>(Input(g, "password", {0, 1.4f, -0.01f}, T(27040), true));
     auto* question = GameObject::Create("secretQuestion", g);
     question->transform.localPosition = {0, 0.6f, -0.02f};
     Skin(question, "DropDown", {5, 0.6f}, 103);
@@ -228,12 +238,12 @@ GameObject* KOTRIL_AccountTemplates::BuildRegisterForm(GameObject* parent) {
     drop->label = Ref<TextMesh>(Label(question, "text", "", {0, 0, -0.01f}));
     drop->list = Ref<GameObject>(list);
     form->_secretQuestion = Ref<DropDown>(drop);
-    form->_rispostaSegreta = Ref<TextInput>(Input(g, "rispostaSegreta", {0, -0.2f, -0.01f}, "Risposta"));
-    Toggle* consent = Tick(g, "checkGDPR", "Accetto le condizioni", {-2.4f, -1.0f, -0.01f}, false);
+    form->_rispostaSegreta = Ref<TextInput>(Input(g, "rispostaSegreta", {0, -0.2f, -0.01f}, T(27041)));
+    Toggle* consent = Tick(g, "checkGDPR", T(27042), {-2.4f, -1.0f, -0.01f}, false);
     consent->OnToggle.Add(form, &KOTRIL_FormRegister::CheckPressed);
-    TouchItem* reg = Button(g, "buttonRegister", "Registrati", {1.5f, -2.0f, -0.01f});
+    TouchItem* reg = Button(g, "buttonRegister", T(27037), {1.5f, -2.0f, -0.01f});
     reg->OnClick.Add(form, &KOTRIL_FormRegister::Register);
-    TouchItem* cancel = Button(g, "buttonCancel", "Annulla", {-1.5f, -2.0f, -0.01f});
+    TouchItem* cancel = Button(g, "buttonCancel", T(27043), {-1.5f, -2.0f, -0.01f});
     cancel->OnClick.Add(form, &KOTRIL_FormRegister::Exit);
     form->_buttonRegiter = Ref<GameObject>(reg->GetGameObject());
     form->_buttonCancel = Ref<GameObject>(cancel->GetGameObject());

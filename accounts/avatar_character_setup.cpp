@@ -323,7 +323,7 @@ void KOTRIL_AvatarCharacterSetup::ReadReply(const std::string& reply) {
     auto doc = XmlDocument::Parse(reply);
     if (!doc) {
         DebugConsole::LogError("Error in xml: " + reply);
-        Log::Error("Error in xml: " + reply);
+        Log::Error("Error in xml: " + Log::Excerpt(reply));
         if (!OnSaveError.Empty()) OnSaveError.Raise("Save error!");
         return;
     }

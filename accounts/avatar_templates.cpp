@@ -5,6 +5,7 @@
 #include "accounts/avatar.h"
 #include "accounts/avatar_character_setup.h"
 #include "accounts/avatar_skins.h"
+#include "foundation/texts.h"
 #include "platform/engine/game_object.h"
 #include "platform/toolkit/box_collider.h"
 #include "platform/toolkit/sprite.h"
@@ -13,6 +14,8 @@
 #include "server/avatar_check_online.h"
 
 namespace {
+
+constexpr int kChallengeCaption = 20042;
 
 Sprite* AddSprite(GameObject* parent, const std::string& name, const std::string& collection,
                   const std::string& sprite, Vector2 size, Vector3 at, int order) {
@@ -124,7 +127,7 @@ Template KOTRIL_AvatarTemplates::StageFigure(bool dungeon) {
         // First child: shown the right way round inside a mirrored figure.
         auto* labels = GameObject::Create("Labels", root);
         figure->_name = Ref<TextMesh>(AddLabel(labels, "Name", {0, -1.55f, 0}, 40));
-        figure->_level = Ref<TextMesh>(AddLabel(labels, "Level", {0, -1.9f, 0}, 40));
+        figure->_level = Ref<TextMesh>(AddLabel(labels, "Level", {0, -1.95f, 0}, 40));
 
         auto* skin = Instantiate(Doll(true), root);
         skin->SetName("skin");
@@ -134,8 +137,8 @@ Template KOTRIL_AvatarTemplates::StageFigure(bool dungeon) {
         bars->transform.localPosition = {0, 2.05f, 0};
         int i = 0;
         for (const char* bar : {"Power", "Attack", "Defence"})
-            AddSprite(bars, bar, "Bars", std::string(bar) + "_5", {0.5f, 0.3f},
-                      {(static_cast<float>(i++) - 1) * 0.55f, 0, 0}, 30);
+            AddSprite(bars, bar, "Bars", std::string(bar) + "_5", {0.8f, 0.45f},
+                      {(static_cast<float>(i++) - 1) * 0.85f, 0, 0}, 30);
 
         auto* status = GameObject::Create("status", root);
         status->transform.localPosition = {0.7f, 1.5f, 0};
@@ -148,8 +151,15 @@ Template KOTRIL_AvatarTemplates::StageFigure(bool dungeon) {
         AddSprite(selector->GetGameObject(), "arrow", "Stage", "arrow", {0.4f, 0.4f}, {0, 4.1f, 0}, 32);
 
         auto* challenge =
-            AddSprite(root, "ChallengeButton", "Stage", "sfida", {1.2f, 0.45f}, {0, -2.3f, 0}, 41)
+            AddSprite(root, "ChallengeButton", "Stage", "sfida", {1.2f, 0.45f}, {0, -2.45f, 0}, 41)
                 ->GetGameObject();
+        // The button says what it does, in the player's language.
+        auto* caption = GameObject::Create("Text", challenge);
+        caption->transform.localPosition = {0, 0, -0.01f};
+        auto* captionText = caption->AddComponent<TextMesh>();
+        captionText->text = Util_Texts::getText(kChallengeCaption);
+        captionText->characterSize = 0.25f;
+        captionText->sortingOrder = 42;
         challenge->AddComponent<BoxCollider>()->size = {1.2f, 0.45f, 0};
         challenge->AddComponent<TouchItem>()->OnClick.Add(figure, &KOTRIL_Avatar::OnButtonChallengePressed);
         challenge->SetActive(false);

@@ -68,7 +68,7 @@ void KOTRIL_OpponentProfile::Disable() {
 
 void KOTRIL_OpponentProfile::ShowStar() {
     if (_favourite && _data)
-        if (auto* star = _favourite->GetComponent<KOTRIL_FavoriteStar>()) star->_idAvatar = _data->_id;
+        if (auto* star = _favourite->GetComponent<KOTRIL_FavoriteStar>()) star->SetAvatar(_data->_id);
 }
 
 void KOTRIL_OpponentProfile::Handle_OnSfida() {

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "accounts/account_templates.h"
 #include "accounts/avatar_character_setup.h"
 #include "accounts/avatar_enemy_profile.h"
 #include "accounts/avatar_enemy_profile_dungeon.h"
@@ -193,11 +194,28 @@ GameObject* OpponentButtons(GameObject* root, KOTRIL_OpponentProfile* d) {
     return buttons;
 }
 
+// The favourite star: the lit star removes (after its question), the unlit one adds.
 GameObject* Star(GameObject* root) {
+    using S = KOTRIL_FavoriteStar;
     auto* star = GameObject::Create("favourite", root);
     star->transform.localPosition = {-4.2f, 2.9f, 0};
-    Art(star, "star", {0.6f, 0.6f}, 29);
-    star->AddComponent<KOTRIL_FavoriteStar>();
+    auto* component = star->AddComponent<S>();
+    auto face = [star, component](const char* name, const char* sprite, Color color, void (S::*press)()) {
+        auto* g = GameObject::Create(name, star);
+        Art(g, sprite, {0.6f, 0.6f}, 29)->color = color;
+        g->AddComponent<BoxCollider>()->size = {0.6f, 0.6f, 0};
+        g->AddComponent<TouchItem>()->OnClick.Add(component, press);
+        return Ref<GameObject>(g);
+    };
+    component->_starOn = face("StarOn", "star_on", {1, 0.85f, 0.1f, 1}, &S::RemoveFromFavourite);
+    component->_starOff = face("StarOff", "star_off", {0.55f, 0.55f, 0.55f, 1}, &S::AddToFavourite);
+    component->_starOn->SetActive(false);
+    const Template question = KOTRIL_AccountTemplates::QuestionBox();
+    component->_questionTemplate = Template(question.Name(), [question](GameObject* parent) {
+        GameObject* g = question.GetBuilder()(parent);
+        if (g) g->SetTag("MessageBox");
+        return g;
+    });
     return star;
 }
 

@@ -1,7 +1,14 @@
 #include "app/command_line.h"
 
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
+#include <memory>
+
+#include "platform/engine/app_hooks.h"
+#include "platform/engine/engine.h"
+#include "platform/engine/log.h"
+#include "platform/engine/scene_manager.h"
 
 const char* UsageText() {
     return "usage: kotril [options]\n"
@@ -74,4 +81,44 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& args) {
         }
     }
     return out;
+}
+
+std::string CheckSceneNames(const AppOptions& options, const std::function<bool(const std::string&)>& known) {
+    if (!options.scene.empty() && !known(options.scene))
+        return "--scene: no scene named '" + options.scene + "'";
+    if (!options.exitOn.empty() && !known(options.exitOn))
+        return "--exit-on: no scene named '" + options.exitOn + "'";
+    return "";
+}
+
+std::function<void()> WatchScenes(const AppOptions& o) {
+    if (o.screenshots.empty() && o.exitOn.empty()) return [] {};
+    struct Watch {
+        std::string scene;
+        int index = 0;
+        bool taken = false;
+    };
+    auto watch = std::make_shared<Watch>();
+    auto take = [watch, o](const std::string& scene) {
+        if (o.screenshots.empty() || watch->taken || scene.empty() || !AppHooks::screenshot) return;
+        watch->taken = true;
+        char prefix[8];
+        std::snprintf(prefix, sizeof prefix, "%02d-", watch->index++);
+        const std::string file = o.screenshots + "/" + prefix + scene + ".png";
+        if (!AppHooks::screenshot(file)) Log::Warning("Could not write the screenshot " + file);
+    };
+    // Drawn, with a load pending: the scene's last frame.
+    Engine::AddHook(FrameHook::kDraw, [take] {
+        if (!SceneManager::PendingScene().empty()) take(SceneManager::CurrentScene());
+    });
+    Engine::AddHook(FrameHook::kFrameEnd, [watch, take, o] {
+        const std::string& now = SceneManager::CurrentScene();
+        if (now == watch->scene) return;
+        // A load asked for after the drawing: the headless surface still holds the old scene's last frame.
+        take(watch->scene);
+        watch->scene = now;
+        watch->taken = false;
+        if (now == o.exitOn) Engine::RequestQuit();
+    });
+    return [watch, take] { take(watch->scene); };
 }

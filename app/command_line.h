@@ -1,5 +1,6 @@
 #pragma once
 // The program's command line.
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -25,4 +26,12 @@ struct ParsedCommandLine {
 };
 
 ParsedCommandLine ParseCommandLine(const std::vector<std::string>& args);
+// The error of a scene named by --scene or --exit-on that `known` does not know; empty when both are known
+// (or not given). Checked once the scene table is filled.
+std::string CheckSceneNames(const AppOptions& options, const std::function<bool(const std::string&)>& known);
 const char* UsageText();
+
+// --screenshots DIR keeps a picture of every scene the run passes, taken on the scene's last frame (the
+// doors open by then), and of the scene it stops in; --exit-on SCENE stops at that scene's first frame.
+// Gives the call that takes the last picture at the stop.
+std::function<void()> WatchScenes(const AppOptions& options);

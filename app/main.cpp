@@ -3,8 +3,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "app/boot_scenes.h"
@@ -41,37 +43,19 @@ std::string OriginOf(const std::string& url) {
     return path == std::string::npos ? url : url.substr(0, path);
 }
 
-// Headless runs keep a picture of every scene they pass, taken a few frames in so that it is drawn.
-void WatchScenes(const AppOptions& o) {
-    if (o.screenshots.empty() && o.exitOn.empty()) return;
-    struct Watch {
-        std::string scene;
-        int frames = 0;
-        int index = 0;
-        bool taken = false;
-    };
-    auto watch = std::make_shared<Watch>();
-    Engine::AddHook(FrameHook::kFrameEnd, [watch, o] {
-        const std::string& now = SceneManager::CurrentScene();
-        if (now != watch->scene) {
-            watch->scene = now;
-            watch->frames = 0;
-            watch->taken = false;
-            if (now == o.exitOn) Engine::RequestQuit();
-        }
-        if (o.screenshots.empty() || watch->taken || ++watch->frames < 3) return;
-        watch->taken = true;
-        if (!AppHooks::screenshot) return;
-        char prefix[8];
-        std::snprintf(prefix, sizeof prefix, "%02d-", watch->index++);
-        std::string file = o.screenshots + "/" + prefix + now + ".png";
-        if (!AppHooks::screenshot(file)) Log::Warning("Could not write the screenshot " + file);
-    });
-}
-
-void RunHeadless(float seconds) {
+// Online, each frame waits for its moment on the wall clock (the step stays fixed), since a server
+// answers in real time; offline runs go as fast as they can.
+void RunHeadless(float seconds, bool paced) {
+    using clock = std::chrono::steady_clock;
+    const auto start = clock::now();
     long frames = static_cast<long>(seconds / kHeadlessStep + 0.5f);
-    for (long i = 0; i < frames && !Engine::QuitRequested(); ++i) Engine::Frame(kHeadlessStep);
+    for (long i = 0; i < frames && !Engine::QuitRequested(); ++i) {
+        Engine::Frame(kHeadlessStep);
+        if (paced)
+            std::this_thread::sleep_until(
+                start + std::chrono::duration_cast<clock::duration>(
+                            std::chrono::duration<double>((i + 1) * double{kHeadlessStep})));
+    }
 }
 
 void RunWindow(const AppOptions& o) {
@@ -102,8 +86,19 @@ int main(int argc, char** argv) {
     }
     if (o.online && o.server.empty()) Log::Warning("--online without --server: using the built-in address");
     if (!o.server.empty()) {
-        if (!Http::SetBaseUrl(o.server) || !KOTRIL_Urls::SetOrigin(OriginOf(o.server)))
-            Log::Warning("--server " + o.server + " is not an https address; keeping the built-in one");
+        // Plain http only for a test server on this computer; every other server is https.
+        const std::string origin = OriginOf(o.server);
+        const bool local = KOTRIL_Urls::IsLoopbackHttp(origin);
+        if (KOTRIL_Urls::SetLocalTestOrigin(origin)) {
+            Http::SetBaseUrl(o.server);
+            if (local)
+                Log::Warning("--server " + o.server +
+                             ": plain http, accepted for a test server on this computer");
+        } else {
+            Log::Warning(
+                "--server " + o.server +
+                " is not an https address (plain http only on this computer); keeping the built-in one");
+        }
     }
     if (!o.language.empty()) Device::SetLanguageOverride(o.language);
     if (!o.screenshots.empty()) {
@@ -131,7 +126,16 @@ int main(int argc, char** argv) {
     Engine::SetHeadless(headless);
 
     RegisterScenes();
-    WatchScenes(o);
+    if (const std::string bad = CheckSceneNames(o, [](const std::string& n) { return SceneManager::Has(n); });
+        !bad.empty()) {
+        std::fprintf(stderr, "kotril: %s\n%s", bad.c_str(), UsageText());
+        ShutdownPlatform();
+        if (AppHooks::closeDisplay) AppHooks::closeDisplay();
+        PlayerPrefs::Close();
+        Log::CloseFile();
+        return 2;
+    }
+    const std::function<void()> lastPicture = WatchScenes(o);
     // A scene started by name skips the first scene, which is where the mode is set.
     if (!o.scene.empty()) {
         KOTRIL_GameData::OFFLINE = !o.online;
@@ -139,9 +143,10 @@ int main(int argc, char** argv) {
     }
     if (!SceneManager::LoadSceneNow(o.scene.empty() ? kFirstScene : o.scene)) return 1;
     if (headless)
-        RunHeadless(o.seconds.value_or(kHeadlessDefaultSeconds));
+        RunHeadless(o.seconds.value_or(kHeadlessDefaultSeconds), o.online);
     else
         RunWindow(o);
+    lastPicture();
 
     int rc = 0;
     if (!o.screenshot.empty()) {

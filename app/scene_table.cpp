@@ -10,6 +10,7 @@
 #include "deck/deck_scene.h"
 #include "foundation/library_test_scenes.h"
 #include "server/server_test_scenes.h"
+#include "shop/bazar_scene.h"
 
 namespace {
 AppOptions g_options;
@@ -31,6 +32,7 @@ void RegisterScenes() {
     LoginTestScene::Register();
     KOTRIL_CardViewScene::Register();
     DeckScene::Register();
+    BazarScene::Register();
     GameScene::Register();
     KOTRIL_MatchTestScene::Register();
 }

@@ -7,6 +7,7 @@
 #include "core/loading_closing.h"
 #include "core/screen_templates.h"
 #include "foundation/destroy_it.h"
+#include "foundation/texts.h"
 #include "foundation/tween_move.h"
 #include "platform/engine/log.h"
 #include "platform/toolkit/box_collider.h"
@@ -71,8 +72,9 @@ void BuildShareAndContinue(GameObject* root, KOTRIL_GameArcade* arcade) {
     auto* holder = GameObject::Create("ShareAndContinue", root);
     auto* buttons = GameObject::Create("Buttons", holder);
     auto* component = buttons->AddComponent<KOTRIL_GameShareAndContinue>();
-    TouchItem* share = AddButton(buttons, "Share", {-1.5f, -4.2f, -1}, "Share");
-    TouchItem* next = AddButton(buttons, "Continue", {1.5f, -4.2f, -1}, "Continue");
+    // Right of the player's row, so that they cover none of its cards' values.
+    TouchItem* share = AddButton(buttons, "Share", {7.1f, -4.2f, -1}, Util_Texts::getText(27033));
+    TouchItem* next = AddButton(buttons, "Continue", {7.1f, -3.2f, -1}, Util_Texts::getText(27034));
     share->OnClick.Add(arcade, &KOTRIL_GameArcade::CallShare);
     next->OnClick.Add(arcade, &KOTRIL_GameArcade::CallContinue);
     component->_itemShare = Ref<TouchItem>(share);

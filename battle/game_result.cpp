@@ -41,6 +41,9 @@ void KOTRIL_GameResult::Start() {
 
 GameObject* KOTRIL_GameResult::Spot(GameObject* parent, const std::string& text) {
     if (!parent) return nullptr;
+    // One spot per place: the new count replaces the last one rather than piling on it.
+    for (std::size_t i = 0; i < parent->ChildCount(); ++i)
+        if (parent->GetChild(i)->Name() == "ValueSpot") Object::Destroy(parent->GetChild(i));
     GameObject* spot = Instantiate(_templatesValueSpot, parent);
     if (!spot) return nullptr;
     spot->transform.localPosition = {0, 0, 0};

@@ -16,6 +16,7 @@
 #include "core/loading_closing.h"
 #include "core/screen_templates.h"
 #include "foundation/delay.h"
+#include "foundation/texts.h"
 #include "platform/engine/game_object.h"
 #include "platform/render/camera.h"
 #include "platform/render/sprite_renderer.h"
@@ -254,7 +255,7 @@ KOTRIL_GameArcade* Build(bool cerbero) {
     arcade->_animalsBeat = Banner(root);
 
     GameObject* ready = Child(root, "Pronti", {0, 0, 0});
-    AddText(ready, "Pronti!", 0.6f, {1, 0.9f, 0.3f, 1}, 70);
+    AddText(ready, Util_Texts::getText(27035), 0.6f, {1, 0.9f, 0.3f, 1}, 70);
     auto* delay = ready->AddComponent<Util_Delay>();
     delay->_time = 1000;
     Ref<GameObject> sign(ready);

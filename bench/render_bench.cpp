@@ -1,6 +1,7 @@
 // One frame of 500 sprites and 200 text meshes drawn offscreen at 1280 x 720. Goal: under 8 ms a frame.
 #include <benchmark/benchmark.h>
 
+#include <iterator>
 #include <string>
 
 #include "platform/engine/engine.h"
@@ -12,7 +13,12 @@
 
 namespace {
 
-void BuildScene(int turnedEvery) {
+// Sprites the picture table paints: animals, icons, backgrounds, doors, value chips, figure parts.
+const char* const kPictured[] = {"bear",     "Coin",    "bg_water",   "DoorLeft",  "Power_5",
+                                 "capelli3", "dolphin", "ButtonShop", "Card_Back", "character_04",
+                                 "Key",      "bg_land", "totem3",     "Attack_7",  "StatLevel"};
+
+void BuildScene(int turnedEvery, bool pictured) {
     auto* cam = GameObject::Create("Camera");
     cam->transform.localPosition = {0, 0, -10};
     cam->AddComponent<Camera>();
@@ -22,7 +28,10 @@ void BuildScene(int turnedEvery) {
                                       static_cast<float>(i / 25) * 0.5f - 4.8f, 0};
         if (i % turnedEvery == 0) g->transform.localRotation = static_cast<float>(i % 7) * 10.0f + 5.0f;
         auto* s = g->AddComponent<Sprite>();
-        s->SetSprite("cards", (i % 3 == 0 ? "Button" : "Card") + std::to_string(i % 40));
+        if (pictured)
+            s->SetSprite("cards", kPictured[i % std::size(kPictured)]);
+        else
+            s->SetSprite("cards", (i % 3 == 0 ? "Button" : "Card") + std::to_string(i % 40));
         s->size = {0.6f, 0.45f};
         s->sortingOrder = i % 5;
     }
@@ -37,14 +46,15 @@ void BuildScene(int turnedEvery) {
     }
 }
 
-// state.range(0): one sprite in that many is turned (1: all of them).
+// state.range(0): one sprite in that many is turned (1: all of them); range(1): 1 for sprites with pictures
+// from the table, 0 for names it does not know.
 void BM_DrawFrame(benchmark::State& state) {
     Engine::Reset();
     if (!PlatformRuntime::OpenDisplay(true, 1280, 720)) {
         state.SkipWithError("no offscreen surface");
         return;
     }
-    BuildScene(static_cast<int>(state.range(0)));
+    BuildScene(static_cast<int>(state.range(0)), state.range(1) != 0);
     Engine::Frame(1.0f / 60);  // wakes the scene and fills the text cache
     for (auto _ : state) PlatformRuntime::DrawFrame();
     state.counters["frames_per_s"] =
@@ -52,6 +62,6 @@ void BM_DrawFrame(benchmark::State& state) {
     Engine::Reset();
     PlatformRuntime::CloseDisplay();
 }
-BENCHMARK(BM_DrawFrame)->Arg(10)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DrawFrame)->Args({10, 0})->Args({1, 0})->Args({10, 1})->Unit(benchmark::kMillisecond);
 
 }  // namespace

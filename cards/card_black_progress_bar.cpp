@@ -108,7 +108,7 @@ Routine KOTRIL_CardBlackProgressBar::__start(Ref<KOTRIL_CardBlackProgressBar> se
         co_await *transfer;
         if (!self) co_return;
         if (transfer->Error().empty()) {
-            Log::Info(transfer->Text());
+            Log::Reply(transfer->Text());
             counter = KOTRIL_Request::ParseInt(transfer->Text()).value_or(0);
         } else {
             DebugConsole::LogError(transfer->Error());
@@ -148,8 +148,10 @@ bool KOTRIL_CardBlackProgressBar::IsFull() const {
 }
 
 bool KOTRIL_CardBlackProgressBar::IsDone() const {
-    // The slides are routines of the bar, not move tweens: at rest means neither runs.
-    return GetComponent<Util_TweenMoveX>() == nullptr && !_slide.IsRunning();
+    // At rest: no horizontal move tween runs (a screen may keep its slide tweens attached and off) and
+    // none of the bar's own slide routines does.
+    const auto* tween = GetComponent<Util_TweenMoveX>();
+    return !(tween && tween->Enabled()) && !_slide.IsRunning();
 }
 
 void KOTRIL_CardBlackProgressBar::StartSlide(Routine slide) {

@@ -86,7 +86,7 @@ Routine KOTRIL_CardEntity::__downloadFromServer(std::string fileImage,
         co_return;
     }
     const std::string url = KOTRIL_Urls::kCardsPath + PercentEncode(fileImage);
-    HttpTransfer transfer = Http::Get(url);
+    HttpTransfer transfer = Http::Get(url, Http::kMaxPictureBytes);
     co_await *transfer;
     Log::Warning("*** load texture from url " + url);
     if (!transfer->Error().empty()) {

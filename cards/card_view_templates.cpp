@@ -27,6 +27,8 @@ constexpr int kTextDefence = 20602;
 constexpr int kTextPower = 20603;
 constexpr int kTextLevel = 20604;
 constexpr int kTextNew = 20605;
+constexpr int kTextBread = 27031;
+constexpr int kTextWater = 27032;
 
 constexpr float W = KOTRIL_CardViewTemplates::kFaceWidth;
 constexpr float H = KOTRIL_CardViewTemplates::kFaceHeight;
@@ -71,12 +73,13 @@ GameObject* SexMark(GameObject* parent, const char* name, const char* icon, cons
 }
 
 GameObject* FeedingBar(GameObject* parent, const char* name, const char* fill, const char* button,
-                       Vector3 at) {
+                       int caption, Vector3 at) {
     GameObject* bar = Child(parent, name, at);
     auto* progress = bar->AddComponent<ProgressBar>();
     progress->clippedFill = AddSprite(bar, fill, {1.6f, 0.25f});
     GameObject* b = Child(bar, "Button", {0, 0.55f});
     AddSprite(b, button, {0.9f, 0.9f});
+    Caption(b, "Text", caption, {0, 0, -0.01f});
     Button(b, {0.9f, 0.9f});
     return bar;
 }
@@ -112,8 +115,8 @@ GameObject* MakeAnimalPart(const std::string& name, GameObject* parent) {
     }
     if (name == "Feeding") {
         GameObject* feeding = GameObject::Create("Feeding", parent);
-        FeedingBar(feeding, "Bread", "BarBread", "ButtonBread", {-1.3f, -1.2f, 0});
-        FeedingBar(feeding, "Water", "BarWater", "ButtonWater", {1.3f, -1.2f, 0});
+        FeedingBar(feeding, "Bread", "BarBread", "ButtonBread", kTextBread, {-1.3f, -1.2f, 0});
+        FeedingBar(feeding, "Water", "BarWater", "ButtonWater", kTextWater, {1.3f, -1.2f, 0});
         return feeding;
     }
     if (name == "name") {

@@ -14,6 +14,11 @@ public:
     using DelegateButtonOK = Event<>;
     using DelegateButtonNO = Event<>;
     using DelegateButtonCHIUDI = Event<>;
+    // Text numbers of the boxes' button captions.
+    static constexpr int kTextOK = 27000;
+    static constexpr int kTextYes = 27001;
+    static constexpr int kTextNo = 27002;
+    static constexpr int kTextExit = 27003;
     DelegateButtonOK OnOK;
     DelegateButtonNO OnNO;
     DelegateButtonCHIUDI OnCHIUDI;
@@ -35,6 +40,10 @@ public:
     Ref<Component> _card;
     std::string _link;
     Ref<GameObject> notifica;
+
+    // The hall's usual error box (caption "Login failed" and the error) over the current scene, for a
+    // screen whose error event has no box of its own; OK closes it.
+    static KOTRIL_FormMessageBox* ShowError(const std::string& text);
 
     void Priority(int p);
     void setCaption(const std::string& text);

@@ -181,7 +181,7 @@ Routine KOTRIL_GameProperties::Download(Ref<KOTRIL_GameProperties> self, std::st
         self->loaded = true;
     } else {
         ::Log::Info("*** DOWNLOADED CONFIG");
-        ::Log::Info(transfer->Text());
+        ::Log::Reply(transfer->Text());
         self->ReadText(transfer->Text());
     }
     co_await EndOfFrame();

@@ -64,7 +64,7 @@ Routine GetMoreGames::Download(Ref<GetMoreGames> self, std::string address) {
         co_return;
     }
     self->myJSON = entry;
-    HttpTransfer icon = Http::Get(entry->icon);
+    HttpTransfer icon = Http::Get(entry->icon, Http::kMaxPictureBytes);
     co_await *icon;
     if (!self) co_return;
     if (icon->Image()) self->ShowIcon(*icon->Image());

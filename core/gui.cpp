@@ -77,7 +77,7 @@ Routine KOTRIL_Gui::AddRequest(int coins) {
                    HttpForm().Add("user_id", std::to_string(id)).Add("coins", std::to_string(coins)));
     co_await *transfer;
     if (transfer->Error().empty())
-        Log::Info(transfer->Text());
+        Log::Reply(transfer->Text());
     else
         DebugConsole::LogError(transfer->Error());
 }

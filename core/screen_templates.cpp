@@ -65,6 +65,8 @@ GameObject* Backdrop(GameObject* parent) {
 
 namespace ScreenTemplates {
 
+using B = KOTRIL_FormMessageBox;
+
 Template MessageBox() {
     return Template("FormMessageBox", [](GameObject* parent) {
         auto* root = GameObject::Create("MessageBox", parent);
@@ -77,13 +79,13 @@ Template MessageBox() {
         box->_text->maxWidth = 6;
         TextMesh* label = nullptr;
         box->_button =
-            Button(root, "OK", {-1.4f, -1.6f, -0.1f}, "OK", box, &KOTRIL_FormMessageBox::OK, &label);
+            Button(root, "OK", {-1.4f, -1.6f, -0.1f}, Util_Texts::getText(B::kTextOK), box, &B::OK, &label);
         box->_buttonText = label;
         box->_buttonNo =
-            Button(root, "NO", {1.4f, -1.6f, -0.1f}, "NO", box, &KOTRIL_FormMessageBox::NO, &label);
+            Button(root, "NO", {1.4f, -1.6f, -0.1f}, Util_Texts::getText(B::kTextNo), box, &B::NO, &label);
         box->_buttonNoText = label;
-        box->_buttonEsciGfx =
-            Button(root, "Esci", {0, -1.6f, -0.1f}, "Esci", box, &KOTRIL_FormMessageBox::CHIUDI, &label);
+        box->_buttonEsciGfx = Button(root, "Esci", {0, -1.6f, -0.1f}, Util_Texts::getText(B::kTextExit), box,
+                                     &B::CHIUDI, &label);
         box->_buttonEsciText = label;
         box->_buttonEsci = box->_buttonEsciGfx->GetGameObject();
         box->_buttonEsci->SetActive(false);
@@ -109,11 +111,11 @@ Template DoubleMessageBox() {
         box->_caption = AddText(root, "Caption", {0, 1.8f, -0.1f}, 0.4f, "QV VADE VUVOVU");
         box->_text = AddText(root, "Text", {0, 0.5f, -0.1f}, 0.3f);
         TextMesh* label = nullptr;
-        box->_buttonYes =
-            Button(root, "OK", {-1.4f, -1.6f, -0.1f}, "Si", box, &KOTRIL_FormDoubleMessageBox::OK, &label);
+        box->_buttonYes = Button(root, "OK", {-1.4f, -1.6f, -0.1f}, Util_Texts::getText(B::kTextYes), box,
+                                 &KOTRIL_FormDoubleMessageBox::OK, &label);
         box->_buttonYesText = label;
-        box->_buttonNo =
-            Button(root, "NO", {1.4f, -1.6f, -0.1f}, "No", box, &KOTRIL_FormDoubleMessageBox::NO, &label);
+        box->_buttonNo = Button(root, "NO", {1.4f, -1.6f, -0.1f}, Util_Texts::getText(B::kTextNo), box,
+                                &KOTRIL_FormDoubleMessageBox::NO, &label);
         box->_buttonNoText = label;
         box->_avatar =
             AddSprite(GameObject::Create("Avatar", root), "Avatar", {1.5f, 1.5f}, {-3, 0.5f, -0.1f});

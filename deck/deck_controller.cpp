@@ -258,7 +258,7 @@ Routine KOTRIL_DeckController::__getNewCards(std::function<void(std::vector<int>
         co_return;
     }
     Log::Info("__getNewCards:");
-    Log::Info(transfer->Text());
+    Log::Reply(transfer->Text());
     std::optional<std::vector<int>> ids = ReadNewCards(transfer->Text());
     if (ids && callback) callback(std::move(*ids));
 }
@@ -296,7 +296,7 @@ void KOTRIL_DeckController::LogResetReply(const HttpTransfer& transfer) {
         return;
     }
     Log::Info("__resetNewCards:");
-    Log::Info(transfer->Text());
+    Log::Reply(transfer->Text());
 }
 
 Routine KOTRIL_DeckController::__resetNewCards() {

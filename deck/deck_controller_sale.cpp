@@ -167,7 +167,7 @@ Routine KOTRIL_DeckController::__sellCard(std::string caption, std::string text,
             DebugConsole::LogError(*reply.error);
             KOTRIL_ServerCallback::CallCreateMatchError(*reply.error);
         } else {
-            Log::Info(reply.text);
+            Log::Reply(reply.text);
             price = reply.text;
         }
     } else {
@@ -295,7 +295,7 @@ Routine KOTRIL_DeckController::__destroyCard(CardRef card, bool refilter) {
             ColliderOn(button);
             co_return;
         }
-        Log::Info(reply.text);
+        Log::Reply(reply.text);
         std::string why;
         auto doc = XmlDocument::Parse(reply.text, &why);
         if (!doc) {

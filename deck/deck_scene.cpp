@@ -7,7 +7,9 @@
 #include "cards/card_entity.h"
 #include "cards/card_special_entity.h"
 #include "cards/card_view_templates.h"
+#include "cards/card_wrapper_entity.h"
 #include "core/form_double_message_box.h"
+#include "core/form_message_box.h"
 #include "core/game_data.h"
 #include "core/game_loading.h"
 #include "core/game_properties.h"
@@ -120,11 +122,24 @@ TextMesh* Label(GameObject* parent, const std::string& name, Vector3 at, float s
     return mesh;
 }
 
-// The choice draws its cards at the template's own scale, smaller than the collection's.
-Template Scaled(Template card, float scale) {
-    return Template(card.Name() + "Small", [card, scale](GameObject* parent) {
+// Keeps the dialog's preview card on the dialog's own drawing layer, over its panel, as the card's parts are
+// built and rebuilt.
+class OnDialogLayer : public Component {
+public:
+    std::string layer;
+    void LateUpdate() override {
+        for (Drawable* d : GetGameObject()->GetComponentsInChildren<Drawable>()) d->sortingLayerName = layer;
+    }
+};
+
+// The screen's cards, fronted by the wrapper that refreshes their figures every frame as the match's are;
+// the choice draws them at the template's own scale (0 keeps the card's), smaller than the collection's.
+Template Wrapped(Template card, float scale = 0) {
+    return Template(card.Name() + (scale > 0 ? "Small" : ""), [card, scale](GameObject* parent) {
         GameObject* g = Instantiate(card, parent);
-        if (g) g->transform.localScale = {scale, scale, 1};
+        if (!g) return g;
+        if (scale > 0) g->transform.localScale = {scale, scale, 1};
+        g->AddComponent<KOTRIL_CardWrapperEntity>();
         return g;
     });
 }
@@ -174,7 +189,7 @@ Template SaleDialog() {
 
         Ref<KOTRIL_FormSellMessageBox> international(sell);
         Ref<KOTRIL_FormDoubleMessageBox> italian(plain);
-        auto button = [&](const char* name, Vector3 at, const char* caption, bool yes) {
+        auto button = [&](const char* name, Vector3 at, const std::string& caption, bool yes) {
             auto* g = GameObject::Create(name, root);
             g->transform.localPosition = at;
             Sprite* picture = AddPicture(g, std::string("Button") + name, {2.2f, 0.8f}, 2);
@@ -191,8 +206,10 @@ Template SaleDialog() {
             });
             return std::pair{picture, label};
         };
-        auto [yes, yesText] = button("OK", {0.2f, -2, -0.1f}, "Si", true);
-        auto [no, noText] = button("NO", {2.8f, -2, -0.1f}, "No", false);
+        auto [yes, yesText] =
+            button("OK", {0.2f, -2, -0.1f}, Util_Texts::getText(KOTRIL_FormMessageBox::kTextYes), true);
+        auto [no, noText] =
+            button("NO", {2.8f, -2, -0.1f}, Util_Texts::getText(KOTRIL_FormMessageBox::kTextNo), false);
 
         sell->_skin = skin;
         sell->_caption = caption;
@@ -221,6 +238,7 @@ Template SaleDialog() {
             if (!card) continue;
             card->transform.localPosition = preview;
             card->transform.localScale = {0.5f, 0.5f, 1};
+            card->AddComponent<OnDialogLayer>()->layer = layer;
             card->SetActive(false);
         }
         if (animal) sell->_card = animal->GetComponent<KOTRIL_CardEntity>();
@@ -326,12 +344,23 @@ public:
 protected:
     void Start() override { StartRoutine(LogOn(Ref<TestDeckStarter>(this))); }
     // The hall's coin counter would take the logon's balance; here nobody else is there to.
-    void OnEnable() override { KOTRIL_ServerCallback::OnGetCoins.Add(this, &TestDeckStarter::GotCoins); }
-    void OnDisable() override { KOTRIL_ServerCallback::OnGetCoins.Remove(this, &TestDeckStarter::GotCoins); }
+    void OnEnable() override {
+        KOTRIL_ServerCallback::OnGetCoins.Add(this, &TestDeckStarter::GotCoins);
+        KOTRIL_ServerCallback::OnLoginError.Add(this, &TestDeckStarter::LoginError);
+    }
+    void OnDisable() override {
+        KOTRIL_ServerCallback::OnGetCoins.Remove(this, &TestDeckStarter::GotCoins);
+        KOTRIL_ServerCallback::OnLoginError.Remove(this, &TestDeckStarter::LoginError);
+    }
 
 private:
     void GotCoins(int coins) {
         if (KOTRIL_GameData* game = KOTRIL_GameData::Instance()) game->Player()->Coins(coins);
+    }
+    // A stored account or deck that does not read: told in a box, and no empty collection opens.
+    void LoginError(std::string error) {
+        _failed = true;
+        KOTRIL_FormMessageBox::ShowError(error);
     }
 
     static int FirstHallPlayer() {
@@ -350,7 +379,9 @@ private:
                 DebugConsole::LogWarning("TestDeck: nobody logged on, going offline");
             KOTRIL_GameData::OFFLINE = true;
             server->User_Login(PlayerPrefs::GetString("_user", ""), "");
-            for (int i = 0; i < 600 && game->IdPlayerLocal() < 0; ++i) co_await NextFrame();
+            for (int i = 0; i < 600 && game->IdPlayerLocal() < 0 && self && !self->_failed; ++i)
+                co_await NextFrame();
+            if (!self || self->_failed) co_return;
             if (game->IdPlayerLocal() < 0) {
                 DebugConsole::LogError("TestDeck: the offline logon failed");
                 co_return;
@@ -361,7 +392,7 @@ private:
             co_await NextFrame();
             for (int i = 0; i < 600 && !server->IsDeckLoaded(); ++i) co_await NextFrame();
         }
-        if (!self) co_return;
+        if (!self || self->_failed) co_return;
         self->_ready = true;
         co_await WaitForSeconds(self->_autoOpen);
         if (self) self->OpenCollection();
@@ -369,6 +400,7 @@ private:
 
     bool _ready = false;
     bool _opened = false;
+    bool _failed = false;
 };
 
 void BuildTestDeck() {
@@ -466,12 +498,10 @@ KOTRIL_DeckController* Build(bool deckManagement) {
     const float stride = deckManagement ? 2.8f : 1.7f;
     const float cardScale = 0.27f;
     deck->_templateItem = Row(stride);
-    deck->_templateAnimalCard = deckManagement ? KOTRIL_CardViewTemplates::Animal()
-                                               : Scaled(KOTRIL_CardViewTemplates::Animal(), cardScale);
-    deck->_templateSpecialCard = deckManagement ? KOTRIL_CardViewTemplates::Special()
-                                                : Scaled(KOTRIL_CardViewTemplates::Special(), cardScale);
-    deck->_templateBlackCard = deckManagement ? KOTRIL_CardViewTemplates::Black()
-                                              : Scaled(KOTRIL_CardViewTemplates::Black(), cardScale);
+    const float scale = deckManagement ? 0 : cardScale;
+    deck->_templateAnimalCard = Wrapped(KOTRIL_CardViewTemplates::Animal(), scale);
+    deck->_templateSpecialCard = Wrapped(KOTRIL_CardViewTemplates::Special(), scale);
+    deck->_templateBlackCard = Wrapped(KOTRIL_CardViewTemplates::Black(), scale);
     deck->_templateTutorial = TaggedTutorial();
     deck->_templatesDialogMessageBox = ScreenTemplates::MessageBox();
     deck->_templatesDialogDoubleMessageBox = SaleDialog();

@@ -1,59 +1,237 @@
 #pragma once
-// The dungeon configuration: card packs and named parameters. Only what the match requests use.
+// The dungeon's content as the server publishes it in "dungeon.xml": card packs with per-family line
+// ranges, the dungeon kinds, the named parameters and the prize weights. One kept object of the hall
+// scene; it loads when it starts and again on each Load.
+#include <array>
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
-class KOTRIL_DungeonGameData {
+#include "platform/engine/component.h"
+#include "platform/engine/ref.h"
+#include "platform/engine/routine.h"
+#include "platform/engine/scene_manager.h"
+#include "platform/formats/number.h"
+
+namespace pugi {
+class xml_node;
+}
+
+// The animal family of a totem or a dungeon kind; 1 to 6 are the animal card types.
+enum class KOTRIL_DungeonTotemType { kNone = 0, kLand, kAmphibia, kWater, kFlying, kInsects, kPrehistoric };
+
+// The prize kinds of the dungeon's prize pop-ups.
+enum class SpecialCardInsideTreasure {
+    kSpecial = 0,
+    kExpM_250,
+    kExpM_500,
+    kExpM_1000,
+    kExpF_250,
+    kExpF_500,
+    kExpF_1000,
+    kExpM_5000,
+    kExpF_5000,
+    kExpM_1500,
+    kExpF_1500,
+    kAnimal,
+};
+
+class KOTRIL_DungeonGameData : public Component {
 public:
+    using TotemType = KOTRIL_DungeonTotemType;
+
     class CardPack {
     public:
-        std::string _name;
-        std::vector<std::string> _cards;  // card lines
+        enum class Type { kAll = 0, kLand, kAmphibia, kWater, kFlying, kInsects, kPrehistoric, kSpecial };
+        static constexpr std::array<const char*, 8> typeName = {
+            "all", "land", "amphibia", "water", "flying", "insects", "prehistoric", "special"};
+        // Most draws of one line before a family that keeps giving special lines gives up.
+        static constexpr int kMaxDraws = 100;
 
-        // One line of the given type (0: any), drawn around the middle of the lines of that type.
-        // Nothing when the pack holds no animal of that type.
-        std::optional<std::string> GetRandomCardByType(int type) const;
+        std::string _name;
+        std::vector<std::string> _data;  // card lines; a line's index is its position from 0
+        std::map<Type, std::pair<float, float>> _rangeCardByType;  // (low, high): indices low to high - 1
+
+        // A line of the family's range; special lines are drawn again for the animal families.
+        std::string GetRandomCardByType(Type type) const;
+        // A line of the kAll range, special ones included.
+        std::string GetRandomCard() const;
+        std::pair<int, int> GetRangeCardByType(Type type) const;
+        // The line at that index, or line 0 when there is none; empty for a pack without lines.
+        const std::string& Item(int index) const;
+
+    private:
+        int DrawIndex(Type type) const;
     };
+
+    // One parameter: the members its element did not give stay 0, 0, none, false.
     struct Value {
-        std::string _string;  // first, so that a value can be written as {"text"}
+        std::optional<std::string> _string;  // first, so that a value can be written as {"text"}
         float _float = 0;
         int _int = 0;
         bool _bool = false;
-        bool _isInt = false;  // the text read as a whole integer
-
-        // One parameter's text read into all four forms.
-        static Value FromText(const std::string& text);
     };
     struct Parameters {
         std::map<std::string, Value> Values;
 
-        // The integer of a named parameter; 0 with a warning naming it when it is missing or not an
-        // integer. Never adds to the map.
+        // An absent name reads as the empty value, with one warning per name.
         int GetInt(const std::string& name) const;
+        float GetFloat(const std::string& name) const;
+        std::string GetString(const std::string& name) const;
+        bool GetBool(const std::string& name) const;
+
+    private:
+        const Value& Get(const std::string& name) const;
+        mutable std::set<std::string> _warned;
+    };
+    using Paramaters = Parameters;
+
+    // A dungeon kind. The mission fields are the maze's to change once it holds the kind.
+    class Dungeon {
+    public:
+        enum class MissionType { kkillThemAll = 0, kFindObjects = 1 };
+
+        std::string _name;
+        std::string _cardsPack;
+        TotemType _type = TotemType::kNone;
+        std::vector<std::string> _backgrounds;
+        MissionType _missionType = MissionType::kkillThemAll;
+        int _objectToFindType = -1;
+        int _objectToFindName = -1;
+        int _objectsCountToFind = 0;
+        int _minAvatarForRoom = 3, _maxAvatarForRoom = 4;
+        int _totemEnableFrequencyMin = 0, _totemEnableFrequencyMax = 0;
+        std::map<TotemType, int> _totemRatioFrequency;
+        bool _onlyTotem = false;
+        std::string _onlyAvatar = "-1";
+        bool _totemAndAvatar = false;
+        std::string _xmlComputeExp;
+        std::string _expFile;  // the formula file named by the document; loaded after the document
+
+        static MissionType StringToType(const std::string& text);
+        static const char* TypeToString(MissionType type);
+
+        // A room picture index of the environment: ruins 0 to 4, lava 5 to 8, 0 for any other.
+        static int GetRandomBackgroundIndex(int environment);
+        // The picture name at that index; empty, with a warning, outside the list.
+        std::string GetBackgroundNameByIndex(int index) const;
+        int GetIndexBackgroundByName(const std::string& name) const;
+        // The room view of that picture name; an empty template when there is none.
+        Template GetBackgroundByName(const std::string& name) const;
+        void SetMission(const std::string& type, int name, int objectType, int count);
+        void CreateObjectsForMission();
+        // Hands the formula's variables to the evaluator; a formula that does not read adds none.
+        void ParseVariable() const;
+        // Evaluates the formula document; 1 when it is empty, 0 when it does not read.
+        int ComputeCardExpByXML() const;
+
+        const std::string& Name() const { return _name; }
+        const std::string& CardsPack() const { return _cardsPack; }
+        TotemType Type() const { return _type; }
+        MissionType GetMissionType() const { return _missionType; }
+        int GetMissionObjectName() const { return _objectToFindName; }
+        int GetMissionObjectType() const { return _objectToFindType; }
+        int GetMissionObjectCount() const { return _objectsCountToFind; }
+        void SetFoundObject(int count) { _objectsCountToFind = count; }
+        bool IsFoundEveryObjects() const { return _objectsCountToFind == 0; }
+        bool IsOnlyTotem() const { return _onlyTotem; }
+        bool IsAvatarAndTotem5050() const { return _totemAndAvatar; }
+        const std::string& IsOnlyAvatar() const { return _onlyAvatar; }
+        int MinAvatarPerRoom() const { return _minAvatarForRoom; }
+        int MaxAvatarPerRoom() const { return _maxAvatarForRoom; }
+        int GetTotemPossibilityMin() const { return _totemEnableFrequencyMin; }
+        int GetTotemPossibilityMax() const { return _totemEnableFrequencyMax; }
+        // The family's weight; 0, with a warning, for a family the kind does not list.
+        int GetTotemFrequencyByType(TotemType type) const;
     };
 
-    // The named parameters the match reads, with values that stand in until the dungeon's content is
-    // loaded.
-    static Parameters DefaultMatchParameters();
+    // The object tables of the document; nothing reads them.
+    struct Objects {
+        struct Table {
+            std::map<std::string, std::string> _objects;  // name -> template name
+        };
+        Table _onceObjects, _moreObjects;
+    };
 
-    // Starts with the match's parameters at their stand-in values.
+    struct NamedText {
+        std::string Name;
+        std::string _text;
+    };
+    struct RoomView {
+        std::string Name;
+        Template _template;
+    };
+
+    // A decimal attribute with "." or "," as the separator, through the strict helper.
+    static Parsed<float> Decimal(const pugi::xml_node& node, const char* name);
+
+    // False while a load runs; true once the document has been read (or could not be).
+    static inline bool Done = false;
+    // The kept instance; null until it has woken.
+    static KOTRIL_DungeonGameData* GetInstance() { return _instance.Get(); }
+
+    // The built-in copies: "dungeon.xml", the formula texts and the room-view names.
     KOTRIL_DungeonGameData();
 
-    // The configuration in force; null until one is installed.
-    static KOTRIL_DungeonGameData* GetInstance();
-    static void SetInstance(std::shared_ptr<KOTRIL_DungeonGameData> data);
-    // Reloads the dungeon's content. Nobody waits for it; for now it only logs.
-    static void Load();
+    void Awake() override;
+    void Start() override;
 
-    CardPack* GetCardPackByName(const std::string& tag);
+    // Starts a load: offline the built-in copy, online the server's, falling back to the built-in one.
+    void Load();
+    // Reads a "dungeon.xml" text into the tables (the formulas are loaded afterwards by the load);
+    // false, keeping the tables, when the text is not XML.
+    bool ReadText(const std::string& text);
+
     Parameters& GetParameters() { return _parameters; }
+    // The pack of that tag, or null with a warning.
+    CardPack* GetCardPackByName(const std::string& tag);
+    int GetCardPackCount() const { return static_cast<int>(_cardsPack.size()); }
+    // A random kind (a find kind draws its object first); null when there is none.
+    std::shared_ptr<Dungeon> GetDungeon();
+    std::shared_ptr<Dungeon> GetDungeon(const std::string& name);
+    const std::vector<std::shared_ptr<Dungeon>>& Dungeons() const { return _dungeons; }
+    std::vector<float> SpecialGiftFrequency();
+    int GetSpecialGiftCard();
+    const Objects& GetObjects() const { return _objects; }
+    // The built-in formula text of that file name; empty when there is none.
+    std::string FormulaText(const std::string& name) const;
 
-    std::vector<CardPack> _cardPacks;
+    bool IsDungeonFinished() const { return _dungeonFinished; }
+    void IsDungeonFinished(bool finished) { _dungeonFinished = finished; }
+    int CurrentDungeonID() const { return _idCurrentDungeon; }
+    void CurrentDungeonID(int id) { _idCurrentDungeon = id; }
+
+    std::string _dungeonXML;
+    bool _loadOnStart = true;  // a test installs tables of its own
+    std::vector<RoomView> _roomViews;
+    std::vector<NamedText> _formulaTexts;
+    std::vector<RoomView> _objectViews;
+
+    std::map<std::string, CardPack> _cardsPack;
+    Objects _objects;
+    std::vector<std::shared_ptr<Dungeon>> _dungeons;
+    Parameters _parameters;
+
+    int _specialGiftFrequency_SpecialCard = 60, _specialGiftFrequency_Exp250M = 10,
+        _specialGiftFrequency_Exp500M = 10, _specialGiftFrequency_Exp1000M = 10,
+        _specialGiftFrequency_Exp250F = 10, _specialGiftFrequency_Exp500F = 10,
+        _specialGiftFrequency_Exp1000F = 10, _specialGiftFrequency_Animal = 10;
+    std::vector<float> _specialGiftFrequency;
 
 private:
-    Parameters _parameters;
-    static inline std::shared_ptr<KOTRIL_DungeonGameData> _instance;
+    static Routine __load(Ref<KOTRIL_DungeonGameData> self, int serial);
+    static Routine __loadFormula(Ref<KOTRIL_DungeonGameData> self, std::shared_ptr<Dungeon> kind,
+                                 std::string file);
+    void ReadCards(const pugi::xml_node& root);
+    void ReadDungeon(const pugi::xml_node& element);
+    void ReadParameters(const pugi::xml_node& root);
+
+    bool _dungeonFinished = false;
+    int _idCurrentDungeon = -1;
+    int _loadSerial = 0;
+    static inline Ref<KOTRIL_DungeonGameData> _instance;
 };

@@ -25,3 +25,23 @@ const char* DungeonMissionTypeName(DungeonMissionType type) {
     }
     return "";
 }
+
+const char* DungeonMissionModeName(DungeonMissionMode mode) {
+    switch (mode) {
+        case DungeonMissionMode::kKillThemAll:
+            return "kKillThemAll";
+        case DungeonMissionMode::kFindObjects:
+            return "kFindObjects";
+        case DungeonMissionMode::kFilter:
+            return "kFilter";
+        case DungeonMissionMode::kMaster:
+            return "kMaster";
+        case DungeonMissionMode::kCerbero:
+            return "kCerbero";
+        case DungeonMissionMode::kArena:
+            return "kArena";
+        case DungeonMissionMode::kCount:
+            return "kCount";
+    }
+    return "";
+}

@@ -17,3 +17,16 @@ enum class DungeonMissionType : int32_t {
 
 // "kEasy", "kHard", ...: the name the prize request sends.
 const char* DungeonMissionTypeName(DungeonMissionType type);
+
+// The goal of a dungeon mission; generated missions use the first two and kMaster only.
+enum class DungeonMissionMode : int32_t {
+    kKillThemAll = 0,
+    kFindObjects = 1,
+    kFilter = 2,
+    kMaster = 3,
+    kCerbero = 4,
+    kArena = 5,
+    kCount = 6,
+};
+
+const char* DungeonMissionModeName(DungeonMissionMode mode);

@@ -16,7 +16,7 @@ Routine Util_DownloadSprite::Download(std::string tag, std::string url) {
     (void)tag;
     Log::Info("*** WWW:__update");
     const float started = Time::realtimeSinceStartup;
-    HttpTransfer transfer = Http::Get(url);
+    HttpTransfer transfer = Http::Get(url, Http::kMaxPictureBytes);
     auto ended = [transfer] { return transfer->IsDone(); };
     co_await WaitUntil(ended);
     char seconds[32];

@@ -54,6 +54,10 @@ std::string Util_Texts::getText(int index, Color& color, float& size) {
     return "No text n." + std::to_string(index);
 }
 
+bool Util_Texts::Contains(int index) {
+    return _instance && _instance->_codes.contains(index);
+}
+
 std::string Util_Texts::DeviceLanguage() const {
     return _forceUseDefaultLanguage ? _defaultLanguage : Device::LanguageCode();
 }
@@ -63,6 +67,10 @@ void Util_Texts::Start() {
     _downloadFromServer = !KOTRIL_GameData::OFFLINE;
     _instance = this;
     _language = DeviceLanguage();
+    if (std::none_of(_texts.begin(), _texts.end(),
+                     [this](const DataText& t) { return t._language == _language; }))
+        ::Log::Warning("Util_Texts: no texts in the language '" + _language + "'; " +
+                       (_defaultLanguage == "en" ? std::string("English") : _defaultLanguage) + " is used");
     if (_downloadFromServer) {
         DownloadFromServer();
     } else if (_downloadTextsFromWeb) {
@@ -121,6 +129,12 @@ Routine Util_Texts::ServerRoutine(Ref<Util_Texts> self, std::string language) {
         DebugConsole::LogWarning("Util_Texts: " + transfer->Error());
         self->ParseLocal();
     } else if (auto codes = ReadTable(transfer->Text()); !codes.empty()) {
+        // A text the server's table lacks (a caption newer than the table) comes from the built-in one.
+        if (const DataText* entry = self->Entry())
+            if (const std::optional<std::string> local = Resources::LoadText(entry->_localfile)) {
+                std::map<int, DataString> builtIn = ReadTable(*local);
+                codes.merge(builtIn);
+            }
         self->Apply(std::move(codes));
     } else {
         // An error page or envelope holds no text: the built-in table is better than none.

@@ -29,6 +29,8 @@ public:
     // "No text n." and the number when there is no table or no such code.
     static std::string getText(int index);
     static std::string getText(int index, Color& color, float& size);
+    // Whether the table holds the code (getText cannot tell: it gives a text for every number).
+    static bool Contains(int index);
     static bool isParsed() { return _instance && _instance->_parsed; }
     // Raised after every parse.
     static inline ClassEvent<> OnDownloadedText;

@@ -25,8 +25,10 @@ namespace HallFiguresStage {
 
 void Build(GameObject* root, KOTRIL_MainMenuController* hall) {
     hall->_avatarsLocators = Ref<GameObject>(Places(root, "AvatarsLocators", {-3.2f, 0, 3.2f}));
-    hall->_avatorLocatorOffScreen =
-        Ref<GameObject>(Places(root, "AvatarsOffScreen", {-12.8f, -9.6f, -6.4f, 6.4f, 9.6f, 12.8f, 16.0f}));
+    // The waiting places lie past the camera's edges (8.9 units from the centre) by more than a figure's
+    // width, so that no waiting figure shows or takes a touch.
+    hall->_avatorLocatorOffScreen = Ref<GameObject>(
+        Places(root, "AvatarsOffScreen", {-18.4f, -15.2f, -12.0f, 12.0f, 15.2f, 18.4f, 21.6f}));
     // The paper doll sits on the figure's child "avatar".
     hall->_avatarTemplate = Template("HallFigure", [](GameObject* parent) {
         GameObject* g = Instantiate(KOTRIL_AvatarTemplates::StageFigure(), parent);

@@ -2,17 +2,25 @@
 
 #include <functional>
 #include <string>
+#include <tuple>
 
+#include "foundation/texts.h"
 #include "foundation/ui_scrollable_area.h"
+#include "hall/classifica.h"
 #include "hall/filter_button.h"
 #include "hall/filter_button_challenge_avatar.h"
+#include "hall/filter_button_classifica_avatar.h"
 #include "hall/filter_button_match.h"
+#include "hall/filter_button_preferiti.h"
 #include "hall/main_menu_controller.h"
+#include "hall/preferiti_scroll_list.h"
+#include "hall/search.h"
 #include "hall/sfide_scroll_list.h"
 #include "hall/template_record.h"
 #include "platform/engine/game_object.h"
 #include "platform/toolkit/box_collider.h"
 #include "platform/toolkit/sprite.h"
+#include "platform/toolkit/text_input.h"
 #include "platform/toolkit/text_mesh.h"
 #include "platform/toolkit/toggle.h"
 #include "platform/toolkit/touch_item.h"
@@ -53,8 +61,8 @@ TouchItem* Button(GameObject* parent, const std::string& name, const std::string
 }
 
 // A tab: a click flips it and the tab bar hears of it.
-Toggle* Tab(GameObject* parent, const std::string& name, const std::string& text, Vector3 at,
-            KOTRIL_FilterButton* bar) {
+template <class Bar>
+Toggle* Tab(GameObject* parent, const std::string& name, const std::string& text, Vector3 at, Bar* bar) {
     const Vector2 size{2.3f, 0.6f};
     auto* g = GameObject::Create(name, parent);
     g->transform.localPosition = at;
@@ -67,7 +75,7 @@ Toggle* Tab(GameObject* parent, const std::string& name, const std::string& text
     tab->onObject = Ref<GameObject>(g->Find("on"));
     tab->offObject = Ref<GameObject>(g->Find("off"));
     tab->SetOn(false, false);
-    Ref<KOTRIL_FilterButton> keep(bar);
+    Ref<Bar> keep(bar);
     tab->OnToggle.Add(bar, tab, [keep, tab] {
         if (keep) keep->OnToggle(tab);
     });
@@ -83,13 +91,15 @@ GameObject* Row(GameObject* parent, const std::string& name, std::function<void(
     record->_skin = Ref<Sprite>(Skin(skin, "Row" + name, {12, kRowHeight}, kFormOrder + 4));
     labels(skin);
     auto* row = g->AddComponent<R>();
-    TouchItem* button = Button(skin, "Button", "VS", {4.9f, 0, -0.01f}, {1.6f, 0.6f}, kFormOrder + 6);
+    TouchItem* button =
+        Button(skin, "Button", Util_Texts::getText(27010), {4.9f, 0, -0.01f}, {1.6f, 0.6f}, kFormOrder + 6);
     button->OnClick.Add(row, &R::OnPressed);
     record->_button = Ref<TouchItem>(button);
     auto* disabled = GameObject::Create("ButtonDisable", skin);
     disabled->transform.localPosition = {4.9f, 0, -0.01f};
     Skin(disabled, "ButtonDisable", {1.6f, 0.6f}, kFormOrder + 6);
-    Label(disabled, "Text", "VS", {0, 0, -0.01f}, kFormOrder + 7)->color = {0.5f, 0.5f, 0.5f, 1};
+    Label(disabled, "Text", Util_Texts::getText(27010), {0, 0, -0.01f}, kFormOrder + 7)->color = {0.5f, 0.5f,
+                                                                                                  0.5f, 1};
     disabled->SetActive(false);
     return g;
 }
@@ -97,6 +107,35 @@ GameObject* Row(GameObject* parent, const std::string& name, std::function<void(
 void Names(GameObject* skin) {
     Label(skin, "User1", "", {-3.8f, 0, -0.01f}, kFormOrder + 5);
     Label(skin, "User2", "", {-0.4f, 0, -0.01f}, kFormOrder + 5);
+}
+
+// The list window of a form, 5.2 units high (the rows start at y 1.1, under the press line), with the
+// wait and empty-list labels.
+void ListWindow(GameObject* g, KOTRIL_ScrollListForm* form) {
+    auto* list = GameObject::Create("List", g);
+    list->transform.localPosition = {0, -0.8f, -0.01f};
+    // An invisible background of its own keeps its touch item under the rows' buttons (an item without
+    // a drawing of its own is picked by its children's order).
+    Skin(list, "ListBackground", {13, 5.2f}, kFormOrder + 1)->SetAlpha(0);
+    list->AddComponent<BoxCollider>()->size = {13, 5.2f, 0};
+    auto* background = list->AddComponent<TouchItem>();
+    auto* content = GameObject::Create("Content", list);
+    auto* anchor = GameObject::Create("Anchor", content);
+    anchor->transform.localPosition = {0, 1.9f, 0};
+    auto* area = list->AddComponent<UIScrollableArea>();
+    area->contentContainer = Ref<GameObject>(content);
+    area->backgroundUIItem = Ref<TouchItem>(background);
+    area->scrollAxes = UIScrollableArea::Axes::YAxis;
+    area->enableDragCard = false;
+    area->visibleAreaLength = 5.2f;
+    area->contentLength = 5.2f;
+    form->_scrollArea = area;
+    form->_content = Ref<GameObject>(content);
+
+    form->_attendere = Label(g, "Attendere", "", {0, 0.6f, -0.02f}, kFormOrder + 8, 0.4f);
+    form->_attendere->GetGameObject()->SetActive(false);
+    form->_info = Label(g, "Info", "", {0, 0.6f, -0.02f}, kFormOrder + 8, 0.4f);
+    form->_info->GetGameObject()->SetActive(false);
 }
 
 }  // namespace
@@ -161,22 +200,23 @@ Template ChallengeForm() {
         auto* tabs = GameObject::Create("Tabs", g);
         auto* bar = tabs->AddComponent<KOTRIL_FilterButton>();
         bar->_buttonFilterInCorso = form->_buttonInCorso =
-            Tab(tabs, "InCorso", "In corso", {-4.5f, 3.9f, 0}, bar);
+            Tab(tabs, "InCorso", Util_Texts::getText(27024), {-4.5f, 3.9f, 0}, bar);
         bar->_buttonFilterInAttesa = form->_buttonInAttesa =
-            Tab(tabs, "InAttesa", "In attesa", {-2.1f, 3.9f, 0}, bar);
+            Tab(tabs, "InAttesa", Util_Texts::getText(27025), {-2.1f, 3.9f, 0}, bar);
         bar->_buttonFilterCompletate = form->_buttonCompletate =
-            Tab(tabs, "Completate", "Completate", {0.3f, 3.9f, 0}, bar);
+            Tab(tabs, "Completate", Util_Texts::getText(27026), {0.3f, 3.9f, 0}, bar);
         bar->_buttonFilterAvatars = form->_buttonAvatars =
-            Tab(tabs, "Avatars", "Giocatori", {2.7f, 3.9f, 0}, bar);
+            Tab(tabs, "Avatars", Util_Texts::getText(27027), {2.7f, 3.9f, 0}, bar);
         // The players' sub-tabs show while the players tab is chosen; the tab bar hides them again.
         auto* players = GameObject::Create("Players", tabs);
         bar->_buttonFilterAvatarsAll = form->_buttonAvatarsAll =
-            Tab(players, "AvatarsAll", "Tutti", {-2.1f, 3.2f, 0}, bar);
+            Tab(players, "AvatarsAll", Util_Texts::getText(27028), {-2.1f, 3.2f, 0}, bar);
         bar->_buttonFilterAvatarsOnline = form->_buttonAvatarsOnLine =
-            Tab(players, "AvatarsOnLine", "Online", {0.3f, 3.2f, 0}, bar);
+            Tab(players, "AvatarsOnLine", Util_Texts::getText(27029), {0.3f, 3.2f, 0}, bar);
         bar->_buttonFilterAvatarsOffline = form->_buttonAvatarsOffLine =
-            Tab(players, "AvatarsOffLine", "Offline", {2.7f, 3.2f, 0}, bar);
-        TouchItem* search = Button(players, "Search", "Cerca", {5.1f, 3.2f, 0}, {1.8f, 0.6f}, kFormOrder + 2);
+            Tab(players, "AvatarsOffLine", Util_Texts::getText(27030), {2.7f, 3.2f, 0}, bar);
+        TouchItem* search = Button(players, "Search", Util_Texts::getText(27020), {5.1f, 3.2f, 0},
+                                   {1.8f, 0.6f}, kFormOrder + 2);
         bar->_buttonFilterAvatarSearch = form->_buttonAvatarsSearch = search;
         search->OnClick.Add(bar, search, [bar, search] { bar->OnToggle(search); });
         for (Component* sub : {static_cast<Component*>(bar->_buttonFilterAvatarsAll.Get()),
@@ -199,34 +239,94 @@ Template ChallengeForm() {
         TouchItem* exit = Button(g, "ButtonExit", "X", {6.5f, 4.2f, -0.01f}, {0.7f, 0.6f}, kFormOrder + 2);
         exit->OnClick.Add(form, &KOTRIL_SfideScrollList::Handle_OnExit);
         form->_buttonExit = exit;
-        form->_buttonRanking =
-            Button(g, "ButtonRanking", "Classifica", {-5.6f, 3.2f, -0.01f}, {2.2f, 0.6f}, kFormOrder + 2);
+        form->_buttonRanking = Button(g, "ButtonRanking", Util_Texts::getText(27016), {-5.6f, 3.2f, -0.01f},
+                                      {2.2f, 0.6f}, kFormOrder + 2);
 
-        // The list window: 5.2 units high; the rows start at y 1.1, under the press line.
-        auto* list = GameObject::Create("List", g);
-        list->transform.localPosition = {0, -0.8f, -0.01f};
-        // An invisible background of its own keeps its touch item under the rows' buttons (an item without
-        // a drawing of its own is picked by its children's order).
-        Skin(list, "ListBackground", {13, 5.2f}, kFormOrder + 1)->SetAlpha(0);
-        list->AddComponent<BoxCollider>()->size = {13, 5.2f, 0};
-        auto* background = list->AddComponent<TouchItem>();
-        auto* content = GameObject::Create("Content", list);
-        auto* anchor = GameObject::Create("Anchor", content);
-        anchor->transform.localPosition = {0, 1.9f, 0};
-        auto* area = list->AddComponent<UIScrollableArea>();
-        area->contentContainer = Ref<GameObject>(content);
-        area->backgroundUIItem = Ref<TouchItem>(background);
-        area->scrollAxes = UIScrollableArea::Axes::YAxis;
-        area->enableDragCard = false;
-        area->visibleAreaLength = 5.2f;
-        area->contentLength = 5.2f;
-        form->_scrollArea = area;
-        form->_content = Ref<GameObject>(content);
+        ListWindow(g, form);
+        return g;
+    });
+}
 
-        form->_attendere = Label(g, "Attendere", "", {0, 0.6f, -0.02f}, kFormOrder + 8, 0.4f);
-        form->_attendere->GetGameObject()->SetActive(false);
-        form->_info = Label(g, "Info", "", {0, 0.6f, -0.02f}, kFormOrder + 8, 0.4f);
-        form->_info->GetGameObject()->SetActive(false);
+Template RowClassifica() {
+    return Template("RowClassifica", [](GameObject* parent) {
+        return Row<KOTRIL_FilterButtonClassificaAvatar>(parent, "RowClassifica", [](GameObject* skin) {
+            Label(skin, "Position", "", {-5.2f, 0, -0.01f}, kFormOrder + 5);
+            Label(skin, "Name", "", {-2.6f, 0, -0.01f}, kFormOrder + 5);
+            Label(skin, "Info", "", {1.6f, 0, -0.01f}, kFormOrder + 5);
+        });
+    });
+}
+
+Template FavouritesForm() {
+    return Template("FavouritesForm", [](GameObject* parent) {
+        auto* g = GameObject::Create("FavouritesForm", parent);
+        g->transform.localPosition = {0, 0, -1};
+        Skin(g, "FavouritesFormBackground", {14, 9.4f}, kFormOrder);
+        auto* form = g->AddComponent<KOTRIL_PreferitiScrollList>();
+        auto* tabs = GameObject::Create("Tabs", g);
+        auto* bar = tabs->AddComponent<KOTRIL_FilterButtonPreferiti>();
+        // Both tabs load the favourites list; the second one says so.
+        for (auto [slot, name, caption, x] :
+             {std::tuple{&bar->_buttonFilterPreferiti, "Preferiti", Util_Texts::getText(27017), -4.5f},
+              std::tuple{&bar->_buttonFilterCerca, "Cerca", Util_Texts::getText(27011), -2.1f}}) {
+            *slot = Tab(tabs, name, caption, {x, 3.9f, 0}, bar);
+        }
+        form->_buttonPreferiti = bar->_buttonFilterPreferiti;
+        form->_buttonCerca = bar->_buttonFilterCerca;
+        TouchItem* exit = Button(g, "ButtonExit", "X", {6.5f, 4.2f, -0.01f}, {0.7f, 0.6f}, kFormOrder + 2);
+        exit->OnClick.Add(form, &KOTRIL_PreferitiScrollList::Handle_OnExit);
+        form->_buttonExit = exit;
+        ListWindow(g, form);
+        form->_info->text = Util_Texts::getText(14);
+        return g;
+    });
+}
+
+Template SearchForm() {
+    return Template("SearchForm", [](GameObject* parent) {
+        const int order = kFormOrder + 10;
+        auto* g = GameObject::Create("SearchForm", parent);
+        g->transform.localPosition = {0, 0, -2};
+        Skin(g, "SearchFormBackground", {7, 3.6f}, order);
+        g->AddComponent<BoxCollider>()->size = {7, 3.6f, 0};  // nothing under it takes a touch
+        g->AddComponent<TouchItem>();
+        auto* search = g->AddComponent<KOTRIL_Search>();
+        Label(g, "Caption", Util_Texts::getText(27100), {0, 1.2f, -0.01f}, order + 1, 0.35f);
+        auto* field = GameObject::Create("Name", g);
+        field->transform.localPosition = {0, 0.2f, -0.01f};
+        Skin(field, "InputField", {4.4f, 0.6f}, order + 1);
+        field->AddComponent<BoxCollider>()->size = {4.4f, 0.6f, 0};
+        field->AddComponent<TouchItem>();
+        auto* input = field->AddComponent<TextInput>();
+        input->placeholder = Util_Texts::getText(27101);
+        input->characterLimit = 32;
+        input->label = Ref<TextMesh>(Label(field, "Text", "", {0, 0, -0.01f}, order + 2));
+        search->_text = Ref<TextInput>(input);
+        Button(g, "ButtonSearch", Util_Texts::getText(27020), {-1.3f, -1.1f, -0.01f}, {2.2f, 0.6f}, order + 1)
+            ->OnClick.Add(search, &KOTRIL_Search::CallSearch);
+        Button(g, "ButtonExit", Util_Texts::getText(27043), {1.3f, -1.1f, -0.01f}, {2.2f, 0.6f}, order + 1)
+            ->OnClick.Add(search, &KOTRIL_Search::CallExit);
+        return g;
+    });
+}
+
+Template LeaderboardForm() {
+    return Template("LeaderboardForm", [](GameObject* parent) {
+        auto* g = GameObject::Create("LeaderboardForm", parent);
+        g->transform.localPosition = {0, 0, -1.5f};
+        Skin(g, "LeaderboardFormBackground", {14, 9.4f}, kFormOrder);
+        g->AddComponent<BoxCollider>()->size = {14, 9.4f, 0};
+        g->AddComponent<TouchItem>();
+        auto* form = g->AddComponent<KOTRIL_Classifica>();
+        Label(g, "Title", Util_Texts::getText(27102), {-4.5f, 3.9f, -0.01f}, kFormOrder + 2, 0.4f);
+        auto* shadow = Label(g, "RankShadow", "", {2.03f, 3.87f, -0.01f}, kFormOrder + 2);
+        shadow->color = {0, 0, 0, 0.6f};
+        form->_rankShadow = Ref<TextMesh>(shadow);
+        form->_rank = Ref<TextMesh>(Label(g, "Rank", "", {2, 3.9f, -0.02f}, kFormOrder + 3));
+        TouchItem* exit = Button(g, "ButtonExit", "X", {6.5f, 4.2f, -0.01f}, {0.7f, 0.6f}, kFormOrder + 2);
+        exit->OnClick.Add(form, &KOTRIL_Classifica::Handle_OnExit);
+        form->_buttonExit = exit;
+        ListWindow(g, form);
         return g;
     });
 }
@@ -240,6 +340,10 @@ void BuildTemplates(GameObject* root) {
     hall->_rowMatchAcceptTemplate = RowMatchAccept();
     hall->_rowMatchClosedTemplate = RowMatchClosed();
     hall->_rowPlayerTemplate = RowPlayer();
+    hall->_favoriteFormTemplate = FavouritesForm();
+    hall->_formSearchTemplate = SearchForm();
+    hall->_classificaFormTemplate = LeaderboardForm();
+    hall->_rowClassificaTemplate = RowClassifica();
 }
 
 }  // namespace HallLists

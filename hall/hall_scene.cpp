@@ -1,14 +1,23 @@
 #include "hall/hall_scene.h"
 
+#include <algorithm>
+#include <vector>
+
 #include "accounts/account_templates.h"
 #include "accounts/profile_templates.h"
 #include "cards/card_black_progress_bar.h"
 #include "cards/win_black_card.h"
+#include "core/form_message_box.h"
 #include "core/italian.h"
 #include "core/loading_closing.h"
 #include "core/screen_templates.h"
+#include "dungeon/dungeon_game_data.h"
+#include "foundation/label.h"
+#include "foundation/texts.h"
+#include "foundation/tween_move.h"
 #include "hall/hall_figures_stage.h"
 #include "hall/hall_lists.h"
+#include "hall/hall_panels.h"
 #include "hall/main_menu_buttons.h"
 #include "hall/main_menu_controller.h"
 #include "hall/scroll.h"
@@ -16,6 +25,7 @@
 #include "platform/engine/game_object.h"
 #include "platform/engine/log.h"
 #include "platform/engine/time.h"
+#include "platform/render/sorting_layers.h"
 #include "platform/toolkit/box_collider.h"
 #include "platform/toolkit/sprite.h"
 #include "platform/toolkit/text_mesh.h"
@@ -38,6 +48,14 @@ Template Tagged(Template inner, std::string tag, std::string name = "") {
     });
 }
 
+// A caption from the text table: shown at once when the table is read, else as soon as it is (online it
+// may come with the server's reply after the hall is built).
+TextMesh* FromTable(TextMesh* text, int code) {
+    text->text = Util_Texts::isParsed() ? Util_Texts::getText(code) : "";
+    text->GetGameObject()->AddComponent<Util_Label>()->_textCode = code;
+    return text;
+}
+
 // Stands in for the opening overlay where the account side is built alone: the hall opens at its start.
 class OpenAtStart : public Component {
 public:
@@ -47,9 +65,73 @@ public:
     }
 };
 
+// Where a layer's drawings go: its drawing layer and the band of orders the hall keeps for it. A part whose
+// drawings lie outside the band is moved into it from `start`, its drawings keeping their distances.
+struct Band {
+    const char* drawLayer;
+    int low, high, start;
+};
+
+Band BandOf(HallScene::Layer layer) {
+    using L = HallScene::Layer;
+    switch (layer) {
+        case L::kHall:
+            return {"Default", -100, 100, 50};
+        case L::kForm:
+            return {"Default", 100, 200, 100};
+        case L::kBox:
+            return {"FormMessageBox", -1000, 1000, 0};
+        case L::kDoors:
+            break;
+    }
+    return {"Doors", -1000, 1000, 0};
+}
+
+// An invisible picture over the whole screen at the bottom of a form: the touches meant for what lies under
+// the form end on it.
+void AddTouchBlocker(GameObject* form, int order) {
+    auto* g = GameObject::Create("TouchBlocker", form);
+    g->transform.localPosition = {0, 0, 0.5f};
+    auto* s = g->AddComponent<Sprite>();
+    s->SetSprite("ui", "TouchBlocker");
+    s->size = {40, 20};
+    s->color = {0, 0, 0, 0};
+    s->showLabel = false;
+    s->sortingOrder = order;
+    g->AddComponent<BoxCollider>()->size = {40, 20, 0};
+    g->AddComponent<TouchItem>();
+}
+
 }  // namespace
 
 namespace HallScene {
+
+void PutOnLayer(GameObject* part, Layer layer) {
+    if (!part) return;
+    if (layer == Layer::kDoors) SortingLayers::Add("Doors");
+    const Band band = BandOf(layer);
+    const std::vector<Drawable*> drawings = part->GetComponentsInChildren<Drawable>(true);
+    int low = band.high, high = band.low;
+    bool outside = false;
+    for (Drawable* d : drawings) {
+        low = std::min(low, d->sortingOrder);
+        high = std::max(high, d->sortingOrder);
+        outside = outside || d->sortingOrder < band.low || d->sortingOrder >= band.high;
+    }
+    for (Drawable* d : drawings) {
+        d->sortingLayerName = band.drawLayer;
+        if (outside) d->sortingOrder = std::min(band.start + d->sortingOrder - low, band.high - 1);
+    }
+    if (layer == Layer::kForm) AddTouchBlocker(part, drawings.empty() || outside ? band.start : low);
+}
+
+Template OnLayer(Template source, Layer layer) {
+    return Template(source.Name(), [source, layer](GameObject* parent) {
+        GameObject* g = source.GetBuilder()(parent);
+        PutOnLayer(g, layer);
+        return g;
+    });
+}
 
 KOTRIL_MainMenuController* BuildAccountSide(GameObject* root) {
     KOTRIL_MainMenuController* hall = BuildAccountObjects(root);
@@ -58,7 +140,7 @@ KOTRIL_MainMenuController* BuildAccountSide(GameObject* root) {
 }
 
 KOTRIL_MainMenuController* BuildAccountObjects(GameObject* root) {
-    KOTRIL_AccountTemplates::BuildKeyboard(root);
+    KOTRIL_AccountTemplates::BuildKeyboard(root);  // drawn in the form band, over the form it types into
 
     auto* logout = GameObject::Create("buttonLogout", root);
     logout->transform.localPosition = {6.2f, 4.2f, 0};
@@ -67,7 +149,7 @@ KOTRIL_MainMenuController* BuildAccountObjects(GameObject* root) {
     sprite->size = {2.2f, 0.7f};
     sprite->sortingOrder = 20;
     auto* label = GameObject::Create("Text", logout)->AddComponent<TextMesh>();
-    label->text = "Logout";
+    FromTable(label, 20026);
     label->characterSize = 0.3f;
     label->sortingOrder = 21;
     logout->AddComponent<BoxCollider>()->size = {2.2f, 0.7f, 0};
@@ -75,17 +157,22 @@ KOTRIL_MainMenuController* BuildAccountObjects(GameObject* root) {
     logout->SetActive(false);  // shown once logged on
 
     auto* hall = root->AddComponent<KOTRIL_MainMenuController>();
-    hall->_mainMenuTemplate = KOTRIL_AccountTemplates::FirstMenu();
-    hall->_dialogLoginTemplate = KOTRIL_AccountTemplates::DialogLogin();
-    hall->_messageBoxTemplate = Tagged(KOTRIL_AccountTemplates::MessageBox(), "MessageBox");
-    hall->_messageQuestionTemplate = Tagged(KOTRIL_AccountTemplates::QuestionBox(), "MessageBox");
-    hall->_attendereTemplate = KOTRIL_AccountTemplates::Attendere();
-    hall->_recoverPasswordTemplate = KOTRIL_AccountTemplates::RecoverPassword();
-    hall->_tutorialTemplate = Tagged(ScreenTemplates::Tutorial(), "Tutorial");
-    hall->_formRegister = Ref<GameObject>(KOTRIL_AccountTemplates::BuildRegisterForm(root));
+    hall->_mainMenuTemplate = OnLayer(KOTRIL_AccountTemplates::FirstMenu(), Layer::kForm);
+    hall->_dialogLoginTemplate = OnLayer(KOTRIL_AccountTemplates::DialogLogin(), Layer::kForm);
+    hall->_messageBoxTemplate =
+        OnLayer(Tagged(KOTRIL_AccountTemplates::MessageBox(), "MessageBox"), Layer::kBox);
+    hall->_messageQuestionTemplate =
+        OnLayer(Tagged(KOTRIL_AccountTemplates::QuestionBox(), "MessageBox"), Layer::kBox);
+    hall->_attendereTemplate = OnLayer(KOTRIL_AccountTemplates::Attendere(), Layer::kBox);
+    hall->_recoverPasswordTemplate = OnLayer(KOTRIL_AccountTemplates::RecoverPassword(), Layer::kForm);
+    hall->_tutorialTemplate = OnLayer(Tagged(ScreenTemplates::Tutorial(), "Tutorial"), Layer::kForm);
+    GameObject* registerForm = KOTRIL_AccountTemplates::BuildRegisterForm(root);
+    PutOnLayer(registerForm, Layer::kForm);
+    hall->_formRegister = Ref<GameObject>(registerForm);
     hall->_buttonLogout = Ref<GameObject>(logout);
     button->OnClick.Add(hall, &KOTRIL_MainMenuController::HandleButtons_OnButtonLogout);
     HallLists::BuildTemplates(root);
+    hall->_challengeFormTemplate = OnLayer(hall->_challengeFormTemplate, Layer::kForm);
     return hall;
 }
 
@@ -141,13 +228,13 @@ GameObject* Dialog(GameObject* parent, const std::string& name, const std::strin
 
 Template AlertChangedVersion() {
     return Template("AlertChangedVersion", [](GameObject* parent) {
-        GameObject* g = Dialog(parent, "AlertChangedVersion", "New version", "MessageBox");
-        Text(g, "text", "A new version of the game is available.", {0, 0.2f, -0.01f}, 0.28f, 102);
+        GameObject* g = Dialog(parent, "AlertChangedVersion", Util_Texts::getText(27021), "MessageBox");
+        Text(g, "text", Util_Texts::getText(27022), {0, 0.2f, -0.01f}, 0.28f, 102);
         auto* alert = g->AddComponent<KOTRIL_MessageAlertChangedVersion>();
         auto* exit = GameObject::Create("buttonExit", g);
         exit->transform.localPosition = {0, -1.2f, -0.02f};
         Art(exit, "Button", {2.2f, 0.6f}, 103);
-        Text(exit, "text", "OK", {0, 0, -0.01f}, 0.28f, 104);
+        Text(exit, "text", Util_Texts::getText(KOTRIL_FormMessageBox::kTextOK), {0, 0, -0.01f}, 0.28f, 104);
         exit->AddComponent<BoxCollider>()->size = {2.2f, 0.6f, 0};
         exit->AddComponent<TouchItem>()->OnClick.Add(alert, &KOTRIL_MessageAlertChangedVersion::Exit);
         return g;
@@ -203,6 +290,7 @@ void OpeningOverlay(GameObject* root, KOTRIL_MainMenuController* hall) {
             opening->_animatorRight = half;
         }
     }
+    HallScene::PutOnLayer(g, HallScene::Layer::kDoors);
     Ref<KOTRIL_MainMenuController> target(hall);
     opening->_finishedEvent.AddListener(
         [target] {
@@ -226,6 +314,7 @@ Ref<GameObject> ClosingOverlay(GameObject* root, const std::string& name, KOTRIL
         Art(half, std::string("Door") + side, {4.5f, 10}, 71)->pivot = {side[0] == 'L' ? 1.0f : 0.0f, 0.5f};
         (side[0] == 'L' ? doors->_Left : doors->_Right) = half;
     }
+    HallScene::PutOnLayer(g, HallScene::Layer::kDoors);
     Ref<KOTRIL_MainMenuController> target(hall);
     doors->_finishedEvent.AddListener(
         [target, load] {
@@ -249,9 +338,10 @@ KOTRIL_MainMenuController* Build(GameObject* root) {
     background->transform.localPosition = {0, 0, 5};
     Art(background, italian ? "HallBackground.IT" : "HallBackground", {17.8f, 10}, -10)->color = {0.18f, 0.3f,
                                                                                                   0.22f, 1};
-    Text(root, "Title", italian ? "La Sala" : "The Hall", {0, 4.4f, 0}, 0.45f, 5);
+    FromTable(Text(root, "Title", "", {0, 4.4f, 0}, 0.45f, 5), 27004);
 
     KOTRIL_MainMenuController* hall = BuildAccountObjects(root);
+    GameObject::Create("DungeonGameData")->AddComponent<KOTRIL_DungeonGameData>();  // kept across scenes
 
     // The view the drag-pan would move; it stays off (the view fits the screen).
     auto* view = GameObject::Create("HallView", root);
@@ -267,30 +357,31 @@ KOTRIL_MainMenuController* Build(GameObject* root) {
     auto* barObject = GameObject::Create("Buttons", root);
     auto* bar = barObject->AddComponent<KOTRIL_MainMenuButtons>();
     const float y = -4.3f;
-    BarButton(barObject, "Deck", italian ? "Collezione" : "Collection", {-7.6f, y, 0}, bar,
-              &B::CallButtonDeck);
-    BarButton(barObject, "Shop", italian ? "Bazar" : "Shop", {-5.6f, y, 0}, bar, &B::CallButtonShop);
-    BarButton(barObject, "Battle", italian ? "Sfide" : "Challenges", {-3.6f, y, 0}, bar,
-              &B::CallButtonBattle);
-    BarButton(barObject, "Training", "Dungeon", {-1.6f, y, 0}, bar, &B::CallButtonTraining);
-    BarButton(barObject, "Profile", italian ? "Profilo" : "Profile", {0.4f, y, 0}, bar,
-              &B::CallButtonProfile);
-    BarButton(barObject, "VS", "VS", {2.4f, y, 0}, bar, &B::CallButtonVS);
-    BarButton(barObject, "Reload", italian ? "Aggiorna" : "Reload", {4.4f, y, 0}, bar, &B::CallButtonReload);
-    BarButton(barObject, "NewCard", italian ? "Nuove carte" : "New cards", {6.4f, y, 0}, bar,
-              &B::CallButtonNewCard);
+    // The bar's captions, by text number.
+    const auto captioned = [](TouchItem* item, int code) {
+        FromTable(item->GetGameObject()->Find("Text")->GetComponent<TextMesh>(), code);
+        return item;
+    };
+    captioned(BarButton(barObject, "Deck", "", {-7.6f, y, 0}, bar, &B::CallButtonDeck), 27005);
+    captioned(BarButton(barObject, "Shop", "", {-5.6f, y, 0}, bar, &B::CallButtonShop), 27006);
+    captioned(BarButton(barObject, "Battle", "", {-3.6f, y, 0}, bar, &B::CallButtonBattle), 27007);
+    captioned(BarButton(barObject, "Training", "", {-1.6f, y, 0}, bar, &B::CallButtonTraining), 27008);
+    captioned(BarButton(barObject, "Profile", "", {0.4f, y, 0}, bar, &B::CallButtonProfile), 27009);
+    captioned(BarButton(barObject, "VS", "", {2.4f, y, 0}, bar, &B::CallButtonVS), 27010);
+    captioned(BarButton(barObject, "Reload", "", {4.4f, y, 0}, bar, &B::CallButtonReload), 27011);
+    captioned(BarButton(barObject, "NewCard", "", {6.4f, y, 0}, bar, &B::CallButtonNewCard), 27012);
     BarButton(barObject, "BackHall", "<", {-7.9f, -0.8f, 0}, bar, &B::CallButtonBackHall, {0.8f, 1.2f});
     BarButton(barObject, "ForwardHall", ">", {7.9f, -0.8f, 0}, bar, &B::CallButtonForwardHall, {0.8f, 1.2f});
-    BarButton(barObject, "BlackCounter", italian ? "Carte nere" : "Black cards", {7.4f, 3.2f, 0}, bar,
-              &B::CallButtonBlackCounter);
+    captioned(BarButton(barObject, "BlackCounter", "", {7.4f, 3.2f, 0}, bar, &B::CallButtonBlackCounter),
+              27013);
 
     auto* bottom = GameObject::Create("BottomButtons", root);
-    for (auto [name, label, x, call] :
-         {std::tuple{"More", italian ? "Altro" : "More", -3.0f, &B::CallButtonMore},
-          std::tuple{"Notice", italian ? "Notizie" : "News", -1.0f, &B::CallButtonNotice},
-          std::tuple{"Leaderboard", italian ? "Classifica" : "Ranking", 1.0f, &B::CallButtonLeaderboard},
-          std::tuple{"Favorites", italian ? "Preferiti" : "Favourites", 3.0f, &B::CallButtonFavorite}})
-        bar->_externalButtons.emplace_back(BarButton(bottom, name, label, {x, -3.4f, 0}, bar, call));
+    for (auto [name, text, x, call] : {std::tuple{"More", 27014, -3.0f, &B::CallButtonMore},
+                                       std::tuple{"Notice", 27015, -1.0f, &B::CallButtonNotice},
+                                       std::tuple{"Leaderboard", 27016, 1.0f, &B::CallButtonLeaderboard},
+                                       std::tuple{"Favorites", 27017, 3.0f, &B::CallButtonFavorite}})
+        bar->_externalButtons.emplace_back(
+            captioned(BarButton(bottom, name, "", {x, -3.4f, 0}, bar, call), text));
     hall->_bottomButtons = Ref<GameObject>(bottom);
     if (TouchItem* logout = hall->_buttonLogout ? hall->_buttonLogout->GetComponent<TouchItem>() : nullptr)
         bar->_externalButtons.emplace_back(logout);
@@ -304,10 +395,10 @@ KOTRIL_MainMenuController* Build(GameObject* root) {
     // The side view: VS opens it over the stage, its back button closes it.
     auto* side = GameObject::Create("SideView", root);
     Art(side, "SideView", {12, 5.5f}, 8)->showLabel = false;
-    Text(side, "Text", italian ? "Sfida i giocatori del mondo" : "Challenge players around the world",
-         {0, 1.5f, -0.01f}, 0.32f, 9);
+    FromTable(Text(side, "Text", "", {0, 1.5f, -0.01f}, 0.32f, 9), 27018);
     bar->_externalButtons.emplace_back(
-        BarButton(side, "Back", italian ? "Indietro" : "Back", {0, -1.6f, -0.01f}, bar, &B::CallButtonBack));
+        captioned(BarButton(side, "Back", "", {0, -1.6f, -0.01f}, bar, &B::CallButtonBack), 27019));
+    PutOnLayer(side, Layer::kForm);
     side->SetActive(false);
     hall->_sideViewHide = {Ref<GameObject>(stage), Ref<GameObject>(barObject->Find("BackHall")),
                            Ref<GameObject>(barObject->Find("ForwardHall"))};
@@ -318,21 +409,28 @@ KOTRIL_MainMenuController* Build(GameObject* root) {
     // edge.
     auto* counterHolder = GameObject::Create("BlackCardCounter", root);
     counterHolder->transform.localPosition = {10.6f, 2.6f, -0.5f};
-    if (GameObject* counter = Instantiate(KOTRIL_CardBlackProgressBar::BarTemplate(), counterHolder))
+    if (GameObject* counter = Instantiate(KOTRIL_CardBlackProgressBar::BarTemplate(), counterHolder)) {
         hall->_blackCardCounter =
             Ref<KOTRIL_CardBlackProgressBar>(counter->GetComponent<KOTRIL_CardBlackProgressBar>());
+        // The timed slide's two halves, off until used.
+        auto* in = counter->AddComponent<Util_TweenMoveX>();
+        in->SetEnabled(false);
+        in->_nodes = {{1, -1.87f, 1, 0}};
+        auto* out = counter->AddComponent<Util_TweenMoveX2>();
+        out->SetEnabled(false);
+        out->_nodes = {{-1.87f, 1, 1, 0}};
+        // Shown by the logon: it reads the player's counter when it starts.
+        counter->SetActive(false);
+    }
     KOTRIL_WinBlackCard* win = KOTRIL_WinBlackCard::Build(root);
+    PutOnLayer(win->GetGameObject(), Layer::kForm);
     win->GetGameObject()->SetActive(false);
     hall->_blackCardsWin = Ref<KOTRIL_WinBlackCard>(win);
     auto* badge = GameObject::Create("NewChallenge", root);
     badge->transform.localPosition = {-3.6f, -3.8f, -0.1f};
     badge->AddComponent<KOTRIL_CheckNewChallenge>();
     hall->_newChallengeController = Ref<GameObject>(badge);
-    auto* news = GameObject::Create("News", root);
-    news->transform.localPosition = {-1.0f, -3.0f, -0.1f};
-    Art(news, "NewsMark", {0.4f, 0.4f}, 12);
-    news->SetActive(false);
-    hall->_newsObject = Ref<GameObject>(news);
+    hall->_newsObject = Ref<GameObject>(HallPanels::NewsMark(root));
     // The connectivity icon: whether the server answers; offline it takes itself away.
     auto* wifi = GameObject::Create("Wifi", root);
     wifi->transform.localPosition = {-8.3f, 4.4f, -0.1f};
@@ -342,27 +440,42 @@ KOTRIL_MainMenuController* Build(GameObject* root) {
         Art(state, name, {0.5f, 0.5f}, 12);
         *field = Ref<GameObject>(state);
     }
-    if (GameObject* coins = Instantiate(ScreenTemplates::CoinCounter(), root))
+    PutOnLayer(wifi, Layer::kHall);
+    if (GameObject* coins = Instantiate(ScreenTemplates::CoinCounter(), root)) {
         coins->transform.localPosition = {3.4f, 4.3f, 0};  // clear of the logout button
+        PutOnLayer(coins, Layer::kHall);
+    }
+
+    // The settings, credits, news and chooser templates, the banner, the marks and the bar's small panels.
+    HallPanels::Build(root, hall);
 
     // Templates.
-    hall->_messageBoxLargeTemplate = Tagged(ScreenTemplates::MessageBox(), "MessageBox", "MessageBoxLarge");
+    hall->_messageBoxLargeTemplate =
+        OnLayer(Tagged(ScreenTemplates::MessageBox(), "MessageBox", "MessageBoxLarge"), Layer::kBox);
     hall->_messageBoxStoreErrorTemplate =
-        Tagged(KOTRIL_AccountTemplates::MessageBox(), "MessageBox", "StoreError");
-    hall->_messageExitTemplate = Tagged(KOTRIL_AccountTemplates::QuestionBox(), "MessageBox", "MessageExit");
-    hall->_alertChangedVersionTemplate = AlertChangedVersion();
-    hall->_updateCardsTemplate = Template("UpdateCards", [](GameObject* parent) {
-        return Dialog(parent, "UpdateCards", "Updating the card pictures", "Download");
-    });
-    hall->_avatarProfileTemplate = KOTRIL_ProfileTemplates::OwnProfile();
+        OnLayer(Tagged(KOTRIL_AccountTemplates::MessageBox(), "MessageBox", "StoreError"), Layer::kBox);
+    hall->_messageExitTemplate =
+        OnLayer(Tagged(KOTRIL_AccountTemplates::QuestionBox(), "MessageBox", "MessageExit"), Layer::kBox);
+    hall->_alertChangedVersionTemplate = OnLayer(AlertChangedVersion(), Layer::kBox);
+    hall->_updateCardsTemplate =
+        OnLayer(Template("UpdateCards",
+                         [](GameObject* parent) {
+                             return Dialog(parent, "UpdateCards", Util_Texts::getText(27023), "Download");
+                         }),
+                Layer::kBox);
+    hall->_avatarProfileTemplate = OnLayer(KOTRIL_ProfileTemplates::OwnProfile(), Layer::kForm);
+    hall->_dailyTemplate = OnLayer(hall->_dailyTemplate, Layer::kForm);
     auto* overlays = GameObject::Create("Overlays", root);
     overlays->transform.localPosition = {0, 0, -4};
     hall->_tutorialLeftParent = Ref<GameObject>(overlays);
-    hall->_tutorialLeftTemplate = Tagged(ScreenTemplates::Tutorial(), "Tutorial", "TutorialLeft");
-    hall->_tutorialRightTemplate = RightOverlay("TutorialRight");
-    hall->_tutorialDungeonTemplate = Tagged(ScreenTemplates::Tutorial(), "Tutorial", "TutorialDungeon");
+    hall->_tutorialLeftTemplate =
+        OnLayer(Tagged(ScreenTemplates::Tutorial(), "Tutorial", "TutorialLeft"), Layer::kForm);
+    hall->_tutorialRightTemplate = OnLayer(RightOverlay("TutorialRight"), Layer::kForm);
+    hall->_tutorialDungeonTemplate =
+        OnLayer(Tagged(ScreenTemplates::Tutorial(), "Tutorial", "TutorialDungeon"), Layer::kForm);
 
     // The loading overlays; the opening one comes last so that it draws over everything.
+    // The doors draw over everything, on a layer of their own.
     hall->_loadingToDeck = ClosingOverlay(root, "LoadingToDeck", hall, &C::OnLoadDeck);
     hall->_loadingToDeckGame = ClosingOverlay(root, "LoadingToDeckGame", hall, &C::OnLoadDeckGame);
     hall->_loadingToGame = ClosingOverlay(root, "LoadingToGame", hall, &C::OnLoadGame);

@@ -65,26 +65,6 @@ void KOTRIL_MainMenuController::CheckConnection() {
     if (!IsConnect() && !_messageBox) ShowMessageBox(9, 10, 10);
 }
 
-// The connection was lost: close what needs the server and start again from the play path. The hall's
-// other panels (challenges, favourites, settings, card code) close here too once the hall has them.
-void KOTRIL_MainMenuController::HandlePing_OnInternetOffLine() {
-    if (_tutorial) return;
-    DropRecoverForm();
-    DropAttendere();
-    DestroyMainMenu();
-    if (_state == State::kWaitDownloadCards) {
-        if (_dialogLogin) Object::Destroy(_dialogLogin->GetGameObject());
-        _dialogLogin = {};
-    } else {
-        if (_messageBox) Object::Destroy(_messageBox->GetGameObject());
-        _messageBox = {};
-        DestroyFigures(_avatars);
-        DestroyFigures(bots);
-        if (_buttonLogout) _buttonLogout->SetActive(false);
-    }
-    HandlePraticaAndGioca_OnGioca();
-}
-
 void KOTRIL_MainMenuController::HandleMainMenu_OnLogin() {
     DestroyMainMenu();
     OnStart();

@@ -5,7 +5,8 @@
 //
 // Source files by concern: main_menu_controller.cpp and _account.cpp / _profile.cpp (accounts),
 // _startup.cpp (start-up and logon), _bar.cpp (bar, boxes, back key), _tutorials.cpp, _player.cpp,
-// _figures.cpp, _lists.cpp. Handlers whose screens are not built yet are no-ops in
+// _figures.cpp, _lists.cpp, _connection.cpp, _blackcard.cpp, _favourites.cpp, _search.cpp,
+// _leaderboard.cpp. Handlers whose screens are not built yet are no-ops in
 // main_menu_controller_standin_*.cpp: whoever builds one of those screens deletes its stand-in file.
 #include <functional>
 #include <memory>
@@ -21,7 +22,9 @@
 class GameObject;
 class KOTRIL_Avatar;
 class KOTRIL_AvatarProfile;
+class KOTRIL_BlackCardPrize;
 class KOTRIL_CardBlackProgressBar;
+class KOTRIL_Classifica;
 class KOTRIL_FormLogin;
 class KOTRIL_FormMessageBox;
 class KOTRIL_FormRecoverPassword;
@@ -29,7 +32,10 @@ class KOTRIL_FormRegisterCard;
 class KOTRIL_MainMenu;
 class KOTRIL_MainMenuButtons;
 class KOTRIL_MessageAlertChangedVersion;
+class KOTRIL_Notice;
+class KOTRIL_PreferitiScrollList;
 class KOTRIL_Scroll;
+class KOTRIL_Search;
 class KOTRIL_SfideScrollList;
 class KOTRIL_Tutorial;
 class KOTRIL_WinBlackCard;
@@ -66,8 +72,8 @@ public:
     Template _attendereTemplate;
     Template _avatarTemplate;  // one hall figure
     Template _avatarProfileTemplate;
-    Template _tutorialTemplate;       // the registration overlay
-    Template _tutorialLeftTemplate;   // its object's parent also holds the overlays the hall places itself
+    Template _tutorialTemplate;      // the registration overlay
+    Template _tutorialLeftTemplate;  // its object's parent also holds the overlays the hall places itself
     Template _tutorialRightTemplate;
     Template _tutorialDungeonTemplate;
     Template _dailyTemplate;
@@ -106,7 +112,7 @@ public:
     Ref<KOTRIL_Tutorial> _tutorial;
     Ref<KOTRIL_AvatarProfile> _avatarProfile;
     Ref<GameObject> _infoCharacter;
-    Ref<GameObject> _more;
+    Ref<GameObject> _settings;  // the settings panel
     Ref<GameObject> _credits;
     Ref<KOTRIL_FormRegisterCard> _registerCard;
     Ref<GameObject> _praticaAndGioca;
@@ -115,7 +121,9 @@ public:
     Ref<KOTRIL_MainMenu> _mainMenu;
     Ref<KOTRIL_FormRecoverPassword> _recoverPassword;
     Ref<KOTRIL_SfideScrollList> _challengeForm;
-    Ref<GameObject> _favoriteForm;
+    Ref<KOTRIL_PreferitiScrollList> _favoriteForm;
+    Ref<KOTRIL_Search> _formSearch;
+    Ref<KOTRIL_Classifica> _classificaForm;
     Ref<KOTRIL_MessageAlertChangedVersion> _alert;  // the changed-version alert, kept out of the box slot
 
     // ---- Other fields ----
@@ -217,6 +225,9 @@ public:
     void HandleServer_OnAlertError(std::string text);
     void HandlePing_OnInternetOnLine();
     void HandlePing_OnInternetOffLine();
+    // No box of the hall uses these two.
+    void HandleServer_MessagePlayerHaveChallengeOK();
+    void HandleUpdateMessage_OnOK();
     void HandleDownload_OnDownloadImagesError();
     void HandleDownload_OnImagesDownloaded(int count);
     void HandleUpdate_OnImagesUpdated(int count);
@@ -243,12 +254,51 @@ public:
     void HandleTutorial_OnTutorialFinished_Tutorial3();
     void HandleTutorial_OnTutorial_DungeonAvailable();
 
-    // ---- Black-card counter, panels ----
+    // ---- Black-card counter (main_menu_controller_blackcard.cpp) ----
     void HandleButton_OnButtonBlackCounter();
-    void HandleButtons_OnButtonLeaderboard();
+    // Slides the counter in for 5 s and out again.
+    static Routine __showBlackCounter(Ref<KOTRIL_MainMenuController> self);
+    static Routine __getBlackCard(Ref<KOTRIL_MainMenuController> self);
+    static Routine __resetBlackCounter(Ref<KOTRIL_MainMenuController> self);
+    void HandleTutorial_OnTutorial_GetFirstBlackCard();
+    // The prize routine the hall shares with the mission board and the maze.
+    Ref<KOTRIL_BlackCardPrize> _blackCardPrize;
+
+    // ---- Panels ----
     void HandleButtons_OnButtonMore();
     void HandleButtons_OnButtonNotice();
+
+    // ---- Favourites (main_menu_controller_favourites.cpp) ----
+    Template _favoriteFormTemplate;
     void HandleButtons_OnButtonFavorites();
+    void CreateFavoriteForm();
+    void DestroyFavoriteForm();
+    void HandleTutorial_OnTutorialFinished_TutorialFavorite();
+    void HandleFavoriteForm_OnFilterPreferiti(GameObject* content);
+    void HandleFavoriteForm_OnFilterCerca(GameObject* content);
+    void HandleFavoriteForm_OnExit();
+    void HandleChallenge_OnFavoriteAvatars(GameObject* content);
+    static Routine __queryAvatarsPreferiti(Ref<KOTRIL_MainMenuController> self,
+                                           Ref<KOTRIL_PreferitiScrollList> form);
+
+    // ---- Player search (main_menu_controller_search.cpp) ----
+    Template _formSearchTemplate;
+    void CreateFormSearchAvatar(GameObject* content);
+    void DestroyFormSearchAvatar();
+    void HandleSearch_OnSearch(std::string name);
+    void HandleSearch_OnExit();
+    static Routine __search(Ref<KOTRIL_MainMenuController> self, Ref<KOTRIL_SfideScrollList> form,
+                            std::string name);
+
+    // ---- Leaderboard (main_menu_controller_leaderboard.cpp) ----
+    Template _classificaFormTemplate;
+    Template _rowClassificaTemplate;
+    void HandleButtons_OnButtonLeaderboard();
+    void CreateClassificaForm();
+    void DestroyClassificaForm();
+    void HandleClassifica_OnLoadClassifica(GameObject* content);
+    void HandleClassifica_OnExit();
+    static Routine __queryClassifica(Ref<KOTRIL_MainMenuController> self, Ref<KOTRIL_Classifica> form);
 
     // ---- Lists ----
     void HandleButton_OnButtonBattle();
@@ -332,6 +382,7 @@ private:
     void ShowDeletionError();
     void CloseAvatarProfile();
     void DropRegisterCard();
+    void ClosePanels();
     void DropMessageBox();
     void SetBarEnabled(bool on);
     void ShowLoading(const Ref<GameObject>& overlay);
@@ -374,4 +425,27 @@ public:
     // The incompatible-cards box while it is open: the only box its handler closes.
     Ref<KOTRIL_FormMessageBox> _incompatibleBox;
     // ---- end hallbits: player data and figures ----
+
+    // ---- hallbits: settings, credits, news and notices (main_menu_controller_panels.cpp) ----
+public:
+    Template _moreTemplate;  // the settings panel
+    Template _creditsTemplate;
+    Template _newsTemplate;
+    Template _praticaAndGiocaTemplate;
+    Template _messageBoxCrystalTemplate;
+    Ref<KOTRIL_Notice> _notice;     // the banner
+    Ref<GameObject> _buttonNotice;  // the bar's notice button, hidden while the news is open
+    void HandleMainMenuMore_OnMainMenuExit();
+    void HandleMainMenuMore_OnMainMenuMoreCredits();
+    void HandleCredits_OnFinished();
+    // The news window from open to close.
+    static Routine __News(Ref<KOTRIL_MainMenuController> self);
+    // The notice poller, for the hall's lifetime.
+    static Routine __notice(Ref<KOTRIL_MainMenuController> self);
+    // Ends the program, as both quit questions do.
+    static void QuitApp();
+
+private:
+    void UnsubscribeSettings();
+    // ---- end hallbits: panels ----
 };

@@ -106,7 +106,7 @@ Routine KOTRIL_MainMenuController::__deleteAccount(Ref<KOTRIL_MainMenuController
             KOTRIL_ServerCallback::CallCreateMatchError(*reply.error);
             failure = *reply.error;
         } else {
-            Log::Info(reply.text);
+            Log::Reply(reply.text);
             const auto doc = XmlDocument::Parse(reply.text);
             if (const std::optional<int> code = EnvelopeError(doc.get()))
                 failure = KOTRIL_ServerProtocol::ReturnStringError(*code);
@@ -228,7 +228,7 @@ Routine KOTRIL_MainMenuController::__recoverPassword(Ref<KOTRIL_MainMenuControll
         fail(Util_Texts::getText(20020), 10);
         co_return;
     }
-    Log::Info(reply.text);
+    Log::Reply(reply.text);
     const auto doc = XmlDocument::Parse(reply.text);
     if (!doc) {
         fail("Error XML in recover password", 0);

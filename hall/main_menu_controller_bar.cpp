@@ -137,6 +137,10 @@ void KOTRIL_MainMenuController::HandleMessageExit_OnOK() {
         Object::Destroy(box->GetGameObject());
     }
     _messageBox = {};
+    QuitApp();
+}
+
+void KOTRIL_MainMenuController::QuitApp() {
     Log::Info("hall: the player quits");
     Device::Quit();
 }
@@ -183,7 +187,7 @@ void KOTRIL_MainMenuController::KOTRIL_MainMenuButtons_OnButtonShop() {
 }
 
 void KOTRIL_MainMenuController::HandleButtons_OnButtonTraining() {
-    if (_more || _credits || _registerCard) return;
+    if (_settings || _credits || _registerCard) return;
     Disable();
     ShowLoading(_loadingToDungeon);
 }

@@ -120,7 +120,7 @@ Routine C::CreateAvatars(Ref<C> self) {
             } else {
                 text = Resources::LoadText("Xmls/counted_cards").value_or("");
             }
-            Log::Info(text);
+            Log::Reply(text);
             enough = CountIsEnough(text);
         }
         if (!enough) {
@@ -161,7 +161,7 @@ Routine C::CreateAvatars(Ref<C> self) {
         DebugConsole::LogError(*error);
         KOTRIL_ServerCallback::CallLoginError(*error);
     } else {
-        Log::Info(text);
+        Log::Reply(text);
         const KOTRIL_ServerProtocol::Result result = KOTRIL_ServerProtocol::Parse_CommandAvatars(text);
         if (!result) {
             self->ShowMessageBox(20014, 20034, 0);
@@ -290,7 +290,7 @@ void C::HandleAvatar_OnAvatarPressed(KOTRIL_Avatar* avatar) {
         for (const RaycastHit& hit : Physics::RaycastAll(*cameras.front(), {at.x, at.y}))
             if (bar && bar->IsAButton(hit.collider->GetGameObject())) return;
     }
-    if (_attendere || _messageBox || _tutorial || _more || _credits || _registerCard || _avatarProfile ||
+    if (_attendere || _messageBox || _tutorial || _settings || _credits || _registerCard || _avatarProfile ||
         _infoCharacter)
         return;
     ShowAttendere();

@@ -3,12 +3,15 @@
 #include <algorithm>
 #include <memory>
 
+#include "accounts/avatar_enemy_profile.h"
 #include "core/form_message_box.h"
 #include "core/game_data.h"
 #include "core/player.h"
 #include "foundation/texts.h"
 #include "hall/filter_button_challenge_avatar.h"
+#include "hall/filter_button_classifica_avatar.h"
 #include "hall/filter_button_match.h"
+#include "hall/hall_list_routine.h"
 #include "hall/hall_request.h"
 #include "hall/main_menu_controller.h"
 #include "hall/sfide_scroll_list.h"
@@ -23,25 +26,16 @@ using Form = KOTRIL_SfideScrollList;
 using MathFilter = KOTRIL_ServerCommands::MathFilter;
 using AvatarFilter = KOTRIL_ServerCommands::AvatarFilter;
 
+using namespace HallListRoutine;
+
 namespace {
 
 constexpr const char* kMatchCount = "50";
 constexpr const char* kPlayerCount = "100";
 
-int PlayerId() {
-    const KOTRIL_GameData* game = KOTRIL_GameData::Instance();
-    return game && game->Player() ? game->Player()->GetID() : -1;
-}
-
 // The other side of a match, seen from the player.
 int Opponent(const C::MatchData& data) {
     return PlayerId() == data._user1_id ? data._user2_id : data._user1_id;
-}
-
-// Rows hang one under the other: the first one takes the whole list with it.
-void ClearList(Form* form) {
-    if (!form) return;
-    if (GameObject* first = form->FirstRow()) Object::Destroy(first);
 }
 
 // A list request's form, or none when nobody is logged on (then nothing is sent).
@@ -52,56 +46,6 @@ std::optional<RequestForm> ListForm(int filter, const char* count) {
                        {"filter", std::to_string(filter)},
                        {"count", count},
                        {"version", KOTRIL_HallRequest::Version()}};
-}
-
-// Posts a list request; null when it was not sent or failed (logged, and told to the hub).
-Routine PostList(std::string url, std::optional<RequestForm> fields, std::shared_ptr<std::string> text) {
-    if (!fields) {
-        Log::Info("hall: no player logged on, list not asked: " + url);
-        co_return;
-    }
-    auto reply = std::make_shared<RequestReply>();
-    co_await KOTRIL_HallRequest::Post(url, *fields, reply);
-    if (reply->error) {
-        // Offline nothing went out: the helper has said so, and there is no failure to report.
-        if (*reply->error == KOTRIL_HallRequest::kOfflineError) co_return;
-        Log::Error(*reply->error);
-        KOTRIL_ServerCallback::CallCreateMatchError(*reply->error);
-        co_return;
-    }
-    Log::Info(reply->text);
-    *text = reply->text;
-}
-
-// Waits at the end of each frame until no other hall list holds the flag, then takes it.
-Routine TakeBusy(Ref<C> self) {
-    co_await EndOfFrame();
-    while (self && self->_busy) co_await EndOfFrame();
-    if (self) self->_busy = true;
-}
-
-// Ends a list: the content measured, the wait label gone, the flag free, the controls back.
-Routine EndList(Ref<C> self, Ref<Form> form, bool controlsAtOnce) {
-    if (Form* f = form.Get()) {
-        f->UpdateContent();
-        f->HideAttendere();
-    }
-    if (self) self->_busy = false;
-    if (!controlsAtOnce) co_await NextFrame();
-    if (Form* f = form.Get()) f->EnableButtons();
-}
-
-template <class R>
-void AddRow(const Template& t, Form* form, const KOTRIL_ServerProtocol::FILTER_MATCH::Data& data) {
-    GameObject* g = Instantiate(t, form->_content.Get());
-    R* row = g ? g->GetComponent<R>() : nullptr;
-    if (!row) {
-        Log::Warning("hall: a list row template is missing");
-        if (g) Object::Destroy(g);
-        return;
-    }
-    row->Data(data);
-    form->AddElement(g);
 }
 
 // One routine for the three match lists: the filter tells them apart.
@@ -229,26 +173,12 @@ void C::HandleChallenge_OnFilterAvatarsOffLine(GameObject*) {
     StartList(this, &C::__queryAvatarsDaSfidare, AvatarFilter::kOffline);
 }
 
-namespace {
-
-// The player search is not part of this hall yet: once the form has shown its wait label, the list comes
-// back empty and usable.
-Routine SearchUnavailable(Ref<Form> form) {
-    co_await NextFrame();
-    if (Form* f = form.Get()) {
-        f->HideAttendere();
-        f->EnableButtons();
-    }
-}
-
-}  // namespace
-
-void C::HandleChallenge_OnFilterAvatarsSearch(GameObject*) {
+// The search form opens over the emptied list; its routine fills it.
+void C::HandleChallenge_OnFilterAvatarsSearch(GameObject* content) {
     Form* form = _challengeForm.Get();
     ClearList(form);
     if (form) form->DisableButtons();
-    Log::Info("hall: the player search is not available");
-    StartRoutine(SearchUnavailable(Ref<Form>(form)));
+    CreateFormSearchAvatar(content);
 }
 
 Routine C::__querySfideDaGiocare(Ref<C> self, Ref<Form> form, MathFilter filter) {
@@ -271,22 +201,7 @@ Routine C::__queryAvatarsDaSfidare(Ref<C> self, Ref<Form> form, AvatarFilter fil
     const auto result = text->empty() ? nullptr : KOTRIL_ServerProtocol::Parse_CommandFilterAvatar(*text);
     Form* f = form.Get();
     if (self && f && result && result->_hallAvatars) {
-        auto avatars = result->_hallAvatars->_avatars;
-        std::sort(avatars.begin(), avatars.end(),
-                  [](const auto& a, const auto& b) { return a->_challenge_win > b->_challenge_win; });
-        const int me = PlayerId();
-        try {
-            for (const auto& avatar : avatars) {
-                if (!avatar || avatar->_id == me) continue;
-                GameObject* g = Instantiate(self->_rowPlayerTemplate, f->_content.Get());
-                auto* row = g ? g->GetComponent<KOTRIL_FilterButtonChallengeAvatar>() : nullptr;
-                if (!row) throw std::runtime_error("no player row template");
-                row->Data(*avatar);
-                f->AddElement(g);
-            }
-        } catch (const std::exception& e) {
-            Log::Warning(std::string("hall: player list cut short: ") + e.what());
-        }
+        AddPlayerRows(self->_rowPlayerTemplate, f, result->_hallAvatars->_avatars, OwnRow::kSkip);
     }
     co_await EndList(self, form, false);
 }
@@ -339,7 +254,7 @@ Routine C::__eraseMatch(Ref<C> self, int id) {
         self->StartRoutine(__changeChallengePage(self));
         co_return;
     }
-    Log::Info(reply->text);
+    Log::Reply(reply->text);
     const auto doc = XmlDocument::Parse(reply->text);
     if (!doc) {
         self->ShowMessageBox(std::string(), "Error in XML erase Match id:" + std::to_string(id), 0);
@@ -377,6 +292,7 @@ void C::SubscribeLists(bool on) {
     bind(KOTRIL_FilterButtonMatchPending::OnPressButton, &C::HandleButtonMatchPending_OnPressButton);
     bind(KOTRIL_FilterButtonMatchAccept::OnPressButton, &C::HandleButtonMatchAccept_OnPressButton);
     bind(KOTRIL_FilterButtonChallengeAvatar::OnPressButton, &C::HandleButtonChallengeAvatar_OnPressButton);
+    bind(KOTRIL_FilterButtonClassificaAvatar::OnPressButton, &C::HandleButtonChallengeAvatar_OnPressButton);
 }
 
 bool C::CheckVersion(float version) {
@@ -395,7 +311,12 @@ void C::HandleMessageBox_CheckVersion() {
         Object::Destroy(box->GetGameObject());
         _messageBox = {};
     }
-    if (!_attendere) StartRoutine(__enableWithDelay(Ref<C>(this)));
+    KOTRIL_AvatarEnemyProfile* profile =
+        _infoCharacter ? _infoCharacter->GetComponent<KOTRIL_AvatarEnemyProfile>() : nullptr;
+    if (profile)
+        profile->Enable();
+    else if (!_attendere)
+        StartRoutine(__enableWithDelay(Ref<C>(this)));
 }
 
 void C::HandleAvatarBaloon_OnPressedChallenge(AVATAR data) {
@@ -413,7 +334,9 @@ void C::HandleAvatarBaloon_OnPressedChallenge(AVATAR data) {
 void C::HandleButtonChallengeAvatar_OnPressButton(AVATAR data) {
     HandleAvatarBaloon_OnPressedChallenge(data);
     // Closed also when the version box came instead of the hand-over.
+    DestroyClassificaForm();
     DestroyChallengeForm();
+    DestroyFavoriteForm();
 }
 
 void C::HandleButtonMatchCombat_OnPressButton(MatchData data) {

@@ -48,7 +48,7 @@ Routine C::__getAvatar(Ref<C> self) {
         if (!self) co_return;
         text = KOTRIL_OwnAvatar::OfflineReply();
     }
-    Log::Info(text);
+    Log::Reply(text);
     KOTRIL_ServerProtocol::AVATAR* avatar = KOTRIL_OwnAvatar::PlayerAvatar();
     if (!avatar || !KOTRIL_OwnAvatar::ReadReply(text, *avatar)) {
         self->ShowMessageBox(20014, 20035, 0);
@@ -140,7 +140,7 @@ Routine C::__updateRank(Ref<C> self) {
         self->ShowMessageBox("Error", *reply->error, 0);
         co_return;
     }
-    Log::Info(reply->text);
+    Log::Reply(reply->text);
 }
 
 Routine C::__avatarPing(Ref<C> self) {

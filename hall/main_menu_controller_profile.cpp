@@ -66,4 +66,5 @@ void KOTRIL_MainMenuController::HandleRegisterCard_OnRegisterCard(std::string) {
 void KOTRIL_MainMenuController::HandleRegisterCard_OnClose() {
     DropRegisterCard();
     SetBarEnabled(true);
+    if (_bottomButtons) _bottomButtons->SetActive(true);
 }

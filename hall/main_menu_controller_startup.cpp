@@ -6,6 +6,7 @@
 #include "accounts/form_login.h"
 #include "accounts/form_register.h"
 #include "accounts/remembered_account.h"
+#include "cards/black_card_prize.h"
 #include "core/form_message_box.h"
 #include "core/game_center.h"
 #include "core/game_data.h"
@@ -90,6 +91,7 @@ void KOTRIL_MainMenuController::OnEnable() {
 
 void KOTRIL_MainMenuController::OnDisable() {
     Subscribe(false);
+    if (_blackCardPrize) _blackCardPrize->StopListening();
     DestroyChallengeForm();
     DropMessageBox();
     CancelInvoke();
@@ -342,8 +344,8 @@ void KOTRIL_MainMenuController::CloseOverHall() {
     if (_credits) Object::Destroy(_credits.Get());
     _credits = {};
     DropRegisterCard();
-    if (_more) Object::Destroy(_more.Get());
-    _more = {};
+    if (_settings) Object::Destroy(_settings.Get());
+    _settings = {};
 }
 
 void KOTRIL_MainMenuController::HandleServer_OnLogon(std::string) {
@@ -365,7 +367,7 @@ void KOTRIL_MainMenuController::HandleServer_OnLogon(std::string) {
         if (Ref<Util_Texts> texts = Util_Texts::getInstance()) texts->DownloadFromServer();
     }
     if (Ref<KOTRIL_GameProperties> properties = KOTRIL_GameProperties::Instance()) properties->Load();
-    KOTRIL_DungeonGameData::Load();
+    if (KOTRIL_DungeonGameData* dungeon = KOTRIL_DungeonGameData::GetInstance()) dungeon->Load();
     if (!KOTRIL_GameData::OFFLINE) StartRoutine(__updateRank(Ref<KOTRIL_MainMenuController>(this)));
 }
 
@@ -380,7 +382,7 @@ Routine KOTRIL_MainMenuController::__checkAlertMessage(Ref<KOTRIL_MainMenuContro
         self->ContinueLogon();
         co_return;
     }
-    Log::Info(reply->text);
+    Log::Reply(reply->text);
     const auto doc = XmlDocument::Parse(reply->text);
     pugi::xml_node result = doc ? doc->Root() : pugi::xml_node();
     if (!result || std::string(result.name()) != "result") {

@@ -1,12 +1,16 @@
 #pragma once
-// The practice-or-play panel (stand-in: only the two choices the hall listens to). Nothing in the hall
-// opens it yet.
+// The practice-or-play chooser: its two buttons raise the choice the hall listens to. The hall opens it
+// nowhere: its play path goes straight on.
 #include "platform/engine/component.h"
 #include "platform/engine/event.h"
 
 class KOTRIL_MainMenuPraticaAndGioca : public Component {
 public:
-    using DelegateChoice = Event<>;
-    DelegateChoice OnGioca;
-    DelegateChoice OnPratica;
+    using DelegatePratica = Event<>;
+    using DelegateGioca = Event<>;
+    DelegateGioca OnGioca;
+    DelegatePratica OnPratica;
+
+    void OnPressPratica() { OnPratica.Raise(); }
+    void OnPressGioca() { OnGioca.Raise(); }
 };

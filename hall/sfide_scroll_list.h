@@ -2,7 +2,7 @@
 // The challenges form: tabs for the matches in progress, waiting and completed and for the players to
 // challenge, a scroll list of rows that hang one under the other from the content's anchor, a wait label
 // and an empty-list label. The hall listens to its instance events and fills the list.
-#include "platform/engine/component.h"
+#include "hall/scroll_list_form.h"
 #include "platform/engine/event.h"
 #include "server/server_protocol.h"
 
@@ -11,7 +11,7 @@ class Toggle;
 class TouchItem;
 class UIScrollableArea;
 
-class KOTRIL_SfideScrollList : public Component {
+class KOTRIL_SfideScrollList : public KOTRIL_ScrollListForm {
 public:
     using Entry = KOTRIL_ServerProtocol::FILTER_MATCH::Data;
     using DelegateFilterButtonInCorso = void(GameObject* content);
@@ -24,11 +24,6 @@ public:
     using DelegateFilterButtonCompletate = void(GameObject* content);
     using DelegateRemoveMatch = void(const Entry& data);
     using DelegateButtonExit = void();
-
-    // Seconds between two steps of the wait label.
-    static constexpr float kWaitStep = 0.5f;
-    // Gap between rows, as a part of the upper row's height.
-    static constexpr float kRowSpacing = 1.1f;
 
     Event<GameObject*> OnFilterInCorso;
     Event<GameObject*> OnFilterInAttesa;
@@ -43,10 +38,6 @@ public:
     // The new-challenge checker listens to it; closing the form does not raise it.
     static inline ClassEvent<> OnExitForm;
 
-    Ref<GameObject> _content;  // its first child is the anchor the rows hang under
-    Ref<UIScrollableArea> _scrollArea;
-    Ref<TextMesh> _attendere;
-    Ref<TextMesh> _info;
     Ref<Toggle> _buttonInCorso;
     Ref<Toggle> _buttonInAttesa;
     Ref<Toggle> _buttonAvatars;
@@ -58,8 +49,6 @@ public:
     Ref<TouchItem> _buttonExit;
     Ref<TouchItem> _buttonRanking;
     Ref<Component> _buttonLastUsed;
-    Ref<GameObject> _last;
-    int _index = 0;
 
     void HandleButton_OnFilterButtonInCorso();
     void HandleButton_OnFilterButtonInAttesa() { HandleButton_OnFilterButtonInAttesa(false); }
@@ -74,14 +63,6 @@ public:
     void HandleButton_OnPressButtonRemoveMatch(const Entry& data);
     void Handle_OnExit();
 
-    // Hangs the row under the anchor (the first row, which is returned) or under the last row.
-    GameObject* AddElement(GameObject* row);
-    // The anchor's first live row, or null; the row hanging under `row`, or null.
-    GameObject* FirstRow() const;
-    static GameObject* NextRow(GameObject* row);
-    // Rows outside the list's window are neither drawn nor pressed.
-    void ClipRows();
-    void UpdateContent();
     void ShowAttendere();
     void HideAttendere();
     void DisableButtons();
@@ -92,12 +73,9 @@ public:
     void OnEnable() override;
     void OnDisable() override;
     void Start() override;
-    void LateUpdate() override { ClipRows(); }
 
 private:
-    static Routine __update(Ref<KOTRIL_SfideScrollList> self);
     void Tab(const Ref<Toggle>& tab, const Event<GameObject*>& event);
     void RaiseFilter(const Event<GameObject*>& event);
     void SetButtons(bool enabled);
-    GameObject* Anchor() const;
 };

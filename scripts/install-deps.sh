@@ -4,7 +4,7 @@ set -euo pipefail
 
 PACKAGES=(
     build-essential cmake pkg-config
-    libsdl2-dev libsdl2-ttf-dev libsdl2-mixer-dev fonts-dejavu-core
+    libsdl2-dev libsdl2-ttf-dev libsdl2-mixer-dev fonts-dejavu-core fonts-noto-color-emoji
     libsqlite3-dev libcurl4-openssl-dev ca-certificates
     libpugixml-dev libinih-dev nlohmann-json3-dev libpng-dev libsodium-dev
     libcpp-httplib-dev libssl-dev openssl

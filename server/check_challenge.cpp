@@ -26,7 +26,7 @@ HttpTransfer KOTRIL_ChallengeAlert::Post(int playerId) {
 KOTRIL_ChallengeAlert::Answer KOTRIL_ChallengeAlert::Read(const std::string& reply) {
     auto doc = XmlDocument::Parse(reply);
     if (!doc) {
-        Log::Error("Error in xml: " + reply);
+        Log::Error("Error in xml: " + Log::Excerpt(reply));
         return Answer::kNotXml;
     }
     const pugi::xml_node root = doc->Root();
@@ -69,7 +69,7 @@ Routine KOTRIL_ChallengeAlert::Ask(std::function<void(Answer)> answered) {
         KOTRIL_ServerCallback::CallAlertError(transfer->Error());
         co_return;
     }
-    Log::Info(transfer->Text());
+    Log::Reply(transfer->Text());
     answered(Read(transfer->Text()));
 }
 

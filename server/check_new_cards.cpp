@@ -32,10 +32,10 @@ Routine KOTRIL_CheckNewCards::__getNewCards(Ref<KOTRIL_CheckNewCards> self, int 
 }
 
 void KOTRIL_CheckNewCards::ReadReply(const std::string& reply) {
-    Log::Info("__getNewCards:" + reply);
+    Log::Info("__getNewCards:" + Log::Excerpt(reply));
     auto doc = XmlDocument::Parse(reply);
     if (!doc) {
-        Log::Error("Error in xml: " + reply);
+        Log::Error("Error in xml: " + Log::Excerpt(reply));
         return;
     }
     const pugi::xml_node root = doc->Root();

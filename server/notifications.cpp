@@ -37,7 +37,7 @@ Routine KOTRIL_Notifications::__checkChallenge(Ref<KOTRIL_Notifications> self) {
             Log::Error("__checkChallenge: " + transfer->Error());
             continue;
         }
-        Log::Info(transfer->Text());
+        Log::Reply(transfer->Text());
         if (KOTRIL_ChallengeAlert::Read(transfer->Text()) == KOTRIL_ChallengeAlert::Answer::kWaited)
             self->_challengeOrCombat = true;
     }

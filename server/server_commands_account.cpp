@@ -68,7 +68,7 @@ Routine KOTRIL_ServerCommands::__userLogin(std::string user, std::string pass) {
         KOTRIL_ServerCallback::CallLoginError(*reply.error);
         co_return;
     }
-    Log::Info(reply.text);
+    Log::Reply(reply.text);
     if (JudgeLogin(reply.text)) {
         const int id = KOTRIL_GameData::Instance()->Player()->GetID();
         KOTRIL_ServerCallback::CallLogon(std::to_string(id));
@@ -95,7 +95,7 @@ Routine KOTRIL_ServerCommands::__registerUser(std::string user, std::string pass
         KOTRIL_ServerCallback::CallRegisterError(*reply.error);
         co_return;
     }
-    Log::Info(reply.text);
+    Log::Reply(reply.text);
     auto result = KOTRIL_ServerProtocol::Parse_CommandRegister(reply.text);
     if (result && !result->_xml && result->_error) {
         if (result->_error->_id >= 0) {
@@ -129,7 +129,7 @@ Routine KOTRIL_ServerCommands::__userGetCoins(int id) {
         DebugConsole::LogError(*reply.error);
         co_return;
     }
-    Log::Info(reply.text);
+    Log::Reply(reply.text);
     if (auto coins = KOTRIL_Request::ParseInt(reply.text)) {
         KOTRIL_ServerCallback::CallGetCoins(*coins);
     } else {

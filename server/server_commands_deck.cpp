@@ -72,7 +72,7 @@ Routine KOTRIL_ServerCommands::__deckLoad(std::string idplayer) {
             _deckLoaded = true;
             co_return;
         }
-        Log::Info(reply.text);
+        Log::Reply(reply.text);
         text = reply.text;
     }
 
@@ -130,7 +130,7 @@ Routine KOTRIL_ServerCommands::__deckSave(std::string idplayer, std::string args
         KOTRIL_SafeSaveCards::Save(idplayer, args);
         co_return;
     }
-    Log::Info(reply.text);
+    Log::Reply(reply.text);
     auto result = KOTRIL_ServerProtocol::Parse_UpdateCommand(reply.text);
     if (result && result->_update && !result->_error) {
         if (result->_update->_count == static_cast<int>(lines.size()))

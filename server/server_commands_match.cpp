@@ -53,17 +53,17 @@ std::string FiveNormalDraws(const std::vector<std::shared_ptr<KOTRIL_CardPropert
 std::optional<std::string> FiveFromMasterPack(int type) {
     auto* data = KOTRIL_DungeonGameData::GetInstance();
     if (!data) return std::nullopt;
-    const auto& values = data->GetParameters().Values;
-    auto found = values.find("cardpack_master");
-    std::string name = found == values.end() ? "" : found->second._string;
+    using Pack = KOTRIL_DungeonGameData::CardPack;
+    if (type < 0 || type > static_cast<int>(Pack::Type::kSpecial)) return std::nullopt;
+    std::string name = data->GetParameters().GetString("cardpack_master");
     if (name.empty()) name = "pack0";
     auto* pack = data->GetCardPackByName(name);
     if (!pack) return std::nullopt;
     std::string text;
     for (int i = 0; i < 5; ++i) {
-        auto line = pack->GetRandomCardByType(type);
-        if (!line) return std::nullopt;
-        text += (i ? "\n" : "") + *line;
+        const std::string line = pack->GetRandomCardByType(static_cast<Pack::Type>(type));
+        if (line.empty()) return std::nullopt;
+        text += (i ? "\n" : "") + line;
     }
     return text;
 }
@@ -119,7 +119,7 @@ Routine KOTRIL_ServerCommands::__gameCreateMatch(std::string matchID, std::strin
         KOTRIL_ServerCallback::CallCreateMatchStartGame("-1");
         co_return;
     }
-    Log::Info(reply.text);
+    Log::Reply(reply.text);
     auto result = KOTRIL_ServerProtocol::Parse_CommandCreateMatch(reply.text);
     const int code = result && result->_error ? result->_error->_id : 0;
     if (result && result->_createMatch && result->_error && code >= 0) {
@@ -173,7 +173,7 @@ Routine KOTRIL_ServerCommands::__gameArcadeGetInfoBattle(std::string matchID) {
         KOTRIL_ServerCallback::CallGetInfoBattleError(*reply.error);
         co_return;
     }
-    Log::Info(reply.text);
+    Log::Reply(reply.text);
     auto result = KOTRIL_ServerProtocol::Parse_CommandGameGetInfoMatch(reply.text);
     if (result && result->_infoMatch) {
         const auto& info = *result->_infoMatch;
@@ -218,7 +218,7 @@ Routine KOTRIL_ServerCommands::__gameArcadeGetPlayerCards(std::string matchID, s
         KOTRIL_ServerCallback::CallGameBattleDownloadedLocalCardsError(*reply.error);
         co_return;
     }
-    Log::Info(reply.text);
+    Log::Reply(reply.text);
     auto result = KOTRIL_ServerProtocol::Parse_CommandGameGetCards(reply.text);
     if (auto failure = FailureOf(result, result ? result->_gameCards : nullptr))
         KOTRIL_ServerCallback::CallGameBattleDownloadedLocalCardsError(*failure);
@@ -272,7 +272,7 @@ Routine KOTRIL_ServerCommands::__gameArcadeGetOpponentCards(std::string matchID,
         KOTRIL_ServerCallback::CallGameBattleDownloadedRemoteCardsError(*reply.error);
         co_return;
     }
-    Log::Info(reply.text);
+    Log::Reply(reply.text);
     auto result = KOTRIL_ServerProtocol::Parse_CommandGameGetCards(reply.text);
     if (auto failure = FailureOf(result, result ? result->_gameCards : nullptr))
         KOTRIL_ServerCallback::CallGameBattleDownloadedRemoteCardsError(*failure);
@@ -316,7 +316,7 @@ Routine KOTRIL_ServerCommands::__gameArcadeSaveResultMatch(std::string matchID, 
         KOTRIL_ServerCallback::CallSaveResultMatchError(*reply.error);
         co_return;
     }
-    Log::Info(reply.text);
+    Log::Reply(reply.text);
     auto result = KOTRIL_ServerProtocol::Parse_CommandGameSaveResult(reply.text);
     if (auto failure = FailureOf(result, result ? result->_gameResult : nullptr))
         KOTRIL_ServerCallback::CallSaveResultMatchError(*failure);
@@ -338,7 +338,7 @@ Routine KOTRIL_ServerCommands::__gameArcadeCloseMatch(std::string matchID, std::
         KOTRIL_ServerCallback::CallCloseMatchError(*reply.error);
         co_return;
     }
-    Log::Info(reply.text);
+    Log::Reply(reply.text);
     auto result = KOTRIL_ServerProtocol::Parse_CommandGameCloseMatch(reply.text);
     if (auto failure = FailureOf(result, result ? result->_closeMatch : nullptr))
         KOTRIL_ServerCallback::CallCloseMatchError(*failure);

@@ -82,7 +82,7 @@ Routine PrizeRoutine(Prize prize, RequestForm form, Kind kind, std::string typeM
         prize.failure(*reply.error);
         co_return;
     }
-    Log::Info(reply.text);
+    Log::Reply(reply.text);
     std::shared_ptr<KOTRIL_ServerProtocol::RESULT> result;
     std::string card;
     bool hasCard = false;

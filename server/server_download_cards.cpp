@@ -98,7 +98,7 @@ void KOTRIL_ServerDownloadCards::Start() {
 }
 
 void KOTRIL_ServerDownloadCards::StartTransfer(const std::string& url) {
-    _www = Http::Get(url);
+    _www = Http::Get(url, Http::kMaxPictureBytes);
     _lastProgress = 0;
 }
 
@@ -138,7 +138,7 @@ void KOTRIL_ServerDownloadCards::Update() {
                 }
                 break;
             }
-            Log::Info(_www->Text());
+            Log::Reply(_www->Text());
             std::string text;
             if (!_www->Error().empty())
                 Log::Error(_www->Error());

@@ -5,6 +5,7 @@
 #include "foundation/float.h"
 #include "foundation/texts.h"
 #include "platform/engine/log.h"
+#include "platform/formats/number.h"
 #include "server/protocol_reader.h"
 #include "server/server_protocol.h"
 
@@ -53,7 +54,10 @@ bool ReadPlayer(pugi::xml_node player, bool skipEmptyName, bool withScores, P::A
     if (id.empty()) return false;
 
     avatar._id = ProtocolReader::Int(player, "player_id");
-    avatar._exp = static_cast<int>(ProtocolReader::Decimal(player, "player_exp"));
+    // Beyond the int range the number is as unreadable as a malformed one.
+    const Parsed<int> level = Number::ToInt(ProtocolReader::Decimal(player, "player_exp"));
+    if (!level.Ok()) throw ProtocolReader::NoResult{"out of range number player_exp of player"};
+    avatar._exp = level.value;
     avatar._index_body = ProtocolReader::Int(player, "player_avatar_dressup");
     avatar._index_legs = ProtocolReader::Int(player, "player_avatar_dressdown");
     avatar._index_gadget = ProtocolReader::Int(player, "player_avatar_gadget");

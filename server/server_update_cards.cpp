@@ -106,7 +106,7 @@ void KOTRIL_ServerUpdateCards::Apply(ToUpdate& group) {
 }
 
 void KOTRIL_ServerUpdateCards::StartTransfer() {
-    _www = Http::Get(_currentFile.second);
+    _www = Http::Get(_currentFile.second, Http::kMaxPictureBytes);
     _lastProgress = 0;
 }
 

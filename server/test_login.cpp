@@ -58,7 +58,7 @@ Routine KOTRIL_TestPHPPost::__login(Ref<KOTRIL_TestPHPPost> self, std::string us
     if (reply.error) {
         Log::Error(*reply.error);
     } else {
-        Log::Info(reply.text);
+        Log::Reply(reply.text);
     }
 }
 

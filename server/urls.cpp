@@ -77,12 +77,48 @@ std::string* const kOnServer[] = {
 
 }  // namespace
 
+bool KOTRIL_Urls::IsLoopbackHttp(std::string_view origin) {
+    constexpr std::string_view kScheme = "http://";
+    if (origin.substr(0, kScheme.size()) != kScheme) return false;
+    std::string_view rest = origin.substr(kScheme.size());
+    while (!rest.empty() && rest.back() == '/') rest.remove_suffix(1);
+    if (rest.find_first_of("/@?#\\") != std::string_view::npos) return false;
+    std::string_view host = rest;
+    std::string_view port;
+    if (rest.substr(0, 5) == "[::1]") {
+        host = rest.substr(0, 5);
+        port = rest.substr(5);
+    } else if (const std::size_t colon = rest.find(':'); colon != std::string_view::npos) {
+        host = rest.substr(0, colon);
+        port = rest.substr(colon);
+    }
+    if (!port.empty()) {
+        if (port.size() < 2 || port.size() > 6 || port[0] != ':') return false;
+        for (char c : port.substr(1))
+            if (c < '0' || c > '9') return false;
+    }
+    std::string lower(host);
+    for (char& c : lower)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    return lower == "127.0.0.1" || lower == "[::1]" || lower == "localhost";
+}
+
+bool KOTRIL_Urls::SetLocalTestOrigin(std::string_view origin) {
+    if (!IsLoopbackHttp(origin)) return SetOrigin(origin);
+    Rebuild(origin);
+    return true;
+}
+
 bool KOTRIL_Urls::SetOrigin(std::string_view origin) {
     // The game server is reached over HTTPS only.
     if (origin.substr(0, 8) != "https://" || origin.size() <= 8) return false;
+    Rebuild(origin);
+    return true;
+}
+
+void KOTRIL_Urls::Rebuild(std::string_view origin) {
     std::string next(origin);
     while (!next.empty() && next.back() == '/') next.pop_back();
     for (std::string* field : kOnServer) field->replace(0, _origin.size(), next);
     _origin = std::move(next);
-    return true;
 }

@@ -11,10 +11,16 @@ public:
     // Rebuilds the table from another origin; the program calls it once at start (--server), tests
     // point it at their loopback server. Anything but an https origin is refused.
     static bool SetOrigin(std::string_view origin);
+    // For a test server on this computer only: a plain http origin whose host is 127.0.0.1, [::1] or
+    // localhost (no user part). Every other server is reached over https.
+    static bool IsLoopbackHttp(std::string_view origin);
+    // Sets such an origin, or any https one as SetOrigin does.
+    static bool SetLocalTestOrigin(std::string_view origin);
     static const std::string& Origin() { return _origin; }
 
 private:
     static inline std::string _origin{kDefaultOrigin};
+    static void Rebuild(std::string_view origin);
     static std::string S(const char* script) { return _origin + "/qv/scripts/" + script; }
     static std::string C(const char* path) { return _origin + "/qvgame/" + path; }
 

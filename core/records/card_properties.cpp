@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
+#include <cstdint>
 #include <utility>
 #include <vector>
 
@@ -283,16 +284,26 @@ float KOTRIL_CardProperties::TotalExpProgress() const {
     return std::min(1.0f, static_cast<float>(_experience) / static_cast<float>(tuning->MAX_CARD_LEVEL()));
 }
 
+namespace {
+// Base plus the share of the growth earned so far. The values come from deck replies and may be anything,
+// so the sum is worked out wide and saturated to the int range.
+int Grown(int base, float progress, int growth) {
+    const std::int64_t gained = Number::ToInt(progress * static_cast<float>(growth)).value;
+    return Number::ToInt(static_cast<double>(std::int64_t{base} + gained)).value;
+}
+}  // namespace
+
 int KOTRIL_CardProperties::Attack() const {
-    return _attack + static_cast<int>(TotalExpProgress() * static_cast<float>(_maxAttack));
+    return Grown(_attack, TotalExpProgress(), _maxAttack);
 }
 
 int KOTRIL_CardProperties::Defence() const {
-    return _defence + static_cast<int>(TotalExpProgress() * static_cast<float>(_maxDefence));
+    return Grown(_defence, TotalExpProgress(), _maxDefence);
 }
 
 int KOTRIL_CardProperties::Power() const {
-    return static_cast<int>(static_cast<float>(Attack() + Defence()) * 0.5f);
+    const std::int64_t sum = std::int64_t{Attack()} + Defence();
+    return Number::ToInt(static_cast<float>(sum) * 0.5f).value;
 }
 
 KOTRIL_CardProperties::AAcard_Evolution KOTRIL_CardProperties::Evolution() const {

@@ -1,5 +1,6 @@
 #pragma once
 // The platform log: stderr, a log file in the data folder, and listeners (the debug console).
+#include <cstdint>
 #include <functional>
 #include <mutex>
 #include <string>
@@ -15,7 +16,16 @@ public:
     static void Error(std::string_view text);
     static void Write(LogLevel level, std::string_view text);
 
-    // Appends every later line to the file (null path closes it).
+    // What a reply from outside may put in a line: its first `max` bytes (whole characters), then the
+    // full size, with control bytes and broken UTF-8 escaped ("\n", "\x01").
+    static constexpr std::size_t kExcerptBytes = 300;
+    static std::string Excerpt(std::string_view text, std::size_t max = kExcerptBytes);
+    // Logs a reply body (info), as an excerpt.
+    static void Reply(std::string_view body);
+
+    // Appends every later line to the file (null path closes it). Past `kMaxFileBytes` the file is
+    // moved to "<path>.1" (replacing the older one) and a new one begun, so the log stays bounded.
+    static constexpr std::uintmax_t kMaxFileBytes = 4u << 20;
     static void OpenFile(const std::string& path);
     static void CloseFile();
     static void SetEcho(bool toStderr);  // tests may silence stderr

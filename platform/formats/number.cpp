@@ -75,6 +75,16 @@ Parsed<double> Number::ParseDouble(std::string_view text) {
     return FromChars<double>(text);
 }
 
+Parsed<int> Number::ToInt(double value) {
+    if (std::isnan(value)) return {ParseStatus::kMalformed, 0};
+    // Both bounds are exact doubles; anything between them truncates into the range.
+    constexpr double kBelow = static_cast<double>(std::numeric_limits<int>::min()) - 1.0;
+    constexpr double kAbove = static_cast<double>(std::numeric_limits<int>::max()) + 1.0;
+    if (value <= kBelow) return {ParseStatus::kOutOfRange, std::numeric_limits<int>::min()};
+    if (value >= kAbove) return {ParseStatus::kOutOfRange, std::numeric_limits<int>::max()};
+    return {ParseStatus::kOk, static_cast<int>(value)};
+}
+
 Parsed<bool> Number::ParseBool(std::string_view text) {
     text = Trim(text);
     if (text.empty()) return {ParseStatus::kMissing, false};

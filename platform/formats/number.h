@@ -35,6 +35,11 @@ public:
     static Parsed<float> ParseOptionalFloat(const std::optional<std::string>& text);
     static Parsed<double> ParseOptionalDouble(const std::optional<std::string>& text);
 
+    // A number from outside (or worked out from one) as an int, truncated toward zero. Beyond the int
+    // range it is kOutOfRange, with `value` the nearest int (callers that saturate use it, the others
+    // treat the number as unreadable); NaN is kMalformed with value 0. Never undefined behaviour.
+    static Parsed<int> ToInt(double value);
+
     static std::string Write(int value);
     static std::string Write(std::int64_t value);
     // General format with at most `significant` digits and "." whatever the process locale:

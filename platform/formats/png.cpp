@@ -22,9 +22,28 @@ struct ImageGuard {
 
 }  // namespace
 
+std::optional<Png::Size> Png::HeaderSize(std::span<const std::uint8_t> bytes) {
+    // Signature, then the header chunk: length 13, "IHDR", width and height big-endian.
+    if (bytes.size() < 24 || png_sig_cmp(bytes.data(), 0, 8) != 0) return std::nullopt;
+    auto be = [&](std::size_t at) {
+        return (std::uint32_t{bytes[at]} << 24) | (std::uint32_t{bytes[at + 1]} << 16) |
+               (std::uint32_t{bytes[at + 2]} << 8) | std::uint32_t{bytes[at + 3]};
+    };
+    if (be(8) != 13 || std::memcmp(bytes.data() + 12, "IHDR", 4) != 0) return std::nullopt;
+    return Size{be(16), be(20)};
+}
+
 std::optional<PngImage> Png::Decode(std::span<const std::uint8_t> bytes, std::string* error) {
-    if (bytes.size() < 8 || png_sig_cmp(bytes.data(), 0, 8) != 0) {
+    const std::optional<Size> size = HeaderSize(bytes);
+    if (!size) {
         SetError(error, "not a PNG picture");
+        return std::nullopt;
+    }
+    // Checked before libpng sees the picture, so a huge one costs nothing.
+    if (size->width == 0 || size->height == 0 || size->width > static_cast<std::uint32_t>(kMaxSide) ||
+        size->height > static_cast<std::uint32_t>(kMaxSide)) {
+        SetError(error, "PNG picture size " + std::to_string(size->width) + "x" +
+                            std::to_string(size->height) + " out of range");
         return std::nullopt;
     }
     ImageGuard guard;
@@ -32,8 +51,7 @@ std::optional<PngImage> Png::Decode(std::span<const std::uint8_t> bytes, std::st
         SetError(error, std::string("bad PNG header: ") + guard.image.message);
         return std::nullopt;
     }
-    if (guard.image.width == 0 || guard.image.height == 0 || guard.image.width > kMaxSide ||
-        guard.image.height > kMaxSide) {
+    if (guard.image.width != size->width || guard.image.height != size->height) {
         SetError(error, "PNG picture size out of range");
         return std::nullopt;
     }
@@ -50,7 +68,8 @@ std::optional<PngImage> Png::Decode(std::span<const std::uint8_t> bytes, std::st
 }
 
 std::vector<std::uint8_t> Png::Encode(const PngImage& image, std::string* error) {
-    if (image.width <= 0 || image.height <= 0 || image.width > kMaxSide || image.height > kMaxSide ||
+    if (image.width <= 0 || image.height <= 0 || image.width > kMaxWriteSide ||
+        image.height > kMaxWriteSide ||
         image.rgba.size() != static_cast<std::size_t>(image.width) * image.height * 4) {
         SetError(error, "image size does not match its pixels");
         return {};

@@ -16,8 +16,18 @@ struct PngImage {
 
 class Png {
 public:
-    // Largest side accepted when reading; bigger pictures are refused rather than allocated.
-    static constexpr int kMaxSide = 8192;
+    // Largest side of any picture read (the biggest the game ships is 360); a bigger one is refused from
+    // its header, before anything is allocated for it.
+    static constexpr int kMaxSide = 2048;
+    // Largest side written (screenshots of a large window).
+    static constexpr int kMaxWriteSide = 8192;
+
+    struct Size {
+        std::uint32_t width = 0;
+        std::uint32_t height = 0;
+    };
+    // The size in the header chunk that must open every PNG; nullopt when there is none.
+    static std::optional<Size> HeaderSize(std::span<const std::uint8_t> bytes);
 
     // A corrupt, truncated or oversized picture gives nullopt and, when asked, the reason.
     static std::optional<PngImage> Decode(std::span<const std::uint8_t> bytes, std::string* error = nullptr);

@@ -10,13 +10,12 @@
 
 namespace {
 
-constexpr std::size_t kMaxReplyBytes = 64u << 20;
-
 struct Settings {
     std::string baseUrl = Http::kDefaultBaseUrl;
     std::string caFile;
     long connectSeconds = Http::kConnectTimeoutSeconds;
     long noProgressSeconds = Http::kNoProgressSeconds;
+    long transferSeconds = Http::kTransferSeconds;
 };
 
 Settings& Config() {
@@ -58,6 +57,7 @@ struct HttpRequest::State {
     std::string error;
     char errorBuffer[CURL_ERROR_SIZE] = {};
     int status = 0;
+    std::size_t maxBytes = Http::kMaxTextBytes;
     bool done = false;
     bool tooLarge = false;
     curl_off_t downloaded = 0;
@@ -125,7 +125,7 @@ Multi& TheMulti() {
 std::size_t WriteBody(char* data, std::size_t size, std::size_t count, void* user) {
     auto* state = static_cast<State*>(user);
     std::size_t n = size * count;
-    if (state->reply.size() + n > kMaxReplyBytes) {
+    if (n > state->maxBytes - state->reply.size()) {
         state->tooLarge = true;
         return 0;
     }
@@ -159,9 +159,10 @@ int OnProgress(void* user, curl_off_t dltotal, curl_off_t dlnow, curl_off_t, cur
     return 0;
 }
 
-std::shared_ptr<State> NewState(const std::string& url) {
+std::shared_ptr<State> NewState(const std::string& url, std::size_t maxBytes) {
     auto state = std::make_shared<State>();
     state->url = url;
+    state->maxBytes = maxBytes;
     state->easy = curl_easy_init();
     CURL* e = state->easy;
     const Settings& cfg = Config();
@@ -192,6 +193,10 @@ std::shared_ptr<State> NewState(const std::string& url) {
     // No byte for this long ends the transfer; a slow but moving one is left alone.
     curl_easy_setopt(e, CURLOPT_LOW_SPEED_LIMIT, 1L);
     curl_easy_setopt(e, CURLOPT_LOW_SPEED_TIME, cfg.noProgressSeconds);
+    // ...but not without end: a server trickling a byte a second would hold the screen forever.
+    curl_easy_setopt(e, CURLOPT_TIMEOUT, cfg.transferSeconds);
+    // A declared size over the cap is refused before the body comes; the write callback stops the rest.
+    curl_easy_setopt(e, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(maxBytes));
     curl_easy_setopt(e, CURLOPT_ACCEPT_ENCODING, "");
     curl_easy_setopt(e, CURLOPT_USERAGENT, "kotril/1");
     return state;
@@ -219,7 +224,7 @@ void Finish(State& state, CURLcode code) {
     curl_easy_getinfo(state.easy, CURLINFO_RESPONSE_CODE, &status);
     state.status = static_cast<int>(status);
     if (code != CURLE_OK) {
-        if (state.tooLarge) {
+        if (state.tooLarge || code == CURLE_FILESIZE_EXCEEDED) {
             state.error = "reply too large";
         } else {
             state.error = state.errorBuffer[0] ? state.errorBuffer : curl_easy_strerror(code);
@@ -346,14 +351,14 @@ Completion::Awaiter HttpRequest::operator co_await() const {
     return _state->completion.operator co_await();
 }
 
-HttpTransfer Http::Get(const std::string& url) {
-    auto state = NewState(url);
+HttpTransfer Http::Get(const std::string& url, std::size_t maxBytes) {
+    auto state = NewState(url, maxBytes);
     curl_easy_setopt(state->easy, CURLOPT_HTTPGET, 1L);
     return Start(std::move(state));
 }
 
-HttpTransfer Http::Post(const std::string& url, const HttpForm& form) {
-    auto state = NewState(url);
+HttpTransfer Http::Post(const std::string& url, const HttpForm& form, std::size_t maxBytes) {
+    auto state = NewState(url, maxBytes);
     state->postBody = form.Encode();
     curl_easy_setopt(state->easy, CURLOPT_POST, 1L);
     curl_easy_setopt(state->easy, CURLOPT_POSTFIELDS, state->postBody.c_str());
@@ -363,7 +368,7 @@ HttpTransfer Http::Post(const std::string& url, const HttpForm& form) {
 }
 
 HttpTransfer Http::Probe(const std::string& url) {
-    auto state = NewState(url);
+    auto state = NewState(url, 0);
     curl_easy_setopt(state->easy, CURLOPT_NOBODY, 1L);
     return Start(std::move(state));
 }
@@ -448,7 +453,8 @@ void Http::SetTrustedCaFile(std::string path) {
     Config().caFile = std::move(path);
 }
 
-void Http::SetLimits(long connectSeconds, long noProgressSeconds) {
+void Http::SetLimits(long connectSeconds, long noProgressSeconds, long transferSeconds) {
     Config().connectSeconds = std::max(1L, connectSeconds);
     Config().noProgressSeconds = std::max(1L, noProgressSeconds);
+    Config().transferSeconds = std::max(1L, transferSeconds);
 }

@@ -7,6 +7,7 @@
 //   co_await *t;
 //   if (!t->Error().empty()) { ...; co_return; }
 //   Parse(t->Text());
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -73,11 +74,18 @@ class Http {
 public:
     static constexpr long kConnectTimeoutSeconds = 10;
     static constexpr long kNoProgressSeconds = 30;
+    // Every transfer ends by then, however slowly the server keeps sending.
+    static constexpr long kTransferSeconds = 60;
+    // Largest reply body of each kind; a bigger one stops at once with the error "reply too large".
+    // The game's real replies (card lists, text tables, card pictures) are a few hundred KB.
+    static constexpr std::size_t kMaxTextBytes = 2u << 20;
+    static constexpr std::size_t kMaxPictureBytes = 4u << 20;
     // A placeholder no one answers; the program sets the real one from --server.
     static constexpr const char* kDefaultBaseUrl = "https://game-server.invalid/";
 
-    static HttpTransfer Get(const std::string& url);
-    static HttpTransfer Post(const std::string& url, const HttpForm& form);
+    static HttpTransfer Get(const std::string& url, std::size_t maxBytes = kMaxTextBytes);
+    static HttpTransfer Post(const std::string& url, const HttpForm& form,
+                             std::size_t maxBytes = kMaxTextBytes);
     // A HEAD request to the address; Answered() tells whether something replied.
     static HttpTransfer Probe(const std::string& url);
 
@@ -103,6 +111,7 @@ public:
 
     // Extra certificate authorities to trust (PEM file) in place of the system's; tests only.
     static void SetTrustedCaFile(std::string path);
-    // Connect time-out and no-progress limit in seconds; tests shorten them.
-    static void SetLimits(long connectSeconds, long noProgressSeconds);
+    // Connect time-out, no-progress limit and whole-transfer deadline in seconds; tests shorten them.
+    static void SetLimits(long connectSeconds, long noProgressSeconds,
+                          long transferSeconds = kTransferSeconds);
 };

@@ -19,6 +19,12 @@ float Camera::PixelsPerUnit() const {
     return PixelRect().height / (2 * size);
 }
 
+Vector2 Camera::ViewSize() const {
+    const Rect px = PixelRect();
+    const float ppu = PixelsPerUnit();
+    return {px.width / ppu, px.height / ppu};
+}
+
 Vector3 Camera::WorldToScreenPoint(Vector3 world) const {
     const Vector3 eye = GetTransform().Position();
     const Rect px = PixelRect();

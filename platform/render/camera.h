@@ -26,6 +26,8 @@ public:
     bool SeesLayer(int layer) const { return layer >= 0 && layer < 32 && (cullingMask >> layer) & 1u; }
     Rect PixelRect() const;
     float PixelsPerUnit() const;
+    // Width and height of what the camera shows, in world units.
+    Vector2 ViewSize() const;
     Vector3 WorldToScreenPoint(Vector3 world) const;
     // z of the result is the camera's z plus the z of the screen point (the depth in front of it).
     Vector3 ScreenToWorldPoint(Vector3 screen) const;

@@ -1,20 +1,30 @@
 #pragma once
-// The game ships no drawn art: every sprite name is drawn as a shape and colour derived from the name,
-// with a short label so that a person can tell the items apart on a screenshot.
-#include <string>
+// No drawn art ships with the game: each sprite's picture is painted from its name. Names in the picture
+// table get their look (an emoji picture, a family background, a door half, a value chip, a part of the
+// paper doll); any other name is a plain shape in a colour made from the name. No name is ever written.
+#include <cstdint>
+#include <optional>
 #include <string_view>
 
+#include "platform/formats/png.h"
+#include "platform/render/art_table.h"
 #include "platform/render/render_device.h"
 
 struct PlaceholderLook {
     ShapeKind shape = ShapeKind::kRect;
     RenderColor colour;
-    std::string label;  // empty when the name says nothing useful (plain backgrounds)
 };
 
 class PlaceholderArt {
 public:
-    // Same name, same look; names that mention a button, a bar or a background get the fitting shape.
+    // The plain shape of a name that has no picture: same name, same look.
     static PlaceholderLook For(std::string_view collection, std::string_view name);
     static std::uint32_t Hash(std::string_view text);
+    static RenderColor ColourOf(std::string_view name);
+
+    // The picture of a sprite name at w x h pixels, nullopt when the table has no entry for it (it is a
+    // plain shape). `emblem` false leaves a shape's emblem out (a button that shows its own caption).
+    static std::optional<PngImage> Paint(std::string_view name, int w, int h, bool emblem = true,
+                                         const ArtTable& table = ArtTable::Builtin());
+    static void Paint(const ArtEntry& entry, std::string_view name, class ArtCanvas& canvas, bool emblem);
 };

@@ -2,8 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
-
-#include "platform/render/text_renderer.h"
+#include <optional>
 
 namespace {
 
@@ -41,14 +40,50 @@ void DrawClipped(SDL_Texture* texture, int texW, int texH, const ScreenQuad& q, 
 
 }  // namespace
 
+int SpriteArt::BucketSide(float pixels) {
+    // Steps of a quarter octave: a sprite that grows or shrinks is painted again only now and then, and
+    // the drawn picture is never far from its own size.
+    if (pixels <= 8) return 8;
+    const float steps = std::ceil(std::log2(pixels) * 4 - 1e-4f);
+    return std::min(kMaxSide, static_cast<int>(std::lround(std::exp2(steps / 4))));
+}
+
+SpriteArt::NameArt& SpriteArt::Lookup(const std::string& name) {
+    auto it = _names.find(name);
+    if (it == _names.end()) it = _names.emplace(name, NameArt{ArtTable::Builtin().Find(name), {}}).first;
+    return it->second;
+}
+
+Picture* SpriteArt::PictureFor(const std::string& name, float w, float h, bool emblem) {
+    NameArt& art = Lookup(name);
+    if (!art.entry) return nullptr;
+    const Size size{BucketSide(std::fabs(w)), BucketSide(std::fabs(h)), emblem};
+    auto it = art.pictures.find(size);
+    if (it == art.pictures.end()) {
+        std::optional<PngImage> image =
+            PlaceholderArt::Paint(name, std::get<0>(size), std::get<1>(size), emblem);
+        if (!image) return nullptr;
+        it = art.pictures.emplace(size, Kept{Picture::FromImage(std::move(*image)), _frame}).first;
+    }
+    it->second.lastUsed = _frame;
+    return it->second.picture.get();
+}
+
 void SpriteArt::Draw(const std::string& collection, const std::string& name,
                      const std::shared_ptr<Picture>& picture, const ScreenQuad& quad, RenderColor tint,
-                     ClipRegion clip, bool showLabel, PixelRect source) {
+                     ClipRegion clip, bool emblem, PixelRect source) {
     if (!RenderDevice::Native() || tint.a == 0 || quad.w == 0 || quad.h == 0) return;
     const bool flipX = quad.w < 0, flipY = quad.h < 0;
     if (picture) {
         if (SDL_Texture* t = picture->Texture()) {
             DrawClipped(t, picture->Width(), picture->Height(), quad, tint, clip, flipX, flipY, source);
+            return;
+        }
+    }
+    // A painted picture is flipped as a picture; nothing of it is text.
+    if (Picture* painted = PictureFor(name, quad.w, quad.h, emblem)) {
+        if (SDL_Texture* t = painted->Texture()) {
+            DrawClipped(t, painted->Width(), painted->Height(), quad, tint, clip, flipX, flipY);
             return;
         }
     }
@@ -59,20 +94,28 @@ void SpriteArt::Draw(const std::string& collection, const std::string& name,
     if (clip.IsFull() && look.shape == ShapeKind::kRect) {
         RenderDevice::FillShape(look.shape, quad.cx, quad.cy, std::fabs(quad.w), std::fabs(quad.h),
                                 quad.degrees, c);
-    } else {
-        if (SDL_Texture* t = RenderDevice::ShapeTexture(look.shape))
-            DrawClipped(t, RenderDevice::kShapeSide, RenderDevice::kShapeSide, quad, c, clip, false, false);
+    } else if (SDL_Texture* t = RenderDevice::ShapeTexture(look.shape)) {
+        DrawClipped(t, RenderDevice::kShapeSide, RenderDevice::kShapeSide, quad, c, clip, false, false);
     }
-    const float h = std::fabs(quad.h);
-    if (!showLabel || !clip.IsFull() || look.label.empty() || h < kMinLabelHeight ||
-        std::fabs(quad.w) < 2 * kMinLabelHeight)
-        return;
-    const int px = static_cast<int>(std::clamp(h * 0.3f, 10.0f, 28.0f));
-    TextRenderer::Block block = TextRenderer::Get(look.label, px, TextAlign::kCenter, 0);
-    if (!block.texture) return;
-    const float luminance = 0.3f * c.r + 0.59f * c.g + 0.11f * c.b;
-    const std::uint8_t ink = luminance > 140 ? 20 : 245;
-    const float scale = std::min(1.0f, std::fabs(quad.w) * 0.92f / static_cast<float>(block.width));
-    RenderDevice::DrawTexture(block.texture, nullptr, quad.cx, quad.cy, block.width * scale,
-                              block.height * scale, quad.degrees, RenderColor{ink, ink, ink, tint.a});
+}
+
+void SpriteArt::EndFrame(int frames) {
+    ++_frame;
+    for (auto& [name, art] : _names)
+        for (auto it = art.pictures.begin(); it != art.pictures.end();) {
+            if (_frame - it->second.lastUsed > static_cast<std::uint64_t>(frames))
+                it = art.pictures.erase(it);
+            else
+                ++it;
+        }
+}
+
+std::size_t SpriteArt::CachedCount() {
+    std::size_t n = 0;
+    for (const auto& [name, art] : _names) n += art.pictures.size();
+    return n;
+}
+
+void SpriteArt::Clear() {
+    _names.clear();
 }

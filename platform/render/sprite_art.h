@@ -1,8 +1,15 @@
 #pragma once
-// Draws one sprite on the surface: a real picture when it has one, else the placeholder look of its name.
+// Draws one sprite on the surface: a real picture when it has one, else the painted picture of its name
+// (kept per name and size step), else the plain shape of its name. No sprite name is ever drawn as text.
+#include <cstddef>
+#include <cstdint>
+#include <map>
 #include <memory>
 #include <string>
+#include <tuple>
+#include <unordered_map>
 
+#include "platform/render/art_table.h"
 #include "platform/render/picture.h"
 #include "platform/render/placeholder_art.h"
 #include "platform/render/render_device.h"
@@ -27,9 +34,33 @@ struct ScreenQuad {
 
 class SpriteArt {
 public:
+    // `emblem` false leaves out the emblem a shape would carry (a button that shows its own caption).
     static void Draw(const std::string& collection, const std::string& name,
                      const std::shared_ptr<Picture>& picture, const ScreenQuad& quad, RenderColor tint,
-                     ClipRegion clip = {}, bool showLabel = true, PixelRect source = {});
-    // Placeholder labels are drawn only when the sprite is at least this tall on screen.
-    static constexpr float kMinLabelHeight = 14.0f;
+                     ClipRegion clip = {}, bool emblem = true, PixelRect source = {});
+    // The kept picture painted for a name near w x h pixels; null for a name that is a plain shape.
+    static Picture* PictureFor(const std::string& name, float w, float h, bool emblem = true);
+    // The side a picture is painted at for a sprite `pixels` long.
+    static int BucketSide(float pixels);
+    // Drops pictures unused for `frames` calls; call once per drawn frame.
+    static void EndFrame(int frames = 300);
+    static std::size_t CachedCount();
+    static void Clear();
+
+    static constexpr int kMaxSide = 1024;
+
+private:
+    using Size = std::tuple<int, int, bool>;
+    struct Kept {
+        std::shared_ptr<Picture> picture;
+        std::uint64_t lastUsed = 0;
+    };
+    struct NameArt {
+        const ArtEntry* entry = nullptr;
+        std::map<Size, Kept> pictures;
+    };
+    static NameArt& Lookup(const std::string& name);
+
+    static inline std::unordered_map<std::string, NameArt> _names;
+    static inline std::uint64_t _frame = 0;
 };

@@ -3,6 +3,7 @@
 #include <SDL_ttf.h>
 
 #include <algorithm>
+#include <cstdlib>
 
 #include "platform/render/render_device.h"
 
@@ -16,6 +17,9 @@ void* TextRenderer::Font(int pixelSize) {
     auto it = _fonts.find(pixelSize);
     if (it != _fonts.end()) return it->second;
     TTF_Font* font = TTF_OpenFont(kFontPath, pixelSize);
+    // Measuring opens fonts without a renderer, whose closing would free them: close them at exit.
+    static const bool closedAtExit = std::atexit(CloseFonts) == 0;
+    (void)closedAtExit;
     if (!font) {
         SDL_LogError(SDL_LOG_CATEGORY_VIDEO, "cannot open %s: %s", kFontPath, TTF_GetError());
         _fontFailed = true;
@@ -58,6 +62,24 @@ TextRenderer::Block TextRenderer::Get(const std::string& text, int pixelSize, Te
     return block;
 }
 
+TextRenderer::Block TextRenderer::Measure(const std::string& text, int pixelSize) {
+    Block block;
+    if (text.empty()) return block;
+    auto* font = static_cast<TTF_Font*>(Font(std::clamp(pixelSize, 4, 400)));
+    if (!font) return block;
+    const int lineHeight = TTF_FontLineSkip(font);
+    std::size_t start = 0;
+    while (start <= text.size()) {
+        const std::size_t end = std::min(text.find('\n', start), text.size());
+        int w = 0, h = 0;
+        if (end > start && TTF_SizeUTF8(font, text.substr(start, end - start).c_str(), &w, &h) == 0)
+            block.width = std::max(block.width, w);
+        block.height += lineHeight;
+        start = end + 1;
+    }
+    return block;
+}
+
 void TextRenderer::EndFrame(int frames) {
     ++_frame;
     for (auto it = _cache.begin(); it != _cache.end();) {
@@ -74,7 +96,11 @@ void TextRenderer::Clear() {
     for (auto& [key, entry] : _cache)
         RenderDevice::DestroyTexture(entry.block.texture);
     _cache.clear();
+    CloseFonts();
+    _fontFailed = false;
+}
+
+void TextRenderer::CloseFonts() {
     for (auto& [size, font] : _fonts) TTF_CloseFont(static_cast<TTF_Font*>(font));
     _fonts.clear();
-    _fontFailed = false;
 }

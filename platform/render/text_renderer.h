@@ -22,6 +22,9 @@ public:
 
     // The texture of a text at a pixel size; wrapWidth 0 breaks only at "\n".
     static Block Get(const std::string& text, int pixelSize, TextAlign align, int wrapWidth);
+    // Pixel width and height of a text from the font's metrics alone, so that it works with no renderer
+    // (headless); lines break only at "\n". Zero for empty text or when no font is available.
+    static Block Measure(const std::string& text, int pixelSize);
     // Drops textures unused for `frames` calls of EndFrame; call once per drawn frame.
     static void EndFrame(int frames = 120);
     static void Clear();
@@ -34,6 +37,7 @@ private:
         std::uint64_t lastUsed = 0;
     };
     static void* Font(int pixelSize);
+    static void CloseFonts();
 
     static inline std::map<Key, Entry> _cache;
     static inline std::map<int, void*> _fonts;

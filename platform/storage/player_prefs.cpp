@@ -1,7 +1,12 @@
 #include "platform/storage/player_prefs.h"
 
+#include <fcntl.h>
 #include <sqlite3.h>
+#include <unistd.h>
 
+#include <cctype>
+#include <cerrno>
+#include <cstdio>
 #include <system_error>
 
 #include "platform/engine/clock.h"
@@ -11,17 +16,43 @@
 namespace {
 enum ValueType { kInt = 0, kFloat = 1, kString = 2 };
 
+enum class Outcome { kOpened, kDamaged, kUnusable };
+
+// Moves `from` to `to` unless something is already called `to`; 0 or the errno.
+int RenameNoReplace(const std::filesystem::path& from, const std::filesystem::path& to) {
+    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return 0;
+    if (errno != EINVAL && errno != ENOSYS) return errno;
+    // A file system without the flag: a hard link fails just as well on an existing name.
+    if (::link(from.c_str(), to.c_str()) != 0) return errno;
+    return ::unlink(from.c_str()) == 0 ? 0 : errno;
+}
+
 class Store {
 public:
     ~Store() { Close(); }
 
+    // True when the file is in use; false when this run keeps the preferences in memory.
     bool Open(const std::filesystem::path& file) {
         Close();
-        if (OpenAt(file)) return true;
-        MoveAside(file);
-        if (OpenAt(file)) return true;
-        Log::Error("Stored preferences: cannot open " + file.string() + "; keeping them in memory only");
-        return OpenAt({});
+        if (file.empty()) return OpenAt({}, nullptr) == Outcome::kOpened;
+        std::string why;
+        Outcome outcome = OpenAt(file, &why);
+        if (outcome == Outcome::kOpened) return true;
+        if (outcome == Outcome::kDamaged) {
+            std::string aside;
+            if (MoveAside(file, aside, why)) {
+                Log::Warning("Stored preferences: " + file.string() + " was damaged (" + why +
+                             "); moved to " + aside + " and started afresh");
+                outcome = OpenAt(file, &why);
+                if (outcome == Outcome::kOpened) return true;
+            }
+        }
+        // Whatever stopped it, the file stays exactly as it is and nothing is written over it.
+        Log::Error("Stored preferences: cannot use " + file.string() + " (" + why +
+                   "); this run keeps them in memory only and leaves the file as it is");
+        OpenAt({}, nullptr);
+        CopyInto(file);
+        return false;
     }
 
     void Close() {
@@ -96,55 +127,133 @@ private:
         return DataFolder::Root() / "prefs.sqlite";
     }
 
-    bool OpenAt(const std::filesystem::path& file) {
+    // Only what SQLite itself calls damage (after its own journal recovery) is kDamaged; a file it
+    // cannot reach or write for any other reason is kUnusable and must be left alone.
+    Outcome OpenAt(const std::filesystem::path& file, std::string* why) {
         std::string name = file.empty() ? ":memory:" : file.string();
-        if (sqlite3_open_v2(name.c_str(), &_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) !=
-            SQLITE_OK) {
-            Log::Warning("Stored preferences: cannot open " + name + ": " + sqlite3_errmsg(_db));
-            sqlite3_close(_db);
-            _db = nullptr;
-            return false;
-        }
-        bool ok =
-            (file.empty() || Exec("PRAGMA journal_mode=WAL")) && Exec("PRAGMA synchronous=NORMAL") &&
-            QuickCheck() &&
-            Exec(
-                "CREATE TABLE IF NOT EXISTS prefs (key TEXT PRIMARY KEY NOT NULL, type INTEGER NOT NULL, "
-                "value BLOB)") &&
-            Prepare("SELECT type, value FROM prefs WHERE key = ?1", &_get) &&
-            Prepare("INSERT OR REPLACE INTO prefs (key, type, value) VALUES (?1, ?2, ?3)", &_set) &&
-            Prepare("DELETE FROM prefs WHERE key = ?1", &_del);
-        if (!ok) {
-            Log::Warning("Stored preferences: " + name + " is unusable: " + sqlite3_errmsg(_db));
-            Close();
-            return false;
-        }
-        return true;
+        int rc = sqlite3_open_v2(name.c_str(), &_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+        if (rc == SQLITE_OK) rc = Setup(!file.empty());
+        if (rc == SQLITE_OK && !file.empty() && sqlite3_db_readonly(_db, "main") == 1) rc = SQLITE_READONLY;
+        if (rc == SQLITE_OK) return Outcome::kOpened;
+        if (why) *why = rc == SQLITE_READONLY ? std::string("the file is read-only") : Describe(rc);
+        Close();  // a failed sqlite3_open_v2 still hands back a handle
+        int primary = rc & 0xff;
+        return primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT ? Outcome::kDamaged : Outcome::kUnusable;
     }
 
-    bool QuickCheck() {
+    // SQLITE_OK, or the code of the first step that failed.
+    int Setup(bool onDisk) {
+        if (onDisk && !Exec("PRAGMA journal_mode=WAL")) return sqlite3_extended_errcode(_db);
+        if (!Exec("PRAGMA synchronous=NORMAL")) return sqlite3_extended_errcode(_db);
+        if (int rc = QuickCheck(); rc != SQLITE_OK) return rc;
+        if (!Exec("CREATE TABLE IF NOT EXISTS prefs (key TEXT PRIMARY KEY NOT NULL, type INTEGER NOT NULL, "
+                  "value BLOB)") ||
+            !Prepare("SELECT type, value FROM prefs WHERE key = ?1", &_get) ||
+            !Prepare("INSERT OR REPLACE INTO prefs (key, type, value) VALUES (?1, ?2, ?3)", &_set) ||
+            !Prepare("DELETE FROM prefs WHERE key = ?1", &_del))
+            return sqlite3_extended_errcode(_db);
+        return SQLITE_OK;
+    }
+
+    int QuickCheck() {
         sqlite3_stmt* s = nullptr;
-        if (!Prepare("PRAGMA quick_check", &s)) return false;
-        bool ok = sqlite3_step(s) == SQLITE_ROW &&
-                  std::string_view(reinterpret_cast<const char*>(sqlite3_column_text(s, 0))) == "ok";
+        if (!Prepare("PRAGMA quick_check", &s)) return sqlite3_extended_errcode(_db);
+        int rc = sqlite3_step(s);
+        if (rc == SQLITE_ROW) {
+            const unsigned char* text = sqlite3_column_text(s, 0);
+            rc = text && std::string_view(reinterpret_cast<const char*>(text)) == "ok" ? SQLITE_OK
+                                                                                       : SQLITE_CORRUPT;
+        } else {
+            rc = sqlite3_extended_errcode(_db);
+        }
         sqlite3_finalize(s);
+        return rc;
+    }
+
+    std::string Describe(int rc) const {
+        std::string text = _db ? sqlite3_errmsg(_db) : sqlite3_errstr(rc);
+        if (text == "not an error" || text.empty()) text = sqlite3_errstr(rc);
+        return text;
+    }
+
+    // The in-memory store of this run starts from what can still be read of `file`, opened read-only.
+    void CopyInto(const std::filesystem::path& file) {
+        if (!CopyFrom(file.string(), 0)) {
+            // Where the journal index cannot be made (read-only folder, full disk) the file alone can
+            // still be read as it stands, provided no journal holds changes not yet in it.
+            std::error_code ec;
+            const std::filesystem::path journal = file.string() + "-wal";
+            if (!std::filesystem::exists(journal, ec) || std::filesystem::file_size(journal, ec) == 0)
+                CopyFrom(FileUri(file) + "?immutable=1", SQLITE_OPEN_URI);
+        }
+        // The copy replaced the schema the statements were prepared on.
+        for (sqlite3_stmt* s : {_get, _set, _del}) sqlite3_finalize(s);
+        _get = _set = _del = nullptr;
+        if (Setup(false) != SQLITE_OK) {
+            Close();
+            OpenAt({}, nullptr);
+        }
+    }
+
+    bool CopyFrom(const std::string& name, int flags) {
+        sqlite3* source = nullptr;
+        bool ok = false;
+        if (sqlite3_open_v2(name.c_str(), &source, SQLITE_OPEN_READONLY | flags, nullptr) == SQLITE_OK) {
+            if (sqlite3_backup* copy = sqlite3_backup_init(_db, "main", source, "main")) {
+                ok = sqlite3_backup_step(copy, -1) == SQLITE_DONE;
+                ok = sqlite3_backup_finish(copy) == SQLITE_OK && ok;
+            }
+        }
+        sqlite3_close(source);
         return ok;
     }
 
-    static void MoveAside(const std::filesystem::path& file) {
-        if (file.empty()) return;
+    static std::string FileUri(const std::filesystem::path& file) {
+        static const char* hex = "0123456789ABCDEF";
+        std::string out = "file:";
+        for (unsigned char c : std::filesystem::absolute(file).string()) {
+            if (std::isalnum(c) || c == '/' || c == '-' || c == '.' || c == '_' || c == '~') {
+                out += static_cast<char>(c);
+            } else {
+                out += '%';
+                out += hex[c >> 4];
+                out += hex[c & 15];
+            }
+        }
+        return out;
+    }
+
+    // Sets a damaged file (and its journal files) aside under a name no file has yet.
+    static bool MoveAside(const std::filesystem::path& file, std::string& aside, std::string& why) {
+        const std::string base = file.string() + ".damaged-" + std::to_string(Clock::UnixSeconds());
         std::error_code ec;
-        std::string aside = file.string() + ".damaged-" + std::to_string(Clock::UnixSeconds());
-        if (std::filesystem::exists(file, ec)) {
-            std::filesystem::rename(file, aside, ec);
-            Log::Warning("Stored preferences: " + file.string() + " was damaged; moved to " + aside +
-                         (ec ? " (failed: " + ec.message() + ")" : std::string()));
-            if (ec) std::filesystem::remove(file, ec);
+        for (int n = 1; n <= 100; ++n) {
+            aside = n == 1 ? base : base + "-" + std::to_string(n);
+            if (std::filesystem::exists(aside + "-wal", ec) || std::filesystem::exists(aside + "-shm", ec))
+                continue;
+            int err = RenameNoReplace(file, aside);
+            if (err == EEXIST) continue;
+            if (err != 0) {
+                why +=
+                    "; it could not be set aside: " + std::error_code(err, std::generic_category()).message();
+                return false;
+            }
+            for (const char* suffix : {"-wal", "-shm"}) {
+                const std::filesystem::path side = file.string() + suffix;
+                if (!std::filesystem::exists(side, ec)) continue;
+                err = RenameNoReplace(side, aside + suffix);
+                if (err != 0) {
+                    // A journal left behind would be read into a fresh file: put the file back instead.
+                    RenameNoReplace(aside, file);
+                    why += "; its journal could not be set aside: " +
+                           std::error_code(err, std::generic_category()).message();
+                    return false;
+                }
+            }
+            return true;
         }
-        for (const char* suffix : {"-wal", "-shm"}) {
-            std::filesystem::path side = file.string() + suffix;
-            if (std::filesystem::exists(side, ec)) std::filesystem::rename(side, aside + suffix, ec);
-        }
+        why += "; no free name to set it aside";
+        return false;
     }
 
     bool Prepare(const char* sql, sqlite3_stmt** out) {

@@ -2,7 +2,10 @@
 // Stored preferences: int, float and string values by key.
 // On disk they live in an SQLite database in the data folder (WAL). Changes since the last Save()
 // form one open transaction: Save() commits it, so a crash loses at most the unsaved changes and
-// never leaves half of them. A damaged database file is moved aside and a fresh one started.
+// never leaves half of them. A file SQLite reports as damaged is set aside under a new name and a fresh
+// one started; a file that cannot be used for any other reason (permissions, a full disk, a read-only
+// folder, a lock) is left as it is and the run keeps its preferences in memory, starting from what
+// could still be read.
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -21,6 +24,7 @@ public:
     static void Save();
 
     // Opens the store file (the default is "prefs.sqlite" in the data folder, opened on first use).
+    // False when the run keeps its preferences in memory instead.
     static bool Open(const std::filesystem::path& file);
     // Tests: a fresh, empty store in memory.
     static void UseMemoryStore();

@@ -15,8 +15,10 @@
 #include "platform/render/blur_effect.h"
 #include "platform/render/camera.h"
 #include "platform/render/drawable.h"
+#include "platform/render/emoji_font.h"
 #include "platform/render/render_device.h"
 #include "platform/render/screen.h"
+#include "platform/render/sprite_art.h"
 #include "platform/render/text_renderer.h"
 #include "platform/toolkit/touch_manager.h"
 
@@ -45,6 +47,7 @@ bool PlatformRuntime::OpenDisplay(bool headless, int width, int height) {
 void PlatformRuntime::CloseDisplay() {
     AudioMixer::Close();
     RenderDevice::Close();
+    EmojiFont::Close();
     if (TTF_WasInit()) TTF_Quit();
     SDL_Quit();  // also ends the system connections SDL opened for the window
 }
@@ -127,6 +130,7 @@ void PlatformRuntime::DrawFrame(bool present) {
     }
     SDL_RenderSetClipRect(r, nullptr);
     TextRenderer::EndFrame();
+    SpriteArt::EndFrame();
     RenderDevice::EndFrame();
     ++_framesDrawn;
     if (present) RenderDevice::Present();

@@ -4,7 +4,7 @@
 
 namespace {
 
-// A sprite whose object carries a text (a button with its label) shows that text, not its own name.
+// A sprite whose object carries a text (a button with its label) shows that text, not an emblem under it.
 bool HasOwnText(GameObject* object) {
     for (std::size_t i = 0; i < object->ChildCount(); ++i) {
         GameObject* child = object->GetChild(i);

@@ -16,7 +16,7 @@ public:
     Vector2 pivot{0.5f, 0.5f};
     ClipRegion clip;                   // full by default
     std::shared_ptr<Picture> picture;  // a real picture replaces the placeholder when set
-    bool showLabel = true;
+    bool showLabel = true;  // false: the plain picture, without the emblem a shape would carry
 
     void SetSprite(const std::string& name) { spriteName = name; }
     void SetSprite(const std::string& collectionName, const std::string& name) {

@@ -22,6 +22,12 @@ Vector2 TextMesh::WorldSize(const Camera& camera) const {
     return {b.width / ppu, b.height / ppu};
 }
 
+float TextMesh::MeasuredWidth(const Camera& camera) const {
+    const int px = PixelSize(camera);
+    if (px < 1) return 0;
+    return TextRenderer::Measure(text, px).width / camera.PixelsPerUnit();
+}
+
 void TextMesh::Draw(const Camera& camera) {
     const int px = PixelSize(camera);
     if (text.empty() || px < 2) return;
@@ -42,6 +48,7 @@ void TextMesh::Draw(const Camera& camera) {
     Color c = color;
     if (useGradient)
         c = Color{(color.r + color2.r) / 2, (color.g + color2.g) / 2, (color.b + color2.b) / 2, color.a};
+    // Under a mirrored parent the text moves with it but still reads the right way round.
     RenderDevice::DrawTexture(b.texture, nullptr, cx, static_cast<float>(Screen::height) - cy, w, h,
-                              -t.Rotation(), ToRender(c), t.LossyScale().x < 0, t.LossyScale().y < 0);
+                              -t.Rotation(), ToRender(c));
 }

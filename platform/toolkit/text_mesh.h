@@ -34,6 +34,9 @@ public:
     void Commit() {}
     // Size of the drawn text in world units (0 when nothing can be drawn).
     Vector2 WorldSize(const Camera& camera) const;
+    // Width of the text's longest line in world units from the font's metrics; it needs no renderer,
+    // so it also holds headless (wrapping is not applied).
+    float MeasuredWidth(const Camera& camera) const;
 
     void Draw(const Camera& camera) override;
 

@@ -5,10 +5,13 @@
 #include "accounts/avatar_skins.h"
 #include "accounts/avatar_templates.h"
 #include "accounts/avatar_test_scenes.h"
+#include "core/game_data.h"
+#include "foundation/texts.h"
 #include "platform/engine/event.h"
 #include "platform/engine/log.h"
 #include "platform/engine/random.h"
 #include "platform/engine/scene_manager.h"
+#include "platform/formats/resources.h"
 #include "platform/headless/headless_driver.h"
 #include "platform/headless/headless_touch.h"
 #include "platform/input/input.h"
@@ -234,6 +237,22 @@ TEST_F(Stage, OneSelectionAtATimeAndTheChallengeButton) {
     driver->Step(80);
     ASSERT_TRUE(HeadlessTouch::Tap(*driver, "Stage/Totem"));
     EXPECT_EQ(events, (std::vector<std::string>{"pressed Totem"}));
+}
+
+TEST_F(Stage, TheChallengeButtonSaysSoInThePlayersLanguage) {
+    KOTRIL_GameData::OFFLINE = true;
+    auto* texts = GameObject::Create("Texts")->AddComponent<Util_Texts>();
+    driver->Step(1);
+    KOTRIL_GameData::OFFLINE = false;
+    for (const auto& [table, caption] : {std::pair{"texts/en.txt", "Challenge"}, {"texts/it.txt", "Sfida"}}) {
+        SCOPED_TRACE(table);
+        texts->Parse(Resources::LoadText(table).value_or(""));
+        GameObject* figure = Instantiate(KOTRIL_AvatarTemplates::StageFigure(false), nullptr);
+        auto* text = figure->Find("ChallengeButton/Text")->GetComponent<TextMesh>();
+        EXPECT_EQ(text->Text(), caption);
+        // Drawn over the button, which then shows no emblem under it.
+        EXPECT_GT(text->sortingOrder, figure->Find("ChallengeButton")->GetComponent<Sprite>()->sortingOrder);
+    }
 }
 
 TEST_F(Stage, BalloonShowsForTwoSecondsTheRightWayRound) {

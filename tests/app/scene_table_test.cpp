@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "app/command_line.h"
+#include "platform/engine/app_hooks.h"
+#include "platform/engine/scene_manager.h"
+#include "platform/headless/headless_driver.h"
 
 TEST(AppCommandLine, OptionsAndErrors) {
     auto ok = ParseCommandLine({"--online", "--server", "https://example.org/", "--italian", "--headless",
@@ -27,4 +30,53 @@ TEST(AppCommandLine, OptionsAndErrors) {
                                                           {"--server"},
                                                           {"--language"}})
         EXPECT_NE(ParseCommandLine(bad).error, "") << bad[0];
+}
+
+TEST(AppCommandLine, UnknownScenesAreBadOptions) {
+    const auto known = [](const std::string& n) { return n == "MainMenu" || n == "TestMatch"; };
+    AppOptions o;
+    EXPECT_EQ(CheckSceneNames(o, known), "");
+    o.scene = "TestMatch";
+    o.exitOn = "MainMenu";
+    EXPECT_EQ(CheckSceneNames(o, known), "");
+    o.exitOn = "MainMenuu";
+    EXPECT_EQ(CheckSceneNames(o, known), "--exit-on: no scene named 'MainMenuu'");
+    o.exitOn.clear();
+    o.scene = "Nowhere";
+    EXPECT_EQ(CheckSceneNames(o, known), "--scene: no scene named 'Nowhere'");
+}
+
+// Each scene's picture is taken on its last frame, and the stop's on the scene it stops in.
+TEST(AppCommandLine, ScenePicturesAreTakenOnTheLastFrameAndAtTheStop) {
+    struct Shot {
+        std::string file, scene;
+        int frame;
+    };
+    std::vector<Shot> shots;
+    int frame = 0;
+    HeadlessDriver driver([] {
+        SceneManager::Register("A", [] {});
+        SceneManager::Register("B", [] {});
+    });
+    const auto oldHook = AppHooks::screenshot;
+    AppHooks::screenshot = [&](const std::string& file) {
+        shots.push_back({file, SceneManager::CurrentScene(), frame});
+        return true;
+    };
+    AppOptions o;
+    o.screenshots = "shots";
+    const std::function<void()> last = WatchScenes(o);
+    ASSERT_TRUE(driver.Boot("A"));
+    for (; frame < 10; ++frame) {
+        if (frame == 6) SceneManager::LoadScene("B");
+        driver.Step();
+    }
+    last();
+    AppHooks::screenshot = oldHook;
+    ASSERT_EQ(shots.size(), 2u);
+    EXPECT_EQ(shots[0].file, "shots/00-A.png");
+    EXPECT_EQ(shots[0].scene, "A");
+    EXPECT_EQ(shots[0].frame, 6);  // the frame that asked for B, drawn before the load
+    EXPECT_EQ(shots[1].file, "shots/01-B.png");
+    EXPECT_EQ(shots[1].frame, 10);
 }

@@ -10,6 +10,7 @@
 #include "dungeon/dungeon_menu.h"
 #include "match_fixture.h"
 #include "platform/engine/log.h"
+#include "support/dungeon_support.h"
 
 namespace {
 
@@ -30,7 +31,6 @@ protected:
     }
     void TearDown() override {
         KOTRIL_DungeonMenu::SetCurrentMission(nullptr);
-        KOTRIL_DungeonGameData::SetInstance(nullptr);
         MatchFixture::TearDown();
     }
     static std::string FiveLand() {
@@ -104,7 +104,7 @@ TEST_F(ComputerDeck, OneBlackRecordIsTheOnlyPickAndEmptyListsAddNothing) {
 
 TEST_F(ComputerDeck, DungeonMissionsSetLevelsAndValues) {
     KOTRIL_GameData::DUNGEONMODE = true;
-    KOTRIL_DungeonGameData::SetInstance(std::make_shared<KOTRIL_DungeonGameData>());
+    InstallBuiltinDungeonData();
 
     // Hard: specials only.
     Mission(DungeonMissionType::kHard);

@@ -24,6 +24,7 @@
 #include "platform/toolkit/sprite.h"
 #include "platform/toolkit/text_mesh.h"
 #include "server/server_ping_www.h"
+#include "support/dungeon_support.h"
 
 namespace {
 
@@ -351,7 +352,6 @@ protected:
     }
     void TearDown() override {
         KOTRIL_DungeonMenu::SetCurrentMission(nullptr);
-        KOTRIL_DungeonGameData::SetInstance(nullptr);
         KOTRIL_GameData::DungeonArenaCurrentEnemy.reset();
         MatchFixture::TearDown();
     }
@@ -381,12 +381,10 @@ TEST_F(DungeonMatch, CerberoMissionPlaysCerberoCards) {
     auto m = std::make_unique<KOTRIL_DungeonMenu::Mission>();
     m->_type = DungeonMissionType::kCerbero;
     KOTRIL_DungeonMenu::SetCurrentMission(std::move(m));
-    auto data = std::make_shared<KOTRIL_DungeonGameData>();
-    KOTRIL_DungeonGameData::CardPack pack;
-    pack._name = "pack0";
-    for (int i = 0; i < 5; ++i) pack._cards.push_back(Line(30 + i, 3, 3));
-    data->_cardPacks.push_back(pack);
-    KOTRIL_DungeonGameData::SetInstance(data);
+    std::vector<std::string> lines;
+    for (int i = 0; i < 5; ++i) lines.push_back(Line(30 + i, 3, 3));
+    // The built-in parameters, with the master pack replaced.
+    AddDungeonPack(*InstallBuiltinDungeonData(), "pack_master", lines);
     Build(true);
     ASSERT_TRUE(RunTo(State::kGame)) << arcade->StateTrace();
     ASSERT_EQ(arcade->_opponentCards.size(), 5u);

@@ -266,20 +266,20 @@ TEST_F(MatchEndCounters, CountersStepByOutcomeInTheDungeon) {
 TEST_F(MatchEndCounters, WonMazeBattleMarksTheOpponentBeaten) {
     auto map = std::make_shared<KOTRIL_DungeonMap>(3, 3);
     KOTRIL_DungeonMap::SetInstance(map);
-    auto enemy = std::make_shared<KOTRIL_ServerProtocol::AVATAR>();
-    map->GetCurrentRoom()->_avatars.resize(2);
-    map->GetCurrentRoom()->_avatars[1]._data = enemy;
+    map->PutRoom(1, 2)->_avatars = {std::make_shared<KOTRIL_DungeonMapNodeAvatar>(),
+                                    std::make_shared<KOTRIL_DungeonMapNodeAvatar>()};
+    auto enemy = map->GetCurrentRoom()->_avatars[1]->_data;
     KOTRIL_GameData::DungeonCurrentEnemy._data = enemy;
     Mission(DungeonMissionType::kNormal);
     KOTRIL_MatchEndCounters::CountersStep(Outcome::kWin, {false, true, false});
-    EXPECT_TRUE(map->GetCurrentRoom()->_avatars[1]._defeat);
-    EXPECT_FALSE(map->GetCurrentRoom()->_avatars[0]._defeat);
+    EXPECT_TRUE(map->GetCurrentRoom()->_avatars[1]->_defeat);
+    EXPECT_FALSE(map->GetCurrentRoom()->_avatars[0]->_defeat);
     EXPECT_EQ(PlayerPrefs::GetInt("57dungeonAvversariSconfitti"), 1);
     // A master mission's opponent is not a maze room's.
-    map->GetCurrentRoom()->_avatars[1]._defeat = false;
+    map->GetCurrentRoom()->_avatars[1]->_defeat = false;
     Mission(DungeonMissionType::kMaster);
     KOTRIL_MatchEndCounters::CountersStep(Outcome::kWin, {false, true, false});
-    EXPECT_FALSE(map->GetCurrentRoom()->_avatars[1]._defeat);
+    EXPECT_FALSE(map->GetCurrentRoom()->_avatars[1]->_defeat);
     KOTRIL_GameData::ClearDungeonCurrentEnemy();
 }
 

@@ -132,6 +132,13 @@ TEST_F(BlackCardBar, SlidesInAndOutInASecond) {
     driver->RunFor(1.6f);
     EXPECT_FALSE(bar->IsShowing());
     EXPECT_TRUE(bar->IsDone());
+
+    // A move tween kept on the bar counts only while it runs.
+    auto* tween = bar->GetGameObject()->AddComponent<Util_TweenMoveX>();
+    tween->SetEnabled(false);
+    EXPECT_TRUE(bar->IsDone());
+    tween->SetEnabled(true);
+    EXPECT_FALSE(bar->IsDone());
 }
 
 }  // namespace

@@ -279,6 +279,33 @@ TEST(CardRecord, DerivedValuesAtTheLevelLimits) {
     EXPECT_EQ(card.Exp(), 99);
 }
 
+// Values a deck reply may send: the derived ones saturate at the int range instead of wrapping.
+TEST(CardRecord, DerivedValuesOfExtremeLinesSaturate) {
+    HeadlessDriver driver;
+    GameObject::Create("Tuning")->AddComponent<KOTRIL_GameProperties>();  // 99 levels
+    constexpr int kMax = 2147483647;
+    constexpr int kMin = -2147483647 - 1;
+    struct Case {
+        const char* values;  // attack@defence@level@three multipliers@growth of attack@of defence
+        int attack, defence, power;
+    };
+    const Case cases[] = {
+        {"2147483647@2147483647@1@1@1@1@0@0", kMax, kMax, kMax},
+        {"2147483647@1@99@1@1@1@2147483647@0", kMax, 1, 1073741824},
+        {"-2147483648@-2147483648@99@1@1@1@-2147483648@-2147483648", kMin, kMin, kMin},
+        {"1000@-1000@99@1@1@1@2147483647@-2147483648", kMax, kMin, 0},
+        {"10@15@-2147483648@1@1@1@2147483647@2147483647", kMin + 10, kMin + 15, kMin},
+    };
+    for (const auto& c : cases) {
+        Card card;
+        ASSERT_EQ(card.InitFromString(std::string("@1@m@1001@l@bear@bg@") + c.values + "@0@0@0"), 1)
+            << c.values;
+        EXPECT_EQ(card.Attack(), c.attack) << c.values;
+        EXPECT_EQ(card.Defence(), c.defence) << c.values;
+        EXPECT_EQ(card.Power(), c.power) << c.values;
+    }
+}
+
 TEST(CardRecord, TypeNames) {
     Card custom;
     custom._customParameter = "zz9";

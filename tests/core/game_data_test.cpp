@@ -89,7 +89,7 @@ TEST_F(GameData, OfflineStartReadsTheSevenCardLists) {
     driver.Step();
     EXPECT_EQ(KOTRIL_GameData::blackCards.size(), 7u);
     EXPECT_EQ(KOTRIL_GameData::boosterPack.size(), 3u);
-    EXPECT_EQ(KOTRIL_GameData::legendaryCards.size(), 3u);
+    EXPECT_EQ(KOTRIL_GameData::legendaryCards.size(), 4u);
     EXPECT_GE(KOTRIL_GameData::commonCards.size(), 10u);
     EXPECT_FALSE(KOTRIL_GameData::rareCards.empty());
     EXPECT_FALSE(KOTRIL_GameData::superRareCards.empty());

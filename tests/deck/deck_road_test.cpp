@@ -30,6 +30,7 @@
 #include "platform/toolkit/box_collider.h"
 #include "platform/toolkit/touch_manager.h"
 #include "server/server_fixture.h"
+#include "support/layout_check.h"
 
 namespace {
 
@@ -168,6 +169,7 @@ TEST_F(DeckRoad, LogOnSellChooseAndPlay) {
     KOTRIL_GameData* game = KOTRIL_GameData::Instance();
     ASSERT_GE(game->IdPlayerLocal(), 0);
     ASSERT_EQ(game->Player()->Deck().CardsAnimals().size(), 7u);
+    LayoutCheck::Stop("deck-road-collection", {LayoutCheck::kListEdge});
 
     // 2. A filter, then the sale of the first card it lists; the coins come after the destroy.
     Tap(driver->Find("MainMenuDeckManagement/Tabs/Tab6"));  // by level: animals only
@@ -180,8 +182,12 @@ TEST_F(DeckRoad, LogOnSellChooseAndPlay) {
     ASSERT_TRUE(RunUntil([&] { return Deck()->_messageBox != nullptr; }));
     auto* dialog = Deck()->_messageBox->GetComponent<KOTRIL_FormSellMessageBox>();
     ASSERT_NE(dialog, nullptr);
+    driver->Step(20);
+    LayoutCheck::Stop("deck-road-sale", {LayoutCheck::kListEdge, LayoutCheck::kLoadingMark});
     Tap(Deck()->_messageBox->Find("OK"));
     ASSERT_NE(dialog->MessageBox(), nullptr);
+    driver->Step(20);
+    LayoutCheck::Stop("deck-road-sale-confirm", {LayoutCheck::kListEdge});
     Tap(dialog->MessageBox()->GetGameObject()->Find("OK"));
     bool paidBeforeDestroy = false;
     ASSERT_TRUE(RunUntil([&] {
@@ -203,6 +209,7 @@ TEST_F(DeckRoad, LogOnSellChooseAndPlay) {
     driver->Step(5);
     Tap(driver->Find("TestDeck/Choice"));
     OpenScreen("MainMenuDeck");
+    LayoutCheck::Stop("deck-road-choice", {LayoutCheck::kListEdge});
     EXPECT_EQ(game->MatchId(), -1);
     EXPECT_EQ(game->IdPlayerRemote(), 101);
 
@@ -232,6 +239,7 @@ TEST_F(DeckRoad, LogOnSellChooseAndPlay) {
     DragToSlot(velenoId, Deck()->_locatorSpecials[1]);
     expected += "@" + std::to_string(specialId) + "@" + std::to_string(velenoId);
     EXPECT_EQ(game->MatchCardsId(), expected);
+    LayoutCheck::Stop("deck-road-choice-filled", {LayoutCheck::kListEdge, LayoutCheck::kLoadingMark});
 
     // 4. Play: the special is spent, the black card stays, and the screen leaves for the match.
     Tap(driver->Find("MainMenuDeck/Frame/Play"));
@@ -255,6 +263,9 @@ TEST_F(DeckRoad, LogOnSellChooseAndPlay) {
         if (frame % 30 == 29) driver->Release({5, 5});
     }
     ASSERT_EQ(arcade->GetState(), KOTRIL_GameArcade::State::kGame);
+    LayoutCheck::Stop("deck-road-match",
+                      {{"Game/GameArcade/CARDS/PLAYER/CardSpecial",
+                        "the special and black cards wait in one pile beside the row", "overdrawn"}});
     EXPECT_EQ(arcade->_playerPropertiesCards.size(), 7u);
 
     // 6. The match plays to its end and returns to the hall: the special stays spent, and the Veleno

@@ -1,8 +1,6 @@
 // The hall's account side, driven headless against the loopback server.
 #include <gtest/gtest.h>
 
-#include "hall_replies.h"
-
 #include "accounts/account_templates.h"
 #include "accounts/bad_words.h"
 #include "accounts/form_login.h"
@@ -15,10 +13,12 @@
 #include "foundation/texts.h"
 #include "hall/hall_scene.h"
 #include "hall/main_menu_controller.h"
+#include "hall_replies.h"
 #include "platform/engine/log.h"
 #include "platform/headless/headless_keys.h"
 #include "platform/headless/headless_touch.h"
 #include "platform/render/camera.h"
+#include "platform/services/device.h"
 #include "platform/storage/data_folder.h"
 #include "platform/toolkit/box_collider.h"
 #include "platform/toolkit/platform_runtime.h"
@@ -27,6 +27,7 @@
 #include "platform/toolkit/touch_manager.h"
 #include "server/server_fixture.h"
 #include "server/server_ping_www.h"
+#include "support/layout_check.h"
 
 namespace {
 
@@ -402,10 +403,16 @@ TEST_F(HallAccounts, NewPlayerRegistersLogsOnAndOut) {
     LogCapture log;
     server->ReplyFile(Script("register.php"), "replies/register.xml");
     KOTRIL_BadWords::_database = {"porco"};
+    // The texts, as the first scene makes them (the loopback server has no table: the built-in one).
+    Device::SetLanguageOverride("en");
+    GameObject::Create("Texts")->AddComponent<Util_Texts>();
+    ASSERT_TRUE(driver->RunUntil([] { return Util_Texts::isParsed(); }, 5));
     StartHall();
     ASSERT_TRUE(driver->IsActive("Hall/FirstMenu"));
+    LayoutCheck::Stop("account-first-menu");
     ASSERT_TRUE(HeadlessTouch::Tap(*driver, "Hall/FirstMenu/buttonRegister"));
     driver->Step();
+    LayoutCheck::Stop("account-register");
     ASSERT_TRUE(HeadlessTouch::Tap(*driver, "Hall/FormRegister/checkGDPR"));
     const auto check = [this](const char* user, const char* message) {
         auto* input = driver->Find("Hall/FormRegister/username")->GetComponent<TextInput>();
@@ -413,6 +420,7 @@ TEST_F(HallAccounts, NewPlayerRegistersLogsOnAndOut) {
         ASSERT_TRUE(HeadlessKeys::Type(*driver, "Hall/FormRegister/username", user));
         ASSERT_TRUE(HeadlessTouch::Tap(*driver, "Hall/FormRegister/buttonRegister"));
         EXPECT_EQ(driver->Find("Hall/FormRegister/MessageBox/text")->GetComponent<TextMesh>()->text, message);
+        LayoutCheck::Stop("account-register-refused");
         ASSERT_TRUE(HeadlessTouch::Tap(*driver, "Hall/FormRegister/MessageBox/button"));
         driver->Step();
     };
@@ -430,6 +438,7 @@ TEST_F(HallAccounts, NewPlayerRegistersLogsOnAndOut) {
     EXPECT_EQ(HeadlessKeys::Shown(*driver, "Hall/DialogLogin/password"), "******");
     EXPECT_TRUE(HeadlessTouch::Screenshot(DataFolder::Root() / "dialog.png"));
     PlatformRuntime::CloseDisplay();
+    LayoutCheck::Stop("account-login");
     ASSERT_TRUE(HeadlessTouch::Tap(*driver, "Hall/DialogLogin/buttonLogin"));
     ASSERT_TRUE(LoggedOn());
     EXPECT_TRUE(KOTRIL_GameData::Logon);
@@ -437,6 +446,8 @@ TEST_F(HallAccounts, NewPlayerRegistersLogsOnAndOut) {
     driver->Step();
     EXPECT_TRUE(driver->IsActive("Hall/FirstMenu"));
     EXPECT_EQ(Caption(), Util_Texts::getText(20026));
+    LayoutCheck::Stop("account-logged-out");
+    Device::SetLanguageOverride("");
     for (const auto& line : log.Lines()) EXPECT_EQ(line.text.find(kPass), std::string::npos) << line.text;
 }
 

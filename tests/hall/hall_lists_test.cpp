@@ -199,7 +199,7 @@ TEST_F(ChallengeLists, ATabSendsOneRequestWithItsFilterAndTheShownTabSendsNothin
         }
         EXPECT_EQ(Rows().size(), c.rows) << c.tab;  // emptied first: never the old rows as well
     }
-    // The search is not built: its tab leaves an empty list that can still be used.
+    // The search control empties the list and asks for a name; leaving it gives the list back usable.
     ASSERT_TRUE(Tap("Tabs/Avatars"));
     ASSERT_TRUE(Loaded());
     const std::size_t players = Sent("avatar_filter.php");
@@ -207,7 +207,12 @@ TEST_F(ChallengeLists, ATabSendsOneRequestWithItsFilterAndTheShownTabSendsNothin
     Settle(5);
     EXPECT_EQ(Sent("avatar_filter.php"), players);
     EXPECT_TRUE(Rows().empty());
+    ASSERT_TRUE(driver->IsActive("Hall/SearchForm"));
+    ASSERT_TRUE(HeadlessTouch::Tap(*driver, "Hall/SearchForm/ButtonExit"));
+    Settle(2);
+    EXPECT_FALSE(driver->Exists("Hall/SearchForm"));
     EXPECT_FALSE(driver->IsActive("Hall/ChallengeForm/Attendere"));
+    EXPECT_EQ(Info(), Util_Texts::getText(14));
     EXPECT_TRUE(Form()->_buttonExit->Enabled());
     ASSERT_TRUE(Tap("Tabs/InCorso"));
     ASSERT_TRUE(Loaded());

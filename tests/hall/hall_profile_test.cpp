@@ -106,10 +106,14 @@ TEST_F(HallProfile, TheCardCodeFormEndsInAThankYouBoxOrClosesQuietly) {
     EXPECT_FALSE(hall->ButtonsEnabled());
     ASSERT_TRUE(HeadlessTouch::Tap(*driver, "Hall/MessageBox/button"));
 
+    Ref<GameObject> bottom(GameObject::Create("BottomButtons", hall->GetGameObject()));
+    hall->_bottomButtons = bottom;
+    bottom->SetActive(false);
     open()->OnExit();
     driver->Step(1);
     EXPECT_FALSE(driver->Find("Hall/RegisterCard"));
     EXPECT_TRUE(hall->ButtonsEnabled());
+    EXPECT_TRUE(bottom->ActiveSelf());
 }
 
 // The own profile's editor round trip, opened through the hall, in both modes.

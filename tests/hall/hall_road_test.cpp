@@ -15,12 +15,14 @@
 #include "accounts/remembered_account.h"
 #include "app/scene_table.h"
 #include "battle/game_arcade.h"
+#include "battle/game_result.h"
 #include "cards/card_entity.h"
 #include "core/game_data.h"
 #include "core/player.h"
 #include "core/tutorial.h"
 #include "deck/deck_controller.h"
 #include "foundation/controller.h"
+#include "foundation/texts.h"
 #include "foundation/ui_scrollable_area.h"
 #include "hall/hall_replies.h"
 #include "hall/hall_scene.h"
@@ -34,6 +36,7 @@
 #include "platform/input/input.h"
 #include "platform/render/camera.h"
 #include "platform/render/screen.h"
+#include "platform/services/device.h"
 #include "platform/storage/data_folder.h"
 #include "platform/storage/player_prefs.h"
 #include "platform/toolkit/platform_runtime.h"
@@ -42,6 +45,7 @@
 #include "server/game_version.h"
 #include "server/server_fixture.h"
 #include "support/hall_support.h"
+#include "support/layout_check.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -102,8 +106,12 @@ protected:
         PlayerPrefs::SetInt("_blackCardIntroMessage", 1);
         GameObject::Create("Controller")->AddComponent<Util_Controller>();
         GameObject::Create("Version")->AddComponent<KOTRIL_GameVersion>();
+        // The texts, as the first scene makes them: the loopback server has no table, so the built-in one.
+        Device::SetLanguageOverride("en");
+        GameObject::Create("Texts")->AddComponent<Util_Texts>();
     }
     void TearDown() override {
+        Device::SetLanguageOverride("");
         ServerFixture::TearDown();
         TouchManager::Reset();
         Util_Controller::ResetForTests();
@@ -145,6 +153,7 @@ TEST_F(HallRoadOnline, RememberedLogonFiguresCarouselChallengeMatchAndRemoval) {
     EXPECT_EQ(_counts.load(), 2);
     EXPECT_EQ(server->RequestsTo(Script("hall.php")).size(), 1u);
     EXPECT_EQ(Hall()->_avatars.size(), 11u);
+    LayoutCheck::Stop("online-hall");
 
     // 3. Forward turns the carousel: another figure comes to the middle, and all stand again.
     KOTRIL_Avatar* before = MiddleFigure(*Hall());
@@ -155,6 +164,7 @@ TEST_F(HallRoadOnline, RememberedLogonFiguresCarouselChallengeMatchAndRemoval) {
     ASSERT_NE(figure, nullptr);
     EXPECT_NE(figure, before);
     EXPECT_EQ(Hall()->_avatars.size(), 11u);
+    LayoutCheck::Stop("online-hall-turned");
 
     // 4. A tap selects the figure; its challenge control hands it over to the deck screen.
     const auto data = figure->Data();
@@ -170,6 +180,7 @@ TEST_F(HallRoadOnline, RememberedLogonFiguresCarouselChallengeMatchAndRemoval) {
     // 5. Back in the hall, the match in progress goes to the match with its id.
     EnterHall();
     OpenForm();
+    LayoutCheck::Stop("online-challenges");
     ASSERT_TRUE(
         HeadlessTouch::Tap(*driver, "MainMenu/ChallengeForm/List/Content/Anchor/RowMatchCombat/Skin/Button"));
     ASSERT_TRUE(RunUntil([] { return SceneManager::CurrentScene() == "FakeGame"; }, 600));
@@ -182,8 +193,11 @@ TEST_F(HallRoadOnline, RememberedLogonFiguresCarouselChallengeMatchAndRemoval) {
     ASSERT_TRUE(HeadlessTouch::Tap(*driver, "MainMenu/ChallengeForm/Tabs/InAttesa"));
     ASSERT_TRUE(RunUntil([this, lists] { return Lists() == lists + 1 && !Hall()->_busy; }));
     Settle(3);
+    LayoutCheck::Stop("online-challenges-waiting");
     ASSERT_TRUE(HeadlessTouch::Tap(
         *driver, "MainMenu/ChallengeForm/List/Content/Anchor/RowMatchAccept/Skin/ButtonRemove"));
+    Settle(3);
+    LayoutCheck::Stop("online-remove-question");
     ASSERT_TRUE(HeadlessTouch::Tap(*driver, "MainMenu/QuestionBox/button"));
     ASSERT_TRUE(RunUntil(
         [this, lists] { return Lists() == lists + 3 && !Hall()->_busy; }));  // in progress, then waiting
@@ -199,7 +213,9 @@ Vector2 ScreenOf(Vector3 world) {
     return {640 + world.x * 72, 360 - world.y * 72};
 }
 
-class HallRoadOffline : public ::testing::Test {
+// The offline road in one edition: false for the international one, true for the Italian one (with its
+// language).
+class HallRoadOffline : public ::testing::TestWithParam<bool> {
 protected:
     void SetUp() override {
         _oldRoot = DataFolder::Root();
@@ -216,7 +232,10 @@ protected:
         Screen::width = 1280;
         Screen::height = 720;
         Random::Seed(3);
-        SetCurrentOptions(AppOptions{});
+        AppOptions options;
+        options.italian = GetParam();
+        SetCurrentOptions(options);
+        Device::SetLanguageOverride(GetParam() ? "it" : "en");
         driver = std::make_unique<HeadlessDriver>([] { RegisterScenes(); });
     }
     void TearDown() override {
@@ -231,6 +250,18 @@ protected:
         TouchManager::Reset();
         Util_Controller::ResetForTests();
         DataFolder::SetRoot(_oldRoot);
+        Device::SetLanguageOverride("");
+        SetCurrentOptions(AppOptions{});
+    }
+    // A stop of the road, its picture kept under the edition's prefix.
+    void Stop(const std::string& name, const std::vector<LayoutCheck::Exception>& exceptions = {}) {
+        LayoutCheck::Stop(std::string(GetParam() ? "it-" : "en-") + name, exceptions);
+    }
+    // Taps a hall button by path and waits for what it opens.
+    void OpenFromHall(const std::string& path, const std::function<bool()>& opened) {
+        ASSERT_TRUE(HeadlessTouch::Tap(*driver, path));
+        ASSERT_TRUE(driver->RunUntil(opened, 10)) << path << " " << HallSupport::Dump(*Hall());
+        driver->Step(60);
     }
     static C* Hall() { return C::Instance().Get(); }
     static KOTRIL_DeckController* Deck() { return KOTRIL_DeckController::Instance().Get(); }
@@ -328,35 +359,60 @@ protected:
     std::unique_ptr<HeadlessDriver> driver;
 };
 
-TEST_F(HallRoadOffline, HallDeckMatchAndBackToTheHall) {
+TEST_P(HallRoadOffline, HallDeckMatchAndBackToTheHall) {
+    const bool italian = GetParam();
     // The first start: the overlays, the offline logon, and a tap closes the daily dialog.
     ASSERT_TRUE(driver->Boot("First"));
-    ASSERT_TRUE(driver->RunUntil([] { return Hall() && Hall()->_tutorial; }, 15));
+    // The Italian edition plays its intro first; a tap skips it.
+    ASSERT_TRUE(TapUntil([] { return Hall() && Hall()->_tutorial; }, 60 * 40));
+    driver->Step(60);
+    Stop("hall-first-visit");
     EXPECT_EQ(HallSupport::ReadOverlay(*driver, *Hall()).size(), 4u);
     ASSERT_TRUE(driver->RunUntil([] { return KOTRIL_GameData::Logon; }, 3));
-    ASSERT_TRUE(
-        driver->RunUntil([] { return Hall()->_dailyObject && Hall()->_dailyObject->ActiveSelf(); }, 3));
-    driver->Press({640, 150});
-    driver->Step();
-    driver->Release({640, 150});
-    driver->Step();
+    if (!italian) {  // the Italian edition has no streak reward
+        ASSERT_TRUE(
+            driver->RunUntil([] { return Hall()->_dailyObject && Hall()->_dailyObject->ActiveSelf(); }, 3));
+        driver->Step(30);
+        Stop("daily");
+        driver->Press({640, 150});
+        driver->Step();
+        driver->Release({640, 150});
+        driver->Step();
+    }
     ASSERT_TRUE(HallStands()) << HallSupport::Dump(*Hall());
     EXPECT_GE(Hall()->_avatars.size(), 6u);
+    Stop("hall");
 
-    // The hall with its figures, written to the data folder; a copy stays in the build folder.
-    const std::filesystem::path shot = DataFolder::Root() / "hall_figures.png";
-    ASSERT_TRUE(HeadlessTouch::Screenshot(shot));
-    PlatformRuntime::CloseDisplay();
-    ASSERT_TRUE(std::filesystem::is_regular_file(shot));
-    EXPECT_GT(std::filesystem::file_size(shot), 1000u);
-    std::filesystem::copy_file(shot, std::filesystem::path(KOTRIL_BINARY_DIR) / "hall_figures.png",
-                               std::filesystem::copy_options::overwrite_existing);
+    // The waiting figures stand outside the view: only the three on the stage show.
+    const float edge = Camera::Main()->orthographicSize * 1280 / 720;
+    for (const Ref<GameObject>& g : Hall()->_avatars) {
+        if (!g || g->Parent()->Parent() == Hall()->_avatarsLocators.Get()) continue;
+        EXPECT_GT(std::abs(g->transform.Position().x), edge + 1) << g->Name();
+    }
+
+    // The profile and the exit question open over the hall, one at a time, and close.
+    OpenFromHall("MainMenu/Buttons/Profile", [] { return static_cast<bool>(Hall()->_avatarProfile); });
+    Stop("profile");
+    ASSERT_TRUE(HeadlessTouch::Tap(*driver, "MainMenu/AvatarProfile/Buttons/Exit"));
+    ASSERT_TRUE(HallStands());
+    // Offline there are no challenges to list: the battle button hides itself (the online road opens it).
+    GameObject* battle = driver->Find("MainMenu/Buttons/Battle");
+    ASSERT_NE(battle, nullptr);
+    EXPECT_FALSE(battle->ActiveSelf());
+    driver->Back();
+    ASSERT_TRUE(driver->RunUntil([] { return static_cast<bool>(Hall()->_messageBox); }, 3));
+    driver->Step(30);
+    Stop("exit-question");
+    ASSERT_TRUE(HeadlessTouch::Tap(*driver, "MainMenu/MessageExit/buttonNo"));
+    ASSERT_TRUE(HallStands());
 
     // A figure's challenge: the deck screen against that player.
     KOTRIL_Avatar* figure = MiddleFigure(*Hall());
     ASSERT_NE(figure, nullptr);
     const int opponent = figure->Data()->_id;
     TapOn(figure->GetGameObject());
+    driver->Step(30);
+    Stop("figure-chosen");
     TapOn(figure->_challengeButton.Get());
     ASSERT_TRUE(driver->RunUntil(
         [] {
@@ -365,6 +421,7 @@ TEST_F(HallRoadOffline, HallDeckMatchAndBackToTheHall) {
         },
         20));
     ASSERT_TRUE(CloseHints());
+    Stop("deck");
     KOTRIL_GameData* game = KOTRIL_GameData::Instance();
     EXPECT_EQ(game->MatchId(), -1);
     EXPECT_EQ(game->IdPlayerRemote(), opponent);
@@ -379,11 +436,26 @@ TEST_F(HallRoadOffline, HallDeckMatchAndBackToTheHall) {
         chosen += "@" + std::to_string(animals[i]);
         ASSERT_EQ(game->MatchCardsId(), chosen) << "animal " << i;
     }
+    Stop("deck-chosen", {LayoutCheck::kListEdge, LayoutCheck::kLoadingMark});
     TapOn(driver->Find("MainMenuDeck/Frame/Play"));
     ASSERT_TRUE(driver->RunUntil([] { return SceneManager::CurrentScene() == "Game"; }, 10));
 
-    // The match plays through to its end, and the hall stands again.
-    ASSERT_TRUE(TapUntil([] { return SceneManager::CurrentScene() == "FakeMainMenu"; }, 60 * 300));
+    // The match plays through to its end, with a stop at its first clash and at its result.
+    using S = KOTRIL_GameArcade::State;
+    auto arcade = [] { return GameObject::FindObjectOfType<KOTRIL_GameArcade>(); };
+    ASSERT_TRUE(
+        TapUntil([&] { return arcade() && arcade()->GetState() == S::kActionWaitingAttack; }, 60 * 120));
+    driver->Step(20);
+    Stop("match-clash");
+    ASSERT_TRUE(driver->RunUntil(
+        [&] {
+            auto* result = GameObject::FindObjectOfType<KOTRIL_GameResult>();
+            return result && result->IsDone();
+        },
+        120));
+    Stop("match-result");
+    ASSERT_TRUE(
+        TapUntil([] { return SceneManager::CurrentScene().rfind("FakeMainMenu", 0) == 0; }, 60 * 300));
     // After the first match the hall has its overlays to read (black cards and the dungeon, then the
     // first match), and logs on again between them.
     ASSERT_TRUE(driver->RunUntil([] { return Hall() && Hall()->_tutorial; }, 10));
@@ -397,6 +469,23 @@ TEST_F(HallRoadOffline, HallDeckMatchAndBackToTheHall) {
     ASSERT_TRUE(HallStands()) << (Hall() ? HallSupport::Dump(*Hall()) : "no hall");
     EXPECT_GE(Hall()->_avatars.size(), 6u);
     EXPECT_TRUE(KOTRIL_GameData::Logon);
+    Stop("hall-later");
+
+    // The collection, and the back key to the hall.
+    ASSERT_TRUE(HeadlessTouch::Tap(*driver, "MainMenu/Buttons/Deck"));
+    ASSERT_TRUE(driver->RunUntil(
+        [] {
+            return SceneManager::CurrentScene() == "MainMenuDeckManagement" && Deck() &&
+                   Deck()->_filter != KOTRIL_DeckController::kNone;
+        },
+        20));
+    ASSERT_TRUE(CloseHints());
+    Stop("collection", {LayoutCheck::kListEdge});
 }
+
+INSTANTIATE_TEST_SUITE_P(Editions, HallRoadOffline, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                             return info.param ? "Italian" : "International";
+                         });
 
 }  // namespace

@@ -564,7 +564,7 @@ TEST_F(HallBar, CoinStoreMakesTheHallInertUntilItCloses) {
 }
 
 TEST_F(HallBar, TrainingWaitsWhileAPanelIsOpen) {
-    hall->_more = Ref<GameObject>(GameObject::Create("More", driver->Find("MainMenu")));
+    hall->_settings = Ref<GameObject>(GameObject::Create("More", driver->Find("MainMenu")));
     Tap("MainMenu/Buttons/Training");
     driver->RunFor(2);
     EXPECT_TRUE(SceneManager::History().empty());

@@ -7,8 +7,9 @@
 #include "platform/formats/resources.h"
 
 TEST(HallTexts, BothTablesCarryTheHallsBoxTexts) {
-    const int codes[] = {4,     13,    14,    15,    16,    17,    20000, 20001, 20002, 20003, 20007,
-                         20008, 20009, 20010, 20014, 20015, 20016, 20019, 20033, 20034, 20035};
+    const int codes[] = {4,     13,    14,    15,    16,    17,    23,    25,    3111,  3112,
+                         3141,  3142,  20000, 20001, 20002, 20003, 20004, 20007, 20008, 20009,
+                         20010, 20014, 20015, 20016, 20019, 20032, 20033, 20034, 20035, 20132};
     for (const char* table : {"texts/en.txt", "texts/it.txt"}) {
         const std::string text = Resources::LoadText(table).value_or("");
         ASSERT_FALSE(text.empty()) << table;

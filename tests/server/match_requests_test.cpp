@@ -5,6 +5,7 @@
 #include "foundation/texts.h"
 #include "server/offline_deck.h"
 #include "server_fixture.h"
+#include "support/dungeon_support.h"
 
 namespace {
 
@@ -20,7 +21,6 @@ class MatchRequests : public ServerFixture {
 protected:
     void TearDown() override {
         KOTRIL_GameData::DungeonArenaCurrentEnemy.reset();
-        KOTRIL_DungeonGameData::SetInstance(nullptr);
         KOTRIL_DungeonMap::SetInstance(nullptr);
         KOTRIL_DungeonMenu::SetCurrentMission(nullptr);
         ServerFixture::TearDown();
@@ -206,7 +206,11 @@ TEST_F(MatchRequests, InformationOnlineAndOffline) {
     KOTRIL_GameData::DUNGEONMODE = false;
     KOTRIL_GameData::ARENAMODE = true;
     auto file = Util_File::OpenWrite("_dungeonarena_mission.bin", 1024);
-    file->Write(std::string("<root><data version=\"1\" name=\"Hydra\" type=\"8\" masterType=\"3\"/></root>"));
+    KOTRIL_DungeonMenu::Mission arena;
+    arena._name = "Hydra";
+    arena._type = DungeonMissionType::kArena;
+    arena._masterType = 3;
+    arena.Save(*file);
     file->Close(true, false);
     events.clear();
     control->Game_GetInfoBattle("-2");
@@ -244,12 +248,9 @@ TEST_F(MatchRequests, OnlineCardsAreJudgedForBothSides) {
 
 TEST_F(MatchRequests, ArenaAndDungeonOpponentsDealTheirOwnCards) {
     LogOn(1);
-    auto data = std::make_shared<KOTRIL_DungeonGameData>();
-    KOTRIL_DungeonGameData::CardPack pack;
-    pack._name = "pack0";
-    pack._cards = {"@1@m@1@l@a@b@1@1@1@1@1@1@1@1@0@0@0", "@2@f@2@w@a@b@1@1@1@1@1@1@1@1@0@0@0"};
-    data->_cardPacks.push_back(pack);
-    KOTRIL_DungeonGameData::SetInstance(data);
+    KOTRIL_DungeonGameData* data = InstallDungeonData();
+    AddDungeonPack(*data, "pack0",
+                   {"@1@m@1@l@a@b@1@1@1@1@1@1@1@1@0@0@0", "@2@f@2@w@a@b@1@1@1@1@1@1@1@1@0@0@0"});
 
     struct Case {
         const char* name;
@@ -286,7 +287,7 @@ TEST_F(MatchRequests, ArenaAndDungeonOpponentsDealTheirOwnCards) {
     KOTRIL_DungeonMenu::SetCurrentMission(std::move(mission));
     KOTRIL_DungeonMap::SetInstance(map);
     auto opponent = Opponent(5);
-    map->Room(1, 1)->_avatars.push_back(*opponent);
+    map->PutRoom(1, 1)->_avatars.push_back(opponent);
     KOTRIL_GameData::DungeonCurrentEnemy._data = opponent->_data;
     events.clear();
     control->Game_GetCardsForBattleOpponent("-2", "-2");

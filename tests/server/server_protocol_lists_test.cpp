@@ -94,6 +94,33 @@ TEST_F(HallLists, PlayerListSkipsNamelessAndIdlessEntries) {
     };
     for (const auto& c : cases)
         EXPECT_EQ(DumpReply(P::Parse_CommandFilterAvatar(c.reply)), c.expected) << c.reply;
+
+    // Experience beyond the int range (once undefined behaviour) leaves the reply unread, like a
+    // malformed number; the edges of the range still read.
+    const struct {
+        const char* exp;
+        int expected;  // -1: no result
+    } experience[] = {
+        {"2147483583", 2147483520},       {"2147483584", -1},  {"2147483647", -1}, {"99999999999", -1},
+        {"-2147483648", -2147483647 - 1}, {"-2147483904", -1}, {"12,5", 12},
+    };
+    for (const auto& e : experience) {
+        const std::string player =
+            std::string("<player player_id='1' player_name='a' player_sex='m' player_exp='") + e.exp +
+            "' player_avatar_hair='1' player_avatar_face='1' player_avatar_dressup='1' "
+            "player_avatar_dressdown='1' player_avatar_gadget='1' player_color='1' "
+            "player_win='0' player_draw='0' player_lose='0'/>";
+        for (const auto& parse : {P::Parse_CommandFilterAvatar, P::Parse_CommandAvatars}) {
+            const auto result = parse("<result><players>" + player + "</players></result>");
+            if (e.expected == -1) {
+                EXPECT_EQ(DumpReply(result), "none") << e.exp;
+            } else {
+                ASSERT_TRUE(result && result->_hallAvatars) << e.exp;
+                ASSERT_EQ(result->_hallAvatars->_avatars.size(), 1u) << e.exp;
+                EXPECT_EQ(result->_hallAvatars->_avatars[0]->_exp, e.expected) << e.exp;
+            }
+        }
+    }
 }
 
 TEST_F(HallLists, CarouselKeepsElevenValidPlayers) {

@@ -33,4 +33,38 @@ TEST(Urls, SetOriginMovesEveryServerAddressButNotTheWebPages) {
     EXPECT_EQ(KOTRIL_Urls::kLogin, before + "/qv/scripts/login.php");
 }
 
+TEST(Urls, PlainHttpOnlyForATestServerOnThisComputer) {
+    const struct {
+        const char* origin;
+        bool loopback;
+    } cases[] = {
+        {"http://127.0.0.1:8080", true},
+        {"http://localhost", true},
+        {"http://LocalHost:80/", true},
+        {"http://[::1]:9000", true},
+        {"https://127.0.0.1", false},  // https needs no exception
+        {"http://127.0.0.2", false},
+        {"http://127.0.0.1.example.com", false},
+        {"http://localhost@example.com", false},
+        {"http://127.0.0.1:80@example.com", false},
+        {"http://example.com", false},
+        {"http://127.0.0.1:http", false},
+        {"http://[::1]x", false},
+        {"ftp://127.0.0.1", false},
+    };
+    const std::string before = KOTRIL_Urls::Origin();
+    for (const auto& c : cases) {
+        EXPECT_EQ(KOTRIL_Urls::IsLoopbackHttp(c.origin), c.loopback) << c.origin;
+        const bool https = std::string_view(c.origin).substr(0, 8) == "https://";
+        EXPECT_EQ(KOTRIL_Urls::SetLocalTestOrigin(c.origin), c.loopback || https) << c.origin;
+        if (!c.loopback && !https) {
+            EXPECT_EQ(KOTRIL_Urls::Origin(), before) << c.origin;
+        }
+        ASSERT_TRUE(KOTRIL_Urls::SetOrigin(before));
+    }
+    ASSERT_TRUE(KOTRIL_Urls::SetLocalTestOrigin("http://127.0.0.1:8080/"));
+    EXPECT_EQ(KOTRIL_Urls::kLogin, "http://127.0.0.1:8080/qv/scripts/login.php");
+    ASSERT_TRUE(KOTRIL_Urls::SetOrigin(before));
+}
+
 }  // namespace

@@ -156,6 +156,30 @@ struct FakeServer::Impl {
                                      [](std::size_t, std::size_t, httplib::DataSink&) { return false; });
             return;
         }
+        if (answer.byteInterval > 0 || answer.endless) {
+            // Chunked, with no size declared up front.
+            res.set_chunked_content_provider(
+                answer.contentType,
+                [this, answer, sent = std::size_t{0}](std::size_t, httplib::DataSink& sink) mutable {
+                    if (stopping || answer.body.empty()) return false;
+                    if (!answer.endless && sent == answer.body.size()) {
+                        sink.done();
+                        return true;
+                    }
+                    if (answer.byteInterval > 0) {
+                        auto next = std::chrono::steady_clock::now() +
+                                    std::chrono::duration<double>(answer.byteInterval);
+                        while (!stopping && std::chrono::steady_clock::now() < next)
+                            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+                        if (stopping) return false;
+                        bool ok = sink.write(answer.body.data() + sent % answer.body.size(), 1);
+                        ++sent;
+                        return ok;
+                    }
+                    return sink.write(answer.body.data(), answer.body.size());
+                });
+            return;
+        }
         res.set_content(answer.body, answer.contentType);
     }
 };

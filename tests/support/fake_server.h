@@ -8,6 +8,7 @@
 //   server.Fail("/scripts/coins.php", 500);
 //   server.Hang("/scripts/slow.php", 2.0);               // answers after two seconds
 //   server.Drop("/scripts/cut.php");                      // cuts the connection mid-reply
+//   (a Handle answer may also trickle its body or repeat it without end: FakeResponse below)
 //   server.Handle("/x", [](const FakeRequest& r) { return FakeResponse{200, r.Field("a").value_or("")}; });
 //   server.ServeFolder("/cards/", "/some/dir");           // static files under a prefix
 //   server.Install();       // Http base address := server.BaseUrl(), and the test CA trusted
@@ -41,6 +42,8 @@ struct FakeResponse {
     std::string contentType = "text/xml; charset=utf-8";
     double delaySeconds = 0;  // wait before answering (ends early when the server stops)
     bool drop = false;        // send the headers, then close the connection without the body
+    double byteInterval = 0;  // send the body a byte at a time, this long apart (a slow server)
+    bool endless = false;     // send the body over and over, never ending the reply
 };
 
 class FakeServer {

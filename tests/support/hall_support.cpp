@@ -13,6 +13,7 @@
 #include "foundation/texts.h"
 #include "foundation/texture_2d.h"
 #include "hall/filter_button_challenge_avatar.h"
+#include "hall/filter_button_classifica_avatar.h"
 #include "hall/filter_button_match.h"
 #include "hall/main_menu_buttons.h"
 #include "hall/main_menu_controller.h"
@@ -108,6 +109,7 @@ const std::vector<std::pair<const char*, Counter>>& Table() {
         {"FilterButtonMatchPending.OnPressButton", Of(KOTRIL_FilterButtonMatchPending::OnPressButton)},
         {"FilterButtonMatchAccept.OnPressButton", Of(KOTRIL_FilterButtonMatchAccept::OnPressButton)},
         {"FilterButtonChallengeAvatar.OnPressButton", Of(KOTRIL_FilterButtonChallengeAvatar::OnPressButton)},
+        {"FilterButtonClassificaAvatar.OnPressButton", Of(KOTRIL_FilterButtonClassificaAvatar::OnPressButton)},
         {"Avatar.OnAvatarPressed", Of(KOTRIL_Avatar::OnAvatarPressed)},
         {"Avatar.OnAvatarBaloonShowed", Of(KOTRIL_Avatar::OnAvatarBaloonShowed)},
         {"CheckNewChallenge.OnPlayerHaveChallenge", Of(KOTRIL_CheckNewChallenge::OnPlayerHaveChallenge)},
@@ -136,7 +138,7 @@ std::string Dump(const KOTRIL_MainMenuController& hall) {
     slot("messageBox", static_cast<bool>(hall._messageBox));
     slot("tutorial", static_cast<bool>(hall._tutorial));
     slot("avatarProfile", static_cast<bool>(hall._avatarProfile));
-    slot("more", static_cast<bool>(hall._more));
+    slot("settings", static_cast<bool>(hall._settings));
     slot("credits", static_cast<bool>(hall._credits));
     slot("registerCard", static_cast<bool>(hall._registerCard));
     slot("dailyObject", hall._dailyObject && hall._dailyObject->ActiveInHierarchy());

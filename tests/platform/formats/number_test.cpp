@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <clocale>
+#include <limits>
 #include <locale>
 
 namespace {
@@ -60,6 +61,32 @@ TEST(Number, ParseFloatAcceptsOnlyFiniteDotDecimals) {
     }
     EXPECT_EQ(Number::ParseDouble("1e60").status, ParseStatus::kOk);
     EXPECT_EQ(Number::ParseDouble("1e400").status, ParseStatus::kOutOfRange);
+}
+
+TEST(Number, ToIntChecksTheRangeAndSaysWhatIsBeyond) {
+    const struct {
+        double value;
+        ParseStatus status;
+        int result;
+    } cases[] = {
+        {0.0, ParseStatus::kOk, 0},
+        {-7.9, ParseStatus::kOk, -7},
+        {2147483647.9, ParseStatus::kOk, 2147483647},
+        {2147483648.0, ParseStatus::kOutOfRange, 2147483647},
+        // the float a reply's "2147483584" reads as
+        {static_cast<double>(2147483584.0f), ParseStatus::kOutOfRange, 2147483647},
+        {static_cast<double>(2147483583.0f), ParseStatus::kOk, 2147483520},
+        {-2147483648.9, ParseStatus::kOk, -2147483647 - 1},
+        {-2147483649.0, ParseStatus::kOutOfRange, -2147483647 - 1},
+        {1e300, ParseStatus::kOutOfRange, 2147483647},
+        {-std::numeric_limits<double>::infinity(), ParseStatus::kOutOfRange, -2147483647 - 1},
+        {std::numeric_limits<double>::quiet_NaN(), ParseStatus::kMalformed, 0},
+    };
+    for (const auto& c : cases) {
+        const Parsed<int> n = Number::ToInt(c.value);
+        EXPECT_EQ(n.status, c.status) << c.value;
+        EXPECT_EQ(n.value, c.result) << c.value;
+    }
 }
 
 TEST(Number, ParseBool) {

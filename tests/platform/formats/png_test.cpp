@@ -92,6 +92,39 @@ TEST(Png, RandomDamageNeverCrashes) {
     EXPECT_LT(decoded, 300);
 }
 
+// A header is trusted for nothing: a side past the limit is refused before any pixel memory is taken.
+TEST(Png, PicturesPastTheSideLimitAreRefusedFromTheHeader) {
+    // The fault once found: a 65 KB picture whose header said 8192 x 8192.
+    std::vector<std::uint8_t> claimed = Png::Encode(Gradient(1, 1));
+    ASSERT_FALSE(claimed.empty());
+    for (std::size_t at : {16u, 20u}) {
+        claimed[at] = 0x00;
+        claimed[at + 1] = 0x00;
+        claimed[at + 2] = 0x20;
+        claimed[at + 3] = 0x00;
+    }
+    claimed.resize(65 * 1024, 0);
+    const struct {
+        const char* name;
+        std::vector<std::uint8_t> bytes;
+        bool decodes;
+    } cases[] = {
+        {"largest side", Png::Encode(Gradient(Png::kMaxSide, 1)), true},
+        {"too wide", Png::Encode(Gradient(Png::kMaxSide + 1, 1)), false},
+        {"too tall", Png::Encode(Gradient(1, Png::kMaxSide + 1)), false},
+        {"header claims 8192 a side", claimed, false},
+    };
+    for (const auto& c : cases) {
+        ASSERT_FALSE(c.bytes.empty()) << c.name;
+        std::string error;
+        const auto image = Png::Decode(c.bytes, &error);
+        EXPECT_EQ(image.has_value(), c.decodes) << c.name << ": " << error;
+        if (!c.decodes) {
+            EXPECT_NE(error.find("out of range"), std::string::npos) << c.name << ": " << error;
+        }
+    }
+}
+
 TEST(Png, InconsistentImageIsNotEncoded) {
     PngImage img = Gradient(4, 4);
     img.rgba.pop_back();

@@ -110,6 +110,59 @@ TEST_F(HttpTest, TransferWithoutProgressEndsWithAnError) {
     EXPECT_TRUE(t->Text().empty());
 }
 
+TEST_F(HttpTest, ReplyPastItsKindsCapStopsWithAnError) {
+    FakeServer server;
+    const std::string big(Http::kMaxTextBytes + 1, 'x');
+    server.Reply("/scripts/big.php", big);
+    server.Handle("/scripts/endless.php", [](const FakeRequest&) {
+        FakeResponse r{200, std::string(64 * 1024, 'y')};
+        r.endless = true;
+        return r;
+    });
+    server.Reply("/cards/big.png", big, "image/png");
+    server.Reply("/cards/huge.png", std::string(Http::kMaxPictureBytes + 1, 'z'), "image/png");
+    const struct {
+        const char* path;
+        std::size_t cap;
+        bool arrives;
+    } cases[] = {
+        {"/scripts/big.php", Http::kMaxTextBytes, false},      // size declared up front
+        {"/scripts/endless.php", Http::kMaxTextBytes, false},  // no size, no end
+        {"/scripts/endless.php", Http::kMaxPictureBytes, false},
+        {"/cards/big.png", Http::kMaxPictureBytes, true},
+        {"/cards/huge.png", Http::kMaxPictureBytes, false},
+    };
+    for (const auto& c : cases) {
+        HttpTransfer t = Http::Get(server.Url(c.path), c.cap);
+        ASSERT_TRUE(PumpUntilDone(t)) << c.path;
+        if (c.arrives) {
+            EXPECT_EQ(t->Error(), "") << c.path;
+            EXPECT_EQ(t->Text().size(), big.size()) << c.path;
+        } else {
+            EXPECT_EQ(t->Error(), "reply too large") << c.path;
+            EXPECT_TRUE(t->Text().empty()) << c.path;
+        }
+    }
+    // The text cap is the default for a request that names none.
+    HttpTransfer t = Http::Post(server.Url("/scripts/endless.php"), HttpForm().Add("a", "b"));
+    ASSERT_TRUE(PumpUntilDone(t));
+    EXPECT_EQ(t->Error(), "reply too large");
+}
+
+TEST_F(HttpTest, SlowButMovingTransferEndsAtTheDeadline) {
+    Http::SetLimits(1, 3, 2);
+    FakeServer server;
+    server.Handle("/scripts/trickle.php", [](const FakeRequest&) {
+        FakeResponse r{200, std::string(200, 'a')};
+        r.byteInterval = 0.1;  // twenty seconds for the whole reply, never a second without a byte
+        return r;
+    });
+    HttpTransfer t = Http::Get(server.Url("/scripts/trickle.php"));
+    ASSERT_TRUE(PumpUntilDone(t));
+    EXPECT_NE(t->Error().find("timed out"), std::string::npos) << t->Error();
+    EXPECT_TRUE(t->Text().empty());
+}
+
 TEST_F(HttpTest, TlsIsVerified) {
     FakeServer trusted(FakeServer::kHttps);
     FakeServer selfSigned(FakeServer::kHttpsSelfSigned);

@@ -1,0 +1,368 @@
+#include "hall/hall_panels.h"
+
+#include <string>
+
+#include "accounts/account_templates.h"
+#include "core/form_message_box.h"
+#include "foundation/texts.h"
+#include "foundation/ui_scrollable_area.h"
+#include "hall/button_battle.h"
+#include "hall/main_menu_animation_button.h"
+#include "hall/main_menu_controller.h"
+#include "hall/main_menu_credits.h"
+#include "hall/main_menu_more.h"
+#include "hall/main_menu_pratica_and_gioca.h"
+#include "hall/news.h"
+#include "hall/notice.h"
+#include "hall/notifica.h"
+#include "hall/operator_message_box_crystal.h"
+#include "platform/engine/game_object.h"
+#include "platform/render/drawable.h"
+#include "platform/toolkit/box_collider.h"
+#include "platform/toolkit/sprite.h"
+#include "platform/toolkit/text_mesh.h"
+#include "platform/toolkit/touch_item.h"
+
+namespace {
+
+// Panels draw over the hall, its bar and its figures, in the forms' band; their pages above them.
+constexpr int kPanelOrder = 100;
+constexpr int kPageOrder = 110;
+constexpr int kBannerOrder = 20;
+
+// Captions of the panels.
+enum Caption {
+    kSettings = 20950,
+    kMusicOff = 20951,
+    kMusicOn = 20952,
+    kSoundOff = 20953,
+    kSoundOn = 20954,
+    kCredits = 20955,
+    kHelp = 20956,
+    kMoreLinks = 20957,
+    kQuit = 20958,
+    kClose = 20959,
+    kBack = 20960,
+    kSupport = 20961,
+    kOfficialSite = 20962,
+    kMoreGames = 20963,
+    kDeveloper = 20964,
+    kGroup = 20965,
+    kPractice = 20966,
+    kPlay = 20967,
+    kPracticeOrPlay = 20968,
+    kOK = 20969,
+};
+
+Sprite* Skin(GameObject* g, const std::string& name, Vector2 size, int order) {
+    auto* s = g->AddComponent<Sprite>();
+    s->SetSprite("ui", name);
+    s->size = size;
+    s->sortingOrder = order;
+    s->showLabel = false;
+    return s;
+}
+
+TextMesh* Label(GameObject* parent, const std::string& name, const std::string& text, Vector3 at, int order,
+                float size = 0.3f) {
+    auto* g = GameObject::Create(name, parent);
+    g->transform.localPosition = at;
+    auto* t = g->AddComponent<TextMesh>();
+    t->text = text;
+    t->characterSize = size;
+    t->sortingOrder = order;
+    return t;
+}
+
+// A button with its picture and caption; its click runs `call` on `target`.
+template <class T>
+BoxCollider* Button(GameObject* parent, const std::string& name, int caption, Vector3 at, int order,
+                    T* target, void (T::*call)(), Vector2 size = {3.6f, 0.8f}) {
+    auto* g = GameObject::Create(name, parent);
+    g->transform.localPosition = at;
+    Skin(GameObject::Create("skin", g), "Button" + name, size, order);
+    Label(g, "Text", Util_Texts::getText(caption), {0, 0, -0.01f}, order + 1);
+    auto* collider = g->AddComponent<BoxCollider>();
+    collider->size = {size.x, size.y, 0};
+    g->AddComponent<TouchItem>()->OnClick.Add(target, call);
+    return collider;
+}
+
+// A dimmed backdrop that keeps touches from reaching what lies under it.
+void Veil(GameObject* parent, Vector2 size, int order, float alpha) {
+    auto* g = GameObject::Create("Veil", parent);
+    auto* s = Skin(g, "Background", size, order);
+    s->color = {0, 0, 0, alpha};
+    g->AddComponent<BoxCollider>()->size = {size.x, size.y, 0};
+    g->AddComponent<TouchItem>();
+}
+
+// A sub-page of the settings: a panel with its caption over the main page, hidden until opened.
+GameObject* Page(GameObject* parent, const std::string& name, int caption) {
+    auto* g = GameObject::Create(name, parent);
+    g->transform.localPosition = {0, 0, -0.1f};
+    Veil(g, {9, 7.6f}, kPageOrder, 0);
+    Skin(g, "Panel", {9, 7.6f}, kPageOrder);
+    Label(g, "Caption", Util_Texts::getText(caption), {0, 3.2f, -0.01f}, kPageOrder + 1, 0.4f);
+    return g;
+}
+
+// A switch: the toggle component over two visible children, at the place of its pair.
+template <class Toggle>
+void Switch(GameObject* parent, const std::string& name, int caption, Vector3 at, KOTRIL_MainMenuMore* panel,
+            void (KOTRIL_MainMenuMore::*call)(), KOTRIL_MainMenuMore::Buttons& group) {
+    group._buttons.emplace_back(Button(parent, name, caption, at, kPanelOrder + 1, panel, call));
+    parent->Find(name)->AddComponent<Toggle>();
+}
+
+// Every drawing of the object on the boxes' layer, above every panel whatever their orders.
+Template OnBoxLayer(Template inner) {
+    return Template(inner.Name(), [inner](GameObject* parent) {
+        GameObject* g = inner.GetBuilder()(parent);
+        if (g)
+            for (Drawable* d : g->GetComponentsInChildren<Drawable>(true))
+                d->sortingLayerName = "FormMessageBox";
+        return g;
+    });
+}
+
+// Starts the hall's notice poller, which then runs as long as the hall.
+class NoticePollerStart : public Component {
+public:
+    Ref<KOTRIL_MainMenuController> hall;
+    void Start() override {
+        if (hall) hall->StartRoutine(KOTRIL_MainMenuController::__notice(hall));
+    }
+};
+
+}  // namespace
+
+namespace HallPanels {
+
+Template Settings() {
+    return Template("MainMenuMore", [](GameObject* parent) {
+        using M = KOTRIL_MainMenuMore;
+        auto* g = GameObject::Create("MainMenuMore", parent);
+        g->transform.localPosition = {0, 0, -2};
+        auto* panel = g->AddComponent<M>();
+        Veil(g, {40, 20}, kPanelOrder - 1, 0.5f);
+        Skin(g, "Panel", {9, 7.6f}, kPanelOrder);
+        Label(g, "Caption", Util_Texts::getText(kSettings), {0, 3.2f, -0.01f}, kPanelOrder + 1, 0.4f);
+
+        auto& main = panel->_mainButtons;
+        Switch<KOTRIL_MainMenuMoreMusicOFF>(g, "MusicOFF", kMusicOff, {-2.1f, 1.9f, -0.01f}, panel,
+                                            &M::OnMusicOFF, main);
+        Switch<KOTRIL_MainMenuMoreMusicON>(g, "MusicON", kMusicOn, {-2.1f, 1.9f, -0.01f}, panel,
+                                           &M::OnMusicON, main);
+        Switch<KOTRIL_MainMenuMoreSoundOFF>(g, "SfxOFF", kSoundOff, {2.1f, 1.9f, -0.01f}, panel, &M::OnSfxOFF,
+                                            main);
+        Switch<KOTRIL_MainMenuMoreSoundON>(g, "SfxON", kSoundOn, {2.1f, 1.9f, -0.01f}, panel, &M::OnSfxON,
+                                           main);
+        const int order = kPanelOrder + 1;
+        main._buttons.emplace_back(
+            Button(g, "Credits", kCredits, {-2.1f, 0.7f, -0.01f}, order, panel, &M::OnCredits));
+        main._buttons.emplace_back(Button(g, "FAQ", kHelp, {2.1f, 0.7f, -0.01f}, order, panel, &M::OnFAQ));
+        main._buttons.emplace_back(
+            Button(g, "Altro", kMoreLinks, {-2.1f, -0.5f, -0.01f}, order, panel, &M::OnAltro));
+        main._buttons.emplace_back(
+            Button(g, "ExitToWindows", kQuit, {2.1f, -0.5f, -0.01f}, order, panel, &M::OnExitToWindows));
+        main._buttons.emplace_back(Button(g, "Exit", kClose, {0, -2.6f, -0.01f}, order, panel, &M::OnExit));
+
+        GameObject* faq = Page(g, "SkinFAQ", kHelp);
+        const int pageOrder = kPageOrder + 1;
+        for (auto [name, caption, y, call] :
+             {std::tuple{"Assistenza", kSupport, 1.6f, &M::OnFaqAssistenza},
+              std::tuple{"SitoUfficiale", kOfficialSite, 0.4f, &M::OnFaqSitoUfficiale},
+              std::tuple{"Back", kBack, -2.6f, &M::OnFaqExit}})
+            panel->_faqButtons._buttons.emplace_back(
+                Button(faq, name, caption, {0, y, -0.01f}, pageOrder, panel, call));
+        GameObject* altro = Page(g, "SkinAltro", kMoreLinks);
+        panel->_altroButtons._buttons.emplace_back(Button(altro, "GruppoFacebook", kGroup, {0, 1.6f, -0.01f},
+                                                          pageOrder, panel, &M::OnGruppoFacebook));
+        for (auto [name, caption, y, call] : {std::tuple{"MoreGames", kMoreGames, 0.4f, &M::OnMoreGames},
+                                              std::tuple{"Developer", kDeveloper, -0.8f, &M::OnDeveloper},
+                                              std::tuple{"Back", kBack, -2.6f, &M::OnAltroExit}})
+            panel->_altroNoFacebookButtons._buttons.emplace_back(
+                Button(altro, name, caption, {0, y, -0.01f}, pageOrder, panel, call));
+        for (const KOTRIL_MainMenuMore::Buttons* group :
+             {&panel->_faqButtons, &panel->_altroButtons, &panel->_altroNoFacebookButtons})
+            group->Enable(false);
+        faq->SetActive(false);
+        altro->SetActive(false);
+        panel->_skinFAQ = Ref<GameObject>(faq);
+        panel->_skinAltro = Ref<GameObject>(altro);
+        panel->_messageBoxQuestion = OnBoxLayer(Template("MessageQuit", [](GameObject* p) {
+            GameObject* box = KOTRIL_AccountTemplates::QuestionBox().GetBuilder()(p);
+            if (!box) return box;
+            box->SetName("MessageQuit");
+            // Set apart from the panel under it, which takes no touches while the question is open.
+            Veil(box, {40, 20}, kPanelOrder - 1, 0.5f);
+            if (auto* skin = box->GetComponent<Sprite>()) skin->color = {0.7f, 0.7f, 0.8f, 1};
+            return box;
+        }));
+        g->SetActive(false);
+        return g;
+    });
+}
+
+Template Credits() {
+    return Template("MainMenuCredits", [](GameObject* parent) {
+        auto* g = GameObject::Create("MainMenuCredits", parent);
+        g->transform.localPosition = {0, 0, -2};
+        auto* roll = g->AddComponent<KOTRIL_MainMenuCredits>();
+        Veil(g, {40, 20}, kPanelOrder - 1, 0.85f);
+        auto* anchor = GameObject::Create(KOTRIL_MainMenuCredits::kAnchorName, g);
+        anchor->transform.localPosition = {0, -5, -0.01f};
+        roll->_templateTextCredits = Template("CreditsLine", [](GameObject* p) {
+            auto* line = GameObject::Create("CreditsLine", p);
+            auto* mesh = line->AddComponent<TextMesh>();
+            mesh->characterSize = 0.4f;
+            mesh->sortingOrder = kPanelOrder + 1;
+            line->AddComponent<KOTRIL_CreditsText>()->speed = 1.5f;
+            line->SetActive(false);
+            return line;
+        });
+        g->SetActive(false);
+        return g;
+    });
+}
+
+Template News() {
+    return Template("NewsWindow", [](GameObject* parent) {
+        auto* g = GameObject::Create("NewsWindow", parent);
+        g->transform.localPosition = {0, 0, -2};
+        auto* news = g->AddComponent<KOTRIL_News>();
+        Veil(g, {40, 20}, kPanelOrder - 1, 0.5f);
+        Skin(g, "Panel", {12, 8.4f}, kPanelOrder);
+        Label(g, "Caption", Util_Texts::getText(KOTRIL_Notice::kTitleText), {0, 3.7f, -0.01f},
+              kPanelOrder + 1, 0.4f);
+        Button(g, "Close", kClose, {4.4f, -3.6f, -0.01f}, kPanelOrder + 1, news, &KOTRIL_News::Close,
+               {2.6f, 0.6f});
+
+        // The list window: 6.4 units high; the entries start at its top.
+        auto* list = GameObject::Create("List", g);
+        list->transform.localPosition = {0, 0, -0.01f};
+        Skin(list, "ListBackground", {11.4f, 6.4f}, kPanelOrder + 1)->SetAlpha(0);
+        list->AddComponent<BoxCollider>()->size = {11.4f, 6.4f, 0};
+        auto* background = list->AddComponent<TouchItem>();
+        auto* content = GameObject::Create("Content", list);
+        auto* anchor = GameObject::Create("Anchor", content);
+        anchor->transform.localPosition = {0, 2.5f, 0};
+        auto* area = list->AddComponent<UIScrollableArea>();
+        area->contentContainer = Ref<GameObject>(content);
+        area->backgroundUIItem = Ref<TouchItem>(background);
+        area->scrollAxes = UIScrollableArea::Axes::YAxis;
+        area->enableDragCard = false;
+        area->visibleAreaLength = 6.4f;
+        area->contentLength = 6.4f;
+        news->_scrollArea = Ref<UIScrollableArea>(area);
+        news->_locStart = Ref<GameObject>(anchor);
+        for (int i = 0; i < 10; ++i) {
+            auto* entry = GameObject::Create("Entry" + std::to_string(i), anchor);
+            Skin(entry, "NewsEntry", {11, 1.4f}, kPanelOrder + 2)->SetAlpha(0.25f);
+            auto* texts = GameObject::Create("Texts", entry);
+            TextMesh* date = Label(texts, "Date", "", {-5.2f, 0.4f, -0.01f}, kPanelOrder + 3, 0.26f);
+            date->anchor = TextAnchor::kMiddleLeft;
+            date->color = {1, 0.85f, 0.3f, 1};
+            TextMesh* text = Label(texts, "Text", "", {-5.2f, -0.15f, -0.01f}, kPanelOrder + 3, 0.28f);
+            text->anchor = TextAnchor::kMiddleLeft;
+            text->alignment = TextAlign::kLeft;
+            text->maxWidth = 10.4f;
+            entry->SetActive(false);
+            news->_elements.emplace_back(entry);
+        }
+        g->SetActive(false);
+        return g;
+    });
+}
+
+Template PraticaAndGioca() {
+    return Template("MainMenuPraticaAndGioca", [](GameObject* parent) {
+        using P = KOTRIL_MainMenuPraticaAndGioca;
+        auto* g = GameObject::Create("MainMenuPraticaAndGioca", parent);
+        g->transform.localPosition = {0, 0, -2};
+        auto* chooser = g->AddComponent<P>();
+        Veil(g, {40, 20}, kPanelOrder - 1, 0.5f);
+        Skin(g, "Panel", {8, 4.4f}, kPanelOrder);
+        Label(g, "Caption", Util_Texts::getText(kPracticeOrPlay), {0, 1.3f, -0.01f}, kPanelOrder + 1, 0.34f);
+        Button(g, "Pratica", kPractice, {-2, -0.8f, -0.01f}, kPanelOrder + 1, chooser, &P::OnPressPratica,
+               {3, 0.8f});
+        Button(g, "Gioca", kPlay, {2, -0.8f, -0.01f}, kPanelOrder + 1, chooser, &P::OnPressGioca, {3, 0.8f});
+        g->SetActive(false);
+        return g;
+    });
+}
+
+Template MessageBoxCrystal() {
+    return Template("MessageBoxCrystal", [](GameObject* parent) {
+        auto* g = GameObject::Create("MessageBoxCrystal", parent);
+        g->transform.localPosition = {0, 0, -3};
+        g->SetTag("MessageBox");
+        auto* box = g->AddComponent<KOTRIL_FormMessageBox>();
+        Veil(g, {40, 20}, kPanelOrder - 1, 0.5f);
+        box->_skin = Ref<Sprite>(Skin(g, "MessageBox", {7, 4}, kPanelOrder));
+        box->_caption = Ref<TextMesh>(Label(g, "caption", "", {0, 1.4f, -0.01f}, kPanelOrder + 1, 0.38f));
+        box->_text = Ref<TextMesh>(Label(g, "text", "", {0, 0.3f, -0.01f}, kPanelOrder + 2));
+        box->_text->maxWidth = 6.2f;
+        auto* content = GameObject::Create("Content", g);
+        Button(content, "buttonOK", kOK, {0, -1.3f, -0.01f}, kPanelOrder + 2, box, &KOTRIL_FormMessageBox::OK,
+               {2.2f, 0.7f});
+        box->_button = Ref<Sprite>(content->Find("buttonOK/skin")->GetComponent<Sprite>());
+        g->AddComponent<KOTRIL_OperatorMessageBoxCrystal>();
+        g->SetActive(false);
+        return g;
+    });
+}
+
+GameObject* NewsMark(GameObject* root) {
+    auto* news = GameObject::Create("News", root);
+    news->transform.localPosition = {-0.2f, -3.1f, -0.1f};
+    auto* dot = GameObject::Create("Dot", news);
+    Skin(dot, "NewsMark", {0.4f, 0.4f}, 12);
+    dot->SetActive(false);
+    auto* mark = news->AddComponent<KOTRIL_NotificaNews>();
+    mark->_manualDisable = true;
+    mark->_file = "_notificanews.bin";
+    news->SetActive(false);
+    return news;
+}
+
+void Build(GameObject* root, KOTRIL_MainMenuController* hall) {
+    hall->_moreTemplate = Settings();
+    hall->_creditsTemplate = Credits();
+    hall->_newsTemplate = News();
+    hall->_praticaAndGiocaTemplate = PraticaAndGioca();
+    hall->_messageBoxCrystalTemplate = MessageBoxCrystal();
+    hall->_buttonNotice = Ref<GameObject>(root->Find("BottomButtons/Notice"));
+
+    // The banner sits below the bar; out, it is just off the screen's bottom edge.
+    auto* holder = GameObject::Create("NoticeBanner", root);
+    holder->transform.localPosition = {0, -4.82f, -0.3f};
+    auto* banner = GameObject::Create("Notice", holder);
+    banner->transform.localPosition = {0, -0.5f, 0};
+    Skin(banner, "NoticeStrip", {17.8f, 0.36f}, kBannerOrder)->color = {0.08f, 0.08f, 0.12f, 0.9f};
+    auto* notice = banner->AddComponent<KOTRIL_Notice>();
+    TextMesh* title = Label(banner, "TextNews", "", {6.9f, 0, -0.01f}, kBannerOrder + 1, 0.24f);
+    title->anchor = TextAnchor::kMiddleLeft;
+    title->color = {1, 0.85f, 0.3f, 1};
+    TextMesh* text = Label(banner, "Text", "", {8.9f, 0, -0.01f}, kBannerOrder + 1, 0.24f);
+    text->anchor = TextAnchor::kMiddleLeft;
+    notice->_textNews = Ref<TextMesh>(title);
+    notice->_text = Ref<TextMesh>(text);
+    hall->_notice = Ref<KOTRIL_Notice>(notice);
+    banner->AddComponent<NoticePollerStart>()->hall = Ref<KOTRIL_MainMenuController>(hall);
+
+    if (GameObject* newCards = root->Find("Buttons/NewCard")) {
+        auto* dot = GameObject::Create("Dot", newCards);
+        dot->transform.localPosition = {0.85f, 0.3f, -0.02f};
+        Skin(dot, "NewsMark", {0.4f, 0.4f}, 12);
+        dot->SetActive(false);
+        dot->SetSiblingIndex(0);
+        newCards->AddComponent<KOTRIL_Notifica>();
+    }
+    for (const char* pulsing : {"Buttons/Shop", "Buttons/Training"})
+        if (GameObject* button = root->Find(pulsing)) button->AddComponent<KOTRIL_MainMenuAnimationButton>();
+    if (GameObject* battle = root->Find("Buttons/Battle")) battle->AddComponent<KOTRIL_ButtonBattle>();
+}
+
+}  // namespace HallPanels

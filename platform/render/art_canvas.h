@@ -1,0 +1,41 @@
+#pragma once
+// A small RGBA canvas the sprite pictures are painted on: soft-edged shapes, gradients, rings, glows,
+// scaled and tinted copies of glyph pictures, and plain segment digits. Coordinates are pixels, y down.
+#include <cstdint>
+
+#include "platform/formats/png.h"
+#include "platform/render/render_device.h"
+
+class ArtCanvas {
+public:
+    ArtCanvas(int width, int height);
+
+    int Width() const { return _image.width; }
+    int Height() const { return _image.height; }
+    const PngImage& Image() const { return _image; }
+    PngImage Take() { return std::move(_image); }
+
+    // A shape filling the rectangle (x, y, w, h); `corner` is the rounded shape's radius in pixels.
+    void Fill(ShapeKind shape, float x, float y, float w, float h, RenderColor colour, float corner = -1);
+    void Ellipse(float cx, float cy, float rx, float ry, RenderColor colour);
+    void Ring(float cx, float cy, float radius, float thickness, RenderColor colour);
+    // A round light fading from `colour` at the centre to nothing at `radius`.
+    void Glow(float cx, float cy, float radius, RenderColor colour);
+    // The whole canvas from `top` to `bottom`.
+    void Gradient(RenderColor top, RenderColor bottom);
+    // `picture` fitted (aspect kept) into the rectangle, at `alpha`, mixed towards `tint` when its alpha is
+    // not zero, mirrored when asked.
+    void Blit(const PngImage& picture, float x, float y, float w, float h, float alpha = 1,
+              RenderColor tint = {0, 0, 0, 0}, bool mirror = false);
+    // The decimal digits of `value` as segments, `height` tall, centred on (cx, cy).
+    void Number(int value, float cx, float cy, float height, RenderColor colour);
+    // Width the digits of `value` take at `height`.
+    static float NumberWidth(int value, float height);
+
+private:
+    template <typename Inside>
+    void Cover(float x0, float y0, float x1, float y1, RenderColor colour, Inside inside);
+    void Blend(int x, int y, RenderColor colour, float coverage);
+
+    PngImage _image;
+};

@@ -1,0 +1,149 @@
+// The hall's panels from the player's side, online against the fake server and offline, with a screenshot
+// of each panel: the news, a notice on the banner, the news mark over two visits, the music switches, the
+// credits to their end and the quit from the settings.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "accounts/remembered_account.h"
+#include "hall/hall_replies.h"
+#include "hall/main_menu_credits.h"
+#include "hall/news.h"
+#include "hall/notice.h"
+#include "hall_panel_fixture.h"
+#include "platform/engine/engine.h"
+#include "platform/toolkit/platform_runtime.h"
+#include "platform/toolkit/text_mesh.h"
+#include "server/server_ping_www.h"
+
+namespace {
+
+class HallPanelsScenario : public HallPanelFixture {
+protected:
+    void SetUp() override {
+        HallPanelFixture::SetUp();
+        KOTRIL_ServerPingWWW::ResetForTests();
+    }
+    void TearDown() override {
+        PlatformRuntime::CloseDisplay();
+        HallPanelFixture::TearDown();
+        KOTRIL_ServerPingWWW::ResetForTests();
+    }
+    void ServeOnline() {
+        ReplyOnlineHallVisit(*server, Script(""));
+        server->Reply(Script("test_connection.php"), "<result/>");
+        server->ReplyFile(Script("notice.php"), "content/notice.xml");
+        server->ServeFolder("/qvgame/", std::string(KOTRIL_TEST_DATA_DIR) + "/content");
+        PlayerPrefs::SetString("_user", "Mara");
+        PlayerPrefs::SetInt("_rememberme", 1);
+        KOTRIL_RememberedAccount::StorePassword("Wv8rTq");
+        PlayerPrefs::SetInt("_blackCardIntroMessage", 1);
+        GameObject::Create("Ping")->AddComponent<KOTRIL_ServerPingWWW>();
+    }
+    // Online: logged on, the bar usable and the news mark shown with its check done (the n-th visit).
+    void Visit(std::size_t n) {
+        OpenHall(false);
+        ASSERT_TRUE(RunUntil([] { return KOTRIL_GameData::Logon; }));
+        ASSERT_TRUE(RunUntil([this] { return hall->ButtonsEnabled() && hall->_newsObject->ActiveSelf(); }))
+            << HallSupport::Dump(*hall);
+        ASSERT_TRUE(RunUntil([&] { return server->RequestsTo("/qvgame/notifynews.txt").size() == n; }));
+        Settle(5);
+    }
+    bool NewsMarkLit() const { return hall->_newsObject->GetChild(0)->ActiveSelf(); }
+    void Shot(const char* name) {
+        const std::filesystem::path file = std::filesystem::path(KOTRIL_BINARY_DIR) / name;
+        ASSERT_TRUE(HeadlessTouch::Screenshot(file)) << name;
+        PlatformRuntime::CloseDisplay();  // frames without a display draw nothing, and run faster
+        EXPECT_GT(std::filesystem::file_size(file), 1000u) << name;
+    }
+    static std::vector<std::string> NewsShown(const KOTRIL_News& news) {
+        std::vector<std::string> out;
+        for (const Ref<GameObject>& e : news._elements)
+            if (e && e->ActiveSelf())
+                out.push_back(e->Find("Texts")->GetChild(1)->GetComponent<TextMesh>()->text);
+        return out;
+    }
+};
+
+TEST_F(HallPanelsScenario, OnlineTheNewsTheBannerTheMarkTheSwitchesTheCreditsAndTheQuit) {
+    ServeOnline();
+    Visit(1);
+    EXPECT_TRUE(NewsMarkLit());
+
+    // The news window with the three items of the file.
+    Tap("MainMenu/BottomButtons/Notice");
+    auto* news = driver->Find("MainMenu/NewsWindow")->GetComponent<KOTRIL_News>();
+    ASSERT_TRUE(RunUntil([&] { return NewsShown(*news).size() == 3; }));
+    EXPECT_EQ(NewsShown(*news),
+              (std::vector<std::string>{"The winter tournament starts on Monday.",
+                                        "Twelve new cards are in the shop.", Util_Texts::getText(20011)}));
+    Shot("hall_news.png");
+    Tap("MainMenu/NewsWindow/Close");
+    ASSERT_TRUE(RunUntil([this] { return hall->ButtonsEnabled(); }));
+
+    // A notice across the banner.
+    KOTRIL_Notice* banner = hall->_notice.Get();
+    ASSERT_TRUE(RunUntil([banner] { return banner->IsShowed(); }, 1200));
+    EXPECT_EQ(banner->_textCloned->GetComponent<TextMesh>()->text,
+              "    -    Double coins this weekend    -    The winter tournament starts on Monday    -    ");
+    driver->RunFor(3);
+    Shot("hall_notice.png");
+    const float start = banner->_textCloned->transform.localPosition.x;
+    banner->_speed = 20;  // the rest of the way at ten times the speed
+    ASSERT_TRUE(driver->RunUntil([banner] { return !banner->IsShowed(); }, 10));
+    EXPECT_LT(start, -5.0f);
+    driver->RunFor(0.4f);
+    EXPECT_FLOAT_EQ(banner->GetTransform().localPosition.y, -0.5f);
+
+    // The music off and on again.
+    Tap("MainMenu/BottomButtons/More");
+    Tap("MainMenu/MainMenuMore/MusicOFF");
+    EXPECT_EQ(AudioMixer::GroupDb(AudioGroup::kMusic), AudioMixer::kSilentDb);
+    Shot("hall_settings.png");
+    Tap("MainMenu/MainMenuMore/MusicON");
+    EXPECT_EQ(AudioMixer::GroupDb(AudioGroup::kMusic), 0);
+
+    // The credits to their end.
+    Tap("MainMenu/MainMenuMore/Credits");
+    ASSERT_TRUE(hall->_credits);
+    driver->RunFor(3);
+    Shot("hall_credits.png");
+    ASSERT_TRUE(driver->RunUntil([this] { return !hall->_credits; }, 30));
+    EXPECT_EQ(hall->_credits, Ref<GameObject>());
+    driver->Step();
+    EXPECT_TRUE(hall->ButtonsEnabled());
+
+    // The next visit: the news was opened, so the mark stays dark.
+    Object::Destroy(driver->Find("MainMenu"));
+    KOTRIL_GameData::Logon = false;
+    driver->Step(2);
+    Visit(2);
+    EXPECT_FALSE(NewsMarkLit());
+
+    // Quitting from the settings.
+    Tap("MainMenu/BottomButtons/More");
+    Tap("MainMenu/MainMenuMore/ExitToWindows");
+    Shot("hall_quit.png");
+    EXPECT_FALSE(Engine::QuitRequested());
+    Tap("MainMenu/MainMenuMore/MessageQuit/button");
+    EXPECT_TRUE(Engine::QuitRequested());
+}
+
+TEST_F(HallPanelsScenario, OfflineThePanelsOpenAndNothingIsFetched) {
+    OpenHall();
+    Tap("MainMenu/BottomButtons/Notice");
+    driver->RunFor(1);
+    EXPECT_TRUE(driver->IsActive("MainMenu/NewsWindow"));
+    Tap("MainMenu/NewsWindow/Close");
+    driver->RunFor(0.6f);
+    Tap("MainMenu/BottomButtons/More");
+    Tap("MainMenu/MainMenuMore/Credits");
+    EXPECT_TRUE(hall->_credits);
+    ASSERT_TRUE(driver->RunUntil([this] { return !hall->_credits; }, 30));
+    driver->RunFor(20);  // long enough for the poller and both marks
+    EXPECT_FALSE(hall->_notice->IsShowed());
+    EXPECT_FALSE(hall->_newsObject->GetChild(0)->ActiveSelf());
+    EXPECT_TRUE(server->Requests().empty());
+}
+
+}  // namespace

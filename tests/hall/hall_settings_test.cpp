@@ -1,0 +1,212 @@
+// The settings panel and the credits roll in the hall: the switches follow the mixer, one panel at a time,
+// the quit question, the link pages, and the roll with its music and its tap.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "core/form_message_box.h"
+#include "core/music_manager.h"
+#include "hall/main_menu_credits.h"
+#include "hall/main_menu_more.h"
+#include "hall_panel_fixture.h"
+#include "platform/engine/engine.h"
+#include "platform/toolkit/box_collider.h"
+#include "platform/toolkit/text_mesh.h"
+
+namespace {
+
+using HallSupport::Dump;
+
+class HallSettings : public HallPanelFixture {
+protected:
+    void SetUp() override {
+        HallPanelFixture::SetUp();
+        OpenHall();
+    }
+    void OpenSettings() {
+        Tap("MainMenu/BottomButtons/More");
+        ASSERT_TRUE(hall->_settings);
+        driver->Step();
+    }
+    static std::string P(const std::string& item) { return "MainMenu/MainMenuMore/" + item; }
+    // Whether an item of the panel can be pressed: shown with its collider on.
+    bool Pressable(const std::string& item) const {
+        GameObject* g = driver->Find(P(item));
+        auto* box = g ? g->GetComponent<BoxCollider>() : nullptr;
+        return g && g->ActiveInHierarchy() && box && box->Enabled() && g->Find("skin")->ActiveSelf();
+    }
+};
+
+TEST_F(HallSettings, SwitchesShowTheButtonThatChangesTheMixersState) {
+    const struct {
+        float music, sfx;
+        const char* shown;
+    } cases[] = {
+        {0, 0, "MusicOFF SfxOFF"},
+        {AudioMixer::kSilentDb, 0, "MusicON SfxOFF"},
+        {0, AudioMixer::kSilentDb, "MusicOFF SfxON"},
+        {AudioMixer::kSilentDb, AudioMixer::kSilentDb, "MusicON SfxON"},
+    };
+    for (const auto& c : cases) {
+        AudioMixer::SetGroupDb(AudioGroup::kMusic, c.music);
+        AudioMixer::SetGroupDb(AudioGroup::kEffects, c.sfx);
+        OpenSettings();
+        std::string shown;
+        for (const char* item : {"MusicOFF", "MusicON", "SfxOFF", "SfxON"})
+            if (Pressable(item)) shown += (shown.empty() ? "" : " ") + std::string(item);
+        EXPECT_EQ(shown, c.shown) << c.music << " " << c.sfx;
+        EXPECT_EQ(AudioMixer::GroupDb(AudioGroup::kMusic), c.music);  // opening changes nothing
+        Tap(P("Exit"));
+        EXPECT_FALSE(hall->_settings);
+        driver->Step();
+    }
+    // A switch flips the mixer and its pair.
+    AudioMixer::SetGroupDb(AudioGroup::kMusic, 0);
+    AudioMixer::SetGroupDb(AudioGroup::kEffects, 0);
+    OpenSettings();
+    Tap(P("MusicOFF"));
+    EXPECT_EQ(AudioMixer::GroupDb(AudioGroup::kMusic), AudioMixer::kSilentDb);
+    EXPECT_TRUE(Pressable("MusicON"));
+    EXPECT_FALSE(Pressable("MusicOFF"));
+    Tap(P("MusicON"));
+    EXPECT_EQ(AudioMixer::GroupDb(AudioGroup::kMusic), 0);
+    EXPECT_TRUE(Pressable("MusicOFF"));
+    Tap(P("SfxOFF"));
+    EXPECT_EQ(AudioMixer::GroupDb(AudioGroup::kEffects), AudioMixer::kSilentDb);
+}
+
+TEST_F(HallSettings, MoreTwiceMakesOnePanelAndItsExitGivesTheHallBack) {
+    hall->HandleButtons_OnButtonMore();
+    hall->HandleButtons_OnButtonMore();
+    driver->Step();
+    EXPECT_EQ(HallSupport::CountObjectsNamed("MainMenuMore"), 1);
+    EXPECT_EQ(Dump(*hall), "open=settings bar=off pan=off state=kWaitDownloadCards logon=1 overlay=-");
+    Tap(P("Exit"));
+    driver->Step();
+    EXPECT_EQ(HallSupport::CountObjectsNamed("MainMenuMore"), 0);
+    EXPECT_EQ(Dump(*hall), "open=- bar=on pan=off state=kWaitDownloadCards logon=1 overlay=-");
+}
+
+TEST_F(HallSettings, QuitQuestionNoGivesThePageBackAndOkQuits) {
+    OpenSettings();
+    Tap(P("ExitToWindows"));
+    auto* box = GameObject::FindObjectOfType<KOTRIL_FormMessageBox>();
+    ASSERT_TRUE(box);
+    EXPECT_EQ(box->_text->text, Util_Texts::getText(20041));
+    EXPECT_EQ(box->_caption->text, "");
+    for (const char* item : {"Credits", "FAQ", "Altro", "ExitToWindows", "Exit", "MusicOFF"})
+        EXPECT_FALSE(Pressable(item)) << item;
+    Tap(P("MessageQuit/buttonNo"));
+    driver->Step();
+    EXPECT_FALSE(GameObject::FindObjectOfType<KOTRIL_FormMessageBox>());
+    for (const char* item : {"Credits", "FAQ", "Altro", "ExitToWindows", "Exit", "MusicOFF"})
+        EXPECT_TRUE(Pressable(item)) << item;
+    EXPECT_FALSE(Pressable("MusicON"));  // the hidden switch stays out of reach
+    EXPECT_FALSE(Engine::QuitRequested());
+    Tap(P("ExitToWindows"));
+    Tap(P("MessageQuit/button"));
+    EXPECT_TRUE(Engine::QuitRequested());
+}
+
+TEST_F(HallSettings, LinkPagesOpenTheirAddressesAndGiveTheMainPageBack) {
+    OpenSettings();
+    Tap(P("FAQ"));
+    EXPECT_TRUE(Active(P("SkinFAQ")));
+    EXPECT_FALSE(Pressable("Credits"));
+    Tap(P("SkinFAQ/Assistenza"));
+    Tap(P("SkinFAQ/SitoUfficiale"));
+    Tap(P("SkinFAQ/Back"));
+    EXPECT_FALSE(Active(P("SkinFAQ")));
+    EXPECT_TRUE(Pressable("Credits"));
+    Tap(P("Altro"));
+    for (const char* link : {"GruppoFacebook", "MoreGames", "Developer"})
+        Tap(P(std::string("SkinAltro/") + link));
+    Tap(P("SkinAltro/Back"));
+    EXPECT_FALSE(Active(P("SkinAltro")));
+    EXPECT_EQ(WebPage::Opened(), (std::vector<std::string>{KOTRIL_Urls::kFAQ, KOTRIL_Urls::kSitoUfficiale,
+                                                           KOTRIL_Urls::kFacebookGroup,
+                                                           KOTRIL_Urls::kMoreGames, KOTRIL_Urls::kVelmora}));
+    // The closed pages take no touches.
+    for (const char* item : {"SkinFAQ/Assistenza", "SkinAltro/MoreGames"}) {
+        auto* box = driver->Find(P(item))->GetComponent<BoxCollider>();
+        EXPECT_FALSE(box->Enabled()) << item;
+    }
+}
+
+class HallCredits : public HallSettings {
+protected:
+    // Only texts 10000 to 10002 in the table; 10001 at size 2.
+    void ShortTable() {
+        texts->Parse(
+            "@20041;Leave?\n@10000;First;1;1,0,0\n@10001;Second;2;1,1,1\n@10002;Third;1;0,1,0\n@10004;Gap\n");
+    }
+    void StartRoll() {
+        OpenSettings();
+        Tap(P("Credits"));
+        ASSERT_TRUE(hall->_credits);
+        roll = hall->_credits->GetComponent<KOTRIL_MainMenuCredits>();
+        roll->OnFinished.Add(nullptr, &finishedKey, [this] { ++finished; });
+    }
+    std::vector<GameObject*> Lines() const {
+        std::vector<GameObject*> out;
+        for (auto* t : GameObject::FindObjectsOfType<KOTRIL_CreditsText>()) out.push_back(t->GetGameObject());
+        return out;
+    }
+    KOTRIL_MainMenuCredits* roll = nullptr;
+    int finished = 0;
+    int finishedKey = 0;
+};
+
+TEST_F(HallCredits, ThreeTextsGiveThreeLinesThenOneEndAndTheHallMusicComesBack) {
+    ShortTable();
+    StartRoll();
+    EXPECT_FALSE(hall->_settings);
+    EXPECT_FLOAT_EQ(Util_AudioManager::CurrentVolumeMusic(), 1.0f);
+    EXPECT_FALSE(hall->ButtonsEnabled());
+    std::vector<std::string> seen;
+    std::size_t most = 0;
+    ASSERT_TRUE(driver->RunUntil(
+        [&] {
+            for (GameObject* line : Lines()) {
+                const std::string& t = line->GetComponent<TextMesh>()->text;
+                if (std::find(seen.begin(), seen.end(), t) == seen.end()) {
+                    seen.push_back(t);
+                    EXPECT_FLOAT_EQ(line->transform.localScale.x, t == "Second" ? 2.0f : 1.0f) << t;
+                    EXPECT_FLOAT_EQ(line->transform.localScale.y, t == "Second" ? 2.0f : 1.0f) << t;
+                }
+            }
+            most = std::max(most, Lines().size());
+            return !hall->_credits;
+        },
+        20));
+    EXPECT_EQ(seen, (std::vector<std::string>{"First", "Second", "Third"}));
+    EXPECT_EQ(finished, 1);
+    EXPECT_FLOAT_EQ(Util_AudioManager::CurrentVolumeMusic(), KOTRIL_MusicManager::kVolumeHall);
+    EXPECT_TRUE(Util_AudioManager::IsMusicPlay("MainMusic"));
+    EXPECT_TRUE(hall->ButtonsEnabled());
+    driver->Step();
+    EXPECT_TRUE(Lines().empty());
+}
+
+TEST_F(HallCredits, ATapWithLinesOnScreenEndsTheRollAtOnceAndATapBeforeTheFirstIsIgnored) {
+    StartRoll();
+    driver->RunFor(0.2f);
+    driver->Press({640, 360});
+    driver->Step();
+    driver->Release({640, 360});
+    driver->Step();
+    EXPECT_TRUE(hall->_credits);
+    EXPECT_EQ(finished, 0);
+    ASSERT_TRUE(driver->RunUntil([this] { return Lines().size() >= 2; }, 3));
+    driver->Press({640, 360});
+    driver->Step();
+    driver->Release({640, 360});
+    driver->Step();
+    EXPECT_EQ(finished, 1);
+    EXPECT_FALSE(hall->_credits);
+    driver->Step();
+    EXPECT_TRUE(Lines().empty());
+    EXPECT_TRUE(hall->ButtonsEnabled());
+}
+
+}  // namespace

@@ -1,0 +1,41 @@
+#pragma once
+// Reads a screen as a player sees it, on the objects as they stand (no pixels): every shown text lies
+// inside the screen, apart from the other shown texts and from the pictures of buttons it does not belong
+// to; every shown button has a caption or a picture of its own and is what a touch on its centre reaches;
+// no text reads "No text n.".
+//
+//   EXPECT_EQ(LayoutCheck::Faults(), "");
+//   EXPECT_EQ(LayoutCheck::Faults({{"MainMenu/Figures", "why it may"}}), "");
+#include <string>
+#include <vector>
+
+namespace LayoutCheck {
+
+// A part of the screen the check leaves alone: every object whose path ("Root/child") starts with `path`
+// or holds it after a "/" ("CardLoading" for every card's loading mark), for the faults whose line begins
+// with `fault` ("off the screen", "overlap", "covered", "overdrawn") or for all of them.
+struct Exception {
+    std::string path;
+    std::string why;
+    std::string fault;
+};
+
+// The exceptions that several screens take by their design.
+inline const Exception kListEdge{"List/Content",
+                                 "the list runs on past the screen's edges: its cards there are cut until "
+                                 "scrolled in",
+                                 "off the screen"};
+inline const Exception kLoadingMark{
+    "CardLoading", "a card shows its loading mark over its face until its picture is in", "overdrawn"};
+
+// One line per fault, in a stable order; empty when the screen reads well.
+std::string Faults(const std::vector<Exception>& exceptions = {});
+
+// Keeps a picture of the screen as "screens/<name>.png" in the build folder, for anyone to look at.
+bool KeepPicture(const std::string& name);
+
+// A stop of a road test: the test fails with the faults of the screen as it stands (the test build's log
+// panel put away), and the screen's picture is kept under `name`.
+void Stop(const std::string& name, const std::vector<Exception>& exceptions = {});
+
+}  // namespace LayoutCheck
