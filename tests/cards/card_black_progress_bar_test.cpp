@@ -3,6 +3,7 @@
 
 #include "../server/server_fixture.h"
 #include "core/game_properties.h"
+#include "foundation/tween_move.h"
 #include "platform/toolkit/progress_bar.h"
 #include "platform/toolkit/text_mesh.h"
 #include "server/server_ping_www.h"

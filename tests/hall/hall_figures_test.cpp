@@ -245,7 +245,7 @@ TEST_F(HallFigures, APressHandsTheFigureOverUnlessSomethingIsOpen) {
          [&](bool on) {
              hall->_tutorial = on ? Ref<KOTRIL_Tutorial>(panel->AddComponent<KOTRIL_Tutorial>()) : nullptr;
          }},
-        {"more", [&](bool on) { hall->_more = on ? Ref<GameObject>(panel) : nullptr; }},
+        {"settings", [&](bool on) { hall->_settings = on ? Ref<GameObject>(panel) : nullptr; }},
         {"credits", [&](bool on) { hall->_credits = on ? Ref<GameObject>(panel) : nullptr; }},
         {"card code",
          [&](bool on) {
