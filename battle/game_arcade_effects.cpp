@@ -52,8 +52,7 @@ int PowerOf(const Ref<GameObject>& card) {
 }
 // Where a flight aims: the card's power figure, or the card itself without one.
 Vector3 PowerPosition(const Ref<GameObject>& card) {
-    KOTRIL_CardEntity* v = View(card);
-    if (v && v->_objectPowerValue) return v->_objectPowerValue->GetGameObject()->transform.Position();
+    if (KOTRIL_CardEntity* v = View(card)) return v->GetPositionPower();
     return card ? card->transform.Position() : Vector3::Zero();
 }
 // Counts a countdown down; true once it has run out.

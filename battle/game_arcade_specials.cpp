@@ -36,8 +36,7 @@ bool Busy(const Ref<GameObject>& card) {
     return v && v->IsAction();
 }
 Vector3 PowerPosition(const Ref<GameObject>& card) {
-    KOTRIL_CardEntity* v = View(card);
-    if (v && v->_objectPowerValue) return v->_objectPowerValue->GetGameObject()->transform.Position();
+    if (KOTRIL_CardEntity* v = View(card)) return v->GetPositionPower();
     return card ? card->transform.Position() : Vector3::Zero();
 }
 // A turn in the card's plane, degrees about the z axis.

@@ -148,8 +148,10 @@ bool KOTRIL_CardBlackProgressBar::IsFull() const {
 }
 
 bool KOTRIL_CardBlackProgressBar::IsDone() const {
-    // The slides are routines of the bar, not move tweens: at rest means neither runs.
-    return GetComponent<Util_TweenMoveX>() == nullptr && !_slide.IsRunning();
+    // At rest: no horizontal move tween runs (a screen may keep its slide tweens attached and off) and
+    // none of the bar's own slide routines does.
+    const auto* tween = GetComponent<Util_TweenMoveX>();
+    return !(tween && tween->Enabled()) && !_slide.IsRunning();
 }
 
 void KOTRIL_CardBlackProgressBar::StartSlide(Routine slide) {

@@ -637,6 +637,11 @@ Vector3 KOTRIL_CardEntity::GetSize() const {
     return {face->size.x * face->scale.x * s.x, face->size.y * face->scale.y * s.y, 0};
 }
 
+Vector3 KOTRIL_CardEntity::GetPositionPower() const {
+    if (_objectPowerValue) return _objectPowerValue->GetGameObject()->transform.Position();
+    return GetTransform().Position();
+}
+
 void KOTRIL_CardEntity::RemoveShadow() {
     if (_objectShadow) _objectShadow->GetGameObject()->SetActive(false);
 }

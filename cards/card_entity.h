@@ -161,6 +161,9 @@ public:
     CardRotation LocalRotation() const { return _localRotation; }
     void SetLocalRotation(CardRotation rotation) { _localRotation = rotation; }
     Vector3 GetSize() const;
+    // The world position of the power figure, where the family views' effect flights land; the card's
+    // own position on a view without one.
+    Vector3 GetPositionPower() const;
 
     void AddDelegateFromProperties();
     void RemoveDelegateFromProperties();

@@ -31,6 +31,7 @@
 #include "platform/toolkit/text_mesh.h"
 #include "platform/toolkit/touch_item.h"
 #include "server/check_new_challenge.h"
+#include "server/menu_update_wifi.h"
 #include "server/message_alert_changed_version.h"
 
 namespace {
@@ -426,6 +427,16 @@ KOTRIL_MainMenuController* Build(GameObject* root) {
     badge->AddComponent<KOTRIL_CheckNewChallenge>();
     hall->_newChallengeController = Ref<GameObject>(badge);
     hall->_newsObject = Ref<GameObject>(HallPanels::NewsMark(root));
+    // The connectivity icon: whether the server answers; offline it takes itself away.
+    auto* wifi = GameObject::Create("Wifi", root);
+    wifi->transform.localPosition = {-8.3f, 4.4f, -0.1f};
+    auto* icon = wifi->AddComponent<KOTRIL_MenuUpdateWifi>();
+    for (auto [name, field] : {std::pair{"WifiOn", &icon->_on}, std::pair{"WifiOff", &icon->_off}}) {
+        auto* state = GameObject::Create(name, wifi);
+        Art(state, name, {0.5f, 0.5f}, 12);
+        *field = Ref<GameObject>(state);
+    }
+    PutOnLayer(wifi, Layer::kHall);
     if (GameObject* coins = Instantiate(ScreenTemplates::CoinCounter(), root)) {
         coins->transform.localPosition = {3.4f, 4.3f, 0};  // clear of the logout button
         PutOnLayer(coins, Layer::kHall);

@@ -3,9 +3,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <filesystem>
+#include <set>
 
 #include "battle/beat_manager.h"
+#include "cards/card_animations.h"
 #include "cards/card_wrapper_entity.h"
 #include "core/form_message_box.h"
 #include "core/tutorial.h"
@@ -100,6 +104,91 @@ TEST_F(GameArcade, OfflineMatchFromTheHandOverEndsInTheResultAndLogsIt) {
     EXPECT_TRUE(log.Contains("Match states: " + expected));
     EXPECT_TRUE(log.Contains("Match score: " + std::to_string(won) + " - " + std::to_string(lost)));
     EXPECT_TRUE(server->Requests().empty());
+}
+
+// One round as the player sees and hears it: the lunges of each card, the banner's mirror flags, the
+// combat and score sounds, and whether the camera shakes.
+TEST_F(GameArcade, TheFirstRoundPlaysItsCategoryShowsTheSexesAndShakesOnALoss) {
+    struct Case {
+        const char* name;
+        int mine, theirs;      // powers
+        char mySex, theirSex;  // 'm' or 'f'
+        char category;         // the player's card
+        int myLunges, theirLunges;
+        bool flipMine, flipTheirs;  // true for a male card of mine, for a female card of theirs
+        std::vector<std::string> sounds;
+        bool shake;
+    };
+    const Case cases[] = {
+        {"win", 10, 8, 'm', 'f', 'l', 10, 9, true, true, {"Combat_Terrestri", "OttieniPunto"}, false},
+        {"loss", 6, 9, 'f', 'm', 'a', 9, 10, false, false, {"Combat_AnfibiRettili", "PerdiPunto"}, true},
+        {"draw", 8, 8, 'm', 'm', 'w', 10, 10, true, false, {"Combat_Acquatici", "OttieniPunto"}, false},
+        {"flying", 9, 3, 'f', 'f', 'f', 10, 9, false, true, {"Combat_Volatili", "OttieniPunto"}, false},
+        {"insect loss", 2, 3, 'm', 'f', 'i', 9, 10, true, true, {"Combat_Insetti", "PerdiPunto"}, true},
+        {"prehistoric",
+         5,
+         4,
+         'm',
+         'm',
+         'p',
+         10,
+         9,
+         true,
+         false,
+         {"Combat_Preistorici", "OttieniPunto"},
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::string> mine = {Line(11, c.mine, c.mine, c.category, c.mySex)};
+        std::vector<std::string> theirs = {Line(21, c.theirs, c.theirs, 'l', c.theirSex)};
+        for (int i = 1; i < 5; ++i) {
+            mine.push_back(Line(11 + i, 5, 5, "lawfi"[i]));
+            theirs.push_back(Line(21 + i, 5, 5, "lawfi"[i]));
+        }
+        OnlineMatch(mine, theirs);
+        Build();
+        GameObject* audio = GameObject::FindByPath("AudioManager");
+        ASSERT_TRUE(audio);
+        std::set<std::shared_ptr<ObjectLife>> known;
+        for (GameObject* child : audio->Children()) known.insert(child->Life());
+        std::vector<std::string> heard;
+        float shaken = 0;
+        const auto step = [&] {
+            driver->Step(1);
+            for (GameObject* child : audio->Children())
+                if (child->Name() != "music" && known.insert(child->Life()).second)
+                    heard.push_back(child->Name());
+            if (GameObject* cam = GameObject::FindWithTag("MainCamera"))
+                shaken = std::max(shaken, std::fabs(cam->transform.localPosition.x));
+        };
+        bool clashSeen = false;
+        for (int frame = 0; frame < 3600 && arcade->_victoriesCard.empty(); ++frame) {
+            step();
+            if (!clashSeen && arcade->_state == State::kActionWaitingAttack) {
+                clashSeen = true;
+                EXPECT_EQ(arcade->_currentCardLocal->GetComponent<KOTRIL_CardAnimations>()->_attackSeq,
+                          c.myLunges);
+                EXPECT_EQ(arcade->_currentCardRemote->GetComponent<KOTRIL_CardAnimations>()->_attackSeq,
+                          c.theirLunges);
+                EXPECT_EQ(arcade->_animalsBeat->Find("LocalAnimal")->GetComponent<KOTRIL_Beat>()->_flip,
+                          c.flipMine);
+                EXPECT_EQ(arcade->_animalsBeat->Find("RemoteAnimal")->GetComponent<KOTRIL_Beat>()->_flip,
+                          c.flipTheirs);
+            }
+        }
+        ASSERT_TRUE(clashSeen) << arcade->StateTrace();
+        ASSERT_EQ(arcade->_victoriesCard.size(), 1u);
+        // The score sound and the shake start with the scoring.
+        for (int frame = 0; frame < 30; ++frame) step();
+        std::vector<std::string> played;
+        for (const std::string& name : heard)
+            if (name.rfind("Combat_", 0) == 0 || name == "OttieniPunto" || name == "PerdiPunto")
+                played.push_back(name);
+        EXPECT_EQ(played, c.sounds);
+        EXPECT_EQ(shaken > 0.05f, c.shake) << shaken;
+        DropScene();
+    }
 }
 
 TEST_F(GameArcade, MidClashShowsBothRowsThePlatesAndTheBanner) {

@@ -39,7 +39,22 @@ std::vector<std::string> With(std::vector<std::string> side, const std::vector<s
     return side;
 }
 
-class MatchEffects : public ::testing::Test, public MatchEffectsFixture {};
+class MatchEffects : public ::testing::Test, public MatchEffectsFixture {
+protected:
+    // A fresh match for one case of a table: the black card goes to its side; a player's Zombie that never
+    // fires in the rounds checked lets the opponent's opening Caos act.
+    void StartWithBlack(bool player, const std::string& black) {
+        for (GameObject* root : GameObject::Roots())
+            if (root->Name() != "Texts" && root->Name() != "Properties") Object::Destroy(root);
+        driver.Step(1);
+        seen.clear();
+        dealtPlayer.clear();
+        dealtOpponent.clear();
+        const std::vector<std::string> playerBlack =
+            player ? std::vector<std::string>{black} : std::vector<std::string>{Black(100, "bkzb", 0)};
+        Start(With(kPlayer, playerBlack), player ? kOpponent : With(kOpponent, {black}));
+    }
+};
 
 struct EffectCase {
     const char* name;
@@ -123,16 +138,7 @@ TEST_F(MatchEffects, EachEffectFiresOnceInItsRoundWithItsResult) {
     };
     for (const EffectCase& c : cases) {
         SCOPED_TRACE(c.name);
-        for (GameObject* root : GameObject::Roots())
-            if (root->Name() != "Texts" && root->Name() != "Properties") Object::Destroy(root);
-        driver.Step(1);
-        seen.clear();
-        dealtPlayer.clear();
-        dealtOpponent.clear();
-        // A player's Zombie that never fires in the rounds checked lets the opponent's opening Caos act.
-        const std::vector<std::string> playerBlack =
-            c.player ? std::vector<std::string>{c.black} : std::vector<std::string>{Black(100, "bkzb", 0)};
-        Start(With(kPlayer, playerBlack), c.player ? kOpponent : With(kOpponent, {c.black}));
+        StartWithBlack(c.player, c.black);
         ASSERT_TRUE(RunUntil(S::kActionAttack, c.stopRound));
         EXPECT_EQ(RoundsOf(c.fires), std::vector<int>{c.round});
         c.check(*this);
@@ -143,6 +149,50 @@ TEST_F(MatchEffects, EachEffectFiresOnceInItsRoundWithItsResult) {
                                  std::stoi(c.black.substr(1))),
                       0);
         EXPECT_FALSE(arcade->_blackCardsSpot);
+    }
+}
+
+// A black card in play stands beside its target, on the side the table leaves free, and is drawn above
+// it by its side's raise.
+TEST_F(MatchEffects, ABlackCardInPlayStandsBesideItsTargetRaisedForItsSide) {
+    struct Case {
+        const char* name;
+        bool player;
+        std::string black;
+        S fires;
+        int round;
+        bool beOwn;  // beside the side's own card, else beside the other side's
+        int raise;
+        float side;  // sign of the card's x minus the target's x once it stands: the last round's target
+                     // stands at the right end, so the card goes to its left
+    };
+    const Case cases[] = {
+        {"player Zombie", true, Black(107, "bkzb", -2), S::kActionWaitingBlacksCardPlayer_Zombie, 4, true,
+         500, -1},
+        {"opponent Zombie", false, Black(207, "bkzb", -2), S::kActionWaitingBlacksCardOpponent_Zombie, 4,
+         true, 300, -1},
+        {"player Involuzione", true, Black(105, "bkiz", 0), S::kActionWaitingBlacksCardPlayer_Involuzione, 2,
+         false, 300, 1},
+        {"opponent Involuzione", false, Black(205, "bkiz", 0),
+         S::kActionWaitingBlacksCardOpponent_Involuzione, 3, false, 300, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        StartWithBlack(c.player, c.black);
+        ASSERT_TRUE(RunUntil(c.fires, c.round));
+        GameObject* black = arcade->_currentBlackCard.Get();
+        ASSERT_TRUE(black);
+        const Ref<GameObject>& target =
+            c.player == c.beOwn ? arcade->_currentCardLocal : arcade->_currentCardRemote;
+        EXPECT_EQ(
+            black->GetComponent<KOTRIL_CardWrapperEntity>()->GetPriority() - arcade->_oldPriorityCardSpecial,
+            c.raise);
+        float offset = 0;
+        for (int i = 0; i < 600 && arcade->GetState() == c.fires; ++i) {
+            offset = black->transform.Position().x - target->transform.Position().x;
+            Step();
+        }
+        EXPECT_EQ(offset > 0 ? 1.f : -1.f, c.side) << offset;
     }
 }
 
@@ -207,8 +257,15 @@ TEST_F(MatchEffects, SpecialCardsActInEveryRoundTheySuit) {
     }
     EXPECT_EQ(RoundsOf(S::kActionMoveSpecialPlayer), (std::vector<int>{0, 0, 1, 2, 3, 4, 4}));
     EXPECT_TRUE(RoundsOf(S::kActionChooseSpecialOpponent).empty());  // five objects: no special
-    // Each rests back in its slot, tilted.
-    for (int slot : {6, 7}) EXPECT_NE(DealtView(true, slot)->LocalRotation(), CardRotation::Identity());
+    // Each rests back in its slot, tilted: a card right of the middle leans left (clockwise), one left of
+    // it leans right.
+    for (int slot : {6, 7}) {
+        KOTRIL_CardEntity* v = DealtView(true, slot);
+        EXPECT_NE(v->LocalRotation(), CardRotation::Identity());
+        const bool leansLeft = v->LocalRotation().z < 0;
+        const bool rightOfTheMiddle = v->OriginalPosition().x > 0;
+        EXPECT_EQ(leansLeft, rightOfTheMiddle) << slot;
+    }
 }
 
 // At a half-second frame the flights arrive inside their starting call; the bonus still lands.

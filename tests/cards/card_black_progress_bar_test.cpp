@@ -3,6 +3,7 @@
 
 #include "../server/server_fixture.h"
 #include "core/game_properties.h"
+#include "foundation/tween_move.h"
 #include "platform/toolkit/progress_bar.h"
 #include "platform/toolkit/text_mesh.h"
 #include "server/server_ping_www.h"
@@ -132,6 +133,13 @@ TEST_F(BlackCardBar, SlidesInAndOutInASecond) {
     driver->RunFor(1.6f);
     EXPECT_FALSE(bar->IsShowing());
     EXPECT_TRUE(bar->IsDone());
+
+    // A move tween kept on the bar counts only while it runs.
+    auto* tween = bar->GetGameObject()->AddComponent<Util_TweenMoveX>();
+    tween->SetEnabled(false);
+    EXPECT_TRUE(bar->IsDone());
+    tween->SetEnabled(true);
+    EXPECT_FALSE(bar->IsDone());
 }
 
 }  // namespace

@@ -231,3 +231,19 @@ TEST_F(CardViewTest, FeedingButtonsFollowTheCoolDownStoreAndTestModeBuildsASampl
         [&] { return sample->GetComponent<KOTRIL_CardEntity>()->Properties() != nullptr; }, 1));
     EXPECT_EQ(sample->GetComponent<KOTRIL_CardEntity>()->Properties()->_fileAnimal, "barbagianni");
 }
+
+TEST_F(CardViewTest, ThePowerPositionIsWhereThePowerFigureStands) {
+    KOTRIL_CardEntity* view =
+        Build("@1@m@4001@l@bear@bg_land@12@9@1@1@1.2@1.5@20@16@0@0@0@1", {3, -2, 0}, 0.5f);
+    ASSERT_TRUE(view->_objectPowerValue);
+    const Vector3 figure = view->_objectPowerValue->GetGameObject()->transform.Position();
+    // Off the card's centre: the figure sits on the face, not at the card's origin.
+    EXPECT_NE(figure, view->GetTransform().Position());
+    EXPECT_EQ(view->GetPositionPower(), figure);
+    view->GetTransform().localPosition = {-1, 1, 0};
+    EXPECT_EQ(view->GetPositionPower(), view->_objectPowerValue->GetGameObject()->transform.Position());
+    // A view without a power figure answers with its own position.
+    KOTRIL_CardEntity* bare = GameObject::Create("Bare")->AddComponent<KOTRIL_CardEntity>();
+    bare->GetTransform().localPosition = {4, 5, 0};
+    EXPECT_EQ(bare->GetPositionPower(), Vector3(4, 5, 0));
+}

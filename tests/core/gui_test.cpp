@@ -93,6 +93,17 @@ TEST_F(CoinCounter, ACountUpStartsItsSoundOnce) {
     AudioMixer::Reset();
 }
 
+TEST_F(CoinCounter, TheServersBalanceReplacesWhatIsShown) {
+    driver.Step(1);
+    gui->AddCoins(7);
+    CountUp();
+    KOTRIL_ServerCallback::CallGetCoins(120);
+    EXPECT_EQ(data->Player()->Coins(), 120);
+    EXPECT_EQ(coins->text, "120");
+    driver.Step(2);
+    EXPECT_EQ(gui->Coins(), 120);  // nothing is added on top
+}
+
 TEST_F(CoinCounter, ALargeAmountIsCountedInHundredsTensAndOnes) {
     KOTRIL_GameData::OFFLINE = true;
     driver.Step(1);

@@ -4,7 +4,9 @@
 #include "core/attendere.h"
 #include "core/game_loading.h"
 #include "core/loading_closing.h"
+#include "foundation/audio_manager.h"
 #include "foundation/texts.h"
+#include "platform/audio/audio_mixer.h"
 #include "platform/engine/game_object.h"
 #include "platform/engine/time.h"
 #include "platform/headless/headless_driver.h"
@@ -36,6 +38,8 @@ TEST(LoadingClosing, OpensOnceEvenWhenAStepLandsExactlyOnOne) {
 
 TEST(LoadingClosing, PlacedDisabledWaitsForEnable) {
     HeadlessDriver driver;
+    auto* audio = GameObject::Create("Audio")->AddComponent<Util_AudioManager>();
+    audio->_sounds = Util_AudioManager::BuiltInSounds();
     auto* root = GameObject::Create("Doors");
     auto* left = GameObject::Create("Left", root);
     auto* doors = root->AddComponent<KOTRIL_LoadingClosing>();
@@ -47,12 +51,16 @@ TEST(LoadingClosing, PlacedDisabledWaitsForEnable) {
     driver.RunFor(2);
     EXPECT_EQ(raised, 0);
     EXPECT_EQ(left->transform.localPosition.x, 0);
+    EXPECT_FALSE(Util_AudioManager::IsSfxPlay("Porta_Apre"));
     doors->Enable();
+    driver.Step(1);
+    EXPECT_TRUE(Util_AudioManager::IsSfxPlay("Porta_Apre"));  // the doors are heard as they start to open
     driver.RunFor(0.45f);
     EXPECT_EQ(left->transform.localPosition.x, 0);
     driver.RunFor(0.5f);
     EXPECT_EQ(raised, 1);
     EXPECT_FLOAT_EQ(left->transform.localPosition.x, -8);
+    AudioMixer::Reset();
 }
 
 namespace {

@@ -5,8 +5,11 @@
 #include <functional>
 
 #include "accounts/avatar.h"
+#include "accounts/avatar_profile.h"
+#include "accounts/form_register_card.h"
 #include "accounts/remembered_account.h"
 #include "core/player.h"
+#include "core/tutorial.h"
 #include "foundation/texts.h"
 #include "hall/hall_replies.h"
 #include "hall/hall_scene.h"
@@ -233,11 +236,59 @@ TEST_F(HallFigures, APressHandsTheFigureOverUnlessSomethingIsOpen) {
     ASSERT_TRUE(HeadlessTouch::Tap(*driver, "Hall/MessageBox/button"));
     ASSERT_TRUE(RunUntil([this] { return hall->ButtonsEnabled(); }));
 
+    // Each other panel that can be open over the hall holds the press too (stand-ins, never woken).
+    GameObject* panel = GameObject::Create("Panel", root);
+    panel->SetActive(false);
+    const std::pair<const char*, std::function<void(bool)>> guards[] = {
+        {"wait label", [&](bool on) { hall->_attendere = on ? Ref<GameObject>(panel) : nullptr; }},
+        {"tutorial",
+         [&](bool on) {
+             hall->_tutorial = on ? Ref<KOTRIL_Tutorial>(panel->AddComponent<KOTRIL_Tutorial>()) : nullptr;
+         }},
+        {"settings", [&](bool on) { hall->_settings = on ? Ref<GameObject>(panel) : nullptr; }},
+        {"credits", [&](bool on) { hall->_credits = on ? Ref<GameObject>(panel) : nullptr; }},
+        {"card code",
+         [&](bool on) {
+             hall->_registerCard =
+                 on ? Ref<KOTRIL_FormRegisterCard>(panel->AddComponent<KOTRIL_FormRegisterCard>()) : nullptr;
+         }},
+        {"own profile",
+         [&](bool on) {
+             hall->_avatarProfile =
+                 on ? Ref<KOTRIL_AvatarProfile>(panel->AddComponent<KOTRIL_AvatarProfile>()) : nullptr;
+         }},
+        {"figure info", [&](bool on) { hall->_infoCharacter = on ? Ref<GameObject>(panel) : nullptr; }},
+    };
+    for (const auto& [name, open] : guards) {
+        SCOPED_TRACE(name);
+        open(true);
+        KOTRIL_Avatar::OnAvatarPressed.Raise(figure);
+        EXPECT_EQ(game->IdPlayerRemote(), before);
+        EXPECT_TRUE(hall->ButtonsEnabled());
+        open(false);
+    }
+
     KOTRIL_Avatar::OnAvatarPressed.Raise(figure);
     EXPECT_FALSE(hall->ButtonsEnabled());
     EXPECT_EQ(game->MatchId(), -1);
     EXPECT_EQ(game->IdPlayerRemote(), figure->Data()->_id);
     EXPECT_EQ(game->PlayerRemoteName(), figure->Data()->_name);
+}
+
+TEST_F(HallFigures, TheNewsMarkShowsOnceTheBoxesAreClosed) {
+    Offline();
+    auto* root = GameObject::Create("Hall");
+    hall = HallScene::BuildAccountSide(root);
+    HallStage::Build(root, hall);
+    GameObject* news = GameObject::Create("News", root);
+    news->SetActive(false);
+    hall->_newsObject = Ref<GameObject>(news);
+    hall->ShowMessageBox("", "busy", 0);
+    ASSERT_TRUE(RunUntil([this] { return !hall->_avatars.empty(); }));
+    driver->Step(120);
+    EXPECT_FALSE(news->ActiveSelf());
+    ASSERT_TRUE(HeadlessTouch::Tap(*driver, "Hall/MessageBox/button"));
+    ASSERT_TRUE(RunUntil([news] { return news->ActiveSelf(); }));
 }
 
 TEST_F(HallFigures, PlayerListReplyTable) {

@@ -28,6 +28,7 @@
 #include "platform/services/web_page.h"
 #include "platform/toolkit/touch_manager.h"
 #include "server/server_fixture.h"
+#include "server/server_ping_www.h"
 #include "support/hall_support.h"
 
 namespace {
@@ -302,6 +303,31 @@ TEST_F(HallScreen, CutCheckRecordCountsAsNoneWithALogLine) {
     }
 }
 
+TEST_F(HallScreen, AnOnlineLogonReloadsTheTextsAndUpdatesTheRank) {
+    for (bool offline : {false, true}) {
+        SCOPED_TRACE(offline ? "offline" : "online");
+        TearDown();
+        SetUp();
+        server->Reply(Script("text.php"), "@3000;Welcome back to the hall\n");
+        if (offline) Offline();
+        if (!Util_Texts::getInstance()) GameObject::Create("Texts")->AddComponent<Util_Texts>();
+        Settle(30);  // the texts' own first load, online
+        const std::size_t textsBefore = server->RequestsTo(Script("text.php")).size();
+        server->ClearRequests();
+        RememberSeen();
+        PlayerPrefs::SetInt("_tutorial1", 1);
+        OpenHall();
+        ASSERT_TRUE(LoggedOn());
+        Settle(60);
+        if (offline) {
+            EXPECT_TRUE(server->Requests().empty());
+            continue;
+        }
+        EXPECT_EQ(FormsTo("rank_update.php"), std::vector<std::string>{"user_id=42"});
+        EXPECT_EQ(server->RequestsTo(Script("text.php")).size(), 1u) << textsBefore << " before the logon";
+    }
+}
+
 TEST_F(HallScreen, OfflineLogonSendsNoCheckAndLeavesTheRecordAlone) {
     Offline();
     PlayerPrefs::SetInt("_tutorial1", 1);
@@ -309,6 +335,25 @@ TEST_F(HallScreen, OfflineLogonSendsNoCheckAndLeavesTheRecordAlone) {
     ASSERT_TRUE(LoggedOn());
     EXPECT_FALSE(Util_File::Exists("_checkalert.bin", true));
     EXPECT_FALSE(KOTRIL_MainMenuController::_checkAlertMessage);
+}
+
+TEST_F(HallScreen, TheConnectivityIconFollowsTheMonitorOnlineAndLeavesOffline) {
+    OpenHall();
+    ASSERT_TRUE(driver->Exists("MainMenu/Wifi"));
+    for (bool online : {false, true, false}) {
+        SCOPED_TRACE(online);
+        if (online)
+            KOTRIL_ServerPingWWW::OnPingDone.Raise();
+        else
+            KOTRIL_ServerPingWWW::OnPingError.Raise();
+        EXPECT_EQ(driver->IsActive("MainMenu/Wifi/WifiOn"), online);
+        EXPECT_EQ(driver->IsActive("MainMenu/Wifi/WifiOff"), !online);
+    }
+    Object::Destroy(GameObject::FindByPath("MainMenu"));
+    driver->Step(1);
+    Offline();
+    OpenHall();
+    EXPECT_FALSE(driver->Exists("MainMenu/Wifi"));
 }
 
 TEST_F(HallScreen, SubscriptionsComeAndGoWithTheHall) {
