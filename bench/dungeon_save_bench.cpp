@@ -61,7 +61,7 @@ struct Maze {
     KOTRIL_DungeonMap* map = nullptr;
 };
 
-void Report(benchmark::State& state, const Maze& maze) {
+void Report(benchmark::State& state, const Maze& maze, const char* what) {
     auto file = Util_File::OpenWrite("size", 65536);
     maze.map->_data.Write(*file);
     const int raw = file->Position();
@@ -77,13 +77,13 @@ void Report(benchmark::State& state, const Maze& maze) {
     std::printf(
         "%s: %d rooms, %d opponents, grid %d bytes, LZF about %.0f bytes (ratio %.2f), stored record %zu "
         "chars\n",
-        state.name().c_str(), maze.Rooms(), maze.Opponents(), raw, lzf, lzf / raw, stored.size());
+        what, maze.Rooms(), maze.Opponents(), raw, lzf, lzf / raw, stored.size());
 }
 
 void SaveMaze(benchmark::State& state) {
     Maze maze;
     for (auto _ : state) maze.map->Save();
-    Report(state, maze);
+    Report(state, maze, "save");
 }
 BENCHMARK(SaveMaze)->Unit(benchmark::kMillisecond);
 
@@ -94,7 +94,7 @@ void LoadMaze(benchmark::State& state) {
         loaded._nameDungeon = maze.map->_nameDungeon;
         benchmark::DoNotOptimize(loaded.Load());
     }
-    Report(state, maze);
+    Report(state, maze, "load");
 }
 BENCHMARK(LoadMaze)->Unit(benchmark::kMillisecond);
 

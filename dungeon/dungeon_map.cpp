@@ -344,4 +344,3 @@ std::string KOTRIL_DungeonMap::ToString() const {
     }
     return text;
 }
-

@@ -130,5 +130,22 @@ private:
     std::optional<Mission> MakeMission(bool forceMaster, bool simple, const std::vector<Mission>& run);
     void EndRun();
 
+public:
+    // The arena's and the three-headed guardian's missions, once per board visit after the map is
+    // built: the arena from its record, else 30 times in 130, at locator 7 or the first free one; the
+    // guardian once the player has beaten more than two masters and not yet the guardian.
+    void CreateArenaMission();
+    void CreateCerberoMission();
+    static constexpr const char* kArenaFile = "_dungeonarena_mission.bin";
+
+private:
+    // Places a special mission's node: at that locator index, or at the guardian's for -2.
+    bool Place(Mission& mission, KOTRIL_DungeonMapNodeMission* node);
+    // The level of a master or the guardian from the player's deck and the two parameters; 40 without
+    // game data.
+    static int MasterExp(const char* minName, const char* maxName);
+    void SpecialMissions();
+    bool _specialsDone = false;
+
     static inline std::unique_ptr<Mission> _currentMission;
 };

@@ -8,12 +8,24 @@
 #include "dungeon/dungeon_map_node_mission.h"
 #include "dungeon/dungeon_menu.h"
 #include "dungeon/dungeon_mission_objects.h"
+#include "foundation/file.h"
 #include "foundation/texts.h"
 #include "platform/engine/log.h"
 #include "platform/engine/random.h"
+#include "platform/storage/player_prefs.h"
 
 using Menu = KOTRIL_DungeonMenu;
 using Mission = Menu::Mission;
+
+namespace {
+
+// Locators 5 to 7 stand on lava.
+Menu::TypeEnviromentMission EnvironmentOf(int index) {
+    return index >= 5 && index <= 7 ? Menu::TypeEnviromentMission::kLava
+                                    : Menu::TypeEnviromentMission::kRovine;
+}
+
+}  // namespace
 
 Menu::KOTRIL_DungeonMenu() {
     for (int n = 32001; n <= 32050; ++n) names.push_back(n);
@@ -89,6 +101,7 @@ void Menu::CreateNodes() {
     const int target = Random::Range(3, 6);
     const int missing = target - static_cast<int>(_currentMissions.size());
     if (missing <= 0) {
+        SpecialMissions();
         Enable();
         return;
     }
@@ -149,20 +162,10 @@ std::optional<Mission> Menu::MakeMission(bool forceMaster, bool simple, const st
     object->SetActive(true);
     mission._data = Ref<GameObject>(object);
     mission._type = node->_type;
-    mission._enviroment =
-        index >= 5 && index <= 7 ? TypeEnviromentMission::kLava : TypeEnviromentMission::kRovine;
+    mission._enviroment = EnvironmentOf(index);
 
     if (forceMaster) {
-        KOTRIL_GameData* game = KOTRIL_GameData::Instance();
-        if (game && game->Player()) {
-            KOTRIL_DungeonGameData* content = KOTRIL_DungeonGameData::GetInstance();
-            const int min = content ? content->GetParameters().GetInt("minRandomMasterExpFromExpPlayer") : 0;
-            const int max = content ? content->GetParameters().GetInt("maxRandomMasterExpFromExpPlayer") : 0;
-            const int e = game->Player()->Deck().ExpFromCardsPower();
-            mission._masterExp = Random::NormalInt(e + min, std::min(e + max, 99));
-        } else {
-            mission._masterExp = 40;
-        }
+        mission._masterExp = MasterExp("minRandomMasterExpFromExpPlayer", "maxRandomMasterExpFromExpPlayer");
         mission._mode = DungeonMissionMode::kMaster;
         mission._masterType = Random::NormalInt(1, 6);
     } else {
@@ -229,6 +232,7 @@ void Menu::AddMissionMaster() {
 }
 
 void Menu::EndRun() {
+    SpecialMissions();
     Save(_currentMissions);
     Enable();
     OnMissionsReady.Raise();
@@ -251,4 +255,99 @@ void Menu::__createRandomName(std::string& name, bool master, const std::vector<
         }
         if (IsNameFree(candidate, run)) name = candidate;
     }
+}
+
+// --- the arena's and the guardian's missions ---
+
+int Menu::MasterExp(const char* minName, const char* maxName) {
+    KOTRIL_GameData* game = KOTRIL_GameData::Instance();
+    if (!game || !game->Player()) return 40;
+    KOTRIL_DungeonGameData* content = KOTRIL_DungeonGameData::GetInstance();
+    const int min = content ? content->GetParameters().GetInt(minName) : 0;
+    const int max = content ? content->GetParameters().GetInt(maxName) : 0;
+    const int e = game->Player()->Deck().ExpFromCardsPower();
+    return Random::NormalInt(e + min, std::min(e + max, 99));
+}
+
+void Menu::SpecialMissions() {
+    if (_specialsDone) return;
+    _specialsDone = true;
+    CreateArenaMission();
+    CreateCerberoMission();
+}
+
+bool Menu::Place(Mission& mission, KOTRIL_DungeonMapNodeMission* node) {
+    GameObject* locator = mission._index == -2 ? _locatorCerbero.Get()
+                                               : _locators[static_cast<std::size_t>(mission._index)].Get();
+    GameObject* object = node->GetGameObject();
+    object->SetParent(locator, false);
+    object->transform.localPosition = {0, 0, 0};
+    object->SetActive(true);
+    node->Text(mission._name);
+    node->Used(mission._used);
+    mission._enviroment = EnvironmentOf(mission._index);
+    mission._data = Ref<GameObject>(object);
+    mission._id = NextMissionId();
+    _currentMissions.push_back(mission);
+    return true;
+}
+
+void Menu::CreateArenaMission() {
+    for (const Mission& m : _currentMissions)
+        if (m._type == DungeonMissionType::kArena) return;
+    int index = IsFree(7) ? 7 : -1;
+    for (int i = 0; index < 0 && i < static_cast<int>(_locators.size()); ++i)
+        if (IsFree(i)) index = i;
+    if (index < 0) return;  // no room on this visit
+
+    Mission mission;
+    bool stored = false;
+    if (Util_File::Exists(kArenaFile, true)) {
+        try {
+            auto file = Util_File::OpenRead(kArenaFile, true, false);
+            stored = file && mission.Load(*file);
+            mission._used = stored;  // a stored arena mission has been begun
+        } catch (const Util_FileExceptionReadOverBuffer& e) {
+            Log::Error(e.Message());
+        }
+        if (!stored) Log::Error("*** dungeon: the arena mission record does not read");
+    }
+    if (!stored) {
+        if (Random::Choice({30, 100}) != 0) return;
+        mission = Mission();
+        mission._name =
+            Util_Texts::getText(30312) + " " +
+            Util_Texts::getText(
+                names[static_cast<std::size_t>(Random::Range(0, static_cast<int>(names.size())))]);
+    }
+    mission._type = DungeonMissionType::kArena;
+    mission._mode = DungeonMissionMode::kArena;
+    mission._index = index;
+    KOTRIL_DungeonMapNodeMission* node = CreateRandomMission(nullptr, false, false, false, true);
+    if (!node) return;
+    if (!stored) {
+        auto file = Util_File::OpenWrite(kArenaFile, 32768);
+        mission.Save(*file);
+        file->Close(true, false);
+    }
+    Place(mission, node);
+}
+
+void Menu::CreateCerberoMission() {
+    KOTRIL_GameData* game = KOTRIL_GameData::Instance();
+    if (!game || !_locatorCerbero) return;
+    const std::string id = std::to_string(game->IdPlayerLocal());
+    if (PlayerPrefs::GetInt(id + "__dungeonCerberoDefeat", 0) != 0) return;
+    if (PlayerPrefs::GetInt(id + "__dungeonMasterDefeat", 0) <= 2) return;
+    for (const Mission& m : _currentMissions)
+        if (m._type == DungeonMissionType::kCerbero) return;
+    Mission mission;
+    mission._type = DungeonMissionType::kCerbero;
+    mission._mode = DungeonMissionMode::kCerbero;
+    mission._index = -2;
+    mission._name = Util_Texts::getText(20506) + " " + Util_Texts::getText(20505);
+    mission._masterExp = MasterExp("minRandomCerberoExpFromExpPlayer", "maxRandomCerberoExpFromExpPlayer");
+    mission._masterType = Random::NormalInt(1, 6);
+    KOTRIL_DungeonMapNodeMission* node = CreateRandomMission(nullptr, false, true, false, false);
+    if (node) Place(mission, node);
 }

@@ -4,9 +4,13 @@
 
 #include <set>
 
+#include "core/game_data.h"
+#include "core/player.h"
 #include "dungeon/dungeon_game_data.h"
 #include "dungeon/dungeon_map_node_mission.h"
 #include "dungeon/dungeon_menu.h"
+#include "foundation/file.h"
+#include "foundation/texts.h"
 #include "platform/engine/game_object.h"
 #include "platform/engine/random.h"
 #include "platform/headless/headless_driver.h"
@@ -83,14 +87,16 @@ TEST_F(BoardGeneration, SeededBoardsKeepEveryRule) {
         ASSERT_EQ(ready, 1) << trace;
         ASSERT_TRUE(board->_enable) << trace;
         const auto& missions = board->_currentMissions;
-        int masters = 0, ordinary = 0;
+        int masters = 0, ordinary = 0, arenas = 0;
         std::set<std::string> names;
         std::set<int> ids, locators;
         for (std::size_t i = 1; i < missions.size(); ++i) laterTypes.insert(missions[i]._type);
         for (const Mission& m : missions) {
             const bool master = m._type == Type::kMaster;
+            const bool arena = m._type == Type::kArena;
             masters += master ? 1 : 0;
-            ordinary += master ? 0 : 1;
+            arenas += arena ? 1 : 0;
+            ordinary += master || arena ? 0 : 1;
             EXPECT_TRUE(names.insert(m._name).second) << trace << ": name " << m._name;
             EXPECT_TRUE(ids.insert(m._id).second) << trace << ": id " << m._id;
             EXPECT_TRUE(locators.insert(m._index).second) << trace;
@@ -117,6 +123,8 @@ TEST_F(BoardGeneration, SeededBoardsKeepEveryRule) {
                 EXPECT_EQ(m._masterExp, 40) << "no game state";
                 EXPECT_GE(m._masterType, 1);
                 EXPECT_LE(m._masterType, 6);
+            } else if (arena) {
+                EXPECT_EQ(m._mode, DungeonMissionMode::kArena);
             } else {
                 EXPECT_TRUE(m._mode == DungeonMissionMode::kKillThemAll ||
                             m._mode == DungeonMissionMode::kFindObjects);
@@ -135,10 +143,13 @@ TEST_F(BoardGeneration, SeededBoardsKeepEveryRule) {
         EXPECT_GE(ordinary, 3) << trace;
         EXPECT_LE(ordinary, 5) << trace;
         EXPECT_LE(masters, 2) << trace;
+        EXPECT_LE(arenas, 1) << trace;
+        PlayerPrefs::DeleteAll();
         ASSERT_FALSE(missions.empty());
         EXPECT_TRUE(missions[0]._type == Type::kEasy || missions[0]._type == Type::kNormal)
             << trace << ": the first of a board without easy or normal missions is simple";
     }
+    laterTypes.erase(Type::kArena);
     EXPECT_EQ(laterTypes.size(), 7u) << "the six drawn types and the master";
 }
 
@@ -156,7 +167,9 @@ TEST_F(BoardGeneration, AFullBoardCreatesNothing) {
     }
     board->Disable();
     Build(board);
-    EXPECT_EQ(board->_currentMissions.size(), 5u);
+    int created = 0;
+    for (const Mission& m : board->_currentMissions) created += m._type != Type::kArena && !m._used ? 1 : 0;
+    EXPECT_EQ(created, 0) << "the arena mission alone may still come";
     EXPECT_EQ(ready, 0) << "no masters and no intro tutorial";
     EXPECT_TRUE(board->_enable);
 }
@@ -205,6 +218,81 @@ TEST_F(BoardGeneration, TheBoardWaitsForTheContent) {
     EXPECT_FALSE(board->_templatesAttendere->ActiveSelf());
     EXPECT_GE(board->_currentMissions.size(), 3u);
     EXPECT_EQ(ready, 1);
+}
+
+TEST_F(BoardGeneration, TheArenaComesThirtyTimesInOneHundredThirtyAtLocatorSeven) {
+    int arenas = 0;
+    for (std::uint32_t seed = 1; seed <= 1300; ++seed) {
+        Random::Seed(seed);
+        Menu* board = NewBoard();
+        board->CreateArenaMission();
+        if (board->_currentMissions.empty()) continue;
+        ++arenas;
+        const Mission& m = board->_currentMissions.at(0);
+        ASSERT_EQ(m._type, Type::kArena);
+        ASSERT_EQ(m._index, 7);
+        ASSERT_EQ(m._data->transform.Parent(), &board->_locators[7]->transform);
+        ASSERT_TRUE(Util_File::Exists(Menu::kArenaFile, true)) << "the arena titles itself from it";
+        Util_File::RemoveFile(Menu::kArenaFile, true);
+    }
+    EXPECT_GT(arenas, 230);
+    EXPECT_LT(arenas, 370);
+
+    // A stored arena mission comes back with its name and used mark, without a draw; a taken
+    // locator 7 sends it to the first free one, and no free locator to another visit.
+    Mission stored;
+    stored._name = "Arena of old";
+    stored._used = true;
+    stored._type = Type::kArena;
+    auto file = Util_File::OpenWrite(Menu::kArenaFile, 4096);
+    stored.Save(*file);
+    file->Close(true, false);
+    Menu* board = NewBoard();
+    GameObject::Create("Taken", board->_locators[7].Get());
+    GameObject::Create("Taken", board->_locators[0].Get());
+    board->CreateArenaMission();
+    ASSERT_EQ(board->_currentMissions.size(), 1u);
+    EXPECT_EQ(board->_currentMissions[0]._name, "Arena of old");
+    EXPECT_EQ(board->_currentMissions[0]._index, 1);
+    EXPECT_TRUE(board->_currentMissions[0]._data->Find("Sprite/Used")->ActiveSelf());
+    board->CreateArenaMission();
+    EXPECT_EQ(board->_currentMissions.size(), 1u) << "one arena mission at a time";
+
+    board = NewBoard();
+    for (const auto& locator : board->_locators) GameObject::Create("Taken", locator.Get());
+    board->CreateArenaMission();
+    EXPECT_TRUE(board->_currentMissions.empty());
+}
+
+TEST_F(BoardGeneration, TheGuardianComesOnlyWithItsCounters) {
+    auto* game = GameObject::Create("GameData")->AddComponent<KOTRIL_GameData>();
+    auto record = std::make_shared<KOTRIL_ServerProtocol::PLAYER>();
+    record->_avatar = std::make_shared<KOTRIL_ServerProtocol::AVATAR>();
+    game->Player()->Properties(record);
+    game->Player()->SetID(7);
+    const struct {
+        int cerberoDefeat, masterDefeat;
+        bool comes;
+    } cases[] = {{0, 3, true}, {0, 2, false}, {1, 5, false}};
+    for (const auto& c : cases) {
+        PlayerPrefs::SetInt("7__dungeonCerberoDefeat", c.cerberoDefeat);
+        PlayerPrefs::SetInt("7__dungeonMasterDefeat", c.masterDefeat);
+        Menu* board = NewBoard();
+        board->_locatorCerbero = Ref<GameObject>(GameObject::Create("LocatorCerbero", boardObject));
+        board->CreateCerberoMission();
+        const std::string trace = std::to_string(c.cerberoDefeat) + "/" + std::to_string(c.masterDefeat);
+        ASSERT_EQ(board->_currentMissions.size(), c.comes ? 1u : 0u) << trace;
+        if (!c.comes) continue;
+        const Mission& m = board->_currentMissions[0];
+        EXPECT_EQ(m._type, Type::kCerbero);
+        EXPECT_EQ(m._mode, DungeonMissionMode::kCerbero);
+        EXPECT_EQ(m._index, -2);
+        EXPECT_EQ(m._data->transform.Parent(), &board->_locatorCerbero->transform);
+        EXPECT_EQ(m._name, Util_Texts::getText(20506) + " " + Util_Texts::getText(20505));
+        EXPECT_TRUE(board->_checkCerbero);
+        board->CreateCerberoMission();
+        EXPECT_EQ(board->_currentMissions.size(), 1u);
+    }
 }
 
 }  // namespace
