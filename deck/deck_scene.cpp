@@ -344,12 +344,23 @@ public:
 protected:
     void Start() override { StartRoutine(LogOn(Ref<TestDeckStarter>(this))); }
     // The hall's coin counter would take the logon's balance; here nobody else is there to.
-    void OnEnable() override { KOTRIL_ServerCallback::OnGetCoins.Add(this, &TestDeckStarter::GotCoins); }
-    void OnDisable() override { KOTRIL_ServerCallback::OnGetCoins.Remove(this, &TestDeckStarter::GotCoins); }
+    void OnEnable() override {
+        KOTRIL_ServerCallback::OnGetCoins.Add(this, &TestDeckStarter::GotCoins);
+        KOTRIL_ServerCallback::OnLoginError.Add(this, &TestDeckStarter::LoginError);
+    }
+    void OnDisable() override {
+        KOTRIL_ServerCallback::OnGetCoins.Remove(this, &TestDeckStarter::GotCoins);
+        KOTRIL_ServerCallback::OnLoginError.Remove(this, &TestDeckStarter::LoginError);
+    }
 
 private:
     void GotCoins(int coins) {
         if (KOTRIL_GameData* game = KOTRIL_GameData::Instance()) game->Player()->Coins(coins);
+    }
+    // A stored account or deck that does not read: told in a box, and no empty collection opens.
+    void LoginError(std::string error) {
+        _failed = true;
+        KOTRIL_FormMessageBox::ShowError(error);
     }
 
     static int FirstHallPlayer() {
@@ -368,7 +379,9 @@ private:
                 DebugConsole::LogWarning("TestDeck: nobody logged on, going offline");
             KOTRIL_GameData::OFFLINE = true;
             server->User_Login(PlayerPrefs::GetString("_user", ""), "");
-            for (int i = 0; i < 600 && game->IdPlayerLocal() < 0; ++i) co_await NextFrame();
+            for (int i = 0; i < 600 && game->IdPlayerLocal() < 0 && self && !self->_failed; ++i)
+                co_await NextFrame();
+            if (!self || self->_failed) co_return;
             if (game->IdPlayerLocal() < 0) {
                 DebugConsole::LogError("TestDeck: the offline logon failed");
                 co_return;
@@ -379,7 +392,7 @@ private:
             co_await NextFrame();
             for (int i = 0; i < 600 && !server->IsDeckLoaded(); ++i) co_await NextFrame();
         }
-        if (!self) co_return;
+        if (!self || self->_failed) co_return;
         self->_ready = true;
         co_await WaitForSeconds(self->_autoOpen);
         if (self) self->OpenCollection();
@@ -387,6 +400,7 @@ private:
 
     bool _ready = false;
     bool _opened = false;
+    bool _failed = false;
 };
 
 void BuildTestDeck() {
