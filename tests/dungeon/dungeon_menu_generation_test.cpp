@@ -16,6 +16,7 @@
 #include "platform/headless/headless_driver.h"
 #include "platform/storage/player_prefs.h"
 #include "platform/toolkit/text_mesh.h"
+#include "support/dungeon_support.h"
 
 namespace {
 
@@ -262,6 +263,40 @@ TEST_F(BoardGeneration, TheArenaComesThirtyTimesInOneHundredThirtyAtLocatorSeven
     for (const auto& locator : board->_locators) GameObject::Create("Taken", locator.Get());
     board->CreateArenaMission();
     EXPECT_TRUE(board->_currentMissions.empty());
+}
+
+TEST_F(BoardGeneration, AMasterIsDrawnFromThePlayersDeckAndTheParameters) {
+    auto* game = GameObject::Create("GameData")->AddComponent<KOTRIL_GameData>();
+    for (int i = 0; i < 5; ++i) {
+        auto card = std::make_shared<KOTRIL_CardProperties>();
+        card->_experience = 95;
+        game->Player()->Deck().Cards().push_back(card);
+    }
+    ASSERT_EQ(game->Player()->Deck().ExpFromCardsPower(), 95);
+    KOTRIL_DungeonGameData* content = InstallDungeonData();
+    content->GetParameters().Values["minRandomMasterExpFromExpPlayer"]._int = 2;
+    content->GetParameters().Values["maxRandomMasterExpFromExpPlayer"]._int = 10;
+    std::set<int> levels;
+    for (std::uint32_t seed = 1; seed <= 40; ++seed) {
+        Random::Seed(seed);
+        Menu* board = NewBoard();
+        board->CreateRandomNodes(2, true);
+        driver.Step(10);
+        int masters = 0;
+        for (const Mission& m : board->_currentMissions) {
+            if (m._type == Type::kArena) continue;  // the visit's arena mission may come too
+            EXPECT_EQ(m._type, Type::kMaster);
+            ++masters;
+            levels.insert(m._masterExp);
+        }
+        EXPECT_EQ(masters, 2);
+        PlayerPrefs::DeleteAll();
+        EXPECT_EQ(ready, 1) << "a master run ends the board's creation";
+    }
+    // The integer draw truncates, so 99 comes only on an exact hit.
+    EXPECT_EQ(*levels.begin(), 97);
+    EXPECT_LE(*levels.rbegin(), 99);
+    EXPECT_GE(levels.size(), 2u);
 }
 
 TEST_F(BoardGeneration, TheGuardianComesOnlyWithItsCounters) {
