@@ -21,6 +21,7 @@
 #include "foundation/audio_manager.h"
 #include "foundation/controller.h"
 #include "foundation/debug_console.h"
+#include "foundation/label.h"
 #include "foundation/texts.h"
 #include "foundation/ui_scrollable_area.h"
 #include "hall/message_partita_creata.h"
@@ -250,26 +251,26 @@ Template SaleDialog() {
 }
 
 struct TabDef {
-    const char* label;
+    int label;  // text number
     void (KOTRIL_DeckController::*filter)();
     Ref<TextMesh> KOTRIL_DeckController::*text;
 };
 
 using C = KOTRIL_DeckController;
 const TabDef kTabs[] = {
-    {"All", &C::FilterByAll, &C::kTextAll},
-    {"Water", &C::FilterByAcqua, &C::kTextByAcqua},
-    {"Adult", &C::FilterByAdult, &C::kTextByAdult},
-    {"Amphib.", &C::FilterByAnfibii, &C::kTextByAnfibi},
-    {"Black", &C::FilterByBlacks, &C::kTextByBlacks},
-    {"Evolved", &C::FilterByEvoluted, &C::kTextByEvoluted},
-    {"Level", &C::FilterByExp, &C::kTextByExp},
-    {"Insects", &C::FilterByInsetti, &C::kTextByInsetti},
-    {"Pet", &C::FilterByPet, &C::kTextByPet},
-    {"Prehist.", &C::FilterByPreistorici, &C::kTextByPreistorici},
-    {"Special", &C::FilterBySpecials, &C::kTextBySpecials},
-    {"Land", &C::FilterByTerrestri, &C::kTextByTerrestri},
-    {"Flying", &C::FilterByVolatili, &C::kTextByVolatili},
+    {27200, &C::FilterByAll, &C::kTextAll},
+    {27214, &C::FilterByAcqua, &C::kTextByAcqua},
+    {27207, &C::FilterByAdult, &C::kTextByAdult},
+    {27213, &C::FilterByAnfibii, &C::kTextByAnfibi},
+    {27209, &C::FilterByBlacks, &C::kTextByBlacks},
+    {27208, &C::FilterByEvoluted, &C::kTextByEvoluted},
+    {27205, &C::FilterByExp, &C::kTextByExp},
+    {27216, &C::FilterByInsetti, &C::kTextByInsetti},
+    {27206, &C::FilterByPet, &C::kTextByPet},
+    {27217, &C::FilterByPreistorici, &C::kTextByPreistorici},
+    {27210, &C::FilterBySpecials, &C::kTextBySpecials},
+    {27212, &C::FilterByTerrestri, &C::kTextByTerrestri},
+    {27215, &C::FilterByVolatili, &C::kTextByVolatili},
 };
 
 void Tabs(GameObject* root, KOTRIL_DeckController* deck, float y) {
@@ -281,7 +282,7 @@ void Tabs(GameObject* root, KOTRIL_DeckController* deck, float y) {
         auto* g = GameObject::Create(std::string("Tab") + std::to_string(i), tabs);
         g->transform.localPosition = {(static_cast<float>(i) - 6) * width, 0, 0};
         AddPicture(g, "Tab", {width - 0.06f, 0.5f}, 20, false)->color = {0.25f, 0.3f, 0.4f, 1};
-        (deck->*tab.text) = Label(g, "Text", {0, 0, -0.1f}, 0.2f, tab.label, 21);
+        (deck->*tab.text) = Util_Label::Caption(Label(g, "Text", {0, 0, -0.1f}, 0.2f, "", 21), tab.label);
         g->AddComponent<BoxCollider>()->size = {width - 0.06f, 0.5f, 0};
         g->AddComponent<TouchItem>()->OnClick.Add(deck, tab.filter);
         deck->_buttons.push_back(Ref<GameObject>(g));
@@ -456,11 +457,11 @@ KOTRIL_MainMenuDeck* BuildFrame(GameObject* root, KOTRIL_DeckController* control
     frame->_templatesPartitaCreata = KOTRIL_MessagePartitaCreata::DefaultTemplate();
     frame->_templatesTutorialRight = TaggedTutorial();
 
-    auto* back = Button(g, "Back", {-6.2f, 4.2f, 0}, "Back");
+    auto* back = Button(g, "Back", {-6.2f, 4.2f, 0}, Util_Texts::getText(27019));
     back->OnClick.Add(frame, &KOTRIL_MainMenuDeck::OnPressBackButton);
-    auto* shop = Button(g, "Shop", {-3.6f, 4.2f, 0}, "Shop");
+    auto* shop = Button(g, "Shop", {-3.6f, 4.2f, 0}, Util_Texts::getText(27006));
     shop->OnClick.Add(frame, &KOTRIL_MainMenuDeck::OnBazarButton);
-    auto* play = Button(g, "Play", {7.6f, 4.2f, 0}, "Play", {2.2f, 0.7f});
+    auto* play = Button(g, "Play", {7.6f, 4.2f, 0}, Util_Texts::getText(20967), {2.2f, 0.7f});
     play->OnClick.Add(frame, &KOTRIL_MainMenuDeck::OnPressToGameButton);
     frame->_buttons = {Ref<TouchItem>(back), Ref<TouchItem>(shop), Ref<TouchItem>(play)};
 
