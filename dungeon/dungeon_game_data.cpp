@@ -176,7 +176,7 @@ std::shared_ptr<Data::Dungeon> Data::GetDungeon() {
     if (_dungeons.empty()) return nullptr;
     const int count = static_cast<int>(_dungeons.size());
     const int index = std::clamp(Random::NormalInt(0, count * 1000 - 1) / 1000, 0, count - 1);
-    std::shared_ptr<Dungeon> kind = _dungeons[static_cast<std::size_t>(index)];
+    auto kind = std::make_shared<Dungeon>(*_dungeons[static_cast<std::size_t>(index)]);
     if (kind->_missionType == Dungeon::MissionType::kFindObjects) kind->CreateObjectsForMission();
     return kind;
 }

@@ -112,6 +112,12 @@ public:
         std::string _xmlComputeExp;
         std::string _expFile;  // the formula file named by the document; loaded after the document
 
+        // The text form kept in the maze file: name, mission fields and formula.
+        std::string ToString() const;
+        // Takes name, mission fields and formula from a text form; a form that does not read, or
+        // lacks an element, is logged and leaves what was already set (false).
+        bool InitFromXML(const std::string& text);
+
         static MissionType StringToType(const std::string& text);
         static const char* TypeToString(MissionType type);
 
@@ -190,9 +196,15 @@ public:
     // The pack of that tag, or null with a warning.
     CardPack* GetCardPackByName(const std::string& tag);
     int GetCardPackCount() const { return static_cast<int>(_cardsPack.size()); }
-    // A random kind (a find kind draws its object first); null when there is none.
+    // A copy of a random kind (a find kind draws its object on the copy); null when there is none.
+    // The tables themselves never change: every maze keeps its own copy.
     std::shared_ptr<Dungeon> GetDungeon();
+    // The kind of that name in the tables, or null.
     std::shared_ptr<Dungeon> GetDungeon(const std::string& name);
+    // Base64 of the LZF-compressed UTF-16LE bytes of a text, and back (no value when it does not
+    // decode); the empty text is kept as the empty text.
+    static std::string PackText(const std::string& text);
+    static std::optional<std::string> UnpackText(const std::string& packed);
     const std::vector<std::shared_ptr<Dungeon>>& Dungeons() const { return _dungeons; }
     std::vector<float> SpecialGiftFrequency();
     int GetSpecialGiftCard();

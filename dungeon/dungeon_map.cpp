@@ -344,11 +344,3 @@ std::string KOTRIL_DungeonMap::ToString() const {
     }
     return text;
 }
-
-void KOTRIL_DungeonMap::Save() {
-    if (saver) saver(*this);
-}
-
-bool KOTRIL_DungeonMap::Load() {
-    return false;
-}

@@ -14,6 +14,7 @@
 #include "server/server_protocol.h"
 
 class KOTRIL_DungeonMap;
+class Util_File;
 
 // A room's chest: kBonus holds a prize, kBonusNo is no chest, kUsed an emptied one.
 enum class KOTRIL_TypeBonus { kNone = -1, kBonus = 0, kBonusNo = 1, kUsed = 2 };
@@ -34,6 +35,10 @@ struct KOTRIL_DungeonMapNodeAvatar {
     // Advances the stored counter and takes its new value.
     void CreateID();
     std::uint32_t ID() const { return _ID; }
+
+    // The opponent record of the maze file (also the arena's masters): five card slots always.
+    void Write(Util_File& file) const;
+    void Read(Util_File& file);
 
     std::shared_ptr<KOTRIL_ServerProtocol::AVATAR> _data;
     std::vector<std::shared_ptr<KOTRIL_CardProperties>> _cards;  // five once generated
@@ -95,6 +100,10 @@ public:
     void SetAvatarDefeat(const std::shared_ptr<KOTRIL_ServerProtocol::AVATAR>& data);
     std::string ToString() const;
 
+    // The room record of the maze file; Read builds each opponent anew before reading it.
+    void Write(Util_File& file) const;
+    void Read(Util_File& file);
+
     int _x = -1, _y = -1;
     int _indexGfxRoom = -1;
     KOTRIL_TypeBonus _bonus = KOTRIL_TypeBonus::kNone;
@@ -128,6 +137,11 @@ public:
         int _dungeonWidth = 0, _dungeonHeight = 0;
         int _findObjectsCount = 0;
         std::vector<std::unique_ptr<Node>> _rooms;  // x + y * _dungeonWidth; null: no room
+
+        // The grid record; the cards are not kept. Read checks the record before it is used and
+        // raises the read-past-end error on a record that does not fit the grid.
+        void Write(Util_File& file) const;
+        void Read(Util_File& file, KOTRIL_DungeonMap* map);
     };
 
     // Work done by the last generation, for measurements.
@@ -161,11 +175,16 @@ public:
     bool IsFinished() const;
     std::string ToString() const;
 
-    // Writes the maze record through the saver in force; stores nothing without one.
+    // Stores the maze record (grid and kind) under FileName, replacing it whole.
     void Save();
-    static inline std::function<void(KOTRIL_DungeonMap&)> saver;
-    // Reads the maze record; false when there is none.
+    // Reads the stored maze; false when there is none. A record that is cut, does not decode or
+    // does not fit the grid raises Util_FileExceptionReadOverBuffer.
     bool Load();
+    // Create, but a stored maze that is cut or corrupt is logged, removed and grown anew; `rebuilt`
+    // tells the caller to load its scene again.
+    static KOTRIL_DungeonMap& CreateOrRebuild(const std::string& name, const std::string& cards, int rooms,
+                                              int maxWidth, int maxHeight, bool forceCreateNew,
+                                              bool* rebuilt = nullptr);
 
     const std::shared_ptr<KOTRIL_DungeonGameData::Dungeon>& DungeonGameData() const {
         return _dungeonGameData;

@@ -1,17 +1,26 @@
 #pragma once
 // The dungeon's missions: the record of one mission, its XML text form, the board file that keeps the
 // begun ones, and the mission being played.
+#include <array>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "dungeon/dungeon_mission_type.h"
+#include "platform/engine/component.h"
+#include "platform/engine/event.h"
 #include "platform/engine/game_object.h"
 #include "platform/engine/ref.h"
+#include "platform/engine/routine.h"
+#include "platform/engine/scene_manager.h"
 
+class KOTRIL_DungeonMapNodeMission;
 class Util_File;
 
-class KOTRIL_DungeonMenu {
+// The mission board: its records and board file (above all static), and the board component, which
+// fills its locators with generated missions (dungeon_menu_generation.cpp).
+class KOTRIL_DungeonMenu : public Component {
 public:
     enum class TypeEnviromentMission : int32_t { kRovine = 0, kLava = 1 };
 
@@ -73,6 +82,70 @@ public:
     static inline DungeonMissionType _lastMissionDifficulty = DungeonMissionType::kCount;
     static inline DungeonMissionMode _lastMissionMode = DungeonMissionMode::kCount;
 
+    // ---- generation ----
+    // Text numbers of the name words: first words, masters' names, second words (also filter titles).
+    std::vector<std::string> prefixNames = {"31000", "31001", "31002", "31003", "31004",
+                                            "31005", "31006", "31007", "31008", "31009"};
+    std::vector<std::string> prefixMaster = {"31010", "31011", "31012", "31013"};
+    std::vector<int> names;  // 32001 to 32050
+    Template _templatesMissionNodeEasy, _templatesMissionNodeNormal, _templatesMissionNodeHard,
+        _templatesMissionNodeEasyFilterCard, _templatesMissionNodeNormalFilterCard,
+        _templatesMissionNodeHardFilterCard, _templatesMissionNodeMaster, _templatesMissionNodeCerbero,
+        _templatesMissionNodeArena;
+    Ref<GameObject> _templatesAttendere;  // the waiting label
+    std::vector<Ref<GameObject>> _locators;
+    Ref<GameObject> _locatorCerbero;
+    std::vector<Mission> _currentMissions;
+    bool _enable = true;
+    bool _checkCerbero = false;
+    // A run of creation has ended: the board file is saved and the board enabled; the board screen
+    // offers its intro tutorial here. Not raised when the board was already full.
+    Event<> OnMissionsReady;
+
+    KOTRIL_DungeonMenu();
+    // Builds the missions once the dungeon content is loaded (waiting label meanwhile).
+    void CreateMap();
+    // Tops the board up to 3 to 5 missions.
+    void CreateNodes();
+    void CreateRandomNodes(int count, bool forceMaster);
+    // The node of the mission's type (or of a drawn one); null for a type past kArena.
+    KOTRIL_DungeonMapNodeMission* CreateRandomMission(const Mission* from, bool forceMaster,
+                                                      bool forceCerbero, bool createSimpleMission,
+                                                      bool createArena);
+    void AddMissionMaster();
+    bool IsFree(int index) const;
+    bool IsNameFree(const std::string& name, const std::vector<Mission>& run = {}) const;
+    // The board takes presses, or not: every node's "Sprite/Button" follows.
+    void Enable();
+    void Disable();
+    // One more than the largest id on the board.
+    int NextMissionId() const;
+    const Template& NodeTemplate(DungeonMissionType type) const;
+
 private:
+    static Routine __createMap(Ref<KOTRIL_DungeonMenu> self);
+    static Routine __createRandomNodes(Ref<KOTRIL_DungeonMenu> self, int count, bool forceMaster);
+    void __createRandomName(std::string& name, bool master, const std::vector<Mission>& run) const;
+    // One new mission at a free locator, with its node; none when no node could be made.
+    std::optional<Mission> MakeMission(bool forceMaster, bool simple, const std::vector<Mission>& run);
+    void EndRun();
+
+public:
+    // The arena's and the three-headed guardian's missions, once per board visit after the map is
+    // built: the arena from its record, else 30 times in 130, at locator 7 or the first free one; the
+    // guardian once the player has beaten more than two masters and not yet the guardian.
+    void CreateArenaMission();
+    void CreateCerberoMission();
+    static constexpr const char* kArenaFile = "_dungeonarena_mission.bin";
+
+private:
+    // Places a special mission's node: at that locator index, or at the guardian's for -2.
+    bool Place(Mission& mission, KOTRIL_DungeonMapNodeMission* node);
+    // The level of a master or the guardian from the player's deck and the two parameters; 40 without
+    // game data.
+    static int MasterExp(const char* minName, const char* maxName);
+    void SpecialMissions();
+    bool _specialsDone = false;
+
     static inline std::unique_ptr<Mission> _currentMission;
 };

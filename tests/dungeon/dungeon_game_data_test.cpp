@@ -205,9 +205,11 @@ TEST_F(DungeonContent, ARandomFindKindDrawsItsObject) {
     ScriptedRandom& script = Script();
     script.normals = {1999, 7, 3};  // kind 1 of 3, name 7, family 3
     const auto kind = data->GetDungeon();
-    ASSERT_EQ(kind, data->Dungeons()[1]);
+    ASSERT_NE(kind, data->Dungeons()[1]) << "a copy, so that no maze changes the tables";
+    EXPECT_EQ(kind->Name(), data->Dungeons()[1]->Name());
     EXPECT_EQ(kind->GetMissionObjectName(), 7);
     EXPECT_EQ(kind->GetMissionObjectType(), 3);
+    EXPECT_EQ(data->Dungeons()[1]->GetMissionObjectType(), -1) << "the table's kind draws nothing";
     script.normals = {2500};
     EXPECT_EQ(data->GetDungeon()->GetMissionObjectType(), -1) << "a kill kind draws nothing more";
     EXPECT_TRUE(script.normals.empty());

@@ -9,6 +9,7 @@
 #include "dungeon/dungeon_game_data.h"
 #include "dungeon/dungeon_map.h"
 #include "dungeon/dungeon_menu.h"
+#include "foundation/file.h"
 #include "platform/engine/game_object.h"
 #include "platform/engine/log.h"
 #include "platform/headless/headless_driver.h"
@@ -17,10 +18,10 @@
 namespace {
 
 TEST(DungeonRoom, BeatenOpponentIsTheVeryRecordAndTheMazeIsSaved) {
+    PlayerPrefs::UseMemoryStore();
     auto map = std::make_shared<KOTRIL_DungeonMap>(5, 4);
+    map->_nameDungeon = "room.bin";
     KOTRIL_DungeonMap::SetInstance(map);
-    int saves = 0;
-    KOTRIL_DungeonMap::saver = [&saves, raw = map.get()](KOTRIL_DungeonMap& m) { saves += &m == raw; };
 
     KOTRIL_DungeonMapNode* room = map->PutRoom(2, 3);
     ASSERT_EQ(map->GetCurrentRoom(), room) << "a fresh maze starts bottom-middle";
@@ -38,15 +39,19 @@ TEST(DungeonRoom, BeatenOpponentIsTheVeryRecordAndTheMazeIsSaved) {
     room->SetAvatarDefeat(nullptr);
     EXPECT_FALSE(room->_avatars[0]->_defeat || room->_avatars[1]->_defeat);
     EXPECT_EQ(room->GetAvatarByData(nullptr), nullptr);
-    EXPECT_EQ(saves, 0);
+    EXPECT_FALSE(Util_File::Exists(map->FileName(), true)) << "nothing beaten, nothing saved";
 
     map->GetCurrentRoom()->SetAvatarDefeat(second);
     EXPECT_FALSE(room->_avatars[0]->_defeat);
     EXPECT_TRUE(room->_avatars[1]->_defeat);
     EXPECT_EQ(room->_avatars[1]->_totemType, 4);
-    EXPECT_EQ(saves, 1);
+    KOTRIL_DungeonMap stored(5, 4);
+    stored._nameDungeon = "room.bin";
+    ASSERT_TRUE(stored.Load()) << "the beaten opponent is saved";
+    ASSERT_NE(stored.GetRoom(2, 3), nullptr);
+    EXPECT_TRUE(stored.GetRoom(2, 3)->_avatars.at(1)->_defeat);
+    EXPECT_FALSE(stored.GetRoom(2, 3)->_avatars.at(0)->_defeat);
 
-    KOTRIL_DungeonMap::saver = nullptr;
     KOTRIL_DungeonMap::SetInstance(nullptr);
 }
 
