@@ -21,4 +21,4 @@ build_and_test() {
 
 build_and_test build/test -DCMAKE_BUILD_TYPE=Debug -DKOTRIL_SANITIZE=ON -DKOTRIL_WERROR=ON
 # Warnings stay warnings here: GCC 12's optimiser reports false -Wrestrict overlaps inside std::string.
-build_and_test build/release -DCMAKE_BUILD_TYPE=Release -DKOTRIL_SANITIZE=OFF -DKOTRIL_WERROR=OFF
+build_and_test build/release-test -DCMAKE_BUILD_TYPE=Release -DKOTRIL_SANITIZE=OFF -DKOTRIL_WERROR=OFF -DKOTRIL_TESTS=ON
