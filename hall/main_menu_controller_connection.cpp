@@ -16,8 +16,8 @@ void C::ClosePanels() {
     _credits = {};
     DropRegisterCard();
     // The panel's handlers are on the panel itself and go with it.
-    if (_more) Object::Destroy(_more.Get());
-    _more = {};
+    if (_settings) Object::Destroy(_settings.Get());
+    _settings = {};
 }
 
 // The connection was lost: close what needs the server and start again from the play path.
