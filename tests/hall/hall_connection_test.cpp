@@ -96,7 +96,7 @@ TEST_F(HallConnection, ATutorialOrTheCreditsOnScreenKeepEverythingAsItIs) {
 TEST_F(HallConnection, TheSettingsChallengesAndFavouritesCloseThenThePlayPathRuns) {
     hall->_state = C::State::kWaitAction;
     Ref<GameObject> settings(GameObject::Create("MainMenuMore", hall->GetGameObject()));
-    hall->_more = settings;
+    hall->_settings = settings;
     hall->HandleButton_OnButtonBattle();
     hall->HandleButtons_OnButtonLeaderboard();  // over the challenges form
     hall->CreateFavoriteForm();
@@ -195,7 +195,7 @@ TEST_F(HallConnection, ServerErrorsClosePanelsAndOnlyTheServerErrorLogsOff) {
         Ref<GameObject> credits(GameObject::Create("Credits", driver->Find("Hall")));
         Ref<GameObject> settings(GameObject::Create("MainMenuMore", driver->Find("Hall")));
         hall->_credits = credits;
-        hall->_more = settings;
+        hall->_settings = settings;
         GameObject* recover = Instantiate(hall->_recoverPasswordTemplate, hall->GetGameObject());
         hall->_recoverPassword =
             Ref<KOTRIL_FormRecoverPassword>(recover->GetComponent<KOTRIL_FormRecoverPassword>());
@@ -205,7 +205,7 @@ TEST_F(HallConnection, ServerErrorsClosePanelsAndOnlyTheServerErrorLogsOff) {
         driver->Step();
         EXPECT_FALSE(credits) << c.name;
         EXPECT_FALSE(settings) << c.name;
-        EXPECT_FALSE(hall->_credits || hall->_more) << c.name;
+        EXPECT_FALSE(hall->_credits || hall->_settings) << c.name;
         EXPECT_EQ(KOTRIL_GameData::Logon, c.logon) << c.name;
         ASSERT_TRUE(recoverOpen) << c.name;
         EXPECT_EQ(!hall->_recoverPassword, c.recoverClosed) << c.name;
