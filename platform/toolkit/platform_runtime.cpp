@@ -3,6 +3,7 @@
 #include <SDL_ttf.h>
 
 #include <algorithm>
+#include <chrono>
 #include <tuple>
 
 #include "platform/audio/audio_mixer.h"
@@ -93,6 +94,7 @@ void PlatformRuntime::InputStep() {
 
 void PlatformRuntime::DrawFrame(bool present) {
     if (!RenderDevice::IsOpen()) return;
+    const auto start = std::chrono::steady_clock::now();
     SDL_Renderer* r = RenderDevice::Native();
     SDL_RenderSetClipRect(r, nullptr);
     std::vector<Drawable*> drawables;
@@ -134,6 +136,7 @@ void PlatformRuntime::DrawFrame(bool present) {
     RenderDevice::EndFrame();
     ++_framesDrawn;
     if (present) RenderDevice::Present();
+    _lastDrawSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
 bool PlatformRuntime::Screenshot(const std::filesystem::path& file) {

@@ -16,9 +16,12 @@ public:
     static bool Screenshot(const std::filesystem::path& file);
     // Frames drawn since the display opened (tests check that drawing ran).
     static long FramesDrawn() { return _framesDrawn; }
+    // How long the last DrawFrame took (benchmarks print update and draw apart).
+    static double LastDrawSeconds() { return _lastDrawSeconds; }
 
 private:
     static inline bool _installed = false;
     static inline long _framesDrawn = 0;
     static inline long long _lastFrame = 0;
+    static inline double _lastDrawSeconds = 0;
 };
