@@ -25,9 +25,9 @@
 #include "platform/headless/headless_driver.h"
 #include "platform/render/camera.h"
 #include "platform/storage/player_prefs.h"
-#include "platform/toolkit/platform_runtime.h"
 #include "platform/toolkit/box_collider.h"
 #include "platform/toolkit/layout_item.h"
+#include "platform/toolkit/platform_runtime.h"
 #include "platform/toolkit/touch_item.h"
 
 namespace {

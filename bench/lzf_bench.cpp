@@ -84,7 +84,8 @@ void BM_LiblzfCompress(benchmark::State& state) {
 void BM_OursDecompress(benchmark::State& state) {
     const Bytes& in = Input(static_cast<int>(state.range(0)));
     const Bytes packed = Util_Compress::Compress(in);
-    if (Util_Compress::Decompress(packed) != in) return state.SkipWithError("ours did not give back the input");
+    if (Util_Compress::Decompress(packed) != in)
+        return state.SkipWithError("ours did not give back the input");
     for (auto _ : state) benchmark::DoNotOptimize(Util_Compress::Decompress(packed));
     state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(in.size()));
     state.SetLabel(kNames[state.range(0)]);

@@ -7,8 +7,8 @@
 #include <string>
 
 #include "battle/game_arcade.h"
-#include "bench/frame_split.h"
 #include "battle/game_scene.h"
+#include "bench/frame_split.h"
 #include "core/game_data.h"
 #include "core/game_properties.h"
 #include "core/music_manager.h"
@@ -86,7 +86,8 @@ struct Clash {
         Engine::Reset();
         if (!PlatformRuntime::OpenDisplay(true, 1280, 720)) return;
         arcade = StartMatch(framesToLoaded);
-        ready = framesToLoaded >= 0 && RunTo(arcade, KOTRIL_GameArcade::State::kActionWaitingAttack, 60 * 60) >= 0;
+        ready = framesToLoaded >= 0 &&
+                RunTo(arcade, KOTRIL_GameArcade::State::kActionWaitingAttack, 60 * 60) >= 0;
     }
 };
 
