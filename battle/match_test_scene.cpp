@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "battle/game_scene.h"
+#include "core/form_message_box.h"
 #include "core/game_data.h"
 #include "core/game_properties.h"
 #include "core/music_manager.h"
@@ -98,6 +99,7 @@ void KOTRIL_MatchTestScene::OnEnable() {
     C::OnLoadedDeck.Add(this, &KOTRIL_MatchTestScene::HandleLoadedDeck);
     C::OnCreateMatchStartGame.Add(this, &KOTRIL_MatchTestScene::HandleStartGame);
     C::OnCreateMatchError.Add(this, &KOTRIL_MatchTestScene::HandleError);
+    C::OnLoginError.Add(this, &KOTRIL_MatchTestScene::HandleLoginError);
 }
 
 void KOTRIL_MatchTestScene::OnDisable() {
@@ -106,6 +108,7 @@ void KOTRIL_MatchTestScene::OnDisable() {
     C::OnLoadedDeck.Remove(this, &KOTRIL_MatchTestScene::HandleLoadedDeck);
     C::OnCreateMatchStartGame.Remove(this, &KOTRIL_MatchTestScene::HandleStartGame);
     C::OnCreateMatchError.Remove(this, &KOTRIL_MatchTestScene::HandleError);
+    C::OnLoginError.Remove(this, &KOTRIL_MatchTestScene::HandleLoginError);
 }
 
 void KOTRIL_MatchTestScene::Start() {
@@ -124,6 +127,12 @@ void KOTRIL_MatchTestScene::HandleStartGame(std::string) {
 void KOTRIL_MatchTestScene::HandleError(std::string error) {
     Log::Error("TestMatch: the match was not created: " + error);
 }
+// A stored account or deck that does not read: the player is told and the run stops waiting.
+void KOTRIL_MatchTestScene::HandleLoginError(std::string error) {
+    Log::Error("TestMatch: " + error);
+    _failed = true;
+    KOTRIL_FormMessageBox::ShowError(error);
+}
 
 Routine KOTRIL_MatchTestScene::__run() {
     KOTRIL_GameData* game = KOTRIL_GameData::Instance();
@@ -135,13 +144,15 @@ Routine KOTRIL_MatchTestScene::__run() {
     if (!KOTRIL_GameData::Logon || game->Player()->GetID() < 0) {
         KOTRIL_GameData::OFFLINE = true;
         control->User_Login("", "");
-        auto logged = [this] { return _logged; };
+        auto logged = [this] { return _logged || _failed; };
         co_await WaitUntil(logged);
+        if (_failed) co_return;
         KOTRIL_GameData::Logon = true;
     }
     control->Deck_Load(std::to_string(game->Player()->GetID()));
-    auto loaded = [this] { return _deckLoaded; };
+    auto loaded = [this] { return _deckLoaded || _failed; };
     co_await WaitUntil(loaded);
+    if (_failed) co_return;
 
     KOTRIL_Deck& deck = game->Player()->Deck();
     const auto animals = deck.CardsAnimals();
@@ -162,7 +173,8 @@ Routine KOTRIL_MatchTestScene::__run() {
 
     // Watched without a hand: the match's tutorials (intro, end, special card, coins) would wait for a
     // tap for ever.
-    for (const char* seen : {"_tutorial5", "_tutorial6", "_tutorial7", "_tutorialCoins"}) PlayerPrefs::SetInt(seen, 1);
+    for (const char* seen : {"_tutorial5", "_tutorial6", "_tutorial7", "_tutorialCoins"})
+        PlayerPrefs::SetInt(seen, 1);
     // A won test match shows the special-card prize.
     PlayerPrefs::SetInt("_special", 1000);
     const Opponent opponent = FirstHallPlayer();

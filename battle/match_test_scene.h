@@ -29,8 +29,10 @@ private:
     void HandleLoadedDeck(std::string id);
     void HandleStartGame(std::string matchID);
     void HandleError(std::string error);
+    void HandleLoginError(std::string error);
 
     bool _logged = false;
+    bool _failed = false;
     bool _deckLoaded = false;
     std::string _chosen;
 };

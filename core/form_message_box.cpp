@@ -1,9 +1,22 @@
 #include "core/form_message_box.h"
 
+#include "core/screen_templates.h"
+#include "foundation/texts.h"
 #include "platform/engine/game_object.h"
+#include "platform/engine/scene_manager.h"
 #include "platform/services/web_page.h"
 #include "platform/toolkit/sprite.h"
 #include "platform/toolkit/text_mesh.h"
+
+KOTRIL_FormMessageBox* KOTRIL_FormMessageBox::ShowError(const std::string& text) {
+    GameObject* root = Instantiate(ScreenTemplates::MessageBox());
+    auto* box = root ? root->GetComponent<KOTRIL_FormMessageBox>() : nullptr;
+    if (!box) return nullptr;
+    box->setCaption(Util_Texts::getText(20017));
+    box->setText(text);
+    root->SetActive(true);
+    return box;
+}
 
 namespace {
 template <class T>

@@ -41,6 +41,10 @@ public:
     std::string _link;
     Ref<GameObject> notifica;
 
+    // The hall's usual error box (caption "Login failed" and the error) over the current scene, for a
+    // screen whose error event has no box of its own; OK closes it.
+    static KOTRIL_FormMessageBox* ShowError(const std::string& text);
+
     void Priority(int p);
     void setCaption(const std::string& text);
     void setText(const std::string& text);

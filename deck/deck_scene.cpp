@@ -21,6 +21,7 @@
 #include "foundation/audio_manager.h"
 #include "foundation/controller.h"
 #include "foundation/debug_console.h"
+#include "foundation/label.h"
 #include "foundation/texts.h"
 #include "foundation/ui_scrollable_area.h"
 #include "hall/message_partita_creata.h"
@@ -250,26 +251,26 @@ Template SaleDialog() {
 }
 
 struct TabDef {
-    const char* label;
+    int label;  // text number
     void (KOTRIL_DeckController::*filter)();
     Ref<TextMesh> KOTRIL_DeckController::*text;
 };
 
 using C = KOTRIL_DeckController;
 const TabDef kTabs[] = {
-    {"All", &C::FilterByAll, &C::kTextAll},
-    {"Water", &C::FilterByAcqua, &C::kTextByAcqua},
-    {"Adult", &C::FilterByAdult, &C::kTextByAdult},
-    {"Amphib.", &C::FilterByAnfibii, &C::kTextByAnfibi},
-    {"Black", &C::FilterByBlacks, &C::kTextByBlacks},
-    {"Evolved", &C::FilterByEvoluted, &C::kTextByEvoluted},
-    {"Level", &C::FilterByExp, &C::kTextByExp},
-    {"Insects", &C::FilterByInsetti, &C::kTextByInsetti},
-    {"Pet", &C::FilterByPet, &C::kTextByPet},
-    {"Prehist.", &C::FilterByPreistorici, &C::kTextByPreistorici},
-    {"Special", &C::FilterBySpecials, &C::kTextBySpecials},
-    {"Land", &C::FilterByTerrestri, &C::kTextByTerrestri},
-    {"Flying", &C::FilterByVolatili, &C::kTextByVolatili},
+    {27200, &C::FilterByAll, &C::kTextAll},
+    {27214, &C::FilterByAcqua, &C::kTextByAcqua},
+    {27207, &C::FilterByAdult, &C::kTextByAdult},
+    {27213, &C::FilterByAnfibii, &C::kTextByAnfibi},
+    {27209, &C::FilterByBlacks, &C::kTextByBlacks},
+    {27208, &C::FilterByEvoluted, &C::kTextByEvoluted},
+    {27205, &C::FilterByExp, &C::kTextByExp},
+    {27216, &C::FilterByInsetti, &C::kTextByInsetti},
+    {27206, &C::FilterByPet, &C::kTextByPet},
+    {27217, &C::FilterByPreistorici, &C::kTextByPreistorici},
+    {27210, &C::FilterBySpecials, &C::kTextBySpecials},
+    {27212, &C::FilterByTerrestri, &C::kTextByTerrestri},
+    {27215, &C::FilterByVolatili, &C::kTextByVolatili},
 };
 
 void Tabs(GameObject* root, KOTRIL_DeckController* deck, float y) {
@@ -281,7 +282,7 @@ void Tabs(GameObject* root, KOTRIL_DeckController* deck, float y) {
         auto* g = GameObject::Create(std::string("Tab") + std::to_string(i), tabs);
         g->transform.localPosition = {(static_cast<float>(i) - 6) * width, 0, 0};
         AddPicture(g, "Tab", {width - 0.06f, 0.5f}, 20, false)->color = {0.25f, 0.3f, 0.4f, 1};
-        (deck->*tab.text) = Label(g, "Text", {0, 0, -0.1f}, 0.2f, tab.label, 21);
+        (deck->*tab.text) = Util_Label::Caption(Label(g, "Text", {0, 0, -0.1f}, 0.2f, "", 21), tab.label);
         g->AddComponent<BoxCollider>()->size = {width - 0.06f, 0.5f, 0};
         g->AddComponent<TouchItem>()->OnClick.Add(deck, tab.filter);
         deck->_buttons.push_back(Ref<GameObject>(g));
@@ -344,12 +345,23 @@ public:
 protected:
     void Start() override { StartRoutine(LogOn(Ref<TestDeckStarter>(this))); }
     // The hall's coin counter would take the logon's balance; here nobody else is there to.
-    void OnEnable() override { KOTRIL_ServerCallback::OnGetCoins.Add(this, &TestDeckStarter::GotCoins); }
-    void OnDisable() override { KOTRIL_ServerCallback::OnGetCoins.Remove(this, &TestDeckStarter::GotCoins); }
+    void OnEnable() override {
+        KOTRIL_ServerCallback::OnGetCoins.Add(this, &TestDeckStarter::GotCoins);
+        KOTRIL_ServerCallback::OnLoginError.Add(this, &TestDeckStarter::LoginError);
+    }
+    void OnDisable() override {
+        KOTRIL_ServerCallback::OnGetCoins.Remove(this, &TestDeckStarter::GotCoins);
+        KOTRIL_ServerCallback::OnLoginError.Remove(this, &TestDeckStarter::LoginError);
+    }
 
 private:
     void GotCoins(int coins) {
         if (KOTRIL_GameData* game = KOTRIL_GameData::Instance()) game->Player()->Coins(coins);
+    }
+    // A stored account or deck that does not read: told in a box, and no empty collection opens.
+    void LoginError(std::string error) {
+        _failed = true;
+        KOTRIL_FormMessageBox::ShowError(error);
     }
 
     static int FirstHallPlayer() {
@@ -368,7 +380,9 @@ private:
                 DebugConsole::LogWarning("TestDeck: nobody logged on, going offline");
             KOTRIL_GameData::OFFLINE = true;
             server->User_Login(PlayerPrefs::GetString("_user", ""), "");
-            for (int i = 0; i < 600 && game->IdPlayerLocal() < 0; ++i) co_await NextFrame();
+            for (int i = 0; i < 600 && game->IdPlayerLocal() < 0 && self && !self->_failed; ++i)
+                co_await NextFrame();
+            if (!self || self->_failed) co_return;
             if (game->IdPlayerLocal() < 0) {
                 DebugConsole::LogError("TestDeck: the offline logon failed");
                 co_return;
@@ -379,7 +393,7 @@ private:
             co_await NextFrame();
             for (int i = 0; i < 600 && !server->IsDeckLoaded(); ++i) co_await NextFrame();
         }
-        if (!self) co_return;
+        if (!self || self->_failed) co_return;
         self->_ready = true;
         co_await WaitForSeconds(self->_autoOpen);
         if (self) self->OpenCollection();
@@ -387,6 +401,7 @@ private:
 
     bool _ready = false;
     bool _opened = false;
+    bool _failed = false;
 };
 
 void BuildTestDeck() {
@@ -442,11 +457,11 @@ KOTRIL_MainMenuDeck* BuildFrame(GameObject* root, KOTRIL_DeckController* control
     frame->_templatesPartitaCreata = KOTRIL_MessagePartitaCreata::DefaultTemplate();
     frame->_templatesTutorialRight = TaggedTutorial();
 
-    auto* back = Button(g, "Back", {-6.2f, 4.2f, 0}, "Back");
+    auto* back = Button(g, "Back", {-6.2f, 4.2f, 0}, Util_Texts::getText(27019));
     back->OnClick.Add(frame, &KOTRIL_MainMenuDeck::OnPressBackButton);
-    auto* shop = Button(g, "Shop", {-3.6f, 4.2f, 0}, "Shop");
+    auto* shop = Button(g, "Shop", {-3.6f, 4.2f, 0}, Util_Texts::getText(27006));
     shop->OnClick.Add(frame, &KOTRIL_MainMenuDeck::OnBazarButton);
-    auto* play = Button(g, "Play", {7.6f, 4.2f, 0}, "Play", {2.2f, 0.7f});
+    auto* play = Button(g, "Play", {7.6f, 4.2f, 0}, Util_Texts::getText(20967), {2.2f, 0.7f});
     play->OnClick.Add(frame, &KOTRIL_MainMenuDeck::OnPressToGameButton);
     frame->_buttons = {Ref<TouchItem>(back), Ref<TouchItem>(shop), Ref<TouchItem>(play)};
 

@@ -3,6 +3,12 @@
 #include "foundation/texts.h"
 #include "platform/toolkit/text_mesh.h"
 
+TextMesh* Util_Label::Caption(TextMesh* text, int code) {
+    text->text = Util_Texts::isParsed() ? Util_Texts::getText(code) : "";
+    text->GetGameObject()->AddComponent<Util_Label>()->_textCode = code;
+    return text;
+}
+
 void Util_Label::Start() {
     StartRoutine(Fill(Ref<Util_Label>(this)));
 }

@@ -4,9 +4,11 @@
 
 #include "accounts/account_templates.h"
 #include "core/form_message_box.h"
+#include "core/form_message_box_facebook.h"
 #include "foundation/texts.h"
 #include "foundation/ui_scrollable_area.h"
 #include "hall/button_battle.h"
+#include "hall/form_more.h"
 #include "hall/main_menu_animation_button.h"
 #include "hall/main_menu_controller.h"
 #include "hall/main_menu_credits.h"
@@ -52,6 +54,9 @@ enum Caption {
     kPlay = 20967,
     kPracticeOrPlay = 20968,
     kOK = 20969,
+    kSocialLogout = 20970,
+    kSocialLogoutQuestion = 20971,
+    kNo = 20972,
 };
 
 Sprite* Skin(GameObject* g, const std::string& name, Vector2 size, int order) {
@@ -126,6 +131,27 @@ Template OnBoxLayer(Template inner) {
     });
 }
 
+// The social-network logout question.
+Template SocialLogoutQuestion() {
+    return Template("MessageBoxFacebookLogout", [](GameObject* parent) {
+        using Q = KOTRIL_FormMessageBoxFacebookLogout;
+        auto* g = GameObject::Create("MessageBoxFacebookLogout", parent);
+        g->transform.localPosition = {0, 0, -1};
+        auto* box = g->AddComponent<Q>();
+        Veil(g, {40, 20}, kPanelOrder - 1, 0.5f);
+        box->_skin = Ref<Sprite>(Skin(g, "MessageBox", {6.4f, 3.4f}, kPanelOrder));
+        box->_text = Ref<TextMesh>(
+            Label(g, "text", Util_Texts::getText(kSocialLogoutQuestion), {0, 0.5f, -0.01f}, kPanelOrder + 2));
+        box->_text->maxWidth = 5.8f;
+        using S = KOTRIL_FormMessageBoxSocial;
+        S* answers = box;
+        Button(g, "button", kOK, {-1.5f, -0.9f, -0.01f}, kPanelOrder + 2, answers, &S::OK, {2.4f, 0.7f});
+        Button(g, "buttonNo", kNo, {1.5f, -0.9f, -0.01f}, kPanelOrder + 2, answers, &S::NO, {2.4f, 0.7f});
+        g->SetActive(false);
+        return g;
+    });
+}
+
 // Starts the hall's notice poller, which then runs as long as the hall.
 class NoticePollerStart : public Component {
 public:
@@ -184,6 +210,14 @@ Template Settings() {
                                               std::tuple{"Back", kBack, -2.6f, &M::OnAltroExit}})
             panel->_altroNoFacebookButtons._buttons.emplace_back(
                 Button(altro, name, caption, {0, y, -0.01f}, pageOrder, panel, call));
+        auto* social = GameObject::Create("FormMore", altro);
+        auto* form = social->AddComponent<KOTRIL_FormMore>();
+        form->_messageBoxFacebookLogout = OnBoxLayer(SocialLogoutQuestion());
+        panel->_altroButtons._buttons.emplace_back(Button(social, "Disconnect", kSocialLogout,
+                                                          {0, -1.7f, -0.01f}, pageOrder, form,
+                                                          &KOTRIL_FormMore::OnDisconnect));
+        // Social-network login is not offered: the section stays hidden, as the hall's social buttons do.
+        social->SetActive(false);
         for (const KOTRIL_MainMenuMore::Buttons* group :
              {&panel->_faqButtons, &panel->_altroButtons, &panel->_altroNoFacebookButtons})
             group->Enable(false);

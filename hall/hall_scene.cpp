@@ -47,12 +47,8 @@ Template Tagged(Template inner, std::string tag, std::string name = "") {
     });
 }
 
-// A caption from the text table: shown at once when the table is read, else as soon as it is (online it
-// may come with the server's reply after the hall is built).
 TextMesh* FromTable(TextMesh* text, int code) {
-    text->text = Util_Texts::isParsed() ? Util_Texts::getText(code) : "";
-    text->GetGameObject()->AddComponent<Util_Label>()->_textCode = code;
-    return text;
+    return Util_Label::Caption(text, code);
 }
 
 // Stands in for the opening overlay where the account side is built alone: the hall opens at its start.

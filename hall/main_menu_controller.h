@@ -6,8 +6,9 @@
 // Source files by concern: main_menu_controller.cpp and _account.cpp / _profile.cpp (accounts),
 // _startup.cpp (start-up and logon), _bar.cpp (bar, boxes, back key), _tutorials.cpp, _player.cpp,
 // _figures.cpp, _lists.cpp, _connection.cpp, _blackcard.cpp, _favourites.cpp, _search.cpp,
-// _leaderboard.cpp. Handlers whose screens are not built yet are no-ops in
-// main_menu_controller_standin_*.cpp: whoever builds one of those screens deletes its stand-in file.
+// _leaderboard.cpp, _panels.cpp (settings, credits, news, notices). Handlers whose screens are not built yet
+// are no-ops in main_menu_controller_standin_*.cpp: whoever builds one of those screens deletes its stand-in
+// file.
 #include <functional>
 #include <memory>
 #include <set>
@@ -444,6 +445,8 @@ public:
     static Routine __notice(Ref<KOTRIL_MainMenuController> self);
     // Ends the program, as both quit questions do.
     static void QuitApp();
+    // Closes the credits roll, if one runs, and gives the hall its music volume back.
+    void DropCredits();
 
 private:
     void UnsubscribeSettings();

@@ -12,8 +12,7 @@ using C = KOTRIL_MainMenuController;
 
 // The credits, the card-code form and the settings panel: what an error or a lost connection closes.
 void C::ClosePanels() {
-    if (_credits) Object::Destroy(_credits.Get());
-    _credits = {};
+    DropCredits();  // with the hall's music volume back
     DropRegisterCard();
     // The panel's handlers are on the panel itself and go with it.
     if (_settings) Object::Destroy(_settings.Get());

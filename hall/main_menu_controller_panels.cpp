@@ -68,12 +68,18 @@ void C::HandleMainMenuMore_OnMainMenuMoreCredits() {
 
 void C::HandleCredits_OnFinished() {
     KOTRIL_MusicManager::Hall();
-    if (KOTRIL_MainMenuCredits* roll = _credits ? _credits->GetComponent<KOTRIL_MainMenuCredits>() : nullptr)
-        roll->OnFinished.Remove(this, &C::HandleCredits_OnFinished);
-    if (_credits) Object::Destroy(_credits.Get());
-    _credits = {};
+    DropCredits();
     SetBarEnabled(true);
     if (_bottomButtons) _bottomButtons->SetActive(true);
+    Util_AudioManager::VolumeMusic(KOTRIL_MusicManager::kVolumeHall);
+}
+
+void C::DropCredits() {
+    if (!_credits) return;
+    if (auto* roll = _credits->GetComponent<KOTRIL_MainMenuCredits>())
+        roll->OnFinished.Remove(this, &C::HandleCredits_OnFinished);
+    Object::Destroy(_credits.Get());
+    _credits = {};
     Util_AudioManager::VolumeMusic(KOTRIL_MusicManager::kVolumeHall);
 }
 

@@ -341,11 +341,7 @@ void KOTRIL_MainMenuController::OnStart() {
 // Closes what may be open over the hall when a logon arrives.
 void KOTRIL_MainMenuController::CloseOverHall() {
     DropAttendere();
-    if (_credits) Object::Destroy(_credits.Get());
-    _credits = {};
-    DropRegisterCard();
-    if (_settings) Object::Destroy(_settings.Get());
-    _settings = {};
+    ClosePanels();
 }
 
 void KOTRIL_MainMenuController::HandleServer_OnLogon(std::string) {

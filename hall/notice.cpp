@@ -50,6 +50,7 @@ void KOTRIL_Notice::Text(const std::string& notice) {
         return;
     }
     _textCloned = Ref<GameObject>(Copy(_text.Get(), notice));
+    _copyWidth = -1;
     _textNewsCloned = Ref<GameObject>(Copy(_textNews.Get(), Util_Texts::getText(kTitleText)));
     _isShowed = true;
     StopRoutine(_slide);
@@ -64,8 +65,8 @@ void KOTRIL_Notice::Update() {
     if (GameObject* title = _textNewsCloned.Get()) title->transform.localPosition.x -= step;
     Camera* camera = _camera ? _camera.Get() : Camera::Main();
     if (!camera) return;
-    const float width = copy->GetComponent<TextMesh>()->MeasuredWidth(*camera);
-    if (copy->transform.localPosition.x >= -camera->ViewSize().x - width) return;
+    if (_copyWidth < 0) _copyWidth = copy->GetComponent<TextMesh>()->MeasuredWidth(*camera);
+    if (copy->transform.localPosition.x >= -camera->ViewSize().x - _copyWidth) return;
     Object::Destroy(copy);
     if (_textNewsCloned) Object::Destroy(_textNewsCloned.Get());
     _textCloned = {};

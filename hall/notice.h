@@ -35,5 +35,6 @@ private:
     static Routine Slide(Ref<KOTRIL_Notice> self, float toY);
     GameObject* Copy(TextMesh* label, const std::string& text);
     bool _isShowed = false;
+    float _copyWidth = -1;  // measured once per notice
     RoutineHandle _slide;
 };

@@ -12,6 +12,8 @@
 #include "core/gui.h"
 #include "core/loading_closing.h"
 #include "core/screen_templates.h"
+#include "foundation/label.h"
+#include "foundation/texts.h"
 #include "foundation/ui_scrollable_area.h"
 #include "platform/engine/game_object.h"
 #include "platform/engine/scene_manager.h"
@@ -67,30 +69,30 @@ TouchItem* Button(GameObject* parent, const std::string& name, Vector3 at, const
 }
 
 struct FilterDef {
-    const char* label;
+    int label;  // text number
     void (C::*filter)();
     Ref<TextMesh> C::*text;
 };
 
 const FilterDef kFilters[] = {
-    {"All", &C::FilterByAll, &C::kTextAll},
-    {"New", &C::FilterByNew, &C::kTextByNew},
-    {"Legend", &C::FilterByLegend, &C::kTextByLegend},
-    {"Common", &C::FilterByComuni, &C::kTextByComuni},
-    {"Strongest", &C::FilterByPiuForti, &C::kTextByPiuForti},
-    {"Level", &C::FilterByExp, &C::kTextByExp},
-    {"Pet", &C::FilterByPet, &C::kTextByPet},
-    {"Adult", &C::FilterByAdult, &C::kTextByAdult},
-    {"Evolved", &C::FilterByEvoluted, &C::kTextByEvoluted},
-    {"Black", &C::FilterByBlacks, &C::kTextByBlacks},
-    {"Special", &C::FilterBySpecials, &C::kTextBySpecials},
-    {"Packs", &C::FilterByBustine, &C::kTextByBustine},
-    {"Land", &C::FilterByTerrestri, &C::kTextByTerrestri},
-    {"Amphib.", &C::FilterByAnfibii, &C::kTextByAnfibi},
-    {"Water", &C::FilterByAcqua, &C::kTextByAcqua},
-    {"Flying", &C::FilterByVolatili, &C::kTextByVolatili},
-    {"Insects", &C::FilterByInsetti, &C::kTextByInsetti},
-    {"Prehist.", &C::FilterByPreistorici, &C::kTextByPreistorici},
+    {27200, &C::FilterByAll, &C::kTextAll},
+    {27201, &C::FilterByNew, &C::kTextByNew},
+    {27202, &C::FilterByLegend, &C::kTextByLegend},
+    {27203, &C::FilterByComuni, &C::kTextByComuni},
+    {27204, &C::FilterByPiuForti, &C::kTextByPiuForti},
+    {27205, &C::FilterByExp, &C::kTextByExp},
+    {27206, &C::FilterByPet, &C::kTextByPet},
+    {27207, &C::FilterByAdult, &C::kTextByAdult},
+    {27208, &C::FilterByEvoluted, &C::kTextByEvoluted},
+    {27209, &C::FilterByBlacks, &C::kTextByBlacks},
+    {27210, &C::FilterBySpecials, &C::kTextBySpecials},
+    {27211, &C::FilterByBustine, &C::kTextByBustine},
+    {27212, &C::FilterByTerrestri, &C::kTextByTerrestri},
+    {27213, &C::FilterByAnfibii, &C::kTextByAnfibi},
+    {27214, &C::FilterByAcqua, &C::kTextByAcqua},
+    {27215, &C::FilterByVolatili, &C::kTextByVolatili},
+    {27216, &C::FilterByInsetti, &C::kTextByInsetti},
+    {27217, &C::FilterByPreistorici, &C::kTextByPreistorici},
 };
 
 void Filters(GameObject* root, C* shop) {
@@ -102,7 +104,7 @@ void Filters(GameObject* root, C* shop) {
         auto* g = GameObject::Create("Filter" + std::to_string(i), filters);
         g->transform.localPosition = {(static_cast<float>(i % 9) - 4) * width, i < 9 ? 0.0f : -0.6f, 0};
         AddPicture(g, "Tab", {width - 0.06f, 0.5f}, 20, false)->color = {0.25f, 0.3f, 0.4f, 1};
-        (shop->*def.text) = Label(g, "Text", {0, 0, -0.1f}, 0.2f, def.label, 21);
+        (shop->*def.text) = Util_Label::Caption(Label(g, "Text", {0, 0, -0.1f}, 0.2f, "", 21), def.label);
         g->AddComponent<BoxCollider>()->size = {width - 0.06f, 0.5f, 0};
         g->AddComponent<TouchItem>()->OnClick.Add(shop, def.filter);
         shop->_buttons.push_back(Ref<GameObject>(g));
@@ -257,7 +259,7 @@ Template Row() {
         price->transform.localPosition = {1.26f, -3.15f, 0};
         AddPicture(price, "SkinPrice", {1.6f, 0.45f}, 30, false)->color = {0.15f, 0.15f, 0.2f, 1};
         Label(price, "Text", {0, 0, -0.1f}, 0.25f, "0", 31);
-        Button(info, "ButtonBuy", {0.95f, -3.7f, 0}, "Buy", {1.5f, 0.45f}, 30);
+        Button(info, "ButtonBuy", {0.95f, -3.7f, 0}, Util_Texts::getText(27218), {1.5f, 0.45f}, 30);
         Button(info, "ButtonInfo", {2.15f, -3.7f, 0}, "?", {0.5f, 0.45f}, 30);
         return row;
     });
@@ -271,7 +273,7 @@ KOTRIL_BazarController* Build() {
     cam->AddComponent<Camera>();
 
     auto* root = GameObject::Create("Bazar");
-    Label(root, "Title", {-3.2f, 4.3f, 0}, 0.4f, "Shop", 5);
+    Label(root, "Title", {-3.2f, 4.3f, 0}, 0.4f, Util_Texts::getText(27006), 5);
     auto* shop = root->AddComponent<KOTRIL_BazarController>();
     shop->_checkTutorial = false;
     shop->_deckManagement = false;
@@ -326,7 +328,7 @@ KOTRIL_BazarController* Build() {
     frame->_deckController = shop;
     frame->_templatesMessageBox = ScreenTemplates::MessageBox();
     frame->_templatesTutorial = TaggedTutorial();
-    auto* back = Button(g, "Back", {-7.6f, 4.3f, 0}, "Back", {2.2f, 0.7f});
+    auto* back = Button(g, "Back", {-7.6f, 4.3f, 0}, Util_Texts::getText(27019), {2.2f, 0.7f});
     back->OnClick.Add(frame, &KOTRIL_Bazar::OnPressBackButton);
     frame->_buttons = {Ref<TouchItem>(back)};
     frame->_loadingClosing = Doors(g, frame);

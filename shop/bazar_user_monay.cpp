@@ -51,6 +51,8 @@ void KOTRIL_BazarUserMonay::Refresh() {
 }
 
 Routine KOTRIL_BazarUserMonay::__userGetCoins(int id) {
+    // The coin counter of the same screen starts listening in its own first frame.
+    co_await NextFrame();
     if (KOTRIL_GameData::OFFLINE) {
         if (!PlayerPrefs::HasKey("coins")) {
             PlayerPrefs::SetInt("coins", 0);
@@ -106,6 +108,8 @@ Routine KOTRIL_BazarUserMonay::Remove(int coins, bool useParticles, Vector3 part
         left -= step;
         co_await NextFrame();
     }
+    // The screen's coin counter shows the balance too: it learns the new one as it learnt the first.
+    if (coins > 0) KOTRIL_ServerCallback::CallGetCoins(_coins);
 }
 
 Routine KOTRIL_BazarUserMonay::__useParticle(Vector3 target, int counter) {

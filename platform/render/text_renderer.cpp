@@ -93,8 +93,7 @@ void TextRenderer::EndFrame(int frames) {
 }
 
 void TextRenderer::Clear() {
-    for (auto& [key, entry] : _cache)
-        RenderDevice::DestroyTexture(entry.block.texture);
+    for (auto& [key, entry] : _cache) RenderDevice::DestroyTexture(entry.block.texture);
     _cache.clear();
     CloseFonts();
     _fontFailed = false;

@@ -30,6 +30,8 @@ public:
     void Close();
 
     void Awake() override;
+    // A builder sets the label after adding the control: show the choice once it is all there.
+    void Start() override { Refresh(); }
     void OnEnable() override;
     void OnDisable() override;
 

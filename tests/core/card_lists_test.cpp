@@ -49,7 +49,7 @@ TEST(CardLists, EveryLineIsAWholeCardNamedInBothTables) {
     const List lists[] = {{"Xmls/cards/common", 10, 14},   {"Xmls/cards/rare", 5, 8},
                           {"Xmls/cards/super_rare", 5, 8}, {"Xmls/cards/special", 8, 12},
                           {"Xmls/cards/black", 7, 7},      {"Xmls/cards/booster_pack", 3, 3},
-                          {"Xmls/cards/legendary", 3, 3}};
+                          {"Xmls/cards/legendary", 4, 4}};
     std::set<int> categories;
     int expectedBlack = static_cast<int>(CardType::kBlack_Caos);
     for (const auto& list : lists) {

@@ -35,7 +35,7 @@ TEST_F(DeckScreenTest, EachVisitShowsItsTutorialOrHintOnce) {
         {true, false, "list", "_tutorial3"},
         {true, true, "tutorial", "_tutorial3"},
         {false, false, "tutorial", "_tutorial4"},
-        {false, false, "box " + Util_Texts::getText(100), "_deckmessage"},
+        {false, false, "box", "_deckmessage"},
         {false, false, "tutorial", "_tutorial4slots"},
         {false, false, "list", "_tutorial4slots"},
     };
@@ -43,7 +43,8 @@ TEST_F(DeckScreenTest, EachVisitShowsItsTutorialOrHintOnce) {
     for (const auto& v : visits) {
         SCOPED_TRACE("visit " + std::to_string(++n));
         Visit(v.management, v.check);
-        EXPECT_EQ(Shown(), v.shown);
+        // The box's text is read once the screen has its texts.
+        EXPECT_EQ(Shown(), v.shown == "box" ? "box " + Util_Texts::getText(100) : v.shown);
         EXPECT_EQ(PlayerPrefs::GetInt(v.key, 0), 1);
     }
 }

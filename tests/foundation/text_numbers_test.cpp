@@ -38,12 +38,15 @@ std::vector<int> NumbersAt(const std::string& text, std::size_t& at) {
 std::map<int, std::string> NumbersInTheCode() {
     struct Form {
         const char* head;
-        std::size_t take;  // how many of the numbers are text numbers
-        char close;        // the character that must follow the numbers, or 0 for any
+        std::size_t take;           // how many of the numbers are text numbers
+        char close;                 // the character that must follow the numbers, or 0 for any
+        const char* dir = nullptr;  // only in this folder, or "!folder": everywhere but there
     };
     const Form forms[] = {
         {"getText(", 1, ')'},
-        {"ShowMessageBox(", 2, ')'},  // the deck screen's box (text, priority, caption) differs
+        // The hall's box takes caption, text and priority; the shop's takes text and priority.
+        {"ShowMessageBox(", 2, ')', "!shop"},
+        {"ShowMessageBox(", 1, ')', "shop"},
         {"AddTexts({", 99, '}'},
         {"_textCode = ", 1, ';'},
         {"constexpr int kText", 1, ';'}};
@@ -61,6 +64,9 @@ std::map<int, std::string> NumbersInTheCode() {
             const std::string text = buffer.str();
             const std::string file = fs::relative(entry.path(), KOTRIL_SOURCE_DIR).string();
             for (const Form& form : forms) {
+                if (form.dir &&
+                    (form.dir[0] == '!' ? std::string(dir) == form.dir + 1 : std::string(dir) != form.dir))
+                    continue;
                 for (std::size_t at = text.find(form.head); at != std::string::npos;
                      at = text.find(form.head, at + 1)) {
                     std::size_t from = at + std::strlen(form.head);

@@ -221,6 +221,17 @@ TEST_F(NoticeBanner, TheCopyScrollsOffTheScreenThenTheBannerSlidesOut) {
     EXPECT_TRUE(banner->IsShowed());
 }
 
+TEST_F(NoticeBanner, AVeryLongNoticeIsMeasuredAndLeavesTheScreenToo) {
+    std::string notice;
+    for (int i = 0; i < 400; ++i) notice += "A very long notice. ";
+    banner->Text(notice);
+    const float width = banner->_textCloned->GetComponent<TextMesh>()->MeasuredWidth(*Camera::Main());
+    EXPECT_GT(width, 400.0f);
+    banner->_speed = 400;
+    ASSERT_TRUE(driver.RunUntil([this] { return !banner->IsShowed(); }, 10));
+    EXPECT_FALSE(banner->_textCloned);
+}
+
 // The hall online with a reachability monitor against the fake server, whose test script answers as the
 // test says.
 class NoticePoller : public HallPanelFixture {

@@ -390,16 +390,15 @@ TEST_P(HallRoadOffline, HallDeckMatchAndBackToTheHall) {
         EXPECT_GT(std::abs(g->transform.Position().x), edge + 1) << g->Name();
     }
 
-    // The profile, the challenges and the exit question open over the hall, one at a time, and close.
+    // The profile and the exit question open over the hall, one at a time, and close.
     OpenFromHall("MainMenu/Buttons/Profile", [] { return static_cast<bool>(Hall()->_avatarProfile); });
     Stop("profile");
     ASSERT_TRUE(HeadlessTouch::Tap(*driver, "MainMenu/AvatarProfile/Buttons/Exit"));
     ASSERT_TRUE(HallStands());
-    OpenFromHall("MainMenu/Buttons/Battle",
-                 [] { return Hall()->_challengeForm && !Hall()->_busy ? true : false; });
-    Stop("challenges");
-    ASSERT_TRUE(HeadlessTouch::Tap(*driver, "MainMenu/ChallengeForm/ButtonExit"));
-    ASSERT_TRUE(HallStands());
+    // Offline there are no challenges to list: the battle button hides itself (the online road opens it).
+    GameObject* battle = driver->Find("MainMenu/Buttons/Battle");
+    ASSERT_NE(battle, nullptr);
+    EXPECT_FALSE(battle->ActiveSelf());
     driver->Back();
     ASSERT_TRUE(driver->RunUntil([] { return static_cast<bool>(Hall()->_messageBox); }, 3));
     driver->Step(30);

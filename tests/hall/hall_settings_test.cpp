@@ -10,8 +10,10 @@
 #include "hall/main_menu_more.h"
 #include "hall_panel_fixture.h"
 #include "platform/engine/engine.h"
+#include "platform/formats/resources.h"
 #include "platform/toolkit/box_collider.h"
 #include "platform/toolkit/text_mesh.h"
+#include "platform/toolkit/touch_item.h"
 
 namespace {
 
@@ -133,6 +135,24 @@ TEST_F(HallSettings, LinkPagesOpenTheirAddressesAndGiveTheMainPageBack) {
     }
 }
 
+TEST_F(HallSettings, TheSocialSectionsQuestionGivesTheSectionBackOnEitherAnswer) {
+    OpenSettings();
+    Tap(P("Altro"));
+    // Social-network login is not offered, so the section is hidden; shown, it works as built.
+    EXPECT_FALSE(Active(P("SkinAltro/FormMore")));
+    driver->Find(P("SkinAltro/FormMore"))->SetActive(true);
+    for (const char* answer : {"buttonNo", "button"}) {
+        Tap(P("SkinAltro/FormMore/Disconnect"));
+        ASSERT_TRUE(Active(P("SkinAltro/FormMore/MessageBoxFacebookLogout"))) << answer;
+        EXPECT_FALSE(driver->Find(P("SkinAltro/FormMore/Disconnect"))->GetComponent<TouchItem>()->Enabled());
+        Tap(P(std::string("SkinAltro/FormMore/MessageBoxFacebookLogout/") + answer));
+        driver->Step();
+        EXPECT_FALSE(driver->Exists(P("SkinAltro/FormMore/MessageBoxFacebookLogout"))) << answer;
+        EXPECT_TRUE(driver->Find(P("SkinAltro/FormMore/Disconnect"))->GetComponent<TouchItem>()->Enabled());
+    }
+    EXPECT_TRUE(KOTRIL_GameData::Logon);
+}
+
 class HallCredits : public HallSettings {
 protected:
     // Only texts 10000 to 10002 in the table; 10001 at size 2.
@@ -188,25 +208,65 @@ TEST_F(HallCredits, ThreeTextsGiveThreeLinesThenOneEndAndTheHallMusicComesBack) 
     EXPECT_TRUE(Lines().empty());
 }
 
-TEST_F(HallCredits, ATapWithLinesOnScreenEndsTheRollAtOnceAndATapBeforeTheFirstIsIgnored) {
+TEST_F(HallCredits, ALogonDuringTheRollClosesItWithTheHallsVolume) {
     StartRoll();
-    driver->RunFor(0.2f);
-    driver->Press({640, 360});
+    driver->RunFor(1);
+    EXPECT_FLOAT_EQ(Util_AudioManager::CurrentVolumeMusic(), 1.0f);
+    KOTRIL_ServerCallback::OnLogon.Raise("");
     driver->Step();
-    driver->Release({640, 360});
-    driver->Step();
-    EXPECT_TRUE(hall->_credits);
-    EXPECT_EQ(finished, 0);
-    ASSERT_TRUE(driver->RunUntil([this] { return Lines().size() >= 2; }, 3));
-    driver->Press({640, 360});
-    driver->Step();
-    driver->Release({640, 360});
-    driver->Step();
-    EXPECT_EQ(finished, 1);
     EXPECT_FALSE(hall->_credits);
-    driver->Step();
     EXPECT_TRUE(Lines().empty());
-    EXPECT_TRUE(hall->ButtonsEnabled());
+    EXPECT_FLOAT_EQ(Util_AudioManager::CurrentVolumeMusic(), KOTRIL_MusicManager::kVolumeHall);
+}
+
+TEST_F(HallCredits, ATapWithLinesOnScreenEndsTheRollAtOnceAndATapBeforeTheFirstIsIgnored) {
+    // The mouse button, then a finger.
+    for (int pointer : {0, 1}) {
+        SCOPED_TRACE(pointer);
+        finished = 0;
+        StartRoll();
+        driver->RunFor(0.2f);
+        driver->Press({640, 360}, pointer);
+        driver->Step();
+        driver->Release({640, 360}, pointer);
+        driver->Step();
+        EXPECT_TRUE(hall->_credits);
+        EXPECT_EQ(finished, 0);
+        ASSERT_TRUE(driver->RunUntil([this] { return Lines().size() >= 2; }, 3));
+        driver->Press({640, 360}, pointer);
+        driver->Step();
+        driver->Release({640, 360}, pointer);
+        driver->Step();
+        EXPECT_EQ(finished, 1);
+        EXPECT_FALSE(hall->_credits);
+        driver->Step();
+        EXPECT_TRUE(Lines().empty());
+        EXPECT_TRUE(hall->ButtonsEnabled());
+    }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(HallPanelTexts, BothTablesCarryEveryTextOfThePanelsAndTheCredits) {
+    std::vector<int> codes = {20011, 20041};
+    for (int c = 20950; c <= 20972; ++c) codes.push_back(c);
+    for (int c = 10000; c <= 10011; ++c) codes.push_back(c);
+    for (const char* table : {"texts/en.txt", "texts/it.txt"}) {
+        const std::string text = Resources::LoadText(table).value_or("");
+        ASSERT_FALSE(text.empty()) << table;
+        auto line = [&text](int code) {
+            const std::string head = "\n@" + std::to_string(code) + ";";
+            const std::size_t at = text.find(head);
+            return at == std::string::npos ? std::string()
+                                           : text.substr(at + 1, text.find('\n', at + 1) - at - 1);
+        };
+        for (int code : codes)
+            EXPECT_GT(line(code).size(), std::to_string(code).size() + 2) << table << " " << code;
+        EXPECT_EQ(line(10012), "") << table << ": the credits end at 10011";
+        EXPECT_NE(line(10000).find(";2;"), std::string::npos) << table << ": " << line(10000);
+    }
 }
 
 }  // namespace

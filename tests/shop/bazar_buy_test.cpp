@@ -148,6 +148,7 @@ TEST_F(BazarBuy, RefusalsAndTransportErrorsTakeNoCoins) {
 TEST_F(BazarBuy, DisabledControllerStopsItsRoutinesAndStillStartsThePurchase) {
     server->ReplyFile(Script("bazar_get_cards.php"), "replies/bazar_get_cards.xml");
     Open(true, false);
+    Step(2);  // the load has started and waits its first second
     // Off during the first second: the catalogue load is stopped before its request.
     shop->Enabled(false);
     Step(120);

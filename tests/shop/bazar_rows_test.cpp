@@ -6,6 +6,7 @@
 
 #include "cards/card_entity.h"
 #include "cards/card_special_entity.h"
+#include "platform/headless/headless_touch.h"
 #include "shop/bazar_deck_item_template.h"
 #include "shop_fixture.h"
 
@@ -162,6 +163,26 @@ TEST_F(BazarRows, InfoButtonsExplainPacksAndTheTypesOfSpecialAndBlackCards) {
     KOTRIL_CardSpecialEntity::OnInfoSpecialCard.Raise(
         KOTRIL_CardProperties::AAcard_Type::kSpecial_Handicap_1_Opponent);
     EXPECT_EQ(shop->_messageBox.Get(), nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(BazarRows, DraggingTheListScrollsItAndRefillsTheRows) {
+    OpenWith(Catalogue(30), 1000);
+    UIScrollableArea* area = shop->_scrollableArea.Get();
+    ASSERT_FLOAT_EQ(area->Value(), 0);
+    // From the right of the list to its left, across the rows (72 pixels per unit, origin at the centre).
+    HeadlessTouch::Drag(*driver, {640 + 6 * 72, 360 + 1 * 72}, {640 - 6 * 72, 360 + 1 * 72}, 0.4f);
+    Step(30);
+    EXPECT_GT(area->Value(), 0);
+    EXPECT_GT(shop->_window.firstCachedItem, 0);
+    // The rows follow the new position: the first shown row is the window's first position.
+    GameObject* first = shop->RowOf(shop->_window.firstCachedItem);
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first->GetComponent<KOTRIL_BazarDeckItemTemplate>()->_properties,
+              shop->_window.firstCachedItem);
 }
 
 }  // namespace

@@ -109,9 +109,11 @@ protected:
         EnterShop();
         ASSERT_FALSE(testing::Test::HasFatalFailure());
         EXPECT_EQ(shop->_filter, KOTRIL_BazarController::kByNew);
-        Shot("shop_list.png");
+        if (!online) Shot("shop_list.png");
         const int coins = KOTRIL_BazarUserMonay::_coins;
         ASSERT_GT(coins, 2000);
+        // The coin counter learnt the same balance.
+        EXPECT_EQ(driver->Find("Bazar/Gui/COINS")->GetComponent<TextMesh>()->Text(), std::to_string(coins));
 
         TapFilter("Common");
         ASSERT_EQ(shop->_filter, KOTRIL_BazarController::kByComuni);
@@ -141,6 +143,9 @@ protected:
         Step(2);
         EXPECT_TRUE(shop->Enabled());
         EXPECT_EQ(KOTRIL_BazarUserMonay::_coins, coins - card - pack);
+        Step(2);
+        EXPECT_EQ(driver->Find("Bazar/Gui/COINS")->GetComponent<TextMesh>()->Text(),
+                  std::to_string(coins - card - pack));
         paid = card + pack;
 
         Tap(driver->Find("Bazar/Frame/Back"));
