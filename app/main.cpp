@@ -123,6 +123,8 @@ int main(int argc, char** argv) {
     bool wantPictures = !o.screenshot.empty() || !o.screenshots.empty();
     if (headless && wantPictures && AppHooks::openDisplay && !AppHooks::openDisplay(true))
         Log::Warning("No offscreen drawing surface; running without drawing");
+    // Only the last picture is kept: draw that one alone.
+    if (headless && o.screenshots.empty() && AppHooks::drawEachFrame) AppHooks::drawEachFrame(false);
     Engine::SetHeadless(headless);
 
     RegisterScenes();

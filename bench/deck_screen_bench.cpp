@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 
+#include "bench/frame_split.h"
 #include "cards/card_entity.h"
 #include "cards/card_view_templates.h"
 #include "core/game_data.h"
@@ -26,6 +27,7 @@
 #include "platform/storage/player_prefs.h"
 #include "platform/toolkit/box_collider.h"
 #include "platform/toolkit/layout_item.h"
+#include "platform/toolkit/platform_runtime.h"
 #include "platform/toolkit/touch_item.h"
 
 namespace {
@@ -55,6 +57,7 @@ struct Screen {
     std::unique_ptr<HeadlessDriver> driver;
     KOTRIL_DeckController* deck = nullptr;
     UIScrollableArea* area = nullptr;
+    bool displayOpen = false;
 
     Screen() {
         Log::SetEcho(false);
@@ -62,6 +65,8 @@ struct Screen {
         KOTRIL_GameData::OFFLINE = true;
         driver = std::make_unique<HeadlessDriver>(
             [this] { SceneManager::Register("DeckBench", [this] { Build(); }); });
+        // Drawn offscreen at 1280 x 720, as a player sees it.
+        displayOpen = PlatformRuntime::OpenDisplay(true, 1280, 720);
         auto* texts = GameObject::Create("Texts")->AddComponent<Util_Texts>();
         texts->_forceUseDefaultLanguage = true;
         DontDestroyOnLoad(texts->GetGameObject());
@@ -128,42 +133,40 @@ Screen& TheScreen() {
     return screen;
 }
 
+// The press and the frame that answers it (the refill, the destroyed rows and cards, the draw).
 void FilterPress(benchmark::State& state) {
     Screen& s = TheScreen();
+    if (!s.displayOpen) return state.SkipWithError("no offscreen surface");
     bool exp = true;
-    for (auto _ : state) {
+    TimeFrames(state, s.driver->StepSeconds(), [&] {
         if (exp)
             s.deck->FilterByExp();
         else
             s.deck->FilterByAll();
         exp = !exp;
-        state.PauseTiming();
-        s.driver->Step(1);  // destroyed rows and cards go at the end of the frame
-        state.ResumeTiming();
-    }
+    });
     state.counters["items"] = static_cast<double>(s.deck->_allItems.size());
 }
 BENCHMARK(FilterPress)->Unit(benchmark::kMillisecond);
 
 void ScrollOneRow(benchmark::State& state) {
     Screen& s = TheScreen();
+    if (!s.displayOpen) return state.SkipWithError("no offscreen surface");
     s.deck->FilterByAll();
     s.driver->Step(1);
     int p = 0, direction = 1;
-    for (auto _ : state) {
+    TimeFrames(state, s.driver->StepSeconds(), [&] {
         p += direction;
         if (p >= 40 || p <= 0) direction = -direction;
         s.ScrollTo(p);
-        state.PauseTiming();
-        s.driver->Step(1);
-        state.ResumeTiming();
-    }
+    });
 }
 BENCHMARK(ScrollOneRow)->Unit(benchmark::kMillisecond);
 
 void IdleFrame(benchmark::State& state) {
     Screen& s = TheScreen();
-    for (auto _ : state) s.driver->Step(1);
+    if (!s.displayOpen) return state.SkipWithError("no offscreen surface");
+    TimeFrames(state, s.driver->StepSeconds());
 }
 BENCHMARK(IdleFrame)->Unit(benchmark::kMillisecond);
 

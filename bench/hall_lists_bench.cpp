@@ -1,4 +1,4 @@
-// The busiest hall frame: eleven figures on stage and the challenges form holding 100 chained player rows,
+// The busiest hall frame: eleven figures on stage and the challenges form holding 100 (or 1,000) player rows,
 // every row checking its press line, updated and drawn offscreen at 1280 x 720. Goal: under 2 ms a frame.
 #include <benchmark/benchmark.h>
 
@@ -7,6 +7,7 @@
 
 #include "accounts/avatar.h"
 #include "accounts/avatar_templates.h"
+#include "bench/frame_split.h"
 #include "hall/filter_button_challenge_avatar.h"
 #include "hall/hall_lists.h"
 #include "hall/sfide_scroll_list.h"
@@ -62,7 +63,7 @@ void BM_BusiestHallFrame(benchmark::State& state) {
     }
     BuildHall(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
     for (int i = 0; i < 3; ++i) Engine::Frame(1.0f / 60);  // wakes the scene, starts the form, fills caches
-    for (auto _ : state) Engine::Frame(1.0f / 60);
+    TimeFrames(state, 1.0f / 60);
     state.counters["frames_per_s"] =
         benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
     Engine::Reset();
@@ -71,6 +72,7 @@ void BM_BusiestHallFrame(benchmark::State& state) {
 // The first is the frame the goal is about; the others show where its time goes.
 BENCHMARK(BM_BusiestHallFrame)
     ->Args({11, 100, 1})
+    ->Args({11, 1000, 1})
     ->Args({11, 100, 0})
     ->Args({11, 0, 1})
     ->Args({0, 100, 1})

@@ -84,6 +84,8 @@ void BM_LiblzfCompress(benchmark::State& state) {
 void BM_OursDecompress(benchmark::State& state) {
     const Bytes& in = Input(static_cast<int>(state.range(0)));
     const Bytes packed = Util_Compress::Compress(in);
+    if (Util_Compress::Decompress(packed) != in)
+        return state.SkipWithError("ours did not give back the input");
     for (auto _ : state) benchmark::DoNotOptimize(Util_Compress::Decompress(packed));
     state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(in.size()));
     state.SetLabel(kNames[state.range(0)]);
@@ -95,8 +97,9 @@ void BM_LiblzfDecompress(benchmark::State& state) {
     for (auto _ : state) {
         // liblzf is given the exact size; ours has to find it.
         Bytes out(in.size());
-        benchmark::DoNotOptimize(lzf_decompress(packed.data(), packed.size(), out.data(), out.size()));
-        benchmark::DoNotOptimize(out);
+        const unsigned got = lzf_decompress(packed.data(), packed.size(), out.data(), out.size());
+        benchmark::DoNotOptimize(out.data());
+        if (got != in.size()) return state.SkipWithError("liblzf did not give back the input");
     }
     state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(in.size()));
     state.SetLabel(kNames[state.range(0)]);

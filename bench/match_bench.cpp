@@ -1,14 +1,14 @@
 // One frame of the match screen during a clash, nine cards a side, the banner and the HUD up: update and
-// draw offscreen at 1280 x 720. Goal: under 2 ms a frame. Also prints the frames and simulated seconds
-// the match takes from its first state to the end of the loading (state 14): the card skins are built
-// one after another, so this is a regression guard without a goal.
+// draw offscreen at 1280 x 720. Goal: under 2 ms a frame. Also prints the frames the match takes from its
+// first state to the end of the loading (state 14): the card skins are built one after another, so this
+// is a regression guard without a goal.
 #include <benchmark/benchmark.h>
 
-#include <cstdio>
 #include <string>
 
 #include "battle/game_arcade.h"
 #include "battle/game_scene.h"
+#include "bench/frame_split.h"
 #include "core/game_data.h"
 #include "core/game_properties.h"
 #include "core/music_manager.h"
@@ -76,31 +76,32 @@ Ref<KOTRIL_GameArcade> StartMatch(int& framesToLoaded) {
     return arcade;
 }
 
-void BM_MatchFrameDuringClash(benchmark::State& state) {
-    Engine::Reset();
-    if (!PlatformRuntime::OpenDisplay(true, 1280, 720)) {
-        state.SkipWithError("no offscreen surface");
-        return;
-    }
+// Built once for the whole program: the loading draws about 700 frames, which no timed frame should replay.
+struct Clash {
+    bool ready = false;
     int framesToLoaded = -1;
-    Ref<KOTRIL_GameArcade> arcade = StartMatch(framesToLoaded);
-    if (framesToLoaded < 0 || RunTo(arcade, KOTRIL_GameArcade::State::kActionWaitingAttack, 60 * 60) < 0) {
-        state.SkipWithError("the match did not reach the clash");
+    Ref<KOTRIL_GameArcade> arcade;
+
+    Clash() {
         Engine::Reset();
-        PlatformRuntime::CloseDisplay();
+        if (!PlatformRuntime::OpenDisplay(true, 1280, 720)) return;
+        arcade = StartMatch(framesToLoaded);
+        ready = framesToLoaded >= 0 &&
+                RunTo(arcade, KOTRIL_GameArcade::State::kActionWaitingAttack, 60 * 60) >= 0;
+    }
+};
+
+void BM_MatchFrameDuringClash(benchmark::State& state) {
+    static Clash clash;
+    if (!clash.ready) {
+        state.SkipWithError("no offscreen surface, or the match did not reach the clash");
         return;
     }
-    // Held in the clash: no time passes, every part still updates and draws.
-    for (auto _ : state) {
-        Engine::Frame(0);
-        PlatformRuntime::DrawFrame();
-    }
+    // Held in the clash: no time passes, every part still updates and draws (once, through the draw hook).
+    TimeFrames(state, 0);
     state.counters["frames_per_s"] =
         benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
-    std::printf("match frame during a clash, nine cards a side: goal < 2 ms (see the time column)\n");
-    std::printf("state 1 to 14: %d frames, %.2f s simulated\n", framesToLoaded, framesToLoaded * kStep);
-    Engine::Reset();
-    PlatformRuntime::CloseDisplay();
+    state.counters["frames_to_loaded"] = clash.framesToLoaded;
 }
 BENCHMARK(BM_MatchFrameDuringClash)->Unit(benchmark::kMillisecond);
 

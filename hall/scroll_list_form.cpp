@@ -46,19 +46,28 @@ GameObject* Form::NextRow(GameObject* row) {
 void Form::ClipRows() {
     const UIScrollableArea* area = _scrollArea.Get();
     if (!area) return;
+    const Transform::ReadScope still;  // showing and hiding rows moves none of them
     const Transform& window = area->GetGameObject()->transform;
     const float centre = window.Position().y;
     const float half = area->VisibleAreaLength() * window.LossyScale().y / 2;
-    for (GameObject* row = FirstRow(); row; row = NextRow(row)) {
+    int index = 0, lastShown = -2;
+    for (GameObject* row = FirstRow(); row; row = NextRow(row), ++index) {
         auto* record = row->GetComponent<KOTRIL_TemplateRecord>();
         if (!record) continue;
         const float y = row->transform.Position().y, h = record->Height() / 2;
-        record->ShowInWindow(y - h < centre + half && y + h > centre - half);
+        const bool below = y + h <= centre - half;
+        if (below && _lastShownRow >= 0 && index > _lastShownRow) break;
+        const bool shown = !below && y - h < centre + half;
+        record->ShowInWindow(shown);
+        if (shown) lastShown = index;
     }
+    // Nothing shown: the next clipping starts over from every row.
+    _lastShownRow = lastShown >= 0 ? lastShown : -1;
 }
 
 GameObject* Form::AddElement(GameObject* row) {
     if (!row) return nullptr;
+    _lastShownRow = -1;  // the new row is shown until the next clipping looks at it
     if (GameObject* last = _last.Get()) {
         const auto* record = last->GetComponent<KOTRIL_TemplateRecord>();
         const float height = record ? record->Height() : 0;

@@ -9,4 +9,6 @@ struct AppHooks {
     // Opens the window (or, headless, the offscreen surface); false when no display could be opened.
     static inline std::function<bool(bool headless)> openDisplay;
     static inline std::function<void()> closeDisplay;
+    // false: frames are not drawn, a screenshot draws the one it saves.
+    static inline std::function<void(bool each)> drawEachFrame;
 };

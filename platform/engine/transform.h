@@ -25,6 +25,34 @@ public:
     Vector3 TransformPoint(Vector3 local) const;
     Vector3 InverseTransformPoint(Vector3 world) const;
 
+    // While one is open, nothing is to move an object's parents: every object's world values are worked
+    // out once and kept, so drawing, hit tests and list clipping do not walk the parents for each query.
+    // An object's own change of position, rotation, scale or parent is still seen. Scopes nest.
+    class ReadScope {
+    public:
+        ReadScope();
+        ~ReadScope();
+        ReadScope(const ReadScope&) = delete;
+        ReadScope& operator=(const ReadScope&) = delete;
+    };
+
 private:
+    // The world map x' = m * x + t (the rotation about z keeps z apart), with the local values it was
+    // built from.
+    struct World {
+        float m00 = 1, m01 = 0, m10 = 0, m11 = 1, scaleZ = 1;
+        Vector3 t;
+        Vector3 lossyScale{1, 1, 1};
+        float rotation = 0;
+        Vector3 fromPosition, fromScale;
+        float fromRotation = 0;
+        const GameObject* fromParent = nullptr;
+        unsigned epoch = 0;
+    };
+    const World& Cached() const;
+
     GameObject* _owner;
+    mutable World _world;
+    static inline unsigned _epoch = 0;
+    static inline int _openScopes = 0;
 };

@@ -213,14 +213,16 @@ SDL_Texture* RenderDevice::StretchedCopy(SDL_Texture* texture, const SDL_Rect& s
     const int x = static_cast<int>(dst.x), y = static_cast<int>(dst.y);
     const int w = static_cast<int>(dst.w), h = static_cast<int>(dst.h);
     if (w == src.w && h == src.h) return nullptr;  // not stretched
-    // Only a copy that falls wholly inside the clip: a cut one is stretched from a cut source.
+    // A copy the clip or the screen edge cuts is the whole stretch, trimmed by the plain copy: a card
+    // half out of the list is not stretched again each frame. Nothing of it shows: nothing to keep.
     SDL_Rect clip{0, 0, _width, _height};
     if (SDL_RenderIsClipEnabled(_renderer)) {
         SDL_Rect set{};
         SDL_RenderGetClipRect(_renderer, &set);
         if (!SDL_IntersectRect(&clip, &set, &clip)) return nullptr;
     }
-    if (x < clip.x || y < clip.y || x + w > clip.x + clip.w || y + h > clip.y + clip.h) return nullptr;
+    const SDL_Rect at{x, y, w, h};
+    if (!SDL_HasIntersection(&at, &clip)) return nullptr;
     return ScaledCopies::Get(_renderer, texture, src, w, h);
 }
 

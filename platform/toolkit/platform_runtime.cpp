@@ -3,6 +3,7 @@
 #include <SDL_ttf.h>
 
 #include <algorithm>
+#include <chrono>
 #include <tuple>
 
 #include "platform/audio/audio_mixer.h"
@@ -26,9 +27,12 @@ void PlatformRuntime::Install() {
     if (_installed) return;
     _installed = true;
     Engine::AddHook(FrameHook::kInput, [] { InputStep(); });
-    Engine::AddHook(FrameHook::kDraw, [] { DrawFrame(); });
+    Engine::AddHook(FrameHook::kDraw, [] {
+        if (_drawEachFrame) DrawFrame();
+    });
     AppHooks::openDisplay = [](bool headless) { return OpenDisplay(headless); };
     AppHooks::closeDisplay = [] { CloseDisplay(); };
+    AppHooks::drawEachFrame = [](bool each) { DrawEachFrame(each); };
     AppHooks::screenshot = [](const std::string& file) { return Screenshot(file); };
 }
 
@@ -93,6 +97,8 @@ void PlatformRuntime::InputStep() {
 
 void PlatformRuntime::DrawFrame(bool present) {
     if (!RenderDevice::IsOpen()) return;
+    const auto start = std::chrono::steady_clock::now();
+    const Transform::ReadScope still;  // drawing moves nothing
     SDL_Renderer* r = RenderDevice::Native();
     SDL_RenderSetClipRect(r, nullptr);
     std::vector<Drawable*> drawables;
@@ -133,7 +139,9 @@ void PlatformRuntime::DrawFrame(bool present) {
     SpriteArt::EndFrame();
     RenderDevice::EndFrame();
     ++_framesDrawn;
+    _drawnFrame = Time::frameCount;
     if (present) RenderDevice::Present();
+    _lastDrawSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
 bool PlatformRuntime::Screenshot(const std::filesystem::path& file) {
@@ -142,7 +150,10 @@ bool PlatformRuntime::Screenshot(const std::filesystem::path& file) {
         return false;
     }
     // The window's back buffer is gone after Present; draw the frame again before reading it.
-    if (RenderDevice::IsHeadless()) return RenderDevice::Screenshot(file);
+    if (RenderDevice::IsHeadless()) {
+        if (!_drawEachFrame && _drawnFrame != Time::frameCount) DrawFrame(false);
+        return RenderDevice::Screenshot(file);
+    }
     DrawFrame(false);
     const bool ok = RenderDevice::Screenshot(file);
     RenderDevice::Present();

@@ -14,11 +14,19 @@ public:
     static void InputStep();
     static void DrawFrame(bool present = true);
     static bool Screenshot(const std::filesystem::path& file);
+    // Off: the draw hook draws nothing and a screenshot draws the frame it saves (a run that keeps only
+    // its last picture).
+    static void DrawEachFrame(bool each) { _drawEachFrame = each; }
     // Frames drawn since the display opened (tests check that drawing ran).
     static long FramesDrawn() { return _framesDrawn; }
+    // How long the last DrawFrame took (benchmarks print update and draw apart).
+    static double LastDrawSeconds() { return _lastDrawSeconds; }
 
 private:
     static inline bool _installed = false;
     static inline long _framesDrawn = 0;
     static inline long long _lastFrame = 0;
+    static inline double _lastDrawSeconds = 0;
+    static inline bool _drawEachFrame = true;
+    static inline long long _drawnFrame = -1;
 };

@@ -37,6 +37,7 @@ bool IsInside(GameObject* object, GameObject* root) {
 }  // namespace
 
 TouchItem* TouchManager::ItemAt(Vector2 screenPoint) {
+    const Transform::ReadScope still;  // the ray-cast asks every collider where it is
     auto cameras = Camera::AllCameras();
     for (auto it = cameras.rbegin(); it != cameras.rend(); ++it) {
         const Camera* camera = *it;

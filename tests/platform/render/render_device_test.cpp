@@ -77,32 +77,83 @@ TEST_F(RenderDeviceDrawing, StretchedCopiesMatchSdlStretchingPixelForPixel) {
         SDL_Rect src;
         SDL_FRect dst;
         RenderColor tint;
-        bool clip;
     };
     const Case cases[] = {
-        {SDL_PIXELFORMAT_ARGB8888, {0, 0, 32, 24}, {10.6f, 5.3f, 70.8f, 41.2f}, {255, 255, 255, 255}, false},
-        {SDL_PIXELFORMAT_ARGB8888, {4, 2, 20, 18}, {30, 20, 13.5f, 60.9f}, {200, 90, 30, 140}, false},
-        {SDL_PIXELFORMAT_ABGR8888, {0, 0, 32, 24}, {3, 7, 120.2f, 80.7f}, {255, 255, 255, 255}, false},
-        {SDL_PIXELFORMAT_ABGR8888, {8, 0, 16, 24}, {50, 10, 22, 30}, {20, 240, 120, 77}, false},
-        // Cut by the clip or the screen edge: left to SDL, which stretches the cut source.
-        {SDL_PIXELFORMAT_ARGB8888, {0, 0, 32, 24}, {10, 10, 90, 60}, {255, 255, 255, 255}, true},
-        {SDL_PIXELFORMAT_ABGR8888, {0, 0, 32, 24}, {120, 70, 90, 60}, {255, 128, 255, 200}, false},
+        {SDL_PIXELFORMAT_ARGB8888, {0, 0, 32, 24}, {10.6f, 5.3f, 70.8f, 41.2f}, {255, 255, 255, 255}},
+        {SDL_PIXELFORMAT_ARGB8888, {4, 2, 20, 18}, {30, 20, 13.5f, 60.9f}, {200, 90, 30, 140}},
+        {SDL_PIXELFORMAT_ABGR8888, {0, 0, 32, 24}, {3, 7, 120.2f, 80.7f}, {255, 255, 255, 255}},
+        {SDL_PIXELFORMAT_ABGR8888, {8, 0, 16, 24}, {50, 10, 22, 30}, {20, 240, 120, 77}},
     };
-    const SDL_Rect clip{20, 15, 60, 40};
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message()
                      << "dst " << c.dst.x << "," << c.dst.y << " " << c.dst.w << "x" << c.dst.h);
         SDL_Texture* t = Art(c.format, 32, 24, 3);
         for (int twice = 0; twice < 2; ++twice) {  // the second draw uses the kept copy
-            Background(c.clip ? &clip : nullptr);
+            Background(nullptr);
             RenderDevice::DrawQuad(t, c.src, c.dst, {0, 0}, 0, c.tint);
             const auto ours = Frame();
-            Background(c.clip ? &clip : nullptr);
+            Background(nullptr);
             SdlCopy(t, c.src, c.dst, c.tint);
             const auto sdl = Frame();
             ASSERT_FALSE(ours.empty());
             EXPECT_TRUE(ours == sdl);
         }
+        RenderDevice::DestroyTexture(t);
+    }
+}
+
+// A copy cut by the clip or the screen edge is the whole stretched picture, trimmed: inside the cut the
+// pixels of SDL's uncut stretch (drawn on a surface large enough to hold it), outside the background.
+TEST_F(RenderDeviceDrawing, CutStretchedCopiesAreTheWholeStretchTrimmed) {
+    struct Case {
+        Uint32 format;
+        SDL_FRect dst;
+        RenderColor tint;
+        bool clip;
+    };
+    const Case cases[] = {
+        {SDL_PIXELFORMAT_ARGB8888, {10, 10, 90, 60}, {255, 255, 255, 255}, true},
+        {SDL_PIXELFORMAT_ABGR8888, {25.7f, 3.2f, 41.5f, 70.3f}, {90, 200, 40, 180}, true},
+        {SDL_PIXELFORMAT_ABGR8888, {120, 70, 90, 60}, {255, 128, 255, 200}, false},
+        {SDL_PIXELFORMAT_ARGB8888, {-30, -12, 80.2f, 50.1f}, {255, 255, 255, 255}, false},
+    };
+    const SDL_Rect clip{20, 15, 60, 40};
+    const SDL_Rect src{0, 0, 32, 24};
+    constexpr int kPad = 64;  // room on every side of the screen for the uncut reference
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message()
+                     << "dst " << c.dst.x << "," << c.dst.y << " " << c.dst.w << "x" << c.dst.h);
+        SDL_Texture* t = Art(c.format, 32, 24, 3);
+        // The reference: the background and SDL's uncut stretch on a larger target.
+        SDL_Texture* big = SDL_CreateTexture(r, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET,
+                                             kW + 2 * kPad, kH + 2 * kPad);
+        ASSERT_NE(big, nullptr);
+        SDL_RenderSetClipRect(r, nullptr);
+        ASSERT_EQ(SDL_SetRenderTarget(r, big), 0);
+        SDL_SetTextureBlendMode(back, SDL_BLENDMODE_NONE);
+        const SDL_Rect backAt{kPad, kPad, kW, kH};
+        SDL_RenderCopy(r, back, nullptr, &backAt);
+        SdlCopy(t, src, {c.dst.x + kPad, c.dst.y + kPad, c.dst.w, c.dst.h}, c.tint);
+        std::vector<std::uint8_t> whole(static_cast<std::size_t>(kW) * kH * 4);
+        ASSERT_EQ(SDL_RenderReadPixels(r, &backAt, SDL_PIXELFORMAT_ABGR8888, whole.data(), kW * 4), 0);
+        SDL_SetRenderTarget(r, nullptr);
+        SDL_DestroyTexture(big);
+        Background(nullptr);
+        const auto plain = Frame();
+        std::vector<std::uint8_t> expected = plain;
+        const SDL_Rect keep = c.clip ? clip : SDL_Rect{0, 0, kW, kH};
+        for (int y = keep.y; y < keep.y + keep.h; ++y)
+            for (int x = keep.x; x < keep.x + keep.w; ++x)
+                for (int k = 0; k < 3; ++k) expected[(y * kW + x) * 4 + k] = whole[(y * kW + x) * 4 + k];
+        for (int twice = 0; twice < 2; ++twice) {  // the second draw uses the kept copy
+            Background(c.clip ? &clip : nullptr);
+            RenderDevice::DrawQuad(t, src, c.dst, {0, 0}, 0, c.tint);
+            const auto ours = Frame();
+            ASSERT_FALSE(ours.empty());
+            EXPECT_TRUE(ours == expected);
+            EXPECT_FALSE(ours == plain);  // something was drawn
+        }
+        EXPECT_EQ(ScaledCopies::CachedCount(), 1u);
         RenderDevice::DestroyTexture(t);
     }
 }

@@ -22,6 +22,7 @@ protected:
         std::filesystem::create_directories(dir);
     }
     void TearDown() override {
+        PlatformRuntime::DrawEachFrame(true);
         ToolkitScene::TearDown();
         PlatformRuntime::CloseDisplay();
         std::filesystem::remove_all(dir);
@@ -61,6 +62,30 @@ TEST_F(Screenshot, SmallSceneIsAPictureOfTheWindowThatFollowsTheText) {
     driver->Step();
     EXPECT_NE(Shot("c.png").rgba, first.rgba);
     EXPECT_GT(PlatformRuntime::FramesDrawn(), 0);
+}
+
+// Frames not drawn: stepping draws nothing, and the screenshot draws the frame it saves, the picture the
+// frames would have drawn.
+TEST_F(Screenshot, WithoutDrawingEachFrameTheScreenshotDrawsItsOwnFrame) {
+    Boot([] {
+        GameObject::Create("Logo")->AddComponent<Sprite>()->SetSprite("ui", "Logo");
+        GameObject::Create("Title")->AddComponent<TextMesh>()->text = "Hello";
+    });
+    const PngImage drawn = Shot("drawn.png");
+    PlatformRuntime::DrawEachFrame(false);
+    driver->Find("Title")->GetComponent<TextMesh>()->text = "Goodbye";
+    const long before = PlatformRuntime::FramesDrawn();
+    driver->Step(5);
+    EXPECT_EQ(PlatformRuntime::FramesDrawn(), before);
+    ASSERT_TRUE(PlatformRuntime::Screenshot(dir / "shot.png"));
+    EXPECT_EQ(PlatformRuntime::FramesDrawn(), before + 1);
+    ASSERT_TRUE(PlatformRuntime::Screenshot(dir / "shot.png"));
+    EXPECT_EQ(PlatformRuntime::FramesDrawn(), before + 1) << "the frame is drawn once";
+    const PngImage shot = Png::ReadFile(dir / "shot.png").value_or(PngImage{});
+    EXPECT_NE(shot.rgba, drawn.rgba) << "the screenshot shows the scene as it is now";
+    PlatformRuntime::DrawEachFrame(true);
+    driver->Step();
+    EXPECT_EQ(Shot("again.png").rgba, shot.rgba);
 }
 
 TEST_F(Screenshot, CorruptPictureOnASpriteFallsBackToItsPlaceholder) {
