@@ -1,6 +1,7 @@
 #include "foundation/file.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cmath>
 #include <filesystem>
@@ -22,7 +23,10 @@ class RecordFile : public ::testing::Test {
 protected:
     void SetUp() override {
         PlayerPrefs::UseMemoryStore();
-        _folder = std::filesystem::path(::testing::TempDir()) / "record_file_test";
+        // One folder per process: ctest runs these tests side by side, and each removes its folder at the
+        // end.
+        _folder =
+            std::filesystem::path(::testing::TempDir()) / ("record_file_test-" + std::to_string(::getpid()));
         std::filesystem::remove_all(_folder);
         DataFolder::SetRoot(_folder);
         Util_File::UseTag("");
