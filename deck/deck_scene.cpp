@@ -14,6 +14,7 @@
 #include "core/game_loading.h"
 #include "core/game_properties.h"
 #include "core/loading_closing.h"
+#include "core/scene_parts.h"
 #include "core/screen_templates.h"
 #include "deck/deck_controller.h"
 #include "deck/form_sell_message_box.h"
@@ -42,6 +43,9 @@
 #include "server/server_control.h"
 
 namespace {
+
+using ScenePart::AddPicture;
+using ScenePart::Label;
 
 TouchItem* Button(GameObject* parent, const std::string& name, Vector3 at, const std::string& label,
                   Vector2 size = {2.2f, 0.8f}) {
@@ -100,27 +104,6 @@ Template TaggedTutorial() {
         if (overlay) overlay->SetTag("Tutorial");
         return overlay;
     });
-}
-
-Sprite* AddPicture(GameObject* g, const std::string& name, Vector2 size, int order, bool label = true) {
-    auto* sprite = g->AddComponent<Sprite>();
-    sprite->SetSprite("ui", name);
-    sprite->size = size;
-    sprite->sortingOrder = order;
-    sprite->showLabel = label;
-    return sprite;
-}
-
-TextMesh* Label(GameObject* parent, const std::string& name, Vector3 at, float size, const std::string& text,
-                int order, const std::string& layer = "Default") {
-    auto* g = GameObject::Create(name, parent);
-    g->transform.localPosition = at;
-    auto* mesh = g->AddComponent<TextMesh>();
-    mesh->text = text;
-    mesh->characterSize = size;
-    mesh->sortingOrder = order;
-    mesh->sortingLayerName = layer;
-    return mesh;
 }
 
 // Keeps the dialog's preview card on the dialog's own drawing layer, over its panel, as the card's parts are

@@ -11,6 +11,7 @@
 #include "core/game_loading.h"
 #include "core/gui.h"
 #include "core/loading_closing.h"
+#include "core/scene_parts.h"
 #include "core/screen_templates.h"
 #include "foundation/label.h"
 #include "foundation/texts.h"
@@ -32,30 +33,12 @@
 
 namespace {
 
+using ScenePart::AddPicture;
+using ScenePart::Label;
+
 using C = KOTRIL_BazarController;
 
 constexpr float kRowWidth = 2.6f;
-
-Sprite* AddPicture(GameObject* g, const std::string& name, Vector2 size, int order, bool label = true) {
-    auto* sprite = g->AddComponent<Sprite>();
-    sprite->SetSprite("ui", name);
-    sprite->size = size;
-    sprite->sortingOrder = order;
-    sprite->showLabel = label;
-    return sprite;
-}
-
-TextMesh* Label(GameObject* parent, const std::string& name, Vector3 at, float size, const std::string& text,
-                int order, const std::string& layer = "Default") {
-    auto* g = GameObject::Create(name, parent);
-    g->transform.localPosition = at;
-    auto* mesh = g->AddComponent<TextMesh>();
-    mesh->text = text;
-    mesh->characterSize = size;
-    mesh->sortingOrder = order;
-    mesh->sortingLayerName = layer;
-    return mesh;
-}
 
 // A button: picture, label child "Text", collider and touch item.
 TouchItem* Button(GameObject* parent, const std::string& name, Vector3 at, const std::string& label,
