@@ -1,5 +1,6 @@
 #include "core/scene_parts.h"
 
+#include "cards/card_wrapper_entity.h"
 #include "platform/engine/game_object.h"
 #include "platform/toolkit/sprite.h"
 #include "platform/toolkit/text_mesh.h"
@@ -25,6 +26,16 @@ TextMesh* Label(GameObject* parent, const std::string& name, Vector3 at, float s
     mesh->sortingOrder = order;
     mesh->sortingLayerName = layer;
     return mesh;
+}
+
+Template Wrapped(Template card, float scale) {
+    return Template(card.Name() + (scale > 0 ? "Small" : ""), [card, scale](GameObject* parent) {
+        GameObject* g = Instantiate(card, parent);
+        if (!g) return g;
+        if (scale > 0) g->transform.localScale = {scale, scale, 1};
+        g->AddComponent<KOTRIL_CardWrapperEntity>();
+        return g;
+    });
 }
 
 }  // namespace ScenePart

@@ -7,7 +7,6 @@
 #include "cards/card_entity.h"
 #include "cards/card_special_entity.h"
 #include "cards/card_view_templates.h"
-#include "cards/card_wrapper_entity.h"
 #include "core/form_double_message_box.h"
 #include "core/form_message_box.h"
 #include "core/game_data.h"
@@ -46,6 +45,7 @@ namespace {
 
 using ScenePart::AddPicture;
 using ScenePart::Label;
+using ScenePart::Wrapped;
 
 TouchItem* Button(GameObject* parent, const std::string& name, Vector3 at, const std::string& label,
                   Vector2 size = {2.2f, 0.8f}) {
@@ -115,18 +115,6 @@ public:
         for (Drawable* d : GetGameObject()->GetComponentsInChildren<Drawable>()) d->sortingLayerName = layer;
     }
 };
-
-// The screen's cards, fronted by the wrapper that refreshes their figures every frame as the match's are;
-// the choice draws them at the template's own scale (0 keeps the card's), smaller than the collection's.
-Template Wrapped(Template card, float scale = 0) {
-    return Template(card.Name() + (scale > 0 ? "Small" : ""), [card, scale](GameObject* parent) {
-        GameObject* g = Instantiate(card, parent);
-        if (!g) return g;
-        if (scale > 0) g->transform.localScale = {scale, scale, 1};
-        g->AddComponent<KOTRIL_CardWrapperEntity>();
-        return g;
-    });
-}
 
 // The row placeholder: only its layout bounds matter, their width is the list's stride.
 Template Row(float stride) {

@@ -35,6 +35,7 @@ namespace {
 
 using ScenePart::AddPicture;
 using ScenePart::Label;
+using ScenePart::Wrapped;
 
 using C = KOTRIL_BazarController;
 
@@ -144,7 +145,7 @@ Template Question() {
         GameObject* box = Instantiate(ScreenTemplates::DoubleMessageBox(), parent);
         auto* question = box ? box->GetComponent<KOTRIL_FormDoubleMessageBox>() : nullptr;
         if (!question) return box;
-        GameObject* card = Instantiate(KOTRIL_CardViewTemplates::Animal(), box);
+        GameObject* card = Instantiate(Wrapped(KOTRIL_CardViewTemplates::Animal()), box);
         if (card) {
             card->transform.localPosition = {-3, 0.3f, -0.2f};
             card->transform.localScale = {0.3f, 0.3f, 1};
@@ -152,14 +153,6 @@ Template Question() {
             question->_card = card->GetComponent<KOTRIL_CardEntity>();
         }
         return box;
-    });
-}
-
-Template Scaled(Template card, float scale) {
-    return Template(card.Name() + "Reveal", [card, scale](GameObject* parent) {
-        GameObject* g = Instantiate(card, parent);
-        if (g) g->transform.localScale = {scale, scale, 1};
-        return g;
     });
 }
 
@@ -181,10 +174,10 @@ Template PackOpening(Ref<KOTRIL_Bazar> frame) {
         opening->_text->color = {1, 0.85f, 0.2f, 1};
         auto* card = GameObject::Create("Card", root);
         card->transform.localPosition = {0, -0.4f, -0.5f};
-        const Template special = Scaled(KOTRIL_CardViewTemplates::Special(), 0.5f);
+        const Template special = Wrapped(KOTRIL_CardViewTemplates::Special(), 0.5f);
         for (int i = 0; i <= KOTRIL_BazarBuyCards::kExpF_1500; ++i) opening->_templates.push_back(special);
-        opening->_templates.push_back(Scaled(KOTRIL_CardViewTemplates::Animal(), 0.5f));
-        opening->_templates.push_back(Scaled(KOTRIL_CardViewTemplates::Black(), 0.5f));
+        opening->_templates.push_back(Wrapped(KOTRIL_CardViewTemplates::Animal(), 0.5f));
+        opening->_templates.push_back(Wrapped(KOTRIL_CardViewTemplates::Black(), 0.5f));
         auto* intro = root->AddComponent<Timeline>();
         TimelineClip clip;
         clip.name = "Intro";
@@ -262,10 +255,10 @@ KOTRIL_BazarController* Build() {
     shop->_deckManagement = false;
     shop->_packsCountAsDungeonPrize = FromDungeon();
     shop->_templateItem = Row();
-    shop->_templateAnimalCard = KOTRIL_CardViewTemplates::Animal();
-    shop->_templateSpecialCard = KOTRIL_CardViewTemplates::Special();
-    shop->_templateBlackCard = KOTRIL_CardViewTemplates::Black();
-    shop->_templatePackCard = KOTRIL_CardViewTemplates::Pack();
+    shop->_templateAnimalCard = Wrapped(KOTRIL_CardViewTemplates::Animal());
+    shop->_templateSpecialCard = Wrapped(KOTRIL_CardViewTemplates::Special());
+    shop->_templateBlackCard = Wrapped(KOTRIL_CardViewTemplates::Black());
+    shop->_templatePackCard = Wrapped(KOTRIL_CardViewTemplates::Pack());
     shop->_templateTutorial = TaggedTutorial();
     shop->_templatesDialogMessageBox = ScreenTemplates::MessageBox();
     shop->_templatesDialogMessageBoxClose = BoxWithClose();

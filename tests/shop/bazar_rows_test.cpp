@@ -186,3 +186,37 @@ TEST_F(BazarRows, DraggingTheListScrollsItAndRefillsTheRows) {
 }
 
 }  // namespace
+
+namespace {
+
+// The list's card views write their figures every frame, as the collection's do.
+TEST_F(BazarRows, CardViewsShowTheirFigures) {
+    server->ReplyFile(Script("bazar_get_cards.php"), "replies/bazar_filters.xml");
+    server->Reply(Script("get_coins.php"), "1000", "text/plain");
+    Open(true);
+    TapFilter("All");
+    Step(60);  // the views' parts are built over a few frames
+    struct Case {
+        int id;
+        const char* figure;
+        const char* shown;
+    };
+    const Case cases[] = {
+        {1, "attack/Value", "12"}, {1, "defence/Value", "9"},
+        {1, "power/Value", "10"},  {2, "attack/Value", "14"},  // level 40 raises the base 8
+        {7, "power/Value", "+10"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.id) + " " + c.figure);
+        const KOTRIL_BazarController::ItemDef* item = nullptr;
+        for (const auto& entry : shop->_allItems)
+            if (entry._properties && entry._properties->ID() == c.id) item = &entry;
+        ASSERT_NE(item, nullptr);
+        ASSERT_NE(item->_card.Get(), nullptr);
+        GameObject* value = item->_card->Find(std::string("skin/") + c.figure);
+        ASSERT_NE(value, nullptr);
+        EXPECT_EQ(value->GetComponent<TextMesh>()->Text(), c.shown);
+    }
+}
+
+}  // namespace
