@@ -288,14 +288,15 @@ KOTRIL_BazarController* Build() {
     shop->_contents = content;
     Filters(root, shop);
 
-    // The balance the shop prices against.
+    // The balance the shop prices against, the one balance on the screen: it stands where the coin
+    // counter shows its own elsewhere.
     auto* purse = GameObject::Create("UserMoney", root);
-    purse->transform.localPosition = {0, -2.6f, 0};
-    AddPicture(GameObject::Create("Icon", purse), "Coin", {0.5f, 0.5f}, 5)
+    purse->transform.localPosition = {5, 4.3f, 0};
+    AddPicture(GameObject::Create("Icon", purse), "Coin", {0.6f, 0.6f}, 5)
         ->GetGameObject()
-        ->transform.localPosition = {-0.8f, 0, 0};
+        ->transform.localPosition = {-1.2f, 0, 0};
     auto* money = purse->AddComponent<KOTRIL_BazarUserMonay>();
-    money->_text = Label(purse, "Text", {0.2f, 0, 0}, 0.35f, "0", 6);
+    money->_text = Label(purse, "Text", {0, 0, 0}, 0.35f, "0", 6);
     money->_particle = CoinParticle();
     shop->_userMoney = money;
 
@@ -309,7 +310,12 @@ KOTRIL_BazarController* Build() {
     frame->_buttons = {Ref<TouchItem>(back)};
     frame->_loadingClosing = Doors(g, frame);
     shop->_templateBuyCards = PackOpening(Ref<KOTRIL_Bazar>(frame));
-    Instantiate(ScreenTemplates::CoinCounter(), root);
+    // The coin counter credits refunds and keeps its "+" to the coin store; its own count and coin would
+    // show the balance a second time over the widget's.
+    if (GameObject* counter = Instantiate(ScreenTemplates::CoinCounter(), root)) {
+        if (GameObject* icon = counter->Find("Icon")) icon->SetActive(false);
+        if (GameObject* count = counter->Find("COINS")) count->GetComponent<TextMesh>()->SetEnabled(false);
+    }
 
     // Covers the screen while the offers are built; opening hands over to the first-run messages.
     GameObject* loading = Instantiate(ScreenTemplates::GameLoading(), root);

@@ -105,6 +105,18 @@ protected:
         ConfirmTwice();
         return price;
     }
+    // Texts on the screen that read `text`.
+    static int ShownTexts(const std::string& text) {
+        int n = 0;
+        for (GameObject* root : GameObject::Roots())
+            root->Visit([&](GameObject* g) {
+                if (!g->ActiveInHierarchy()) return false;
+                for (TextMesh* mesh : g->GetComponents<TextMesh>())
+                    n += mesh->IsDrawn() && mesh->Text() == text;
+                return true;
+            });
+        return n;
+    }
     void Road(bool online) {
         EnterShop();
         ASSERT_FALSE(testing::Test::HasFatalFailure());
@@ -112,8 +124,9 @@ protected:
         if (!online) Shot("shop_list.png");
         const int coins = KOTRIL_BazarUserMonay::_coins;
         ASSERT_GT(coins, 2000);
-        // The coin counter learnt the same balance.
-        EXPECT_EQ(driver->Find("Bazar/Gui/COINS")->GetComponent<TextMesh>()->Text(), std::to_string(coins));
+        // The balance is shown once; the coin counter, which credits refunds, learnt it as well.
+        EXPECT_EQ(ShownTexts(std::to_string(coins)), 1);
+        EXPECT_EQ(KOTRIL_Gui::Instance()->Coins(), coins);
 
         TapFilter("Common");
         ASSERT_EQ(shop->_filter, KOTRIL_BazarController::kByComuni);
@@ -144,8 +157,8 @@ protected:
         EXPECT_TRUE(shop->Enabled());
         EXPECT_EQ(KOTRIL_BazarUserMonay::_coins, coins - card - pack);
         Step(2);
-        EXPECT_EQ(driver->Find("Bazar/Gui/COINS")->GetComponent<TextMesh>()->Text(),
-                  std::to_string(coins - card - pack));
+        EXPECT_EQ(ShownTexts(std::to_string(coins - card - pack)), 1);
+        EXPECT_EQ(KOTRIL_Gui::Instance()->Coins(), coins - card - pack);
         paid = card + pack;
 
         Tap(driver->Find("Bazar/Frame/Back"));
