@@ -3,6 +3,7 @@
 #include <string>
 #include <utility>
 
+#include "cards/card_bustina_entity.h"
 #include "cards/card_entity.h"
 #include "cards/card_view_templates.h"
 #include "core/form_double_message_box.h"
@@ -156,6 +157,23 @@ Template Question() {
     });
 }
 
+// A pack has no uses: its view's use counter would read the number of its description text. The view
+// builds its parts over a few frames, so the counter is put away each frame, whatever the list is doing.
+class PackWithoutCounter : public Component {
+protected:
+    void LateUpdate() override {
+        if (auto* pack = GetComponent<KOTRIL_CardBustinaEntity>()) pack->HideCounter();
+    }
+};
+
+Template PackView() {
+    return Template("BazarPack", [](GameObject* parent) {
+        GameObject* g = Instantiate(Wrapped(KOTRIL_CardViewTemplates::Pack()), parent);
+        if (g) g->AddComponent<PackWithoutCounter>();
+        return g;
+    });
+}
+
 // The pack opening: a dimmed panel, the title, the child "Card" and an intro that hands over to the reveal.
 Template PackOpening(Ref<KOTRIL_Bazar> frame) {
     return Template("BazarBuyCards", [frame](GameObject* parent) {
@@ -164,14 +182,17 @@ Template PackOpening(Ref<KOTRIL_Bazar> frame) {
         auto* back = GameObject::Create("Background", root);
         back->transform.localPosition = {0, 0, 1};
         auto* veil = AddPicture(back, "Background", {40, 20}, 50, false);
-        veil->color = {0, 0, 0, 0.75f};
+        // Dark enough that the list and the filters under it are out of the reveal's way.
+        veil->color = {0, 0, 0, 0.92f};
         back->AddComponent<BoxCollider>()->size = {40, 20, 0};
         back->AddComponent<TouchItem>();
         auto* opening = root->AddComponent<KOTRIL_BazarBuyCards>();
-        opening->_textShadow = Label(root, "TitleShadow", {0.04f, 3.56f, -0.1f}, 0.45f, "", 151);
-        opening->_textShadow->color = Color::Black();
         opening->_text = Label(root, "Title", {0, 3.6f, -0.2f}, 0.45f, "", 152);
         opening->_text->color = {1, 0.85f, 0.2f, 1};
+        // The shadow belongs to the title, a little below and behind it.
+        opening->_textShadow =
+            Label(opening->_text->GetGameObject(), "Shadow", {0.04f, -0.04f, 0.1f}, 0.45f, "", 151);
+        opening->_textShadow->color = Color::Black();
         auto* card = GameObject::Create("Card", root);
         card->transform.localPosition = {0, -0.4f, -0.5f};
         const Template special = Wrapped(KOTRIL_CardViewTemplates::Special(), 0.5f);
@@ -225,15 +246,18 @@ Template Row() {
         layout->boundsMax = {kRowWidth, 0, 0};
         row->AddComponent<KOTRIL_BazarDeckItemTemplate>();
         auto* info = GameObject::Create("BazarInfo", row);
+        // The marks sit on the price's line, clear of the card and its name: the discount to the left of
+        // the price it lowered, the new offer's sparkle to the right.
+        const float priceLine = -3.15f;
         auto* discount = GameObject::Create("Discount", info);
-        discount->transform.localPosition = {0.45f, -0.2f, -1};
-        AddPicture(discount, "Ico_Discount", {0.8f, 0.8f}, 40)->color = {0.9f, 0.2f, 0.2f, 1};
+        discount->transform.localPosition = {0.4f, priceLine, -1};
+        AddPicture(discount, "Ico_Discount", {0.76f, 0.42f}, 40);
         auto* mark = GameObject::Create("New", info);
-        mark->transform.localPosition = {2.1f, -0.2f, -1};
-        AddPicture(mark, "New", {0.8f, 0.45f}, 40)->color = {0.2f, 0.8f, 0.3f, 1};
+        mark->transform.localPosition = {2.2f, priceLine, -1};
+        AddPicture(mark, "New", {0.45f, 0.45f}, 40);
         auto* price = GameObject::Create("SkinPrice", info);
-        price->transform.localPosition = {1.26f, -3.15f, 0};
-        AddPicture(price, "SkinPrice", {1.6f, 0.45f}, 30, false)->color = {0.15f, 0.15f, 0.2f, 1};
+        price->transform.localPosition = {1.3f, priceLine, 0};
+        AddPicture(price, "SkinPrice", {1.0f, 0.45f}, 30, false)->color = {0.15f, 0.15f, 0.2f, 1};
         Label(price, "Text", {0, 0, -0.1f}, 0.25f, "0", 31);
         Button(info, "ButtonBuy", {0.95f, -3.7f, 0}, Util_Texts::getText(27218), {1.5f, 0.45f}, 30);
         Button(info, "ButtonInfo", {2.15f, -3.7f, 0}, "?", {0.5f, 0.45f}, 30);
@@ -258,7 +282,7 @@ KOTRIL_BazarController* Build() {
     shop->_templateAnimalCard = Wrapped(KOTRIL_CardViewTemplates::Animal());
     shop->_templateSpecialCard = Wrapped(KOTRIL_CardViewTemplates::Special());
     shop->_templateBlackCard = Wrapped(KOTRIL_CardViewTemplates::Black());
-    shop->_templatePackCard = Wrapped(KOTRIL_CardViewTemplates::Pack());
+    shop->_templatePackCard = PackView();
     shop->_templateTutorial = TaggedTutorial();
     shop->_templatesDialogMessageBox = ScreenTemplates::MessageBox();
     shop->_templatesDialogMessageBoxClose = BoxWithClose();
@@ -315,6 +339,7 @@ KOTRIL_BazarController* Build() {
     if (GameObject* counter = Instantiate(ScreenTemplates::CoinCounter(), root)) {
         if (GameObject* icon = counter->Find("Icon")) icon->SetActive(false);
         if (GameObject* count = counter->Find("COINS")) count->GetComponent<TextMesh>()->SetEnabled(false);
+        frame->_coinStoreButton = counter->Find("COINS/+");
     }
 
     // Covers the screen while the offers are built; opening hands over to the first-run messages.

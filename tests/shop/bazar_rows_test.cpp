@@ -7,6 +7,7 @@
 #include "cards/card_entity.h"
 #include "cards/card_special_entity.h"
 #include "platform/headless/headless_touch.h"
+#include "platform/render/art_table.h"
 #include "shop/bazar_deck_item_template.h"
 #include "shop_fixture.h"
 
@@ -109,6 +110,12 @@ TEST_F(BazarRows, BadgesFollowTheOffer) {
     EXPECT_EQ(badge(1, "SkinPrice/Text")->GetComponent<TextMesh>()->Text(), "85");
     EXPECT_FALSE(badge(2, "Discount")->ActiveSelf());
     EXPECT_FALSE(badge(2, "New")->GetComponent<Sprite>()->Enabled());
+    // The marks are pictures of their own, not the plain shapes of names the art table does not know.
+    for (const char* name : {"Ico_Discount10", "Ico_Discount", "New"}) {
+        const ArtEntry* art = ArtTable::Builtin().Find(name);
+        ASSERT_NE(art, nullptr) << name;
+        EXPECT_NE(art->look, ArtLook::kShape) << name;
+    }
     // A row refilled for another offer drops the badges of the one before.
     TapFilter("New");
     TapFilter("All");

@@ -20,6 +20,7 @@
 #include "shop/bazar_buy_cards.h"
 #include "shop_fixture.h"
 #include "shop_replies.h"
+#include "support/layout_check.h"
 
 namespace {
 
@@ -102,6 +103,7 @@ protected:
         Tap(BuyButtonOf(position));
         Step(60);  // the views in the list and the box are built
         if (shoot) Shot("shop_confirmation.png");
+        LayoutCheck::Stop("shop-question", {LayoutCheck::kListEdge});
         ConfirmTwice();
         return price;
     }
@@ -122,6 +124,7 @@ protected:
         ASSERT_FALSE(testing::Test::HasFatalFailure());
         EXPECT_EQ(shop->_filter, KOTRIL_BazarController::kByNew);
         if (!online) Shot("shop_list.png");
+        LayoutCheck::Stop(online ? "shop-online-list" : "shop-list", {LayoutCheck::kListEdge});
         const int coins = KOTRIL_BazarUserMonay::_coins;
         ASSERT_GT(coins, 2000);
         // The balance is shown once; the coin counter, which credits refunds, learnt it as well.
@@ -151,6 +154,7 @@ protected:
             20));
         Step(100);  // the first card face up
         if (!online) Shot("shop_reveal.png");
+        LayoutCheck::Stop("shop-reveal", {LayoutCheck::kListEdge});
         PlatformRuntime::CloseDisplay();
         ASSERT_TRUE(RunUntil([this] { return !driver->Exists("BazarBuyCards"); }, 40));
         Step(2);
