@@ -116,6 +116,24 @@ TEST_F(BazarRows, BadgesFollowTheOffer) {
         ASSERT_NE(art, nullptr) << name;
         EXPECT_NE(art->look, ArtLook::kShape) << name;
     }
+    // They lie clear of the card, whose name runs along its top.
+    Step(60);
+    struct Rect {
+        float x0, y0, x1, y1;
+    };
+    auto rect = [](const Sprite& sprite) {
+        const Vector3 at = sprite.GetTransform().Position();
+        const Vector3 scale = sprite.GetTransform().LossyScale();
+        const float w = sprite.size.x * scale.x, h = sprite.size.y * scale.y;
+        const float x0 = at.x - sprite.pivot.x * w, y0 = at.y - sprite.pivot.y * h;
+        return Rect{x0, y0, x0 + w, y0 + h};
+    };
+    const Rect card = rect(*shop->ItemAt(0)->_card->Find("skin")->GetComponent<Sprite>());
+    for (const char* name : {"Discount", "New"}) {
+        const Rect mark = rect(*badge(0, name)->GetComponent<Sprite>());
+        EXPECT_TRUE(mark.x1 <= card.x0 || mark.x0 >= card.x1 || mark.y1 <= card.y0 || mark.y0 >= card.y1)
+            << name << " lies on the card";
+    }
     // A row refilled for another offer drops the badges of the one before.
     TapFilter("New");
     TapFilter("All");
