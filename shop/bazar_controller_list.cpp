@@ -24,9 +24,7 @@ namespace {
 
 using Grender = KOTRIL_CardProperties::AAcard_Grender;
 
-KOTRIL_CardEntity* ViewOf(GameObject* card) {
-    return card ? card->GetComponent<KOTRIL_CardEntity>() : nullptr;
-}
+using ListScreen::ViewOf;
 
 // A special, black or pack view: its info button shown.
 template <class View>
