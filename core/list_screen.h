@@ -1,0 +1,75 @@
+#pragma once
+// What the card list screens (the collection, the match choice and the shop) share: switching touch areas,
+// the touches a box takes from the list while it is open, the first-run messages shown when the screen's
+// loading overlay opens, and the tutorial overlays.
+#include <functional>
+#include <vector>
+
+#include "core/tutorial.h"
+#include "platform/engine/component.h"
+#include "platform/engine/scene_manager.h"
+
+class GameObject;
+class KOTRIL_CardEntity;
+class UIScrollableArea;
+
+namespace ListScreen {
+
+// The object's box collider on or off; nothing without one.
+void SetCollider(GameObject* object, bool on);
+void SetColliders(const std::vector<Ref<GameObject>>& objects, bool on);
+// The card view's own touch area, on its skin.
+void SetSkinCollider(GameObject* card, bool on);
+KOTRIL_CardEntity* ViewOf(GameObject* card);
+
+// The touches a box takes from the list while it is open, given back when it goes.
+struct BoxTouchLock {
+    std::vector<int> _enabledBeforeMessagBox;  // list positions whose card gave its touch up
+    std::vector<Ref<GameObject>> _contentEnabledBeforeMessageBox;  // the content rows' cards that did
+
+    // The list's own area gives up its touch; nothing is held yet.
+    void Begin(UIScrollableArea* area);
+    // The card views shown at positions 0 to count - 1 (`cardAt`, null for none) and the cards of the
+    // shown content rows give up theirs.
+    void Hold(int count, const std::function<GameObject*(int)>& cardAt, GameObject* contents);
+    // The list's area takes touches again; `giveBack` restores each held position's card.
+    void Release(UIScrollableArea* area, const std::function<void(int)>& giveBack);
+};
+
+// The first-run message due when a list screen opens: tutorial pages, or a box's text number. The keys
+// record it as seen. `listOn`: the list may be scrolled at once.
+struct FirstRun {
+    std::vector<int> tutorial;
+    int box = 0;
+    bool listOn = false;
+};
+// `collection`: the collection's messages, else the choice's; `again` shows the tutorial even when seen.
+FirstRun FirstRunMessages(bool collection, bool again);
+
+// The black-card filter's explanation, shown once on the collection.
+inline const std::vector<int> kBlackTutorialPages{3139, 3140};
+bool BlackTutorialSeen();
+void MarkBlackTutorialSeen();
+
+// The overlay of `overlay` shown with these pages; null when it has no tutorial.
+KOTRIL_Tutorial* ShowTutorial(const Template& overlay, const std::vector<int>& pages);
+
+// Shows the tutorial into `tutorial`; the screen's `finished` hears its end.
+template <class Screen>
+void OpenTutorial(Screen* screen, Ref<KOTRIL_Tutorial>& tutorial, const Template& overlay,
+                  const std::vector<int>& pages, void (Screen::*finished)()) {
+    tutorial = ShowTutorial(overlay, pages);
+    if (tutorial) tutorial->OnTutorialFinished.Add(screen, finished);
+}
+
+// Leaves the tutorial's end event and forgets it; `destroy` removes its overlay as well.
+template <class Screen>
+void CloseTutorial(Screen* screen, Ref<KOTRIL_Tutorial>& tutorial, void (Screen::*finished)(), bool destroy) {
+    if (KOTRIL_Tutorial* open = tutorial.Get()) {
+        open->OnTutorialFinished.Remove(screen, finished);
+        if (destroy) Object::Destroy(open->GetGameObject());
+    }
+    tutorial.Reset();
+}
+
+}  // namespace ListScreen
