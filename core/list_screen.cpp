@@ -25,6 +25,16 @@ KOTRIL_CardEntity* ViewOf(GameObject* card) {
     return card ? card->GetComponent<KOTRIL_CardEntity>() : nullptr;
 }
 
+void ReleaseCard(Ref<GameObject>& card, bool keep) {
+    if (!card) return;
+    if (keep) {
+        card->SetActive(true);
+        return;
+    }
+    Object::Destroy(card.Get());
+    card.Reset();
+}
+
 // ---- Boxes
 
 void BoxTouchLock::Begin(UIScrollableArea* area) {

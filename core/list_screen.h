@@ -6,12 +6,12 @@
 #include <vector>
 
 #include "core/tutorial.h"
+#include "foundation/ui_scrollable_area.h"
 #include "platform/engine/component.h"
 #include "platform/engine/scene_manager.h"
 
 class GameObject;
 class KOTRIL_CardEntity;
-class UIScrollableArea;
 
 namespace ListScreen {
 
@@ -21,6 +21,8 @@ void SetColliders(const std::vector<Ref<GameObject>>& objects, bool on);
 // The card view's own touch area, on its skin.
 void SetSkinCollider(GameObject* card, bool on);
 KOTRIL_CardEntity* ViewOf(GameObject* card);
+// An entry's card view leaves the list: destroyed and forgotten, or kept shown when the entry keeps it.
+void ReleaseCard(Ref<GameObject>& card, bool keep);
 
 // The touches a box takes from the list while it is open, given back when it goes.
 struct BoxTouchLock {
@@ -70,6 +72,22 @@ void CloseTutorial(Screen* screen, Ref<KOTRIL_Tutorial>& tutorial, void (Screen:
         if (destroy) Object::Destroy(open->GetGameObject());
     }
     tutorial.Reset();
+}
+
+// The black-card tutorial over a list screen: its filter buttons and its list wait until it ends.
+template <class Screen>
+void OpenBlackTutorial(Screen* screen, void (Screen::*finished)()) {
+    MarkBlackTutorialSeen();
+    screen->DisableFilterButtons();
+    if (screen->_scrollableArea) screen->_scrollableArea->SetEnabled(false);
+    OpenTutorial(screen, screen->_tutorial, screen->_templateTutorial, kBlackTutorialPages, finished);
+}
+
+template <class Screen>
+void CloseBlackTutorial(Screen* screen, void (Screen::*finished)()) {
+    CloseTutorial(screen, screen->_tutorial, finished, true);
+    screen->EnableFilterButtons();
+    if (screen->_scrollableArea) screen->_scrollableArea->SetEnabled(true);
 }
 
 }  // namespace ListScreen

@@ -432,13 +432,7 @@ void KOTRIL_DeckController::ItemDef::CreateCard(bool deckManagement, bool enable
 }
 
 void KOTRIL_DeckController::ItemDef::ReleaseCard() {
-    if (!_card) return;
-    if (!_dontDestroyIt) {
-        Object::Destroy(_card.Get());
-        _card.Reset();
-    } else {
-        _card->SetActive(true);
-    }
+    ListScreen::ReleaseCard(_card, _dontDestroyIt);
 }
 
 // ---- Tutorials and hints

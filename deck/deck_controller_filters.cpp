@@ -342,17 +342,10 @@ void KOTRIL_DeckController::FilterByBlacksForce() {
 }
 
 void KOTRIL_DeckController::ShowBlackCardsTutorial() {
-    ListScreen::MarkBlackTutorialSeen();
-    DisableFilterButtons();
-    if (_scrollableArea) _scrollableArea->SetEnabled(false);
-    ListScreen::OpenTutorial(this, _tutorial, _templateTutorial, ListScreen::kBlackTutorialPages,
-                             &KOTRIL_DeckController::HandleTutorial_OnTutorialBlackFinished);
+    ListScreen::OpenBlackTutorial(this, &KOTRIL_DeckController::HandleTutorial_OnTutorialBlackFinished);
 }
 
 void KOTRIL_DeckController::HandleTutorial_OnTutorialBlackFinished() {
-    ListScreen::CloseTutorial(this, _tutorial, &KOTRIL_DeckController::HandleTutorial_OnTutorialBlackFinished,
-                              true);
-    EnableFilterButtons();
-    if (_scrollableArea) _scrollableArea->SetEnabled(true);
+    ListScreen::CloseBlackTutorial(this, &KOTRIL_DeckController::HandleTutorial_OnTutorialBlackFinished);
     ShowBlackCards();
 }

@@ -266,17 +266,10 @@ void KOTRIL_BazarController::FilterByBlacksForce() {
 }
 
 void KOTRIL_BazarController::ShowBlackCardsTutorial() {
-    ListScreen::MarkBlackTutorialSeen();
-    DisableFilterButtons();
-    if (_scrollableArea) _scrollableArea->SetEnabled(false);
-    ListScreen::OpenTutorial(this, _tutorial, _templateTutorial, ListScreen::kBlackTutorialPages,
-                             &KOTRIL_BazarController::HandleTutorial_OnTutorialBlackFinished);
+    ListScreen::OpenBlackTutorial(this, &KOTRIL_BazarController::HandleTutorial_OnTutorialBlackFinished);
 }
 
 void KOTRIL_BazarController::HandleTutorial_OnTutorialBlackFinished() {
-    ListScreen::CloseTutorial(this, _tutorial,
-                              &KOTRIL_BazarController::HandleTutorial_OnTutorialBlackFinished, true);
-    EnableFilterButtons();
-    if (_scrollableArea) _scrollableArea->SetEnabled(true);
+    ListScreen::CloseBlackTutorial(this, &KOTRIL_BazarController::HandleTutorial_OnTutorialBlackFinished);
     ShowBlackCards();
 }

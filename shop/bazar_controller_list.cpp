@@ -82,13 +82,7 @@ void KOTRIL_BazarController::ItemDef::CreateCard(bool /*deckManagement*/, bool /
 }
 
 void KOTRIL_BazarController::ItemDef::ReleaseCard() {
-    if (!_card) return;
-    if (!_dontDestroyIt) {
-        Object::Destroy(_card.Get());
-        _card.Reset();
-    } else {
-        _card->SetActive(true);
-    }
+    ListScreen::ReleaseCard(_card, _dontDestroyIt);
 }
 
 KOTRIL_BazarController::ItemDef* KOTRIL_BazarController::ItemAtPosition(int position) {

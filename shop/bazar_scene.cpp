@@ -35,23 +35,13 @@
 namespace {
 
 using ScenePart::AddPicture;
+using ScenePart::Button;
 using ScenePart::Label;
 using ScenePart::Wrapped;
 
 using C = KOTRIL_BazarController;
 
 constexpr float kRowWidth = 2.6f;
-
-// A button: picture, label child "Text", collider and touch item.
-TouchItem* Button(GameObject* parent, const std::string& name, Vector3 at, const std::string& label,
-                  Vector2 size, int order = 20) {
-    auto* g = GameObject::Create(name, parent);
-    g->transform.localPosition = at;
-    AddPicture(g, "Button" + name, size, order, false);
-    Label(g, "Text", {0, 0, -0.1f}, 0.22f, label, order + 1)->color = Color::Black();
-    g->AddComponent<BoxCollider>()->size = {size.x, size.y, 0};
-    return g->AddComponent<TouchItem>();
-}
 
 struct FilterDef {
     int label;  // text number
@@ -95,39 +85,6 @@ void Filters(GameObject* root, C* shop) {
         shop->_buttons.push_back(Ref<GameObject>(g));
         ++i;
     }
-}
-
-// Closing doors over a black veil, inactive until the frame activates them.
-Ref<GameObject> Doors(GameObject* parent, KOTRIL_Bazar* frame) {
-    auto* g = GameObject::Create("LoadingClosing", parent);
-    auto* veil = AddPicture(g, "Background", {40, 12}, 200, false);
-    veil->color = {0, 0, 0, 1};
-    veil->sortingLayerName = "FormMessageBox";
-    auto* doors = g->AddComponent<KOTRIL_LoadingClosing>();
-    doors->_Background = veil;
-    for (const char* side : {"Left", "Right"}) {
-        auto* half = GameObject::Create(side, g);
-        auto* s = AddPicture(half, std::string("Door") + side, {4.5f, 10}, 201);
-        s->pivot = {side[0] == 'L' ? 1.0f : 0.0f, 0.5f};
-        s->sortingLayerName = "FormMessageBox";
-        (side[0] == 'L' ? doors->_Left : doors->_Right) = half;
-    }
-    Ref<KOTRIL_Bazar> target(frame);
-    doors->_finishedEvent.AddListener(
-        [target] {
-            if (target) target->OnToMainMenu();
-        },
-        frame);
-    g->SetActive(false);
-    return Ref<GameObject>(g);
-}
-
-Template TaggedTutorial() {
-    return Template("BazarTutorial", [](GameObject* parent) {
-        GameObject* overlay = Instantiate(ScreenTemplates::Tutorial(), parent);
-        if (overlay) overlay->SetTag("Tutorial");
-        return overlay;
-    });
 }
 
 // The box with OK (to the coin store) and a close button.
@@ -259,18 +216,15 @@ Template Row() {
         price->transform.localPosition = {1.3f, priceLine, 0};
         AddPicture(price, "SkinPrice", {1.0f, 0.45f}, 30, false)->color = {0.15f, 0.15f, 0.2f, 1};
         Label(price, "Text", {0, 0, -0.1f}, 0.25f, "0", 31);
-        Button(info, "ButtonBuy", {0.95f, -3.7f, 0}, Util_Texts::getText(27218), {1.5f, 0.45f}, 30);
-        Button(info, "ButtonInfo", {2.15f, -3.7f, 0}, "?", {0.5f, 0.45f}, 30);
+        Button(info, "ButtonBuy", {0.95f, -3.7f, 0}, Util_Texts::getText(27218), {1.5f, 0.45f}, 30, 0.22f);
+        Button(info, "ButtonInfo", {2.15f, -3.7f, 0}, "?", {0.5f, 0.45f}, 30, 0.22f);
         return row;
     });
 }
 
 KOTRIL_BazarController* Build() {
     BuildScope scope;
-    auto* cam = GameObject::Create("Main Camera");
-    cam->transform.localPosition = {0, 0, -10};
-    cam->SetTag("MainCamera");
-    cam->AddComponent<Camera>();
+    ScenePart::MainCamera();
 
     auto* root = GameObject::Create("Bazar");
     Label(root, "Title", {-3.2f, 4.3f, 0}, 0.4f, Util_Texts::getText(27006), 5);
@@ -283,33 +237,16 @@ KOTRIL_BazarController* Build() {
     shop->_templateSpecialCard = Wrapped(KOTRIL_CardViewTemplates::Special());
     shop->_templateBlackCard = Wrapped(KOTRIL_CardViewTemplates::Black());
     shop->_templatePackCard = PackView();
-    shop->_templateTutorial = TaggedTutorial();
+    shop->_templateTutorial = ScenePart::TaggedTutorial("BazarTutorial");
     shop->_templatesDialogMessageBox = ScreenTemplates::MessageBox();
     shop->_templatesDialogMessageBoxClose = BoxWithClose();
     shop->_templatesDialogDoubleMessageBox = Question();
     shop->_templatesIAP = ScreenTemplates::CoinStore();
 
     // The list: rows stand at the top left of their card.
-    const float visible = 17;
-    const float height = 4.3f;
-    auto* list = GameObject::Create("List", root);
-    list->transform.localPosition = {-8.5f, 2.2f, 0};
-    Sprite* backdrop = AddPicture(list, "ListBackground", {visible, height}, -1, false);
-    backdrop->pivot = {0, 1};
-    backdrop->color = {0.12f, 0.14f, 0.18f, 1};
-    auto* collider = list->AddComponent<BoxCollider>();
-    collider->size = {visible, height, 0};
-    collider->center = {visible / 2, -height / 2, 0};
-    auto* item = list->AddComponent<TouchItem>();
-    auto* content = GameObject::Create("Content", list);
-    auto* area = list->AddComponent<UIScrollableArea>();
-    area->backgroundUIItem = item;
-    area->contentContainer = content;
-    area->scrollAxes = UIScrollableArea::Axes::XAxis;
-    area->visibleAreaLength = visible;
-    area->contentLength = visible;
+    UIScrollableArea* area = ScenePart::ScrollList(root, {-8.5f, 2.2f, 0}, 17, 4.3f);
     shop->_scrollableArea = area;
-    shop->_contents = content;
+    shop->_contents = area->contentContainer;
     Filters(root, shop);
 
     // The balance the shop prices against, the one balance on the screen: it stands where the coin
@@ -328,11 +265,17 @@ KOTRIL_BazarController* Build() {
     auto* frame = g->AddComponent<KOTRIL_Bazar>();
     frame->_deckController = shop;
     frame->_templatesMessageBox = ScreenTemplates::MessageBox();
-    frame->_templatesTutorial = TaggedTutorial();
-    auto* back = Button(g, "Back", {-7.6f, 4.3f, 0}, Util_Texts::getText(27019), {2.2f, 0.7f});
+    frame->_templatesTutorial = ScenePart::TaggedTutorial("BazarTutorial");
+    auto* back = Button(g, "Back", {-7.6f, 4.3f, 0}, Util_Texts::getText(27019), {2.2f, 0.7f}, 20, 0.22f);
     back->OnClick.Add(frame, &KOTRIL_Bazar::OnPressBackButton);
     frame->_buttons = {Ref<TouchItem>(back)};
-    frame->_loadingClosing = Doors(g, frame);
+    Ref<KOTRIL_Bazar> target(frame);
+    frame->_loadingClosing = ScenePart::ClosingDoors(
+        g, "LoadingClosing",
+        [target] {
+            if (target) target->OnToMainMenu();
+        },
+        frame);
     shop->_templateBuyCards = PackOpening(Ref<KOTRIL_Bazar>(frame));
     // The coin counter credits refunds and keeps its "+" to the coin store; its own count and coin would
     // show the balance a second time over the widget's.
@@ -343,16 +286,13 @@ KOTRIL_BazarController* Build() {
     }
 
     // Covers the screen while the offers are built; opening hands over to the first-run messages.
-    GameObject* loading = Instantiate(ScreenTemplates::GameLoading(), root);
-    if (loading) {
-        shop->_loadingClosed = loading;
-        Ref<KOTRIL_BazarController> target(shop);
-        loading->GetComponent<KOTRIL_GameLoading>()->_finishedEvent.AddListener(
-            [target] {
-                if (target) target->Handle_LoadingOpened();
-            },
-            shop);
-    }
+    Ref<KOTRIL_BazarController> opened(shop);
+    shop->_loadingClosed = ScenePart::LoadingOverlay(
+        root,
+        [opened] {
+            if (opened) opened->Handle_LoadingOpened();
+        },
+        shop);
     return shop;
 }
 
