@@ -12,6 +12,7 @@
 #include "hall/filter_button_classifica_avatar.h"
 #include "hall/filter_button_match.h"
 #include "hall/filter_button_preferiti.h"
+#include "hall/hall_scene.h"
 #include "hall/main_menu_controller.h"
 #include "hall/preferiti_scroll_list.h"
 #include "hall/search.h"
@@ -287,6 +288,10 @@ Template SearchForm() {
         const int order = kFormOrder + 10;
         auto* g = GameObject::Create("SearchForm", parent);
         g->transform.localPosition = {0, 0, -2};
+        // The challenges form it opens over stays dimmed under it: nothing there is offered meanwhile.
+        Sprite* veil = Skin(GameObject::Create("Veil", g), "Background", {40, 20}, order - 1);
+        veil->color = {0, 0, 0, 0.5f};
+        veil->showLabel = false;
         Skin(g, "SearchFormBackground", {7, 3.6f}, order);
         g->AddComponent<BoxCollider>()->size = {7, 3.6f, 0};  // nothing under it takes a touch
         g->AddComponent<TouchItem>();
@@ -319,10 +324,12 @@ Template LeaderboardForm() {
         g->AddComponent<TouchItem>();
         auto* form = g->AddComponent<KOTRIL_Classifica>();
         Label(g, "Title", Util_Texts::getText(27102), {-4.5f, 3.9f, -0.01f}, kFormOrder + 2, 0.4f);
-        auto* shadow = Label(g, "RankShadow", "", {2.03f, 3.87f, -0.01f}, kFormOrder + 2);
+        TextMesh* rank = Label(g, "Rank", "", {2, 3.9f, -0.02f}, kFormOrder + 3);
+        form->_rank = Ref<TextMesh>(rank);
+        // The rank's drop shadow belongs to it, just below and behind.
+        auto* shadow = Label(rank->GetGameObject(), "RankShadow", "", {0.03f, -0.03f, 0.01f}, kFormOrder + 2);
         shadow->color = {0, 0, 0, 0.6f};
         form->_rankShadow = Ref<TextMesh>(shadow);
-        form->_rank = Ref<TextMesh>(Label(g, "Rank", "", {2, 3.9f, -0.02f}, kFormOrder + 3));
         TouchItem* exit = Button(g, "ButtonExit", "X", {6.5f, 4.2f, -0.01f}, {0.7f, 0.6f}, kFormOrder + 2);
         exit->OnClick.Add(form, &KOTRIL_Classifica::Handle_OnExit);
         form->_buttonExit = exit;
@@ -334,15 +341,17 @@ Template LeaderboardForm() {
 void BuildTemplates(GameObject* root) {
     auto* hall = root ? root->GetComponent<KOTRIL_MainMenuController>() : nullptr;
     if (!hall) return;
-    hall->_challengeFormTemplate = ChallengeForm();
+    using HallScene::Layer;
+    hall->_challengeFormTemplate = HallScene::OnLayer(ChallengeForm(), Layer::kForm);
     hall->_rowMatchCombatTemplate = RowMatchCombat();
     hall->_rowMatchPendingTemplate = RowMatchPending();
     hall->_rowMatchAcceptTemplate = RowMatchAccept();
     hall->_rowMatchClosedTemplate = RowMatchClosed();
     hall->_rowPlayerTemplate = RowPlayer();
-    hall->_favoriteFormTemplate = FavouritesForm();
-    hall->_formSearchTemplate = SearchForm();
-    hall->_classificaFormTemplate = LeaderboardForm();
+    hall->_favoriteFormTemplate = HallScene::OnLayer(FavouritesForm(), Layer::kForm);
+    // Over the challenges form it opens from: its orders lie above that form's.
+    hall->_formSearchTemplate = HallScene::OnLayer(SearchForm(), Layer::kForm);
+    hall->_classificaFormTemplate = HallScene::OnLayer(LeaderboardForm(), Layer::kForm);
     hall->_rowClassificaTemplate = RowClassifica();
 }
 

@@ -9,6 +9,7 @@
 #include "foundation/ui_scrollable_area.h"
 #include "hall/button_battle.h"
 #include "hall/form_more.h"
+#include "hall/hall_scene.h"
 #include "hall/main_menu_animation_button.h"
 #include "hall/main_menu_controller.h"
 #include "hall/main_menu_credits.h"
@@ -19,7 +20,6 @@
 #include "hall/notifica.h"
 #include "hall/operator_message_box_crystal.h"
 #include "platform/engine/game_object.h"
-#include "platform/render/drawable.h"
 #include "platform/toolkit/box_collider.h"
 #include "platform/toolkit/sprite.h"
 #include "platform/toolkit/text_mesh.h"
@@ -120,17 +120,6 @@ void Switch(GameObject* parent, const std::string& name, int caption, Vector3 at
     parent->Find(name)->AddComponent<Toggle>();
 }
 
-// Every drawing of the object on the boxes' layer, above every panel whatever their orders.
-Template OnBoxLayer(Template inner) {
-    return Template(inner.Name(), [inner](GameObject* parent) {
-        GameObject* g = inner.GetBuilder()(parent);
-        if (g)
-            for (Drawable* d : g->GetComponentsInChildren<Drawable>(true))
-                d->sortingLayerName = "FormMessageBox";
-        return g;
-    });
-}
-
 // The social-network logout question.
 Template SocialLogoutQuestion() {
     return Template("MessageBoxFacebookLogout", [](GameObject* parent) {
@@ -212,7 +201,7 @@ Template Settings() {
                 Button(altro, name, caption, {0, y, -0.01f}, pageOrder, panel, call));
         auto* social = GameObject::Create("FormMore", altro);
         auto* form = social->AddComponent<KOTRIL_FormMore>();
-        form->_messageBoxFacebookLogout = OnBoxLayer(SocialLogoutQuestion());
+        form->_messageBoxFacebookLogout = HallScene::OnLayer(SocialLogoutQuestion(), HallScene::Layer::kBox);
         panel->_altroButtons._buttons.emplace_back(Button(social, "Disconnect", kSocialLogout,
                                                           {0, -1.7f, -0.01f}, pageOrder, form,
                                                           &KOTRIL_FormMore::OnDisconnect));
@@ -225,15 +214,19 @@ Template Settings() {
         altro->SetActive(false);
         panel->_skinFAQ = Ref<GameObject>(faq);
         panel->_skinAltro = Ref<GameObject>(altro);
-        panel->_messageBoxQuestion = OnBoxLayer(Template("MessageQuit", [](GameObject* p) {
-            GameObject* box = KOTRIL_AccountTemplates::QuestionBox().GetBuilder()(p);
-            if (!box) return box;
-            box->SetName("MessageQuit");
-            // Set apart from the panel under it, which takes no touches while the question is open.
-            Veil(box, {40, 20}, kPanelOrder - 1, 0.5f);
-            if (auto* skin = box->GetComponent<Sprite>()) skin->color = {0.7f, 0.7f, 0.8f, 1};
-            return box;
-        }));
+        panel->_messageBoxQuestion = HallScene::OnLayer(
+            Template("MessageQuit",
+                     [](GameObject* p) {
+                         GameObject* box = KOTRIL_AccountTemplates::QuestionBox().GetBuilder()(p);
+                         if (!box) return box;
+                         box->SetName("MessageQuit");
+                         // Set apart from the panel under it, which takes no touches while the question is
+                         // open.
+                         Veil(box, {40, 20}, kPanelOrder - 1, 0.5f);
+                         if (auto* skin = box->GetComponent<Sprite>()) skin->color = {0.7f, 0.7f, 0.8f, 1};
+                         return box;
+                     }),
+            HallScene::Layer::kBox);
         g->SetActive(false);
         return g;
     });
@@ -362,11 +355,12 @@ GameObject* NewsMark(GameObject* root) {
 }
 
 void Build(GameObject* root, KOTRIL_MainMenuController* hall) {
-    hall->_moreTemplate = Settings();
-    hall->_creditsTemplate = Credits();
-    hall->_newsTemplate = News();
-    hall->_praticaAndGiocaTemplate = PraticaAndGioca();
-    hall->_messageBoxCrystalTemplate = MessageBoxCrystal();
+    using HallScene::Layer;
+    hall->_moreTemplate = HallScene::OnLayer(Settings(), Layer::kForm);
+    hall->_creditsTemplate = HallScene::OnLayer(Credits(), Layer::kForm);
+    hall->_newsTemplate = HallScene::OnLayer(News(), Layer::kForm);
+    hall->_praticaAndGiocaTemplate = HallScene::OnLayer(PraticaAndGioca(), Layer::kForm);
+    hall->_messageBoxCrystalTemplate = HallScene::OnLayer(MessageBoxCrystal(), Layer::kBox);
     hall->_buttonNotice = Ref<GameObject>(root->Find("BottomButtons/Notice"));
 
     // The banner sits below the bar; out, it is just off the screen's bottom edge.
