@@ -74,6 +74,18 @@ void CloseTutorial(Screen* screen, Ref<KOTRIL_Tutorial>& tutorial, void (Screen:
     tutorial.Reset();
 }
 
+// The first-run message of a list screen as its loading overlay opens: its tutorial shown (the screen's
+// `finished` hears its end) and the list let go as due; returns the text number of a box to show, or 0.
+template <class Screen>
+int ShowFirstRun(Screen* screen, bool again, void (Screen::*finished)()) {
+    if (screen->_scrollableArea) screen->_scrollableArea->SetEnabled(false);
+    const FirstRun first = FirstRunMessages(screen->_deckManagement, again);
+    if (first.listOn && screen->_scrollableArea) screen->_scrollableArea->SetEnabled(true);
+    if (!first.tutorial.empty())
+        OpenTutorial(screen, screen->_tutorial, screen->_templateTutorial, first.tutorial, finished);
+    return first.box;
+}
+
 // The black-card tutorial over a list screen: its filter buttons and its list wait until it ends.
 template <class Screen>
 void OpenBlackTutorial(Screen* screen, void (Screen::*finished)()) {

@@ -438,14 +438,9 @@ void KOTRIL_DeckController::ItemDef::ReleaseCard() {
 // ---- Tutorials and hints
 
 void KOTRIL_DeckController::Handle_LoadingOpened() {
-    if (_scrollableArea) _scrollableArea->SetEnabled(false);
-    const ListScreen::FirstRun first = ListScreen::FirstRunMessages(_deckManagement, _checkTutorial);
-    if (first.listOn && _scrollableArea) _scrollableArea->SetEnabled(true);
-    if (!first.tutorial.empty())
-        ListScreen::OpenTutorial(this, _tutorial, _templateTutorial, first.tutorial,
-                                 &KOTRIL_DeckController::HandleTutorial_OnTutorialFinished);
-    else if (first.box)
-        ShowMessageBox(first.box, 5, "");
+    if (const int box = ListScreen::ShowFirstRun(this, _checkTutorial,
+                                                 &KOTRIL_DeckController::HandleTutorial_OnTutorialFinished))
+        ShowMessageBox(box, 5, "");
 }
 
 void KOTRIL_DeckController::HandleTutorial_OnTutorialFinished() {

@@ -392,16 +392,11 @@ void KOTRIL_BazarController::ChangeCardLayer(KOTRIL_CardEntity* card) {
 // ---- First-run messages
 
 void KOTRIL_BazarController::Handle_LoadingOpened() {
-    if (_scrollableArea) _scrollableArea->SetEnabled(false);
     // Offline the choice's tutorial comes on every visit.
     const bool again = _checkTutorial || (!_deckManagement && KOTRIL_GameData::OFFLINE);
-    const ListScreen::FirstRun first = ListScreen::FirstRunMessages(_deckManagement, again);
-    if (first.listOn && _scrollableArea) _scrollableArea->SetEnabled(true);
-    if (!first.tutorial.empty())
-        ListScreen::OpenTutorial(this, _tutorial, _templateTutorial, first.tutorial,
-                                 &KOTRIL_BazarController::HandleTutorial_OnTutorialFinished);
-    else if (first.box)
-        ShowMessageBox(first.box, 5);
+    if (const int box =
+            ListScreen::ShowFirstRun(this, again, &KOTRIL_BazarController::HandleTutorial_OnTutorialFinished))
+        ShowMessageBox(box, 5);
 }
 
 void KOTRIL_BazarController::HandleTutorial_OnTutorialFinished() {
