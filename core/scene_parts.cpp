@@ -3,6 +3,7 @@
 #include "platform/engine/game_object.h"
 #include "platform/toolkit/sprite.h"
 #include "platform/toolkit/text_mesh.h"
+#include "platform/toolkit/timeline.h"
 
 namespace ScenePart {
 
@@ -25,6 +26,16 @@ TextMesh* Label(GameObject* parent, const std::string& name, Vector3 at, float s
     mesh->sortingOrder = order;
     mesh->sortingLayerName = layer;
     return mesh;
+}
+
+void IntroCalling(GameObject* g, const char* message, float seconds) {
+    auto* intro = g->AddComponent<Timeline>();
+    TimelineClip clip;
+    clip.name = "Intro";
+    clip.length = seconds;
+    clip.events = {{seconds, message}};
+    intro->AddClip(std::move(clip));
+    intro->defaultClip = "Intro";
 }
 
 }  // namespace ScenePart

@@ -16,4 +16,7 @@ Sprite* AddPicture(GameObject* g, const std::string& name, Vector2 size, int ord
 TextMesh* Label(GameObject* parent, const std::string& name, Vector3 at, float size, const std::string& text,
                 int order, const std::string& layer = "Default");
 
+// A timeline played when the object starts, `seconds` long, whose end sends `message` to the object.
+void IntroCalling(GameObject* g, const char* message, float seconds = 1);
+
 }  // namespace ScenePart
