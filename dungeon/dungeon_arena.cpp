@@ -281,7 +281,13 @@ void Arena::ShowCurrentMaster() {
         StartRoutine(__defeatCurrentMaster(Ref<Arena>(this)));
     }
     const int c = KOTRIL_GameData::DUNGEONARENAMASTERDEFEAT && !_finished ? m + 1 : m;
-    if (c > 7 || !_title) return;
+    if (!_title) return;
+    _title->GetGameObject()->SetActive(true);
+    if (c > 7) {
+        // Past the eighth master only the arena's name is left to show.
+        _title->SetText(_currentTitle);
+        return;
+    }
     std::string line;
     if (c == 6)
         line = Util_Texts::getText(30316);
@@ -290,7 +296,6 @@ void Arena::ShowCurrentMaster() {
     else
         line = Util_Texts::getText(30311) + " " + std::to_string(c + 1);
     _title->SetText(_currentTitle + "\n" + line);
-    _title->GetGameObject()->SetActive(true);
 }
 
 Routine Arena::__defeatCurrentMaster(Ref<Arena> self) {

@@ -193,6 +193,8 @@ TEST_F(ArenaTest, TheEighthWinOpensTheChestWhosePrizeEndsTheArena) {
     ASSERT_TRUE(driver->Exists("DungeonArena/Windows/MessageBox"));
     auto* box = driver->Find("DungeonArena/Windows/MessageBox")->GetComponent<KOTRIL_FormMessageBox>();
     EXPECT_EQ(box->_text->text, Util_Texts::getText(30310)) << "the locked chest";
+    EXPECT_EQ(box->_buttonText->text, Util_Texts::getText(20059));
+    EXPECT_FALSE(driver->IsActive("DungeonArena/Windows/MessageBox/NO")) << "an information box has OK alone";
     box->OK();
     driver->Step(2);
     EXPECT_FALSE(driver->Exists("DungeonArena/Windows/MessageBox"));
@@ -201,6 +203,7 @@ TEST_F(ArenaTest, TheEighthWinOpensTheChestWhosePrizeEndsTheArena) {
     StoreAt(7);
     Win();
     ASSERT_TRUE(arena->_finished);
+    EXPECT_EQ(Text("Title"), Util_Texts::getText(30312));
     ASSERT_TRUE(RunUntil([&] { return TakesInput(); }, 60 * 4)) << "input back once the chest is open";
     EXPECT_EQ(arena->_treasure->GetState(), Chest::State::kUnLock);
 
