@@ -49,6 +49,7 @@ protected:
         KOTRIL_GameData::DUNGEONARENAMASTERDEFEAT = false;
         KOTRIL_GameData::DUNGEONARENARESET = false;
         KOTRIL_GameData::DungeonArenaCurrentEnemy.reset();
+        KOTRIL_GameData::ARENAMODE = false;
         Util_File::UseTag("");
         ServerFixture::TearDown();
     }
@@ -295,6 +296,16 @@ TEST_F(ArenaTest, OnlyTheCurrentMastersFigureOpensItsProfile) {
     driver->Step(2);
     EXPECT_FALSE(driver->Exists("DungeonArena/Windows/AvatarEnemyProfileDungeon"));
     EXPECT_TRUE(TakesInput());
+
+    // The challenge goes through the closing doors to the choice of match cards.
+    SceneManager::Register("FakeMainMenuDeck", [] { GameObject::Create("DeckStandIn"); });
+    Press("Masters/Master1/Master");
+    driver->Find("DungeonArena/Windows/AvatarEnemyProfileDungeon")
+        ->GetComponent<KOTRIL_AvatarEnemyProfileDungeon>()
+        ->OnChallenge.Raise(arena->_master->_data);
+    EXPECT_FALSE(KOTRIL_GameData::ARENAMODE) << "not before the doors have closed";
+    ASSERT_TRUE(RunUntil([&] { return driver->Exists("DeckStandIn"); }, 60 * 5));
+    EXPECT_TRUE(KOTRIL_GameData::ARENAMODE);
 }
 
 }  // namespace
