@@ -7,9 +7,11 @@
 #include "foundation/ui_scrollable_area.h"
 #include "platform/engine/game_object.h"
 #include "platform/render/camera.h"
+#include "platform/render/sorting_layers.h"
 #include "platform/toolkit/box_collider.h"
 #include "platform/toolkit/sprite.h"
 #include "platform/toolkit/text_mesh.h"
+#include "platform/toolkit/timeline.h"
 #include "platform/toolkit/touch_item.h"
 
 namespace ScenePart {
@@ -90,24 +92,26 @@ Template TaggedTutorial(const std::string& name) {
     });
 }
 
-GameObject* ClosingDoors(GameObject* parent, const std::string& name, std::function<void()> closed,
-                         const Object* owner) {
-    auto* g = GameObject::Create(name, parent);
-    Sprite* veil = AddPicture(g, "Background", {40, 12}, 200, false);
-    veil->color = {0, 0, 0, 1};
-    veil->sortingLayerName = "FormMessageBox";
+Ref<GameObject> ClosingDoors(GameObject* root, const std::string& name, std::function<void()> finished) {
+    // The doors cover everything, the boxes' layer included.
+    SortingLayers::Add("Doors");
+    auto* g = GameObject::Create(name, root);
+    g->transform.localPosition = {0, 0, -6};
+    Sprite* backdrop = AddPicture(g, "Background", {40, 12}, 70, false);
+    backdrop->color = {0, 0, 0, 1};
+    backdrop->sortingLayerName = "Doors";
     auto* doors = g->AddComponent<KOTRIL_LoadingClosing>();
-    doors->_Background = veil;
-    for (const char* side : {"Left", "Right"}) {
-        auto* half = GameObject::Create(side, g);
-        Sprite* s = AddPicture(half, std::string("Door") + side, {4.5f, 10}, 201);
-        s->pivot = {side[0] == 'L' ? 1.0f : 0.0f, 0.5f};
-        s->sortingLayerName = "FormMessageBox";
-        (side[0] == 'L' ? doors->_Left : doors->_Right) = half;
+    doors->_Background = Ref<Sprite>(backdrop);
+    for (const bool left : {true, false}) {
+        auto* half = GameObject::Create(left ? "Left" : "Right", g);
+        Sprite* s = AddPicture(half, left ? "DoorLeft" : "DoorRight", {4.5f, 10}, 71, false);
+        s->pivot = {left ? 1.0f : 0.0f, 0.5f};
+        s->sortingLayerName = "Doors";
+        (left ? doors->_Left : doors->_Right) = Ref<GameObject>(half);
     }
-    doors->_finishedEvent.AddListener(std::move(closed), owner);
+    doors->_finishedEvent.AddListener(std::move(finished), g);
     g->SetActive(false);
-    return g;
+    return Ref<GameObject>(g);
 }
 
 GameObject* LoadingOverlay(GameObject* parent, std::function<void()> opened, const Object* owner) {
@@ -115,6 +119,16 @@ GameObject* LoadingOverlay(GameObject* parent, std::function<void()> opened, con
     if (loading)
         loading->GetComponent<KOTRIL_GameLoading>()->_finishedEvent.AddListener(std::move(opened), owner);
     return loading;
+}
+
+void IntroCalling(GameObject* g, const char* message, float seconds) {
+    auto* intro = g->AddComponent<Timeline>();
+    TimelineClip clip;
+    clip.name = "Intro";
+    clip.length = seconds;
+    clip.events = {{seconds, message}};
+    intro->AddClip(std::move(clip));
+    intro->defaultClip = "Intro";
 }
 
 }  // namespace ScenePart

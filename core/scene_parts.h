@@ -1,10 +1,11 @@
 #pragma once
 // Small builders the screens' scene files share: a picture by sprite name, a text mesh on its own object,
-// and the card templates of a screen's list.
+// the card templates of a screen's list, its buttons, list, overlays and doors.
 #include <functional>
 #include <string>
 
 #include "platform/engine/math.h"
+#include "platform/engine/ref.h"
 #include "platform/engine/scene_manager.h"
 
 class Camera;
@@ -36,11 +37,13 @@ Camera* MainCamera();
 UIScrollableArea* ScrollList(GameObject* parent, Vector3 at, float visible, float height);
 // The tutorial overlay, tagged as the screens look for it.
 Template TaggedTutorial(const std::string& name);
-// Closing doors over a black veil, inactive until a frame activates them; `closed` runs when they have
-// shut, while `owner` lives.
-GameObject* ClosingDoors(GameObject* parent, const std::string& name, std::function<void()> closed,
-                         const Object* owner);
 // The loading overlay that covers the screen while it builds; `opened` runs when it has opened.
 GameObject* LoadingOverlay(GameObject* parent, std::function<void()> opened, const Object* owner);
+
+// A closing overlay under `root`, hidden: shown, its two doors close over a black backdrop on the layer
+// "Doors", and their end calls `finished` (typically a scene load).
+Ref<GameObject> ClosingDoors(GameObject* root, const std::string& name, std::function<void()> finished);
+// A timeline played when the object starts, `seconds` long, whose end sends `message` to the object.
+void IntroCalling(GameObject* g, const char* message, float seconds = 1);
 
 }  // namespace ScenePart

@@ -52,12 +52,9 @@ using ScenePart::Wrapped;
 Ref<GameObject> Transition(GameObject* parent, const std::string& name, KOTRIL_MainMenuDeck* frame,
                            void (KOTRIL_MainMenuDeck::*handler)()) {
     Ref<KOTRIL_MainMenuDeck> target(frame);
-    return Ref<GameObject>(ScenePart::ClosingDoors(
-        parent, name,
-        [target, handler] {
-            if (target) (target.Get()->*handler)();
-        },
-        frame));
+    return ScenePart::ClosingDoors(parent, name, [target, handler] {
+        if (target) (target.Get()->*handler)();
+    });
 }
 
 // Keeps the dialog's preview card on the dialog's own drawing layer, over its panel, as the card's parts are

@@ -24,7 +24,6 @@
 #include "platform/toolkit/layout_item.h"
 #include "platform/toolkit/sprite.h"
 #include "platform/toolkit/text_mesh.h"
-#include "platform/toolkit/timeline.h"
 #include "platform/toolkit/touch_item.h"
 #include "shop/bazar.h"
 #include "shop/bazar_buy_cards.h"
@@ -156,13 +155,7 @@ Template PackOpening(Ref<KOTRIL_Bazar> frame) {
         for (int i = 0; i <= KOTRIL_BazarBuyCards::kExpF_1500; ++i) opening->_templates.push_back(special);
         opening->_templates.push_back(Wrapped(KOTRIL_CardViewTemplates::Animal(), 0.5f));
         opening->_templates.push_back(Wrapped(KOTRIL_CardViewTemplates::Black(), 0.5f));
-        auto* intro = root->AddComponent<Timeline>();
-        TimelineClip clip;
-        clip.name = "Intro";
-        clip.length = 1;
-        clip.events = {{1.0f, "OnIntroFinished"}};
-        intro->AddClip(std::move(clip));
-        intro->defaultClip = "Intro";
+        ScenePart::IntroCalling(root, "OnIntroFinished");
         opening->_startEvent.AddListener(
             [frame] {
                 if (frame) frame->HandleCardEarnedStart();
@@ -270,12 +263,9 @@ KOTRIL_BazarController* Build() {
     back->OnClick.Add(frame, &KOTRIL_Bazar::OnPressBackButton);
     frame->_buttons = {Ref<TouchItem>(back)};
     Ref<KOTRIL_Bazar> target(frame);
-    frame->_loadingClosing = ScenePart::ClosingDoors(
-        g, "LoadingClosing",
-        [target] {
-            if (target) target->OnToMainMenu();
-        },
-        frame);
+    frame->_loadingClosing = ScenePart::ClosingDoors(g, "LoadingClosing", [target] {
+        if (target) target->OnToMainMenu();
+    });
     shop->_templateBuyCards = PackOpening(Ref<KOTRIL_Bazar>(frame));
     // The coin counter credits refunds and keeps its "+" to the coin store; its own count and coin would
     // show the balance a second time over the widget's.
