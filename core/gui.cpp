@@ -49,6 +49,8 @@ void KOTRIL_Gui::GotCoins(int coins) {
     if (!player) return;
     player->Coins(coins);
     _coins = coins;
+    // A balance read from the store already holds what was still being counted up.
+    _coinsToAdd = 0;
     Show(coins);
 }
 
@@ -68,6 +70,7 @@ Routine KOTRIL_Gui::AddRequest(int coins) {
     if (KOTRIL_GameData::OFFLINE) {
         PlayerPrefs::SetInt("coins", PlayerPrefs::GetInt("coins", 0) + coins);
         PlayerPrefs::Save();
+        OnCoinsAdded.Raise();
         co_return;
     }
     int id = data->Player() ? data->Player()->GetID() : -1;
@@ -80,6 +83,7 @@ Routine KOTRIL_Gui::AddRequest(int coins) {
         Log::Reply(transfer->Text());
     else
         DebugConsole::LogError(transfer->Error());
+    OnCoinsAdded.Raise();
 }
 
 void KOTRIL_Gui::RemoveCoins(int coins) {

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "platform/engine/component.h"
+#include "platform/engine/event.h"
 #include "platform/engine/scene_manager.h"
 
 class TextMesh;
@@ -11,6 +12,8 @@ class TextMesh;
 class KOTRIL_Gui : public Component {
 public:
     static KOTRIL_Gui* Instance() { return _instance.Get(); }
+    // An add request has ended (offline: the stored balance is written), so the balance can be read again.
+    static inline ClassEvent<> OnCoinsAdded;
 
     Ref<GameObject> _icon;
     // The coin-store window opened by "+"; it can be shown again after it closes.

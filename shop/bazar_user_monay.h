@@ -31,6 +31,8 @@ public:
 
 protected:
     void Start() override;
+    void OnEnable() override;
+    void OnDisable() override;
     void Update() override;
 
 private:
