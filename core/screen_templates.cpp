@@ -15,6 +15,7 @@
 #include "platform/toolkit/text_mesh.h"
 #include "platform/toolkit/touch_item.h"
 #include "shop/add_coins_popup.h"
+#include "shop/bazar_user_monay.h"
 #include "shop/purchaser.h"
 
 namespace {
@@ -150,8 +151,16 @@ void CreditBag(int config) {
         Instantiate(KOTRIL_AddCoinsPopup::PopupTemplate(), gui ? gui->GetGameObject() : nullptr);
     if (!popupObject) return;
     popupObject->transform.localPosition = {0, -1.5f, -1};
-    if (auto amount = KOTRIL_AddCoinsPopup::AutoPlayAmount(config, 0))
-        popupObject->GetComponent<KOTRIL_AddCoinsPopup>()->Play(*amount);
+    auto* popup = popupObject->GetComponent<KOTRIL_AddCoinsPopup>();
+    if (auto amount = KOTRIL_AddCoinsPopup::AutoPlayAmount(config, 0)) popup->Play(*amount);
+    // In the shop the bought coins can be spent at once: its balance is read again after the credit.
+    popup->OnFinished.AddListener([] {
+        KOTRIL_Gui* counter = KOTRIL_Gui::Instance();
+        if (!counter) return;
+        counter->AfterAdds([] {
+            for (auto* balance : GameObject::FindObjectsOfType<KOTRIL_BazarUserMonay>()) balance->Refresh();
+        });
+    });
 }
 }  // namespace
 

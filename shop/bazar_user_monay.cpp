@@ -40,15 +40,6 @@ void KOTRIL_BazarUserMonay::Start() {
     Refresh();
 }
 
-// Coins credited while the shop is open (a bag from the coin store) can be spent at once.
-void KOTRIL_BazarUserMonay::OnEnable() {
-    KOTRIL_Gui::OnCoinsAdded.Add(this, &KOTRIL_BazarUserMonay::Refresh);
-}
-
-void KOTRIL_BazarUserMonay::OnDisable() {
-    KOTRIL_Gui::OnCoinsAdded.Remove(this, &KOTRIL_BazarUserMonay::Refresh);
-}
-
 void KOTRIL_BazarUserMonay::Update() {
     if (_text) _text->SetText(std::to_string(_coins));
 }

@@ -31,8 +31,6 @@ public:
 
 protected:
     void Start() override;
-    void OnEnable() override;
-    void OnDisable() override;
     void Update() override;
 
 private:

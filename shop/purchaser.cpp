@@ -310,7 +310,8 @@ void KOTRIL_Purchaser::GotRewardVideo() {
 }
 
 std::string KOTRIL_Purchaser::TimerText(float seconds) {
-    const long total = seconds > 0 ? static_cast<long>(seconds) : 0;
+    // Whole seconds still to go: the last second shows as 1 until it has passed.
+    const long total = seconds > 0 ? static_cast<long>(std::ceil(seconds)) : 0;
     char out[48];
     std::snprintf(out, sizeof out, "%02ldh:%02ldm:%02lds", total / 3600, total / 60 % 60, total % 60);
     return out;
