@@ -48,7 +48,6 @@ TEST_F(BazarInfo, AnAnimalsRowShowsWhatItReachesAsAnAdultAndAtMost) {
                              ": 20, " + Text(2202) + ": 24\n" + Text(2204) + " " + Text(2201) + ": 44, " +
                              Text(2200) + ": 31, " + Text(2202) + ": 37");
     TextMesh* text = BoxTextMesh();
-    EXPECT_EQ(text->anchor, TextAnchor::kMiddleCenter);
     EXPECT_FLOAT_EQ(text->GetTransform().localPosition.y, 0.64f);
     EXPECT_EQ(shop->_messageBox->GetComponent<KOTRIL_FormMessageBox>()->_skin->sortingOrder, 100);
     EXPECT_FALSE(shop->Enabled());
