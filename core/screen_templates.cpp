@@ -169,18 +169,19 @@ Template CoinStore() {
         auto* root = GameObject::Create("CoinStore", parent);
         root->transform.localPosition = {0, 0, -2};
         Backdrop(root);
-        AddSprite(GameObject::Create("skin", root), "CoinStore", {8, 5}, {0, 0, 0})->showLabel = false;
+        AddSprite(GameObject::Create("skin", root), "MessageBox", {9.4f, 5.4f}, {0, 0, 0})->showLabel = false;
         auto* store = root->AddComponent<KOTRIL_Purchaser>();
         using P = KOTRIL_Purchaser;
-        AddText(root, "Caption", {0, 2.0f, -0.1f}, 0.4f, Util_Texts::getText(2220));
+        AddText(root, "Caption", {0, 2.15f, -0.1f}, 0.4f, Util_Texts::getText(2220));
         void (P::*buy[4])() = {&P::BuyBagSmall, &P::BuyBagMedium, &P::BuyBagBig, &P::BuyBagHeavy};
         TextMesh* label = nullptr;
         for (int i = 0; i < 4; ++i) {
             auto* bag = GameObject::Create("Bag" + std::to_string(i), root);
-            bag->transform.localPosition = {-2.85f + 1.9f * static_cast<float>(i), 0, -0.1f};
-            AddSprite(GameObject::Create("Coins", bag), "CoinBag", {1.2f, 1.2f}, {0, 0.35f, 0});
-            store->_descriptions[i] = AddText(bag, "Title", {0, 1.2f, 0}, 0.22f);
-            store->_descriptions[i]->maxWidth = 1.8f;
+            bag->transform.localPosition = {-3.3f + 2.2f * static_cast<float>(i), 0, -0.1f};
+            AddSprite(GameObject::Create("Coins", bag), "CoinBag", {1.1f, 1.1f}, {0, 0.3f, 0})->showLabel =
+                false;
+            store->_descriptions[i] = AddText(bag, "Title", {0, 1.25f, 0}, 0.2f);
+            store->_descriptions[i]->maxWidth = 2.0f;
             store->_coins[i] = AddText(bag, "Amount", {0, -0.45f, -0.1f}, 0.3f, "-");
             Sprite* button =
                 Button(bag, "Buy", {0, -1.15f, 0}, Util_Texts::getText(2222), store, buy[i], &label);
@@ -191,9 +192,9 @@ Template CoinStore() {
             store->_prices[i] = AddText(button->GetGameObject(), "Price", {0, -0.14f, -0.1f}, 0.2f);
             store->_prices[i]->color = Color::Black();
         }
-        Button(root, "Close", {0, -1.95f, -0.1f}, Util_Texts::getText(2218), store, &P::Close, &label);
+        Button(root, "Close", {0, -2.05f, -0.1f}, Util_Texts::getText(2218), store, &P::Close, &label);
         auto* working = GameObject::Create("Working", root);
-        Sprite* veil = AddSprite(working, "Working", {8, 5}, {0, 0, -0.3f});
+        Sprite* veil = AddSprite(working, "Working", {9.4f, 5.4f}, {0, 0, -0.3f});
         veil->color = {0, 0, 0, 0.55f};
         veil->showLabel = false;
         AddText(working, "Text", {0, 0, -0.1f}, 0.4f, Util_Texts::getText(2221));

@@ -79,7 +79,7 @@ GameObject* Step(GameObject* parent, int i) {
     popup->_autoDestroy = false;
     popupObject->SetActive(false);
     auto* mark = GameObject::Create("Collected", rock);
-    AddPicture(mark, "Check", {0.6f, 0.6f}, {0.3f, 0.3f, -0.2f}, 124);
+    AddPicture(mark, "TickOn", {0.5f, 0.5f}, {0.3f, 0.0f, -0.2f}, 124)->showLabel = false;
     mark->SetActive(false);
     AddPicture(GameObject::Create("Picture", rock), "Coin", {0.9f, 0.9f}, {0, 0.2f, 0}, 122)->showLabel =
         false;

@@ -51,6 +51,9 @@ TEST_F(BazarInfo, AnAnimalsRowShowsWhatItReachesAsAnAdultAndAtMost) {
     EXPECT_FLOAT_EQ(text->GetTransform().localPosition.y, 0.64f);
     EXPECT_EQ(shop->_messageBox->GetComponent<KOTRIL_FormMessageBox>()->_skin->sortingOrder, 100);
     EXPECT_FALSE(shop->Enabled());
+    // Read and closed with OK alone.
+    EXPECT_FALSE(shop->_messageBox->Find("NO")->ActiveSelf());
+    EXPECT_FALSE(shop->_messageBox->Find("Avatar")->ActiveSelf());
 
     // While a box is open another row's info does nothing.
     GameObject* box = shop->_messageBox.Get();
