@@ -229,7 +229,6 @@ void KOTRIL_Purchaser::ProcessPurchase(StoreProduct product) {
     CallbackList* event = nullptr;
     for (int i = 0; i < 4 && !event; ++i)
         if (product.id == *ids[i]) event = bags[i];
-    Ref<KOTRIL_Purchaser> self(this);
     if (event) {
         Log::Info("ProcessPurchase: PASS. Product: '" + product.id + "'");
         event->Invoke();

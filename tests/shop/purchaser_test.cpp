@@ -13,7 +13,9 @@
 #include "core/game_data.h"
 #include "core/game_properties.h"
 #include "core/gui.h"
+#include "core/player.h"
 #include "core/screen_templates.h"
+#include "foundation/online_fixture.h"
 #include "foundation/texts.h"
 #include "platform/engine/clock.h"
 #include "platform/engine/event.h"
@@ -26,6 +28,7 @@
 #include "platform/toolkit/box_collider.h"
 #include "platform/toolkit/text_mesh.h"
 #include "platform/toolkit/touch_manager.h"
+#include "server/server_protocol.h"
 #include "shop/add_coins_popup.h"
 #include "shop/shop_dates.h"
 
@@ -263,6 +266,34 @@ TEST_F(CoinStore, OnlyTheShownWindowActsAndTheBagPaysUnderTheCounter) {
     EXPECT_TRUE(errors.empty());
     EXPECT_EQ(completed, 0);
     EXPECT_TRUE(counter->GetComponentsInChildren<KOTRIL_AddCoinsPopup>().empty());
+}
+
+TEST_F(CoinStore, OnlineThePlusOfTheCounterBuysASmallBag) {
+    OnlineFixture online;
+    online.server.Reply("/qv/scripts/add_coins.php", "<result><error id=\"0\"/></result>");
+    KOTRIL_GameData::OFFLINE = false;
+    auto player = std::make_shared<KOTRIL_ServerProtocol::PLAYER>();
+    player->_avatar = std::make_shared<KOTRIL_ServerProtocol::AVATAR>();
+    player->_avatar->_id = 7;
+    KOTRIL_GameData::Instance()->Player()->Properties(player);
+    // Online the counter offers its "+".
+    Object::Destroy(counter);
+    driver.Step();
+    counter = Instantiate(ScreenTemplates::CoinCounter());
+    driver.Step();
+    Tap(counter->Find("COINS/+/Plus"));
+    auto* kept = counter->Find("CoinStore")->GetComponent<KOTRIL_Purchaser>();
+    ASSERT_TRUE(kept->GetGameObject()->ActiveSelf());
+    ASSERT_TRUE(driver.RunUntil([&] { return !Busy(kept); }, 1));
+    Buy(kept, 0);
+    ASSERT_TRUE(
+        driver.RunUntil([&] { return !online.server.RequestsTo("/qv/scripts/add_coins.php").empty(); }, 4));
+    const auto add = online.server.RequestsTo("/qv/scripts/add_coins.php");
+    EXPECT_EQ(add[0].Field("user_id"), "7");
+    EXPECT_EQ(add[0].Field("coins"), "500");
+    driver.RunFor(3);
+    EXPECT_EQ(online.server.RequestsTo("/qv/scripts/add_coins.php").size(), 1u);
+    EXPECT_EQ(KOTRIL_GameData::Instance()->Player()->Coins(), 500);
 }
 
 TEST_F(CoinStore, TheVideoTimerResumesFromItsStoredDate) {
