@@ -103,6 +103,19 @@ Template MessageBox() {
     });
 }
 
+Template NoticeBox() {
+    const Template shared = MessageBox();
+    return Template("FormNoticeBox", [shared](GameObject* parent) {
+        GameObject* g = shared.GetBuilder()(parent);
+        auto* box = g->GetComponent<KOTRIL_FormMessageBox>();
+        // A notice has one answer: a "No" nobody listens to would leave the screen under it waiting.
+        if (box->_buttonNo) box->_buttonNo->GetGameObject()->SetActive(false);
+        if (box->_button) box->_button->GetGameObject()->transform.localPosition.x = 0;
+        box->DisableAvatar();
+        return g;
+    });
+}
+
 Template DoubleMessageBox() {
     return Template("FormDoubleMessageBox", [](GameObject* parent) {
         auto* root = GameObject::Create("DoubleMessageBox", parent);

@@ -5,6 +5,7 @@
 
 namespace ScreenTemplates {
 Template MessageBox();        // "FormMessageBox": OK, NO, close (hidden) and exit (hidden) buttons
+Template NoticeBox();         // the same box for a notice: its OK alone, in the middle, no picture
 Template DoubleMessageBox();  // "FormDoubleMessageBox": yes/no with a second confirmation
 Template Tutorial();          // "Tutorial": figure, bubble text and pointing hand
 Template CoinCounter();       // "Gui": coin icon, number and "+", with its coin-store window

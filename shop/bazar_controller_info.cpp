@@ -62,17 +62,8 @@ std::string WithoutMarkup(const std::string& text) {
     return out;
 }
 
-// An explanation is read and closed: OK alone, in the middle, and no picture over the text.
-void Plain(KOTRIL_FormMessageBox* form) {
-    if (!form) return;
-    form->DisableAvatar();
-    if (form->_buttonNo) form->_buttonNo->GetGameObject()->SetActive(false);
-    if (form->_button) form->_button->GetTransform().localPosition.x = 0;
-}
-
 // The box's text mesh as the explanations want it.
 void LayOut(KOTRIL_FormMessageBox* form) {
-    Plain(form);
     if (!form || !form->_text) return;
     TextMesh* text = form->_text.Get();
     text->SetText(WithoutMarkup(text->Text()));
@@ -135,5 +126,4 @@ void KOTRIL_BazarController::HandleSpecialCard_OnInfoSpecialCard(Type type) {
     const int text = KOTRIL_DeckController::InfoTextOf(type);
     if (!text) return;
     ShowMessageBox(text, 5);
-    if (GameObject* box = _messageBox.Get()) Plain(box->GetComponent<KOTRIL_FormMessageBox>());
 }

@@ -231,7 +231,7 @@ KOTRIL_BazarController* Build() {
     shop->_templateBlackCard = Wrapped(KOTRIL_CardViewTemplates::Black());
     shop->_templatePackCard = PackView();
     shop->_templateTutorial = ScenePart::TaggedTutorial("BazarTutorial");
-    shop->_templatesDialogMessageBox = ScreenTemplates::MessageBox();
+    shop->_templatesDialogMessageBox = ScreenTemplates::NoticeBox();
     shop->_templatesDialogMessageBoxClose = BoxWithClose();
     shop->_templatesDialogDoubleMessageBox = Question();
     shop->_templatesIAP = ScreenTemplates::CoinStore();

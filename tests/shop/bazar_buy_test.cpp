@@ -37,6 +37,9 @@ TEST_F(BazarBuy, OfflineCardGoesIntoTheStoredDeckAndTheCoinsDropBeforeTheBox) {
     ASSERT_TRUE(ResultBox());
     EXPECT_EQ(BoxText(), Text(30322));
     EXPECT_FALSE(shop->Enabled());
+    // A notice answers with OK alone: a "No" would close it and leave the screen switched off.
+    EXPECT_FALSE(shop->_messageBox->Find("NO")->ActiveSelf());
+    EXPECT_TRUE(shop->_messageBox->Find("OK")->ActiveSelf());
     EXPECT_EQ(PlayerPrefs::GetInt("coins", -1), 0);
     EXPECT_EQ(KOTRIL_BazarUserMonay::_coins, 0);
     // The stored deck held ids 1 to 3: the smallest free one is 4.
