@@ -16,6 +16,7 @@
 #include "core/music_manager.h"
 #include "core/screen_templates.h"
 #include "core/select_mode.h"
+#include "dungeon/dungeon_arena_scene.h"
 #include "dungeon/dungeon_menu_scene.h"
 #include "foundation/audio_manager.h"
 #include "foundation/controller.h"
@@ -296,7 +297,8 @@ void Register(bool offline, bool italian) {
     SceneManager::Register("Intro.IT", BuildIntro);
     SceneManager::Register("MainMenu", BuildHall);
     DungeonMenuScene::Register();
-    for (const char* screen : {"DungeonGame", "DungeonArena"}) {
+    DungeonArenaScene::Register();
+    for (const char* screen : {"DungeonGame"}) {
         std::string name = screen;
         SceneManager::Register(name, [name] { BuildScreen(name); });
     }

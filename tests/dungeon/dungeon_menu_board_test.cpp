@@ -15,6 +15,7 @@
 #include "dungeon/dungeon_game_data.h"
 #include "dungeon/dungeon_map_node_mission.h"
 #include "dungeon/dungeon_menu.h"
+#include "dungeon/dungeon_win_special_card_game.h"
 #include "dungeon/form_message_box_dungeon.h"
 #include "foundation/file.h"
 #include "platform/engine/random.h"
@@ -159,6 +160,17 @@ protected:
         }
     }
 
+    // The flags set on the open prize pop-up.
+    std::string Flags() const {
+        auto* p = board->_objectSpecialCard->GetComponent<KOTRIL_DungeonWinSpecialCardGame>();
+        std::string f;
+        for (auto [on, name] : {std::pair{p->_isDungeonEasy, "easy"}, std::pair{p->_isDungeonNormal, "normal"},
+                                std::pair{p->_isDungeonHard, "hard"}, std::pair{p->_isMaster, "master"},
+                                std::pair{p->_isCerbero, "cerbero"}})
+            if (on) f += (f.empty() ? "" : ",") + std::string(name);
+        return f + (p->_count == 1 ? "" : " count=" + std::to_string(p->_count));
+    }
+
     std::unique_ptr<HeadlessDriver> driver;
     KOTRIL_GameData* game = nullptr;
     KOTRIL_DungeonGameData* data = nullptr;
@@ -269,21 +281,6 @@ TEST_F(BoardScreen, ErasingABegunMissionRemovesItsMazeAndPutsANewMission) {
     EXPECT_EQ(Menu::CurrentMission(), nullptr);
 }
 
-// The prize pop-up stand-in: records the flag and ends with an experience prize when tapped.
-struct PrizeProbe {
-    std::vector<Menu::PrizeFlag> flags;
-    std::function<void(SpecialCardInsideTreasure)> end;
-    void Install(Menu* board) {
-        board->_templatesWinSpecialCardGame = Template(
-            "PrizeProbe", [](GameObject* parent) { return GameObject::Create("PrizeProbe", parent); });
-        board->_preparePrize = [this](GameObject*, Menu::PrizeFlag flag,
-                                      std::function<void(SpecialCardInsideTreasure)> onEnd) {
-            flags.push_back(flag);
-            end = std::move(onEnd);
-        };
-    }
-};
-
 TEST_F(BoardScreen, AFinishedMissionLeavesTheBoardAndPaysItsPrize) {
     PlayerPrefs::SetInt("_tutorialDungeonIntro", 1);
     Mission done = Stored(3, 1, Type::kHard, Mode::kFindObjects);
@@ -298,13 +295,11 @@ TEST_F(BoardScreen, AFinishedMissionLeavesTheBoardAndPaysItsPrize) {
     Menu::SetCurrentMission(std::move(current));
     data->CurrentDungeonID(3);
 
-    PrizeProbe prize;
     SceneManager::LoadScene("FakeDungeonMenu");
     ASSERT_TRUE(
         driver->RunUntil([this] { return (board = GameObject::FindObjectOfType<Menu>()) != nullptr; }, 5));
-    prize.Install(board);
     ASSERT_TRUE(driver->RunUntil([this] { return static_cast<bool>(board->_objectSpecialCard); }, 10));
-    EXPECT_EQ(prize.flags, std::vector<Menu::PrizeFlag>{Menu::PrizeFlag::kDungeonHard});
+    EXPECT_EQ(Flags(), "hard");
     EXPECT_FALSE(Util_File::Exists(done.MazeFileName(), true));
     EXPECT_EQ(ById(3), nullptr);
     ASSERT_NE(ById(5), nullptr);
@@ -312,29 +307,28 @@ TEST_F(BoardScreen, AFinishedMissionLeavesTheBoardAndPaysItsPrize) {
     const std::vector<Mission> stored = Menu::LoadMissions();
     ASSERT_EQ(stored.size(), 1u);
     EXPECT_EQ(stored[0]._id, 5);
+    driver->RunFor(2);  // the prize card is shown
+    if (board->_objectSpecialCard) Shot("board_prize.png");
 
-    // An experience prize seen for the first time brings its tutorial, then the map.
-    prize.end(SpecialCardInsideTreasure::kExpM_250);
-    driver->Step(2);
-    ASSERT_TRUE(board->_tutorial);
-    CloseTutorial();
+    // The pop-up ends without any answer to its request; then the map (after the experience tutorial).
+    ASSERT_TRUE(driver->RunUntil([this] { return !board->_objectSpecialCard; }, 15));
+    if (board->_tutorial) CloseTutorial();
     ASSERT_TRUE(driver->RunUntil([this] { return board->_enable; }, 5));
-    EXPECT_EQ(PlayerPrefs::GetInt("_tutorialspecialcardexp", 0), 1);
+    EXPECT_FALSE(board->_currentMissions.empty());
 }
 
 TEST_F(BoardScreen, AWonMasterPaysTheMastersPrize) {
     PlayerPrefs::SetInt("_tutorialDungeonIntro", 1);
     Menu::SetCurrentMission(std::make_unique<Mission>(Stored(9, 3, Type::kMaster, Mode::kMaster)));
     KOTRIL_GameData::DUNGEONMASTERDEFEAT = true;
-    PrizeProbe prize;
+    PlayerPrefs::SetInt("_tutorialspecialcardexp", 1);  // whatever the prize, no tutorial after it
     SceneManager::LoadScene("FakeDungeonMenu");
     ASSERT_TRUE(
         driver->RunUntil([this] { return (board = GameObject::FindObjectOfType<Menu>()) != nullptr; }, 5));
-    prize.Install(board);
     ASSERT_TRUE(driver->RunUntil([this] { return static_cast<bool>(board->_objectSpecialCard); }, 10));
-    EXPECT_EQ(prize.flags, std::vector<Menu::PrizeFlag>{Menu::PrizeFlag::kMaster});
+    EXPECT_EQ(Flags(), "master");
     EXPECT_FALSE(KOTRIL_GameData::DUNGEONMASTERDEFEAT);
-    prize.end(SpecialCardInsideTreasure::kSpecial);  // a card: no tutorial
+    ASSERT_TRUE(driver->RunUntil([this] { return !board->_objectSpecialCard; }, 15));
     ASSERT_TRUE(driver->RunUntil([this] { return board->_enable; }, 5));
     EXPECT_FALSE(board->_tutorial);
 }
