@@ -164,9 +164,10 @@ protected:
     std::string Flags() const {
         auto* p = board->_objectSpecialCard->GetComponent<KOTRIL_DungeonWinSpecialCardGame>();
         std::string f;
-        for (auto [on, name] : {std::pair{p->_isDungeonEasy, "easy"}, std::pair{p->_isDungeonNormal, "normal"},
-                                std::pair{p->_isDungeonHard, "hard"}, std::pair{p->_isMaster, "master"},
-                                std::pair{p->_isCerbero, "cerbero"}})
+        for (auto [on, name] :
+             {std::pair{p->_isDungeonEasy, "easy"}, std::pair{p->_isDungeonNormal, "normal"},
+              std::pair{p->_isDungeonHard, "hard"}, std::pair{p->_isMaster, "master"},
+              std::pair{p->_isCerbero, "cerbero"}})
             if (on) f += (f.empty() ? "" : ",") + std::string(name);
         return f + (p->_count == 1 ? "" : " count=" + std::to_string(p->_count));
     }
