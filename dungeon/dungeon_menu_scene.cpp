@@ -213,28 +213,10 @@ void Opening(GameObject* root, Menu* board) {
 
 // A closing overlay, hidden; shown, its doors close and their end runs the board's load handler.
 Ref<GameObject> Closing(GameObject* root, const std::string& name, Menu* board, void (Menu::*load)()) {
-    auto* g = GameObject::Create(name, root);
-    g->transform.localPosition = {0, 0, -6};
-    Sprite* backdrop = AddPicture(g, "Background", {40, 12}, 70, false);
-    backdrop->color = {0, 0, 0, 1};
-    backdrop->sortingLayerName = "Doors";
-    auto* doors = g->AddComponent<KOTRIL_LoadingClosing>();
-    doors->_Background = Ref<Sprite>(backdrop);
-    for (const bool left : {true, false}) {
-        auto* half = GameObject::Create(left ? "Left" : "Right", g);
-        Sprite* s = AddPicture(half, left ? "DoorLeft" : "DoorRight", {4.5f, 10}, 71, false);
-        s->pivot = {left ? 1.0f : 0.0f, 0.5f};
-        s->sortingLayerName = "Doors";
-        (left ? doors->_Left : doors->_Right) = Ref<GameObject>(half);
-    }
     Ref<Menu> target(board);
-    doors->_finishedEvent.AddListener(
-        [target, load] {
-            if (target) (target.Get()->*load)();
-        },
-        board);
-    g->SetActive(false);
-    return Ref<GameObject>(g);
+    return ScenePart::ClosingDoors(root, name, [target, load] {
+        if (target) (target.Get()->*load)();
+    });
 }
 
 // A board button: the collider on the button, its picture and caption under "ButtonGraphic".
