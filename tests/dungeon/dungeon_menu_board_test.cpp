@@ -4,7 +4,9 @@
 
 #include <filesystem>
 #include <iostream>
+#include <regex>
 
+#include "accounts/avatar_profile.h"
 #include "app/scene_table.h"
 #include "cards/win_black_card.h"
 #include "core/form_message_box.h"
@@ -22,6 +24,7 @@
 #include "platform/engine/scene_manager.h"
 #include "platform/headless/headless_touch.h"
 #include "platform/net/http.h"
+#include "platform/services/web_page.h"
 #include "platform/storage/player_prefs.h"
 #include "platform/toolkit/platform_runtime.h"
 #include "platform/toolkit/text_mesh.h"
@@ -36,6 +39,11 @@
 namespace {
 
 using Menu = KOTRIL_DungeonMenu;
+
+// "{20014}" stands for text 20014 as the texts give it without a table.
+std::string Texts(const std::string& pattern) {
+    return std::regex_replace(pattern, std::regex(R"(\{(\d+)\})"), "No text n.$1");
+}
 using Mission = Menu::Mission;
 using Type = DungeonMissionType;
 using Mode = DungeonMissionMode;
@@ -451,6 +459,50 @@ TEST_F(BoardScreen, AFullBlackCardCounterDrainsPaysACardAndOnlyThenResets) {
     }
     EXPECT_EQ(PlayerPrefs::GetInt("__tutorialGetFirstBlackCard", 0), 1);
     KOTRIL_GameData::blackCards = blackCards;
+}
+
+TEST_F(BoardScreen, ProfileNewCardsAndExitButtons) {
+    PlayerPrefs::SetInt("_tutorialDungeonIntro", 1);
+    WebPage::SetHeadless(true);
+    WebPage::ClearOpened();
+    Enter();
+    Tap(Path(board->_buttonProfile.Get()));
+    ASSERT_TRUE(board->_avatarProfile);
+    EXPECT_FALSE(board->_enable);
+    EXPECT_FALSE(board->_avatarProfile->GetComponent<KOTRIL_AvatarProfile>()->_eraseButton->ActiveSelf());
+    Tap(Path(board->_avatarProfile.Get()) + "/Buttons/Exit");
+    EXPECT_FALSE(board->_avatarProfile);
+    EXPECT_TRUE(board->_enable);
+
+    Tap(Path(board->_buttonNewCard.Get()));
+    ASSERT_TRUE(board->_messageBox);
+    EXPECT_EQ(BoxText("Caption"), Texts("{20014}"));
+    EXPECT_EQ(BoxText("Text"), Texts("{20028}\n{20029}\n{20030}\n{20031}"));
+    TapBox("OK");
+    EXPECT_TRUE(board->_enable);
+    EXPECT_FALSE(board->_messageBox);
+    EXPECT_EQ(WebPage::Opened(), std::vector<std::string>{KOTRIL_Urls::kNewCard});
+
+    Tap(Path(board->_buttonExit.Get()));
+    ASSERT_TRUE(driver->RunUntil([] { return SceneManager::CurrentScene() == "MainMenu"; }, 5));
+    WebPage::SetHeadless(std::nullopt);
+}
+
+TEST_F(BoardScreen, TheGuardianIsIntroducedOnceWhenItFirstStands) {
+    PlayerPrefs::SetInt("_tutorialDungeonIntro", 1);
+    PlayerPrefs::SetInt("7__dungeonMasterDefeat", 3);
+    for (const bool first : {true, false}) {
+        SCOPED_TRACE(first);
+        Enter();
+        ASSERT_TRUE(std::any_of(board->_currentMissions.begin(), board->_currentMissions.end(),
+                                [](const Mission& m) { return m._type == Type::kCerbero; }));
+        EXPECT_EQ(board->_tutorial ? board->_tutorial->Name() : "-", first ? "TutorialCerbero" : "-");
+        if (board->_tutorial) CloseTutorial();
+        EXPECT_TRUE(board->_enable);
+        EXPECT_EQ(PlayerPrefs::GetInt("7__dungeonCerberoMessage", 0), 1);
+        SceneManager::LoadScene("FakeDungeonMenu");
+        driver->Step(2);
+    }
 }
 
 }  // namespace
