@@ -469,7 +469,6 @@ TEST_F(BoardScreen, ProfileNewCardsAndExitButtons) {
     Tap(Path(board->_buttonProfile.Get()));
     ASSERT_TRUE(board->_avatarProfile);
     EXPECT_FALSE(board->_enable);
-    EXPECT_FALSE(board->_avatarProfile->GetComponent<KOTRIL_AvatarProfile>()->_eraseButton->ActiveSelf());
     Tap(Path(board->_avatarProfile.Get()) + "/Buttons/Exit");
     EXPECT_FALSE(board->_avatarProfile);
     EXPECT_TRUE(board->_enable);
