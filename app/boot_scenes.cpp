@@ -17,6 +17,7 @@
 #include "core/screen_templates.h"
 #include "core/select_mode.h"
 #include "dungeon/dungeon_arena_scene.h"
+#include "dungeon/dungeon_menu_scene.h"
 #include "foundation/audio_manager.h"
 #include "foundation/controller.h"
 #include "foundation/debug_console.h"
@@ -295,8 +296,9 @@ void Register(bool offline, bool italian) {
     SceneManager::Register("Logos", BuildLogos);
     SceneManager::Register("Intro.IT", BuildIntro);
     SceneManager::Register("MainMenu", BuildHall);
+    DungeonMenuScene::Register();
     DungeonArenaScene::Register();
-    for (const char* screen : {"DungeonMenu", "DungeonGame"}) {
+    for (const char* screen : {"DungeonGame"}) {
         std::string name = screen;
         SceneManager::Register(name, [name] { BuildScreen(name); });
     }

@@ -1,6 +1,7 @@
 #pragma once
 // A text on screen: `characterSize` is the line height in world units (times the object's scale); lines break
 // at "\n" and, with a maximum width, between words. Text and colour are plain fields that tests read back.
+// Colour and size tags in the text (rich_text.h) are drawn, never shown as written.
 #include <string>
 
 #include "platform/render/drawable.h"
@@ -42,4 +43,6 @@ public:
 
 private:
     int PixelSize(const Camera& camera) const;
+    // A text with markup tags (rich_text.h), drawn run by run.
+    void DrawRich(const Camera& camera, int px, int wrap);
 };
