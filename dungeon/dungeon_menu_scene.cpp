@@ -140,7 +140,7 @@ Template ContinueBox() {
         box->_button = ok;
         box->_buttonText = okText;
         box->_buttonNo = button("NO", 0, KOTRIL_FormMessageBox::kTextNo, &B::NO).first;
-        button("ERASE", 2.4f, 20220, &B::ERASE);
+        button("ERASE", 2.4f, 20230, &B::ERASE);
         auto exit = button("Esci", 0, KOTRIL_FormMessageBox::kTextExit, &B::NO);
         box->_buttonEsci = Ref<GameObject>(exit.first->GetGameObject());
         box->_buttonEsci->SetActive(false);
@@ -159,8 +159,8 @@ Template EraseBox() {
     return Template("MessageBoxErase", [board](GameObject* parent) {
         GameObject* g = board.GetBuilder()(parent);
         auto* box = g->GetComponent<KOTRIL_FormMessageBox>();
-        box->setCaption(Util_Texts::getText(20220));
-        box->setText(Util_Texts::getText(20221));
+        box->setCaption(Util_Texts::getText(20230));
+        box->setText(Util_Texts::getText(20231));
         return g;
     });
 }

@@ -45,28 +45,10 @@ std::string FamilyName(Type type) {
     }
 }
 
-// Our text meshes draw no markup: the italic and colour tags are taken out rather than shown.
-std::string WithoutMarkup(const std::string& text) {
-    std::string out;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '<') {
-            const std::size_t close = text.find('>', i);
-            const std::string tag = close == std::string::npos ? "" : text.substr(i, close - i + 1);
-            if (tag == "<i>" || tag == "</i>" || tag == "</color>" || tag.rfind("<color=", 0) == 0) {
-                i = close;
-                continue;
-            }
-        }
-        out += text[i];
-    }
-    return out;
-}
-
 // The box's text mesh as the explanations want it.
 void LayOut(KOTRIL_FormMessageBox* form) {
     if (!form || !form->_text) return;
     TextMesh* text = form->_text.Get();
-    text->SetText(WithoutMarkup(text->Text()));
     text->anchor = TextAnchor::kMiddleCenter;
     // Kept at the template's depth, in front of the box's picture.
     text->GetTransform().localPosition = {0, 0.64f, text->GetTransform().localPosition.z};

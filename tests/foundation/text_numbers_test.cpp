@@ -106,3 +106,18 @@ TEST(TextNumbers, EveryNumberTheCodeUsesIsInBothTables) {
             EXPECT_TRUE(known.count(number)) << table << ": " << number << " (" << file << ")";
     }
 }
+
+// Two lines under one number: the reader keeps one of them, so one screen shows the other's text.
+TEST(TextNumbers, NoNumberHasTwoLines) {
+    for (const char* table : {"texts/en.txt", "texts/it.txt"}) {
+        std::istringstream lines(Resources::LoadText(table).value_or(""));
+        const std::regex entry(R"(^@(\d+);)");
+        std::smatch m;
+        std::set<int> seen;
+        for (std::string line; std::getline(lines, line);) {
+            if (!std::regex_search(line, m, entry)) continue;
+            EXPECT_TRUE(seen.insert(std::stoi(m[1].str())).second) << table << ": " << m[1].str();
+        }
+        EXPECT_GT(seen.size(), 100u) << table;
+    }
+}

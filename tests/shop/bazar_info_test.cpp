@@ -3,6 +3,7 @@
 
 #include "cards/card_black_entity.h"
 #include "cards/card_special_entity.h"
+#include "platform/toolkit/rich_text.h"
 #include "shop_fixture.h"
 #include "shop_replies.h"
 
@@ -44,9 +45,11 @@ TEST_F(BazarInfo, AnAnimalsRowShowsWhatItReachesAsAnAdultAndAtMost) {
     ASSERT_NE(info, nullptr);
     ASSERT_TRUE(info->ActiveSelf());
     Tap(info);
-    EXPECT_EQ(BoxText(), "Bear (Land)\n\n" + Text(2203) + " " + Text(2201) + ": 29, " + Text(2200) +
-                             ": 20, " + Text(2202) + ": 24\n" + Text(2204) + " " + Text(2201) + ": 44, " +
-                             Text(2200) + ": 31, " + Text(2202) + ": 37");
+    // The labels carry colour tags the text mesh draws; the words are these.
+    EXPECT_EQ(RichText::Plain(BoxText()), "Bear (Land)\n\n" + Text(2203) + " " + Text(2201) + ": 29, " +
+                                              Text(2200) + ": 20, " + Text(2202) + ": 24\n" + Text(2204) +
+                                              " " + Text(2201) + ": 44, " + Text(2200) + ": 31, " +
+                                              Text(2202) + ": 37");
     TextMesh* text = BoxTextMesh();
     EXPECT_FLOAT_EQ(text->GetTransform().localPosition.y, 0.64f);
     EXPECT_EQ(shop->_messageBox->GetComponent<KOTRIL_FormMessageBox>()->_skin->sortingOrder, 100);
