@@ -15,12 +15,6 @@ namespace {
 
 using C = KOTRIL_MainMenuController;
 
-std::string PathOf(const GameObject* g) {
-    std::string path = g->Name();
-    for (const GameObject* p = g->Parent(); p; p = p->Parent()) path = p->Name() + "/" + path;
-    return path;
-}
-
 class HallNoServer : public HallPanelFixture {
 protected:
     void SetUp() override {
@@ -33,13 +27,7 @@ protected:
         server->Fail(Script("test_connection.php"), 500);
         GameObject::Create("Ping")->AddComponent<KOTRIL_ServerPingWWW>();
         C::IsConnect = [] { return KOTRIL_ServerPingWWW::IsConnect(); };
-        GameObject::Create("Controller")->AddComponent<Util_Controller>();
-        auto* cam = GameObject::Create("Camera");
-        cam->transform.localPosition = {0, 0, -10};
-        cam->SetTag("MainCamera");
-        cam->AddComponent<Camera>();
-        BuildScope scope;
-        hall = HallScene::Build(GameObject::Create("MainMenu"));
+        BuildHall();
     }
     void TearDown() override {
         HallPanelFixture::TearDown();
@@ -83,7 +71,7 @@ TEST_F(HallNoServer, OneThingAtATimeAndPracticeLeadsToTheOfflineHall) {
     EXPECT_EQ(Open(), "login box");
     EXPECT_EQ(hall->_messageBox->_text->text, Util_Texts::getText(10));
     // Its OK brings the choice back: never a dead end.
-    Tap(PathOf(hall->_messageBox->GetGameObject()) + "/button");
+    Tap(HallSupport::PathOf(hall->_messageBox->GetGameObject()) + "/button");
     driver->RunFor(1);
     EXPECT_EQ(Open(), "practice-or-play");
 

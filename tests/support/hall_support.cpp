@@ -109,7 +109,8 @@ const std::vector<std::pair<const char*, Counter>>& Table() {
         {"FilterButtonMatchPending.OnPressButton", Of(KOTRIL_FilterButtonMatchPending::OnPressButton)},
         {"FilterButtonMatchAccept.OnPressButton", Of(KOTRIL_FilterButtonMatchAccept::OnPressButton)},
         {"FilterButtonChallengeAvatar.OnPressButton", Of(KOTRIL_FilterButtonChallengeAvatar::OnPressButton)},
-        {"FilterButtonClassificaAvatar.OnPressButton", Of(KOTRIL_FilterButtonClassificaAvatar::OnPressButton)},
+        {"FilterButtonClassificaAvatar.OnPressButton",
+         Of(KOTRIL_FilterButtonClassificaAvatar::OnPressButton)},
         {"Avatar.OnAvatarPressed", Of(KOTRIL_Avatar::OnAvatarPressed)},
         {"Avatar.OnAvatarBaloonShowed", Of(KOTRIL_Avatar::OnAvatarBaloonShowed)},
         {"CheckNewChallenge.OnPlayerHaveChallenge", Of(KOTRIL_CheckNewChallenge::OnPlayerHaveChallenge)},
@@ -128,6 +129,12 @@ const std::vector<std::pair<const char*, Counter>>& Table() {
 }
 
 }  // namespace
+
+std::string PathOf(const GameObject* g) {
+    std::string path = g->Name();
+    for (const GameObject* p = g->Parent(); p; p = p->Parent()) path = p->Name() + "/" + path;
+    return path;
+}
 
 std::string Dump(const KOTRIL_MainMenuController& hall) {
     std::string open;
