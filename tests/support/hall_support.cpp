@@ -151,6 +151,7 @@ std::string Dump(const KOTRIL_MainMenuController& hall) {
     slot("dailyObject", hall._dailyObject && hall._dailyObject->ActiveInHierarchy());
     slot("dialogLogin", hall._dialogLogin && hall._dialogLogin->GetGameObject()->ActiveInHierarchy());
     slot("mainMenu", static_cast<bool>(hall._mainMenu));
+    slot("practiceOrPlay", static_cast<bool>(hall._praticaAndGioca));
     slot("recoverPassword", static_cast<bool>(hall._recoverPassword));
     slot("alert", static_cast<bool>(hall._alert));
     std::string overlay = "-";
