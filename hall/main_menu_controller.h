@@ -405,6 +405,10 @@ public:
 private:
     KOTRIL_Tutorial* OpenOverlay(const Template& overlay, GameObject* parent);
     void ShowBarAgain();
+    // Where the play path reaches the first menu: without a server, the practice-or-play choice first.
+    void MenuOrPractice();
+    bool OfferPractice();
+    bool _playChosen = false;  // Play was chosen on the practice-or-play panel: the first menu follows
     // ---- end hallbits: tutorials ----
 
     // ---- hallbits: player data after logon and the figures ----

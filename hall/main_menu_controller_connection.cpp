@@ -21,7 +21,8 @@ void C::ClosePanels() {
 
 // The connection was lost: close what needs the server and start again from the play path.
 void C::HandlePing_OnInternetOffLine() {
-    if (_tutorial || _credits) return;
+    // The practice-or-play choice is already the answer to a missing server.
+    if (_tutorial || _credits || _praticaAndGioca) return;
     DropRecoverForm();
     DropAttendere();
     ClosePanels();

@@ -1,6 +1,9 @@
 // The hall's tutorial overlays: the play path with the very first overlay, the handlers that carry the
 // hall's flow on after each overlay, the dungeon introduction, and the hall's side of practice-or-play.
+#include <utility>
+
 #include "core/game_data.h"
+#include "core/player.h"
 #include "core/tutorial.h"
 #include "hall/administrator_message.h"
 #include "hall/main_menu_buttons.h"
@@ -23,9 +26,10 @@ void Detach(C* hall, void (C::*handler)()) {
 }  // namespace
 
 void KOTRIL_MainMenuController::HandlePraticaAndGioca_OnGioca() {
+    _playChosen = static_cast<bool>(_praticaAndGioca);
     DestroyMainMenuPraticaAndGioca();
     if (PlayerPrefs::GetInt("_tutorial1", 0) > 0 && !_checkTutorial) {
-        CreateMainMenu();
+        MenuOrPractice();
         return;
     }
     PlayerPrefs::SetInt("_tutorial1", 1);
@@ -34,11 +38,33 @@ void KOTRIL_MainMenuController::HandlePraticaAndGioca_OnGioca() {
     KOTRIL_Tutorial* tutorial = OpenOverlay(_tutorialLeftTemplate, GetGameObject());
     if (!tutorial) {
         // Without the overlay the flow would stop here: go on as its end would.
-        CreateMainMenu();
+        MenuOrPractice();
         return;
     }
     tutorial->AddTexts({3000, 3001, 3002, 3003});
     tutorial->OnTutorialFinished.Add(this, &C::HandleTutorial_OnTutorialFinished_Tutorial1);
+}
+
+void KOTRIL_MainMenuController::MenuOrPractice() {
+    if (std::exchange(_playChosen, false) || !OfferPractice()) CreateMainMenu();
+}
+
+// Without a server the first menu's login can only answer "No connection": the player is offered to
+// practise offline first, and Play leads on to the first menu.
+bool KOTRIL_MainMenuController::OfferPractice() {
+    if (IsConnect() || KOTRIL_GameData::OFFLINE || _praticaAndGioca) return false;
+    GameObject* g = Instantiate(_praticaAndGiocaTemplate, GetGameObject());
+    auto* choice = g ? g->GetComponent<KOTRIL_MainMenuPraticaAndGioca>() : nullptr;
+    if (!choice) {
+        if (g) Object::Destroy(g);
+        return false;
+    }
+    _praticaAndGioca = Ref<GameObject>(g);
+    choice->OnGioca.Add(this, &C::HandlePraticaAndGioca_OnGioca);
+    choice->OnPratica.Add(this, &C::HandlePraticaAndGioca_OnPratica);
+    g->SetActive(true);
+    Disable();
+    return true;
 }
 
 void KOTRIL_MainMenuController::ShowMainMenuPraticaAndGioca() {
@@ -59,12 +85,19 @@ void KOTRIL_MainMenuController::DestroyMainMenuPraticaAndGioca() {
 void KOTRIL_MainMenuController::HandlePraticaAndGioca_OnPratica() {
     KOTRIL_GameData::OFFLINE = true;
     DestroyMainMenuPraticaAndGioca();
+    // Nobody logged on yet: the match-card choice would have no cards. The hall logs the player on
+    // offline first, and the offline hall offers its matches.
+    const KOTRIL_GameData* data = KOTRIL_GameData::Instance();
+    if (!data || !data->Player() || data->Player()->GetID() < 0) {
+        StartGame();
+        return;
+    }
     ShowLoading(_loadingToDeckGame);
 }
 
 void KOTRIL_MainMenuController::HandleTutorial_OnTutorialFinished_Tutorial1() {
     Detach(this, &C::HandleTutorial_OnTutorialFinished_Tutorial1);
-    CreateMainMenu();
+    MenuOrPractice();
 }
 
 void KOTRIL_MainMenuController::HandleTutorial_OnTutorialFinished_Tutorial3() {

@@ -13,12 +13,6 @@ namespace {
 
 using C = KOTRIL_MainMenuController;
 
-std::string PathOf(const GameObject* g) {
-    std::string path = g->Name();
-    for (const GameObject* p = g->Parent(); p; p = p->Parent()) path = p->Name() + "/" + path;
-    return path;
-}
-
 struct FormCase {
     const char* name;
     std::function<void(C&)> open;
@@ -42,7 +36,7 @@ TEST_P(HallLayers, EveryTouchWhileAFormIsOpenLandsOnIt) {
         for (float y = -4.8f; y <= 4.9f; y += 0.6f) {
             TouchItem* reached = TouchManager::ItemAt(camera->WorldToScreenPoint({x, y, 0}).XY());
             ASSERT_NE(reached, nullptr) << "(" << x << ", " << y << ")";
-            const std::string path = PathOf(reached->GetGameObject());
+            const std::string path = HallSupport::PathOf(reached->GetGameObject());
             EXPECT_TRUE(path.rfind(form + "/", 0) == 0 || path == form)
                 << "(" << x << ", " << y << ") reaches " << path;
         }

@@ -50,21 +50,23 @@ protected:
     void OpenHall(bool offline = true) {
         if (offline) Offline();
         KOTRIL_MainMenuController::IsConnect = [offline] { return !offline; };
-        GameObject::Create("Controller")->AddComponent<Util_Controller>();
-        auto* cam = GameObject::Create("Camera");
-        cam->transform.localPosition = {0, 0, -10};
-        cam->SetTag("MainCamera");
-        cam->AddComponent<Camera>();
-        {
-            BuildScope scope;
-            hall = HallScene::Build(GameObject::Create("MainMenu"));
-        }
+        BuildHall();
         driver->RunFor(2.0f);
         if (!offline) return;
         ASSERT_TRUE(driver->RunUntil([] { return KOTRIL_GameData::Logon; }, 15));
         ASSERT_TRUE(driver->RunUntil([this] { return hall->ButtonsEnabled(); }, 3))
             << HallSupport::Dump(*hall);
         driver->Step();
+    }
+    // The hall scene's objects with their camera and input controller, not yet started.
+    void BuildHall() {
+        GameObject::Create("Controller")->AddComponent<Util_Controller>();
+        auto* cam = GameObject::Create("Camera");
+        cam->transform.localPosition = {0, 0, -10};
+        cam->SetTag("MainCamera");
+        cam->AddComponent<Camera>();
+        BuildScope scope;
+        hall = HallScene::Build(GameObject::Create("MainMenu"));
     }
     void Tap(const std::string& path) { ASSERT_TRUE(HeadlessTouch::Tap(*driver, path)) << path; }
     bool Active(const std::string& path) const { return driver->IsActive(path); }

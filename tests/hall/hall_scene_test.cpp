@@ -136,7 +136,7 @@ TEST_F(HallScreen, EntryTable) {
         {"offline first run", true, true, false, Texts({3000, 3001, 3002, 3003}),
          "open=- bar=on pan=off state=kWaitDownloadCards logon=1 overlay=-"},
         {"online first run without connection", false, false, false, Texts({3000, 3001, 3002, 3003}),
-         "open=mainMenu bar=off pan=off state=kUnkow logon=0 overlay=-"},
+         "open=practiceOrPlay bar=off pan=off state=kUnkow logon=0 overlay=-"},
         {"offline later run",
          true,
          true,
@@ -148,7 +148,7 @@ TEST_F(HallScreen, EntryTable) {
          false,
          false,
          {},
-         "open=mainMenu bar=off pan=off state=kUnkow logon=0 overlay=-"},
+         "open=practiceOrPlay bar=off pan=off state=kUnkow logon=0 overlay=-"},
         {"online without a user",
          false,
          true,
@@ -159,7 +159,7 @@ TEST_F(HallScreen, EntryTable) {
          "open=- bar=on pan=off state=kWaitDownloadCards logon=1 overlay=-"},
         {"online remembered, no connection", false, false, true,
          Texts({30150, 30151, 30152, 30153, 30154, 30155}),
-         "open=messageBox,dialogLogin bar=off pan=off state=kUnkow logon=0 overlay=-"},
+         "open=practiceOrPlay bar=off pan=off state=kUnkow logon=0 overlay=-"},
     };
     for (const Case& c : cases) {
         TearDown();

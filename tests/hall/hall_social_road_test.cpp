@@ -201,7 +201,8 @@ TEST_F(HallSocialRoad, TheServerGoesAwayAndComesBack) {
     Settle(3);
     EXPECT_TRUE(hall->_avatars.empty());
     EXPECT_FALSE(driver->IsActive("MainMenu/buttonLogout"));
-    EXPECT_TRUE(hall->_dialogLogin || driver->IsActive("MainMenu/FirstMenu")) << HallSupport::Dump(*hall);
+    // Without the server, practising offline is offered first.
+    EXPECT_TRUE(driver->IsActive("MainMenu/MainMenuPraticaAndGioca")) << HallSupport::Dump(*hall);
     EXPECT_EQ(Sent("deck_update.php"), 0u);
 
     // It answers again: the queued deck save goes once.

@@ -174,6 +174,7 @@ TEST_F(HallTutorials, PracticeClosesThePanelAndGoesOfflineToTheCardChoice) {
     choice->OnGioca.Add(hall, &KOTRIL_MainMenuController::HandlePraticaAndGioca_OnGioca);
     choice->OnPratica.Add(hall, &KOTRIL_MainMenuController::HandlePraticaAndGioca_OnPratica);
     hall->_praticaAndGioca = Ref<GameObject>(panel);
+    LogOn(7, "Mara");  // with nobody logged on the hall logs on offline first (HallNoServer)
 
     choice->OnPratica.Raise();
     EXPECT_TRUE(KOTRIL_GameData::OFFLINE);

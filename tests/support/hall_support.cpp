@@ -131,6 +131,12 @@ const std::vector<std::pair<const char*, Counter>>& Table() {
 
 }  // namespace
 
+std::string PathOf(const GameObject* g) {
+    std::string path = g->Name();
+    for (const GameObject* p = g->Parent(); p; p = p->Parent()) path = p->Name() + "/" + path;
+    return path;
+}
+
 std::string Dump(const KOTRIL_MainMenuController& hall) {
     std::string open;
     auto slot = [&open](const char* name, bool isOpen) {
@@ -146,6 +152,7 @@ std::string Dump(const KOTRIL_MainMenuController& hall) {
     slot("dailyObject", hall._dailyObject && hall._dailyObject->ActiveInHierarchy());
     slot("dialogLogin", hall._dialogLogin && hall._dialogLogin->GetGameObject()->ActiveInHierarchy());
     slot("mainMenu", static_cast<bool>(hall._mainMenu));
+    slot("practiceOrPlay", static_cast<bool>(hall._praticaAndGioca));
     slot("recoverPassword", static_cast<bool>(hall._recoverPassword));
     slot("alert", static_cast<bool>(hall._alert));
     std::string overlay = "-";

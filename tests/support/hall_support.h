@@ -8,11 +8,16 @@
 
 class KOTRIL_MainMenuController;
 
+class GameObject;
+
 namespace HallSupport {
 
 // "open=a,b bar=on pan=off state=kWaitAction logon=1 overlay=-": the open slots in declaration order,
 // the bar's Enable, the drag-pan's Enabled, the phase, KOTRIL_GameData::Logon and the loading overlay shown.
 std::string Dump(const KOTRIL_MainMenuController& hall);
+
+// "Root/child/grand" of a live object, for taps by path.
+std::string PathOf(const GameObject* g);
 
 struct Box {
     bool open = false;
