@@ -77,11 +77,11 @@ protected:
         return s;
     }
 
+    LogCapture log;
     std::unique_ptr<HeadlessDriver> driver;
 };
 
 TEST_F(Minimap, EachCellShowsItsRoomStateColourAndDoorMarks) {
-    LogCapture log;
     driver->RunFor(0.2f);
     struct Case {
         int x, y;
