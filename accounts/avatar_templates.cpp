@@ -186,7 +186,8 @@ Template KOTRIL_AvatarTemplates::StageFigure(bool dungeon) {
             figure->_totems.emplace_back(totem);
         }
         auto* dungeons = GameObject::Create("Dungeons", root);
-        for (int d = 0; d < 3; ++d) {
+        // The maze's eighteen looks.
+        for (int d = 0; d < 18; ++d) {
             auto* gfx = AddSprite(dungeons, "dungeon" + std::to_string(d), "Dungeons",
                                   "dungeon" + std::to_string(d), {1.6f, 2.8f}, {0, 0, 0}, 19)
                             ->GetGameObject();

@@ -294,7 +294,7 @@ void Register(bool offline, bool italian) {
     SceneManager::Register("Logos", BuildLogos);
     SceneManager::Register("Intro.IT", BuildIntro);
     SceneManager::Register("MainMenu", BuildHall);
-    for (const char* screen : {"DungeonMenu", "DungeonGame", "DungeonArena"}) {
+    for (const char* screen : {"DungeonMenu", "DungeonArena"}) {
         std::string name = screen;
         SceneManager::Register(name, [name] { BuildScreen(name); });
     }

@@ -5,6 +5,7 @@
 #include "platform/engine/math.h"
 
 class GameObject;
+class KOTRIL_LoadingClosing;
 class Sprite;
 class TextMesh;
 
@@ -15,5 +16,10 @@ Sprite* AddPicture(GameObject* g, const std::string& name, Vector2 size, int ord
 // A child object `name` at `at` carrying a text mesh.
 TextMesh* Label(GameObject* parent, const std::string& name, Vector3 at, float size, const std::string& text,
                 int order, const std::string& layer = "Default");
+
+// The door halves over a black veil (`order` and the one above it, on `layer`), inactive: activated, they
+// slide apart and raise their finished event; or, left active with `_enable` off, they wait for Enable.
+KOTRIL_LoadingClosing* DoorOverlay(GameObject* parent, const std::string& name, int order,
+                                   const std::string& layer = "Default");
 
 }  // namespace ScenePart
