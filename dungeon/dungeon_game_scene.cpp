@@ -10,12 +10,15 @@
 #include "core/loading_closing.h"
 #include "core/scene_parts.h"
 #include "core/screen_templates.h"
+#include "dungeon/dungeon_ambient.h"
 #include "dungeon/dungeon_door.h"
 #include "dungeon/dungeon_game_data.h"
 #include "dungeon/dungeon_main.h"
 #include "dungeon/dungeon_mission_object.h"
 #include "dungeon/dungeon_mission_objects.h"
+#include "dungeon/dungeon_radar.h"
 #include "dungeon/dungeon_room.h"
+#include "dungeon/dungeon_screen_info.h"
 #include "dungeon/forziere.h"
 #include "foundation/camera_blur.h"
 #include "foundation/camera_save_scroll.h"
@@ -102,6 +105,7 @@ Template Figure() {
     return Template("DungeonAvatar", [](GameObject* parent) {
         GameObject* g = Instantiate(KOTRIL_AvatarTemplates::StageFigure(true), parent);
         if (!g) return g;
+        DungeonAmbient::BlinkTotems(g);
         auto* tween = g->AddComponent<Util_TweenScale>();
         tween->_nodes = {{{1, 1, 1}, {1.2f, 1.2f, 1}, 0.3f, 0}, {{1.2f, 1.2f, 1}, {0, 0, 1}, 0.6f, 0}};
         tween->SetEnabled(false);
@@ -193,6 +197,9 @@ void Cameras(GameObject* root, M* maze) {
     blur->_startBlur = 0;
     auto* scroll = game->AddComponent<KOTRIL_Scroll>();
     scroll->SetEnabled(false);
+    // The camera moves against the finger, so the room follows it.
+    scroll->_invertX = scroll->_invertY = true;
+    scroll->_camera = Ref<Camera>(camera);
     game->AddComponent<Util_CameraSaveScroll>()->fileName = M::kCameraFile;
     maze->_camera = Ref<KOTRIL_Scroll>(scroll);
     maze->_cameraGame = Ref<GameObject>(game);
@@ -280,12 +287,17 @@ KOTRIL_DungeonMain* Build() {
     Cameras(root, maze);
     auto* room = GameObject::Create("Room", root);
     maze->_roomParent = Ref<GameObject>(room);
+    DungeonAmbient::BuildRoom(room, kRoomLayer);
 
     auto* ui = GameObject::Create("UI", root);
     Controls(ui, maze);
     // The minimap and the progress text are built into these places.
-    GameObject::Create("MiniMap", ui)->transform.localPosition = {6.4f, 2.6f, 0};
-    GameObject::Create("ScreenInfo", ui)->transform.localPosition = {-4.5f, -4.3f, 0};
+    auto* miniMap = GameObject::Create("MiniMap", ui);
+    miniMap->transform.localPosition = {6.4f, 2.6f, 0};
+    KOTRIL_DungeonRadar::Build(miniMap);
+    auto* screenInfo = GameObject::Create("ScreenInfo", ui);
+    screenInfo->transform.localPosition = {-4.5f, -4.3f, 0};
+    KOTRIL_DungeonScreenInfo::Build(screenInfo);
     if (GameObject* coins = Instantiate(ScreenTemplates::CoinCounter(), ui))
         coins->transform.localPosition = {3.4f, 4.3f, 0};
 

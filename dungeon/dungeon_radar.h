@@ -9,6 +9,9 @@ public:
     Ref<GameObject> _buttonOpened;  // shown while the minimap is shown
     Ref<GameObject> _nodes;         // parent of every cell
 
+    // The maze grid's cells (10 x 10, row 0 on top) and the two controls under parent, the minimap shown.
+    static KOTRIL_DungeonRadar* Build(GameObject* parent);
+
     // Hides the minimap.
     void PressedOpened();
     // Shows the minimap; the cells start their refresh (and blink) again.
