@@ -72,7 +72,7 @@ Template FogBank() {
     return Template("FogBank", [](GameObject* parent) {
         auto* g = GameObject::Create("FogBank", parent);
         g->SetActive(false);
-        AddPicture(g, "FogBank", {7, 2.2f}, -5, false);
+        AddPicture(g, "FogBank", {4.5f, 1.5f}, -5, false);
         g->AddComponent<KOTRIL_DungeonMapFog>();
         TakeLayer(g, parent);
         return g;
