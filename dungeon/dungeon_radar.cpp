@@ -12,7 +12,7 @@
 namespace {
 
 constexpr int kGrid = 10;
-constexpr float kCell = 0.26f;
+constexpr float kCell = 0.3f;
 constexpr int kOrder = 24;
 
 TouchItem* Toggle(GameObject* parent, const char* name, const char* picture, Vector3 at) {
