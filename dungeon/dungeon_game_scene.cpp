@@ -86,10 +86,10 @@ void Door(GameObject* view, KOTRIL_DungeonRoom* room, const char* name, Vector3 
     auto* door = g->AddComponent<KOTRIL_DungeonDoor>();
     door->_openFX = DoorEffect();
     auto* icons = GameObject::Create("IconDoorOpenClose", g);
-    TouchItem* close = Control(icons, "Close", {0, 0, -0.1f}, "", {1.6f, 2.2f}, 3);
+    TouchItem* close = Control(icons, "Close", {0, 0, -0.1f}, "", {1.4f, 1.8f}, 3);
     close->GetComponent<Sprite>()->color = {0.45f, 0.3f, 0.2f, 1};
     OnClick(close, door, &KOTRIL_DungeonDoor::ClosePressed);
-    TouchItem* open = Control(icons, "Open", {0, 0, -0.1f}, "", {1.6f, 2.2f}, 3);
+    TouchItem* open = Control(icons, "Open", {0, 0, -0.1f}, "", {1.4f, 1.8f}, 3);
     open->GetComponent<Sprite>()->color = {0.1f, 0.08f, 0.06f, 1};
     OnClick(open, door, &KOTRIL_DungeonDoor::OpenPressed);
     open->GetGameObject()->SetActive(false);
@@ -219,7 +219,7 @@ void Controls(GameObject* ui, M* maze) {
     maze->_buttons.emplace_back(shop->GetComponent<BoxCollider>());
 
     auto* title = GameObject::Create("Title", ui);
-    title->transform.localPosition = {0, 3.2f, 0};
+    title->transform.localPosition = {0, 4.55f, 0};
     auto* text = title->AddComponent<TextMesh>();
     text->characterSize = 0.5f;
     text->sortingOrder = 31;
@@ -246,12 +246,11 @@ Template RoomView(const std::string& picture) {
         const bool lava = picture.find("lava") != std::string::npos;
         AddPicture(back, picture, kRoomSize, -10, false)->color =
             lava ? Color{0.35f, 0.15f, 0.1f, 1} : Color{0.3f, 0.3f, 0.25f, 1};
-        const float halfW = kRoomSize.x / 2 - 0.9f, top = kRoomCentreY + kRoomSize.y / 2 - 1.2f,
-                    bottom = kRoomCentreY - kRoomSize.y / 2 + 1.2f;
-        Door(g, room, "DoorLeft", {-halfW, kRoomCentreY, 0}, &KOTRIL_DungeonRoom::_doorLeft);
-        Door(g, room, "DoorRight", {halfW, kRoomCentreY, 0}, &KOTRIL_DungeonRoom::_doorRight);
-        Door(g, room, "DoorUp", {0, top, 0}, &KOTRIL_DungeonRoom::_doorUp);
-        Door(g, room, "DoorDown", {0, bottom, 0}, &KOTRIL_DungeonRoom::_doorDown);
+        // The doors stand within the screen at rest; the drag-pan shows the walls beyond them.
+        Door(g, room, "DoorLeft", {-8, -0.4f, 0}, &KOTRIL_DungeonRoom::_doorLeft);
+        Door(g, room, "DoorRight", {8, -0.4f, 0}, &KOTRIL_DungeonRoom::_doorRight);
+        Door(g, room, "DoorUp", {0, 3.4f, 0}, &KOTRIL_DungeonRoom::_doorUp);
+        Door(g, room, "DoorDown", {0, -4.0f, 0}, &KOTRIL_DungeonRoom::_doorDown);
         // Two rows across the floor, within the screen when the camera rests at the centre.
         static constexpr Vector3 kPlaces[kLocators] = {{-5.5f, 0.4f, 0}, {-2, 0.9f, 0},     {2, 0.9f, 0},
                                                        {5.5f, 0.4f, 0},  {-3.8f, -2.6f, 0}, {0, -2.2f, 0},
