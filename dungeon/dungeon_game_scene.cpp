@@ -25,6 +25,7 @@
 #include "hall/scroll.h"
 #include "platform/engine/game_object.h"
 #include "platform/render/camera.h"
+#include "platform/render/sorting_layers.h"
 #include "platform/toolkit/box_collider.h"
 #include "platform/toolkit/sprite.h"
 #include "platform/toolkit/text_mesh.h"
@@ -171,14 +172,10 @@ Template TaggedTutorial() {
 }
 
 Ref<GameObject> Overlay(GameObject* ui, const std::string& name, M* maze, void (M::*handler)()) {
-    KOTRIL_LoadingClosing* doors = ScenePart::DoorOverlay(ui, name, 200, "FormMessageBox");
     Ref<M> target(maze);
-    doors->_finishedEvent.AddListener(
-        [target, handler] {
-            if (target) (target.Get()->*handler)();
-        },
-        maze);
-    return Ref<GameObject>(doors->GetGameObject());
+    return ScenePart::ClosingDoors(ui, name, [target, handler] {
+        if (target) (target.Get()->*handler)();
+    });
 }
 
 void Cameras(GameObject* root, M* maze) {
@@ -273,6 +270,8 @@ void InstallRoomViews() {
 
 KOTRIL_DungeonMain* Build() {
     InstallRoomViews();
+    SortingLayers::Add("FormMessageBox");
+    SortingLayers::Add("Doors");
     auto* root = GameObject::Create("DungeonGame");
     auto* maze = root->AddComponent<KOTRIL_DungeonMain>();
     maze->_layerRoom = kRoomLayer;
@@ -317,16 +316,12 @@ KOTRIL_DungeonMain* Build() {
     }
 
     // The opening waits for the start's call; the closing overlays wait to be shown.
-    KOTRIL_LoadingClosing* opening = ScenePart::DoorOverlay(ui, "LoadingClose", 200, "FormMessageBox");
-    opening->_enable = false;
-    opening->GetGameObject()->SetActive(true);
     Ref<M> target(maze);
-    opening->_finishedEvent.AddListener(
-        [target] {
-            if (target) target->ActivateGameAndInteraction();
-        },
-        maze);
-    maze->_loadingClose = Ref<GameObject>(opening->GetGameObject());
+    maze->_loadingClose = ScenePart::ClosingDoors(ui, "LoadingClose", [target] {
+        if (target) target->ActivateGameAndInteraction();
+    });
+    maze->_loadingClose->GetComponent<KOTRIL_LoadingClosing>()->_enable = false;
+    maze->_loadingClose->SetActive(true);
     maze->_loadingOpenedToDungeon = Overlay(ui, "LoadingToDungeonMenu", maze, &M::OnLoadMenuDungeon);
     maze->_loadingOpenedToGame = Overlay(ui, "LoadingToGame", maze, &M::OnLoadGame);
     maze->_loadingOpenedToNextRoom = Overlay(ui, "LoadingToNextRoom", maze, &M::OnOpenCloseToNextRoom);
