@@ -16,6 +16,7 @@
 #include "dungeon/dungeon_mission_object.h"
 #include "dungeon/dungeon_mission_objects.h"
 #include "dungeon/dungeon_room.h"
+#include "dungeon/dungeon_win_special_card_game.h"
 #include "dungeon/forziere.h"
 #include "foundation/camera_blur.h"
 #include "foundation/camera_save_scroll.h"
@@ -163,6 +164,22 @@ Template Question() {
     });
 }
 
+// The chest's prize: always a special card, and its end hands the kind to the maze.
+Template ChestPrize(Ref<M> maze) {
+    const Template popup = KOTRIL_DungeonWinSpecialCardGame::Popup();
+    return Template("ChestPrize", [popup, maze](GameObject* parent) {
+        GameObject* g = Instantiate(popup, parent);
+        auto* prize = g ? g->GetComponent<KOTRIL_DungeonWinSpecialCardGame>() : nullptr;
+        if (!prize) return g;
+        prize->_isScrigno = true;
+        prize->_count = 1;
+        prize->_finishedEvent.Add(g, &prize->_finishedEvent, [maze](SpecialCardInsideTreasure kind) {
+            if (maze) maze->OnSpecialCardWon(static_cast<int>(kind));
+        });
+        return g;
+    });
+}
+
 Template TaggedTutorial() {
     return Template("DungeonTutorial", [](GameObject* parent) {
         GameObject* overlay = Instantiate(ScreenTemplates::Tutorial(), parent);
@@ -306,6 +323,7 @@ KOTRIL_DungeonMain* Build() {
     maze->_templateMessageBoxInfo = OkBox("DungeonInfo", true, false);
     maze->_templateMessageBoxChest = OkBox("DungeonChest", false, false);
     maze->_templateObjectFound = KOTRIL_DungeonMissionObject::PopupTemplate();
+    maze->_templateWinSpecialCard = ChestPrize(Ref<M>(maze));
     maze->_templateTutorial = TaggedTutorial();
     for (auto [name, field] :
          {std::pair{"Boxes", &M::_boxParent}, std::pair{"Tutorials", &M::_tutorialParent},

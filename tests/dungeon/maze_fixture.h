@@ -122,6 +122,8 @@ protected:
         }
         map->_data._countRoom = static_cast<int>(cells.size());
         map->_data._maxRooms = static_cast<int>(cells.size());
+        // The record holds the count still to find; loading hands it back to the mission.
+        map->_data._findObjectsCount = KOTRIL_DungeonMenu::CurrentMission()->_findObjectsCount;
         map->_data._currentRoomX = at.first;
         map->_data._currentRoomY = at.second;
         map->GetRoom(at.first, at.second)->_roomVisited = true;
