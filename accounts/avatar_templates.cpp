@@ -15,7 +15,7 @@
 
 namespace {
 
-constexpr int kChallengeCaption = 20042;
+constexpr int kChallengeCaption = 30311;
 
 Sprite* AddSprite(GameObject* parent, const std::string& name, const std::string& collection,
                   const std::string& sprite, Vector2 size, Vector3 at, int order) {

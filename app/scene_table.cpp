@@ -8,7 +8,6 @@
 #include "battle/match_test_scene.h"
 #include "cards/card_view_scene.h"
 #include "deck/deck_scene.h"
-#include "dungeon/dungeon_game_scene.h"
 #include "foundation/library_test_scenes.h"
 #include "server/server_test_scenes.h"
 #include "shop/bazar_scene.h"
@@ -33,7 +32,6 @@ void RegisterScenes() {
     LoginTestScene::Register();
     KOTRIL_CardViewScene::Register();
     DeckScene::Register();
-    DungeonGameScene::Register();
     BazarScene::Register();
     GameScene::Register();
     KOTRIL_MatchTestScene::Register();

@@ -4,6 +4,7 @@
 #include "platform/engine/game_object.h"
 #include "platform/toolkit/sprite.h"
 #include "platform/toolkit/text_mesh.h"
+#include "platform/toolkit/timeline.h"
 
 namespace ScenePart {
 
@@ -28,23 +29,34 @@ TextMesh* Label(GameObject* parent, const std::string& name, Vector3 at, float s
     return mesh;
 }
 
-KOTRIL_LoadingClosing* DoorOverlay(GameObject* parent, const std::string& name, int order,
-                                   const std::string& layer) {
-    auto* g = GameObject::Create(name, parent);
-    Sprite* veil = AddPicture(g, "Background", {40, 12}, order, false);
-    veil->color = {0, 0, 0, 1};
-    veil->sortingLayerName = layer;
+Ref<GameObject> ClosingDoors(GameObject* root, const std::string& name, std::function<void()> finished) {
+    auto* g = GameObject::Create(name, root);
+    g->transform.localPosition = {0, 0, -6};
+    Sprite* backdrop = AddPicture(g, "Background", {40, 12}, 70, false);
+    backdrop->color = {0, 0, 0, 1};
+    backdrop->sortingLayerName = "Doors";
     auto* doors = g->AddComponent<KOTRIL_LoadingClosing>();
-    doors->_Background = veil;
-    for (const char* side : {"Left", "Right"}) {
-        auto* half = GameObject::Create(side, g);
-        Sprite* s = AddPicture(half, std::string("Door") + side, {4.5f, 10}, order + 1);
-        s->pivot = {side[0] == 'L' ? 1.0f : 0.0f, 0.5f};
-        s->sortingLayerName = layer;
-        (side[0] == 'L' ? doors->_Left : doors->_Right) = half;
+    doors->_Background = Ref<Sprite>(backdrop);
+    for (const bool left : {true, false}) {
+        auto* half = GameObject::Create(left ? "Left" : "Right", g);
+        Sprite* s = AddPicture(half, left ? "DoorLeft" : "DoorRight", {4.5f, 10}, 71, false);
+        s->pivot = {left ? 1.0f : 0.0f, 0.5f};
+        s->sortingLayerName = "Doors";
+        (left ? doors->_Left : doors->_Right) = Ref<GameObject>(half);
     }
+    doors->_finishedEvent.AddListener(std::move(finished), g);
     g->SetActive(false);
-    return doors;
+    return Ref<GameObject>(g);
+}
+
+void IntroCalling(GameObject* g, const char* message, float seconds) {
+    auto* intro = g->AddComponent<Timeline>();
+    TimelineClip clip;
+    clip.name = "Intro";
+    clip.length = seconds;
+    clip.events = {{seconds, message}};
+    intro->AddClip(std::move(clip));
+    intro->defaultClip = "Intro";
 }
 
 }  // namespace ScenePart

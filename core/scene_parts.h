@@ -1,11 +1,12 @@
 #pragma once
 // Small builders the screens' scene files share: a picture by sprite name and a text mesh on its own object.
+#include <functional>
 #include <string>
 
 #include "platform/engine/math.h"
+#include "platform/engine/ref.h"
 
 class GameObject;
-class KOTRIL_LoadingClosing;
 class Sprite;
 class TextMesh;
 
@@ -17,9 +18,10 @@ Sprite* AddPicture(GameObject* g, const std::string& name, Vector2 size, int ord
 TextMesh* Label(GameObject* parent, const std::string& name, Vector3 at, float size, const std::string& text,
                 int order, const std::string& layer = "Default");
 
-// The door halves over a black veil (`order` and the one above it, on `layer`), inactive: activated, they
-// slide apart and raise their finished event; or, left active with `_enable` off, they wait for Enable.
-KOTRIL_LoadingClosing* DoorOverlay(GameObject* parent, const std::string& name, int order,
-                                   const std::string& layer = "Default");
+// A closing overlay under `root`, hidden: shown, its two doors close over a black backdrop on the layer
+// "Doors", and their end calls `finished` (typically a scene load).
+Ref<GameObject> ClosingDoors(GameObject* root, const std::string& name, std::function<void()> finished);
+// A timeline played when the object starts, `seconds` long, whose end sends `message` to the object.
+void IntroCalling(GameObject* g, const char* message, float seconds = 1);
 
 }  // namespace ScenePart

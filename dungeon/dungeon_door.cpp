@@ -7,12 +7,13 @@
 void KOTRIL_DungeonDoor::Shake(GameObject* icon, float x0) {
     auto* tween = icon->AddComponent<Util_TweenMoveX>();
     tween->_removeScriptWhenFinished = true;
+    // The x tween measures every step from the start of the first: a step ends 0.1 s after the last.
     tween->Play({{x0, x0 + 0.1f, 0.1f, 0},
-                 {x0 + 0.1f, x0 - 0.1f, 0.1f, 0},
-                 {x0 - 0.1f, x0 + 0.05f, 0.1f, 0},
-                 {x0 + 0.05f, x0 - 0.05f, 0.1f, 0},
-                 {x0 - 0.05f, x0 + 0.01f, 0.1f, 0},
-                 {x0 + 0.01f, x0, 0.1f, 0}});
+                 {x0 + 0.1f, x0 - 0.1f, 0.2f, 0},
+                 {x0 - 0.1f, x0 + 0.05f, 0.3f, 0},
+                 {x0 + 0.05f, x0 - 0.05f, 0.4f, 0},
+                 {x0 - 0.05f, x0 + 0.01f, 0.5f, 0},
+                 {x0 + 0.01f, x0, 0.6f, 0}});
 }
 
 bool KOTRIL_DungeonDoor::Shaking(const GameObject* icon) {

@@ -19,6 +19,7 @@
 #include "dungeon/dungeon_radar.h"
 #include "dungeon/dungeon_room.h"
 #include "dungeon/dungeon_screen_info.h"
+#include "dungeon/dungeon_win_special_card_game.h"
 #include "dungeon/forziere.h"
 #include "foundation/camera_blur.h"
 #include "foundation/camera_save_scroll.h"
@@ -28,6 +29,7 @@
 #include "hall/scroll.h"
 #include "platform/engine/game_object.h"
 #include "platform/render/camera.h"
+#include "platform/render/sorting_layers.h"
 #include "platform/toolkit/box_collider.h"
 #include "platform/toolkit/sprite.h"
 #include "platform/toolkit/text_mesh.h"
@@ -89,10 +91,10 @@ void Door(GameObject* view, KOTRIL_DungeonRoom* room, const char* name, Vector3 
     auto* door = g->AddComponent<KOTRIL_DungeonDoor>();
     door->_openFX = DoorEffect();
     auto* icons = GameObject::Create("IconDoorOpenClose", g);
-    TouchItem* close = Control(icons, "Close", {0, 0, -0.1f}, "", {1.6f, 2.2f}, 3);
+    TouchItem* close = Control(icons, "Close", {0, 0, -0.1f}, "", {1.4f, 1.8f}, 3);
     close->GetComponent<Sprite>()->color = {0.45f, 0.3f, 0.2f, 1};
     OnClick(close, door, &KOTRIL_DungeonDoor::ClosePressed);
-    TouchItem* open = Control(icons, "Open", {0, 0, -0.1f}, "", {1.6f, 2.2f}, 3);
+    TouchItem* open = Control(icons, "Open", {0, 0, -0.1f}, "", {1.4f, 1.8f}, 3);
     open->GetComponent<Sprite>()->color = {0.1f, 0.08f, 0.06f, 1};
     OnClick(open, door, &KOTRIL_DungeonDoor::OpenPressed);
     open->GetGameObject()->SetActive(false);
@@ -166,6 +168,22 @@ Template Question() {
     });
 }
 
+// The chest's prize: always a special card, and its end hands the kind to the maze.
+Template ChestPrize(Ref<M> maze) {
+    const Template popup = KOTRIL_DungeonWinSpecialCardGame::Popup();
+    return Template("ChestPrize", [popup, maze](GameObject* parent) {
+        GameObject* g = Instantiate(popup, parent);
+        auto* prize = g ? g->GetComponent<KOTRIL_DungeonWinSpecialCardGame>() : nullptr;
+        if (!prize) return g;
+        prize->_isScrigno = true;
+        prize->_count = 1;
+        prize->_finishedEvent.Add(g, &prize->_finishedEvent, [maze](SpecialCardInsideTreasure kind) {
+            if (maze) maze->OnSpecialCardWon(static_cast<int>(kind));
+        });
+        return g;
+    });
+}
+
 Template TaggedTutorial() {
     return Template("DungeonTutorial", [](GameObject* parent) {
         GameObject* overlay = Instantiate(ScreenTemplates::Tutorial(), parent);
@@ -175,14 +193,10 @@ Template TaggedTutorial() {
 }
 
 Ref<GameObject> Overlay(GameObject* ui, const std::string& name, M* maze, void (M::*handler)()) {
-    KOTRIL_LoadingClosing* doors = ScenePart::DoorOverlay(ui, name, 200, "FormMessageBox");
     Ref<M> target(maze);
-    doors->_finishedEvent.AddListener(
-        [target, handler] {
-            if (target) (target.Get()->*handler)();
-        },
-        maze);
-    return Ref<GameObject>(doors->GetGameObject());
+    return ScenePart::ClosingDoors(ui, name, [target, handler] {
+        if (target) (target.Get()->*handler)();
+    });
 }
 
 void Cameras(GameObject* root, M* maze) {
@@ -226,7 +240,7 @@ void Controls(GameObject* ui, M* maze) {
     maze->_buttons.emplace_back(shop->GetComponent<BoxCollider>());
 
     auto* title = GameObject::Create("Title", ui);
-    title->transform.localPosition = {0, 3.2f, 0};
+    title->transform.localPosition = {0, 4.55f, 0};
     auto* text = title->AddComponent<TextMesh>();
     text->characterSize = 0.5f;
     text->sortingOrder = 31;
@@ -253,12 +267,11 @@ Template RoomView(const std::string& picture) {
         const bool lava = picture.find("lava") != std::string::npos;
         AddPicture(back, picture, kRoomSize, -10, false)->color =
             lava ? Color{0.35f, 0.15f, 0.1f, 1} : Color{0.3f, 0.3f, 0.25f, 1};
-        const float halfW = kRoomSize.x / 2 - 0.9f, top = kRoomCentreY + kRoomSize.y / 2 - 1.2f,
-                    bottom = kRoomCentreY - kRoomSize.y / 2 + 1.2f;
-        Door(g, room, "DoorLeft", {-halfW, kRoomCentreY, 0}, &KOTRIL_DungeonRoom::_doorLeft);
-        Door(g, room, "DoorRight", {halfW, kRoomCentreY, 0}, &KOTRIL_DungeonRoom::_doorRight);
-        Door(g, room, "DoorUp", {0, top, 0}, &KOTRIL_DungeonRoom::_doorUp);
-        Door(g, room, "DoorDown", {0, bottom, 0}, &KOTRIL_DungeonRoom::_doorDown);
+        // The doors stand within the screen at rest; the drag-pan shows the walls beyond them.
+        Door(g, room, "DoorLeft", {-8, -0.4f, 0}, &KOTRIL_DungeonRoom::_doorLeft);
+        Door(g, room, "DoorRight", {8, -0.4f, 0}, &KOTRIL_DungeonRoom::_doorRight);
+        Door(g, room, "DoorUp", {0, 3.4f, 0}, &KOTRIL_DungeonRoom::_doorUp);
+        Door(g, room, "DoorDown", {0, -4.0f, 0}, &KOTRIL_DungeonRoom::_doorDown);
         // Two rows across the floor, within the screen when the camera rests at the centre.
         static constexpr Vector3 kPlaces[kLocators] = {{-5.5f, 0.4f, 0}, {-2, 0.9f, 0},     {2, 0.9f, 0},
                                                        {5.5f, 0.4f, 0},  {-3.8f, -2.6f, 0}, {0, -2.2f, 0},
@@ -281,6 +294,8 @@ void InstallRoomViews() {
 
 KOTRIL_DungeonMain* Build() {
     InstallRoomViews();
+    SortingLayers::Add("FormMessageBox");
+    SortingLayers::Add("Doors");
     auto* root = GameObject::Create("DungeonGame");
     auto* maze = root->AddComponent<KOTRIL_DungeonMain>();
     maze->_layerRoom = kRoomLayer;
@@ -320,6 +335,7 @@ KOTRIL_DungeonMain* Build() {
     maze->_templateMessageBoxInfo = OkBox("DungeonInfo", true, false);
     maze->_templateMessageBoxChest = OkBox("DungeonChest", false, false);
     maze->_templateObjectFound = KOTRIL_DungeonMissionObject::PopupTemplate();
+    maze->_templateWinSpecialCard = ChestPrize(Ref<M>(maze));
     maze->_templateTutorial = TaggedTutorial();
     for (auto [name, field] :
          {std::pair{"Boxes", &M::_boxParent}, std::pair{"Tutorials", &M::_tutorialParent},
@@ -330,16 +346,12 @@ KOTRIL_DungeonMain* Build() {
     }
 
     // The opening waits for the start's call; the closing overlays wait to be shown.
-    KOTRIL_LoadingClosing* opening = ScenePart::DoorOverlay(ui, "LoadingClose", 200, "FormMessageBox");
-    opening->_enable = false;
-    opening->GetGameObject()->SetActive(true);
     Ref<M> target(maze);
-    opening->_finishedEvent.AddListener(
-        [target] {
-            if (target) target->ActivateGameAndInteraction();
-        },
-        maze);
-    maze->_loadingClose = Ref<GameObject>(opening->GetGameObject());
+    maze->_loadingClose = ScenePart::ClosingDoors(ui, "LoadingClose", [target] {
+        if (target) target->ActivateGameAndInteraction();
+    });
+    maze->_loadingClose->GetComponent<KOTRIL_LoadingClosing>()->_enable = false;
+    maze->_loadingClose->SetActive(true);
     maze->_loadingOpenedToDungeon = Overlay(ui, "LoadingToDungeonMenu", maze, &M::OnLoadMenuDungeon);
     maze->_loadingOpenedToGame = Overlay(ui, "LoadingToGame", maze, &M::OnLoadGame);
     maze->_loadingOpenedToNextRoom = Overlay(ui, "LoadingToNextRoom", maze, &M::OnOpenCloseToNextRoom);

@@ -175,8 +175,6 @@ public:
 
     std::vector<ObjectGfx> _objectsGfx;
     Template _templatesWinSpecialCard, _templatesWinSpecialCardGame;
-    // Sets the flag on a prize pop-up made from the template and hands it the board's end handler.
-    std::function<void(GameObject*, PrizeFlag, std::function<void(SpecialCardInsideTreasure)>)> _preparePrize;
     Ref<GameObject> _buttonExit, _buttonProfile, _buttonNewCard, _buttonDeck, _buttonInfo;
     Ref<GameObject> _loadingToDungeonToGame, _loadingToDungeonToCards, _loadingToDungeonToArena,
         _loadingToDungeonToBazar, _loadingToDungeonToHall, _loadingToDeck;

@@ -15,6 +15,7 @@
 #include "dungeon/dungeon_game_data.h"
 #include "dungeon/dungeon_map_node_mission.h"
 #include "dungeon/dungeon_menu.h"
+#include "dungeon/dungeon_win_special_card_game.h"
 #include "foundation/camera_blur.h"
 #include "foundation/debug_console.h"
 #include "foundation/file.h"
@@ -234,19 +235,34 @@ void Menu::StartAfterCameraBlur() {
     _winSpecialCard = false;
     GameObject* popup =
         _templatesWinSpecialCardGame ? Instantiate(_templatesWinSpecialCardGame, GetGameObject()) : nullptr;
+    auto* prize = popup ? popup->GetComponent<KOTRIL_DungeonWinSpecialCardGame>() : nullptr;
     Save(_currentMissions);
-    if (!popup || !_preparePrize) {
+    if (!prize) {
         if (popup) Object::Destroy(popup);
         Log::Error("*** dungeon: no prize pop-up on the board, the prize is not paid");
         CreateMap();
         return;
     }
     _objectSpecialCard = Ref<GameObject>(popup);
-    Ref<Menu> self(this);
-    _preparePrize(popup, PrizeFlagFor(_lastMissionDifficulty, _lastMissionMode),
-                  [self](SpecialCardInsideTreasure kind) {
-                      if (self) self->OnSpecialCardWon(kind);
-                  });
+    switch (PrizeFlagFor(_lastMissionDifficulty, _lastMissionMode)) {
+        case PrizeFlag::kDungeonEasy:
+            prize->_isDungeonEasy = true;
+            break;
+        case PrizeFlag::kDungeonNormal:
+            prize->_isDungeonNormal = true;
+            break;
+        case PrizeFlag::kDungeonHard:
+            prize->_isDungeonHard = true;
+            break;
+        case PrizeFlag::kCerbero:
+            prize->_isCerbero = true;
+            break;
+        case PrizeFlag::kMaster:
+            prize->_isMaster = true;
+            break;
+    }
+    prize->_count = 1;
+    prize->_finishedEvent.Add(this, &Menu::OnSpecialCardWon);
     popup->SetActive(true);
 }
 

@@ -16,6 +16,8 @@
 #include "dungeon/dungeon_map_node_mission.h"
 #include "dungeon/dungeon_menu.h"
 #include "dungeon/dungeon_mission_objects.h"
+#include "dungeon/dungeon_win_special_card.h"
+#include "dungeon/dungeon_win_special_card_game.h"
 #include "dungeon/form_message_box_dungeon.h"
 #include "foundation/camera_blur.h"
 #include "foundation/texts.h"
@@ -351,6 +353,8 @@ KOTRIL_DungeonMenu* Build(GameObject* root) {
     KOTRIL_WinBlackCard* win = KOTRIL_WinBlackCard::Build(root);
     win->GetGameObject()->SetActive(false);
     board->_blackCardsWin = Ref<KOTRIL_WinBlackCard>(win);
+    board->_templatesWinSpecialCard = KOTRIL_DungeonWinSpecialCard::Popup();
+    board->_templatesWinSpecialCardGame = KOTRIL_DungeonWinSpecialCardGame::Popup();
     if (GameObject* coins = Instantiate(ScreenTemplates::CoinCounter(), root))
         coins->transform.localPosition = {-5.2f, 4.3f, 0};
 

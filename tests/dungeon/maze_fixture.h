@@ -103,6 +103,35 @@ protected:
         return static_cast<int>(std::count(history.begin(), history.end(), "DungeonGame"));
     }
 
+    // A stored maze of the current mission: rooms at the cells, each joined to its neighbours, the current
+    // one visited; `edit` changes it before it is saved. The scene then loads it from the record.
+    void StoreMaze(const std::vector<std::pair<int, int>>& cells, std::pair<int, int> at,
+                   const std::function<void(KOTRIL_DungeonMap&)>& edit = nullptr) {
+        auto map = std::make_shared<KOTRIL_DungeonMap>(10, 10);
+        map->_nameDungeon = KOTRIL_DungeonMenu::CurrentMission()->_file;
+        map->_dungeonGameData =
+            std::make_shared<KOTRIL_DungeonGameData::Dungeon>(*content->Dungeons().front());
+        for (auto [x, y] : cells) map->PutRoom(x, y)->_indexGfxRoom = 0;
+        using Door = KOTRIL_DungeonMapNode::Door;
+        for (auto [x, y] : cells) {
+            KOTRIL_DungeonMapNode* room = map->GetRoom(x, y);
+            if (map->GetRoom(x - 1, y)) room->SetDoor(Door::kLeft, x - 1, y);
+            if (map->GetRoom(x + 1, y)) room->SetDoor(Door::kRight, x + 1, y);
+            if (map->GetRoom(x, y - 1)) room->SetDoor(Door::kUp, x, y - 1);
+            if (map->GetRoom(x, y + 1)) room->SetDoor(Door::kDown, x, y + 1);
+        }
+        map->_data._countRoom = static_cast<int>(cells.size());
+        map->_data._maxRooms = static_cast<int>(cells.size());
+        // The record holds the count still to find; loading hands it back to the mission.
+        map->_data._findObjectsCount = KOTRIL_DungeonMenu::CurrentMission()->_findObjectsCount;
+        map->_data._currentRoomX = at.first;
+        map->_data._currentRoomY = at.second;
+        map->GetRoom(at.first, at.second)->_roomVisited = true;
+        if (edit) edit(*map);
+        map->Save();
+    }
+    static KOTRIL_DungeonMapNode* Here() { return Map() ? Map()->GetCurrentRoom() : nullptr; }
+
     static Main* Maze() { return Main::Instance(); }
     static KOTRIL_DungeonMap* Map() { return KOTRIL_DungeonMap::GetInstance(); }
     static KOTRIL_DungeonRoom* View() { return Maze() ? Maze()->Room() : nullptr; }

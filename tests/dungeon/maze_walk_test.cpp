@@ -1,22 +1,139 @@
-// The maze scene from room to room, offline: a new maze, doors, a challenge and the match's return.
+// The maze scene from room to room, offline: a new maze, doors open and closed, a challenge, and a record
+// found cut.
 #include <gtest/gtest.h>
 
+#include "accounts/avatar.h"
+#include "core/form_message_box.h"
+#include "foundation/texts.h"
 #include "maze_fixture.h"
+#include "platform/toolkit/text_mesh.h"
+#include "support/hall_support.h"
 
 namespace {
 
-class MazeWalk : public MazeFixture {};
+using Opponent = KOTRIL_DungeonMapNodeAvatar;
+
+class MazeWalk : public MazeFixture {
+protected:
+    std::vector<std::string> ReadTutorial() {
+        GameObject* overlay = Maze() && Maze()->_tutorial ? Maze()->_tutorial.Get() : nullptr;
+        if (!overlay) return {};
+        return HallSupport::ReadOverlay(*driver,
+                                        Ref<KOTRIL_Tutorial>(overlay->GetComponent<KOTRIL_Tutorial>()));
+    }
+    GameObject* DoorIcon(const char* door, const char* icon) {
+        return View()->GetGameObject()->Find(std::string(door) + "/IconDoorOpenClose/" + icon);
+    }
+};
 
 TEST_F(MazeWalk, NewMazeStartsBottomMiddleWithItsTitleOnce) {
-    PlayerPrefs::SetString(std::string(Main::kCameraFile), "stale");
+    PlayerPrefs::SetString(Main::kCameraFile, "stale");
     StartMission(DungeonMissionMode::kKillThemAll);
     ASSERT_TRUE(OpenRoom());
-    ASSERT_NE(Map(), nullptr);
     EXPECT_EQ(Map()->_data._currentRoomX, 5);
     EXPECT_EQ(Map()->_data._currentRoomY, 9);
     EXPECT_FALSE(Util_File::Exists(Main::kCameraFile, true));
-    ASSERT_NE(View(), nullptr);
+    EXPECT_TRUE(Util_File::Exists(KOTRIL_DungeonMenu::CurrentMission()->MazeFileName(), true));
     EXPECT_FALSE(Maze()->Avatars().empty());
+    EXPECT_EQ(Maze()->EntryDoor(), nullptr);
+    GameObject* title = driver->Find("DungeonGame/UI/Title");
+    EXPECT_TRUE(title->ActiveSelf());
+    EXPECT_EQ(title->GetComponent<TextMesh>()->text, "La prova");
+    EXPECT_EQ(title->Find("Shadow")->GetComponent<TextMesh>()->text, "La prova");
+    EXPECT_FALSE(Main::_showOnceTitle);
+
+    const int before = Loads();
+    SceneManager::LoadScene("FakeDungeonGame");
+    ASSERT_TRUE(ReloadRoom(before));
+    EXPECT_FALSE(driver->Find("DungeonGame/UI/Title")->ActiveSelf()) << "once per maze";
+}
+
+TEST_F(MazeWalk, OpenDoorLoadsTheNextRoomAndKeepsTheOneLeft) {
+    StartMission(DungeonMissionMode::kKillThemAll);
+    StoreMaze({{4, 9}, {5, 9}}, {5, 9}, [](KOTRIL_DungeonMap& map) { map.GetRoom(5, 9)->_roomEmpty = true; });
+    ASSERT_TRUE(OpenRoom());
+    const int before = Loads();
+    Tap(DoorIcon("DoorLeft", "Open"));
+    EXPECT_FALSE(Maze()->Enable()) << "locked while the room changes";
+    ASSERT_TRUE(ReloadRoom(before));
+    EXPECT_EQ(Loads(), before + 1);
+    EXPECT_EQ(Map()->_data._currentRoomX, 4);
+    EXPECT_EQ(Main::_lastRoomX, 5);
+    EXPECT_EQ(Main::_lastRoomY, 9);
+    EXPECT_TRUE(Here()->IsVisited());
+    EXPECT_EQ(Maze()->EntryDoor(), View()->Right());
+    KOTRIL_DungeonMap stored(10, 10);
+    stored._nameDungeon = KOTRIL_DungeonMenu::CurrentMission()->_file;
+    ASSERT_TRUE(stored.Load());
+    EXPECT_EQ(stored._data._currentRoomX, 4) << "the move is saved";
+}
+
+TEST_F(MazeWalk, ClosedDoorExplainsItselfAndShakes) {
+    StartMission(DungeonMissionMode::kKillThemAll);
+    StoreMaze({{4, 9}, {5, 9}}, {5, 9},
+              [](KOTRIL_DungeonMap& map) { map.GetRoom(5, 9)->_avatars = {std::make_shared<Opponent>(2)}; });
+    ASSERT_TRUE(OpenRoom());
+    Tap(DoorIcon("DoorLeft", "Close"));
+    EXPECT_TRUE(View()->Left()->IsShaking());
+    EXPECT_FALSE(Maze()->Enable());
+    EXPECT_EQ(ReadTutorial(), std::vector<std::string>{Util_Texts::getText(3130)});
+    driver->Step(2);
+    EXPECT_TRUE(Maze()->Enable());
+    EXPECT_EQ(Map()->_data._currentRoomX, 5);
+}
+
+TEST_F(MazeWalk, ChallengeHandsTheOpponentToTheDeckScreen) {
+    StartMission(DungeonMissionMode::kKillThemAll);
+    StoreMaze({{5, 9}}, {5, 9}, [](KOTRIL_DungeonMap& map) {
+        map.GetRoom(5, 9)->_avatars = {std::make_shared<Opponent>(KOTRIL_DungeonTotemType::kWater)};
+    });
+    ASSERT_TRUE(OpenRoom());
+    ASSERT_EQ(Maze()->Avatars().size(), 1u);
+    const auto opponent = Here()->_avatars[0];
+    Tap(Maze()->Avatars()[0].Get());
+    EXPECT_FALSE(Maze()->Enable());
+    EXPECT_EQ(KOTRIL_GameData::DungeonCurrentEnemyData(), opponent->_data) << "the room's very record";
+    EXPECT_EQ(KOTRIL_GameData::DungeonCurrentEnemyID, opponent->_ID);
+    EXPECT_EQ(KOTRIL_GameData::Instance()->PlayerRemoteAvatar(), 33);
+    ASSERT_TRUE(driver->RunUntil([] { return SceneManager::CurrentScene() == "FakeMainMenuDeck"; }, 3));
+}
+
+TEST_F(MazeWalk, NothingAnswersWhileABoxIsOpen) {
+    StartMission(DungeonMissionMode::kKillThemAll);
+    StoreMaze({{4, 9}, {5, 9}}, {5, 9},
+              [](KOTRIL_DungeonMap& map) { map.GetRoom(5, 9)->_avatars = {std::make_shared<Opponent>(2)}; });
+    ASSERT_TRUE(OpenRoom());
+    Tap(driver->Find("DungeonGame/UI/ButtonExit"));
+    ASSERT_NE(Maze()->_messageBox, nullptr);
+    auto* box = Maze()->_messageBox->GetComponent<KOTRIL_FormMessageBox>();
+    EXPECT_EQ(box->_text->text, Util_Texts::getText(20041) + "\n" + Util_Texts::getText(20042));
+    Tap(Maze()->Avatars()[0].Get());
+    Tap(DoorIcon("DoorLeft", "Close"));
+    EXPECT_EQ(KOTRIL_GameData::DungeonCurrentEnemyData(), nullptr);
+    EXPECT_EQ(Maze()->_tutorial, nullptr);
+    Tap(Maze()->_messageBox->Find("NO"));
+    EXPECT_TRUE(Maze()->Enable());
+    EXPECT_EQ(Maze()->_messageBox, nullptr);
+    Tap(driver->Find("DungeonGame/UI/ButtonExit"));
+    Tap(Maze()->_messageBox->Find("OK"));
+    ASSERT_TRUE(driver->RunUntil([] { return SceneManager::CurrentScene() == "FakeDungeonMenu"; }, 3));
+}
+
+TEST_F(MazeWalk, CutRecordIsRebuiltAndTheSceneLoadedOnce) {
+    StartMission(DungeonMissionMode::kKillThemAll);
+    StoreMaze({{4, 9}, {5, 9}}, {5, 9});
+    const std::string record = KOTRIL_DungeonMenu::CurrentMission()->MazeFileName();
+    const std::string text = PlayerPrefs::GetString(Util_File::TAG() + record, "");
+    ASSERT_FALSE(text.empty());
+    PlayerPrefs::SetString(Util_File::TAG() + record, text.substr(0, text.size() / 2));
+    driver->Boot("DungeonGame");
+    ASSERT_TRUE(driver->RunUntil([] { return Main::Instance() && Main::Instance()->Enable(); }, 8));
+    const auto& history = SceneManager::History();
+    ASSERT_GE(history.size(), 3u);
+    EXPECT_EQ(std::vector<std::string>(history.end() - 3, history.end()),
+              (std::vector<std::string>{"DungeonGame", "FakeDungeonGame", "DungeonGame"}));
+    EXPECT_FALSE(Maze()->Rebuilt()) << "the new record reads";
+    EXPECT_TRUE(Util_File::Exists(record, true));
 }
 
 }  // namespace
