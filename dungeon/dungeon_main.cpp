@@ -199,6 +199,11 @@ void KOTRIL_DungeonMain::Start() {
 }
 
 void KOTRIL_DungeonMain::PanTo(Vector3 at) {
+    // Through the drag-pan, so that the view stays inside the room's rectangle.
+    if (KOTRIL_Scroll* scroll = _camera.Get()) {
+        scroll->ForseCameraToThisPosition(at.x, at.y);
+        return;
+    }
     if (!_cameraGame) return;
     Transform& camera = _cameraGame->transform;
     camera.localPosition = {at.x, at.y, camera.localPosition.z};

@@ -6,6 +6,7 @@
 #include "core/player.h"
 #include "foundation/audio_manager.h"
 #include "foundation/tween_scale.h"
+#include "hall/scroll.h"
 #include "maze_fixture.h"
 
 namespace {
@@ -207,7 +208,9 @@ TEST_F(MazeStart, CameraPansToTheEntryDoorExceptFromRowOrColumnZero) {
         }
         ASSERT_NE(Maze()->EntryDoor(), nullptr);
         EXPECT_EQ(Maze()->EntryDoor()->GetGameObject()->Name(), c.door);
-        const Vector3 door = Maze()->EntryDoor()->GetTransform().Position();
+        // Towards the door, as far as the drag-pan's rectangle lets the view go.
+        Vector3 door = Maze()->EntryDoor()->GetTransform().Position();
+        Maze()->_camera->CheckPosition(door);
         EXPECT_FLOAT_EQ(camera.x, door.x);
         EXPECT_FLOAT_EQ(camera.y, door.y);
     }
