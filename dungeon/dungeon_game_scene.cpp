@@ -26,6 +26,7 @@
 #include "hall/scroll.h"
 #include "platform/engine/game_object.h"
 #include "platform/render/camera.h"
+#include "platform/render/drawable.h"
 #include "platform/render/sorting_layers.h"
 #include "platform/toolkit/box_collider.h"
 #include "platform/toolkit/sprite.h"
@@ -312,6 +313,8 @@ KOTRIL_DungeonMain* Build() {
         bar->SetActive(false);  // shown by the start: it reads the counter then
     }
     KOTRIL_WinBlackCard* win = KOTRIL_WinBlackCard::Build(ui);
+    for (Drawable* d : win->GetGameObject()->GetComponentsInChildren<Drawable>(true))
+        d->sortingLayerName = "FormMessageBox";
     win->GetGameObject()->SetActive(false);
     maze->_blackCardsWin = Ref<KOTRIL_WinBlackCard>(win);
 
