@@ -62,9 +62,10 @@ struct Maze {
     }
 };
 
+// Kept to the end of the program: the engine's objects are not torn down after the display has gone.
 Maze& Shared() {
-    static Maze maze;
-    return maze;
+    static Maze* maze = new Maze();
+    return *maze;
 }
 
 void BM_MazeFrame(benchmark::State& state) {
