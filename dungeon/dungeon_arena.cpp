@@ -147,7 +147,9 @@ bool Arena::LoadFile() {
 
 Routine Arena::__createAndFillName(Ref<Arena> self) {
     co_await NextFrame();
-    if (self) self->StartRoutine(__createAvatarNames(self));
+    if (!self) co_return;
+    self->_currentAvatarsName.fill(-1);
+    self->StartRoutine(__createAvatarNames(self));
 }
 
 Routine Arena::__createAvatarNames(Ref<Arena> self) {
@@ -159,16 +161,8 @@ Routine Arena::__createAvatarNames(Ref<Arena> self) {
 
 Routine Arena::__getFreeIndexName(Ref<Arena> self, int master) {
     co_await NextFrame();
-    for (;;) {
-        if (!self) co_return;
-        const int a = Random::Range(0, kNames);
-        auto& taken = self->_currentAvatarsName;
-        if (std::find(taken.begin(), taken.end(), a) == taken.end()) {
-            taken[static_cast<std::size_t>(master)] = a;
-            co_return;
-        }
+    while (self && !TakeFree(self->_currentAvatarsName, master, Random::Range(0, kNames)))
         co_await NextFrame();
-    }
 }
 
 Routine Arena::__createAvartarsGfxID(Ref<Arena> self) {
@@ -180,16 +174,14 @@ Routine Arena::__createAvartarsGfxID(Ref<Arena> self) {
 
 Routine Arena::__getFreeIndexGfx(Ref<Arena> self, int master) {
     co_await NextFrame();
-    for (;;) {
-        if (!self) co_return;
-        const int a = Random::Range(0, kLooks * 1000 - 1) / 1000;
-        auto& taken = self->_currentAvatars;
-        if (std::find(taken.begin(), taken.end(), a) == taken.end()) {
-            taken[static_cast<std::size_t>(master)] = a;
-            co_return;
-        }
+    while (self && !TakeFree(self->_currentAvatars, master, Random::Range(0, kLooks * 1000 - 1) / 1000))
         co_await NextFrame();
-    }
+}
+
+bool Arena::TakeFree(std::array<int, kMasters>& taken, int master, int drawn) {
+    if (std::find(taken.begin(), taken.end(), drawn) != taken.end()) return false;
+    taken[static_cast<std::size_t>(master)] = drawn;
+    return true;
 }
 
 Routine Arena::__createNew(Ref<Arena> self) {
@@ -281,7 +273,13 @@ void Arena::ShowCurrentMaster() {
         StartRoutine(__defeatCurrentMaster(Ref<Arena>(this)));
     }
     const int c = KOTRIL_GameData::DUNGEONARENAMASTERDEFEAT && !_finished ? m + 1 : m;
-    if (c > 7 || !_title) return;
+    if (!_title) return;
+    _title->GetGameObject()->SetActive(true);
+    if (c > 7) {
+        // Past the eighth master only the arena's name is left to show.
+        _title->SetText(_currentTitle);
+        return;
+    }
     std::string line;
     if (c == 6)
         line = Util_Texts::getText(30316);
@@ -290,7 +288,6 @@ void Arena::ShowCurrentMaster() {
     else
         line = Util_Texts::getText(30311) + " " + std::to_string(c + 1);
     _title->SetText(_currentTitle + "\n" + line);
-    _title->GetGameObject()->SetActive(true);
 }
 
 Routine Arena::__defeatCurrentMaster(Ref<Arena> self) {

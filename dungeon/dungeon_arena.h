@@ -103,6 +103,8 @@ private:
     static Routine __defeatCurrentMaster(Ref<KOTRIL_DungeonArena> self);
     static Routine __enableWhenOpened(Ref<KOTRIL_DungeonArena> self);
 
+    // Stores `drawn` for that master unless another master has it already.
+    static bool TakeFree(std::array<int, kMasters>& taken, int master, int drawn);
     // The stored ladder, checked; false when it does not read (the caller builds a new one).
     bool LoadFile();
     void SaveFile() const;

@@ -5,6 +5,7 @@
 #include "accounts/avatar.h"
 #include "accounts/avatar_templates.h"
 #include "accounts/profile_templates.h"
+#include "core/form_message_box.h"
 #include "core/loading_closing.h"
 #include "core/scene_parts.h"
 #include "core/screen_templates.h"
@@ -18,6 +19,7 @@
 #include "platform/engine/game_object.h"
 #include "platform/engine/scene_manager.h"
 #include "platform/render/camera.h"
+#include "platform/render/drawable.h"
 #include "platform/render/sorting_layers.h"
 #include "platform/toolkit/box_collider.h"
 #include "platform/toolkit/sprite.h"
@@ -87,6 +89,29 @@ void Chest(GameObject* root, Arena* arena) {
     arena->_treasure = Ref<KOTRIL_DungeonArenaChest>(chest);
 }
 
+// The information box: the shared one with its OK alone, in the middle.
+Template InfoBox() {
+    const Template shared = ScreenTemplates::MessageBox();
+    return Template("ArenaMessageBox", [shared](GameObject* parent) {
+        GameObject* g = shared.GetBuilder()(parent);
+        auto* box = g->GetComponent<KOTRIL_FormMessageBox>();
+        if (box->_buttonNo) box->_buttonNo->GetGameObject()->SetActive(false);
+        if (box->_button) box->_button->GetGameObject()->transform.localPosition.x = 0;
+        box->DisableAvatar();
+        return g;
+    });
+}
+
+// The profile window, drawn over the masters' figures.
+Template Profile() {
+    const Template profile = KOTRIL_ProfileTemplates::DungeonProfile();
+    return Template("ArenaProfile", [profile](GameObject* parent) {
+        GameObject* g = profile.GetBuilder()(parent);
+        for (Drawable* d : g->GetComponentsInChildren<Drawable>(true)) d->sortingLayerName = "FormMessageBox";
+        return g;
+    });
+}
+
 // The eighth master's prize: one prize, chosen as for a master.
 Template Prize(Ref<Arena> arena) {
     const Template popup = KOTRIL_DungeonWinSpecialCardGame::Popup();
@@ -140,9 +165,9 @@ KOTRIL_DungeonArena* Build(GameObject* root) {
 
     auto* windows = GameObject::Create("Windows", root);
     windows->transform.localPosition = {0, 0, -3};
-    arena->_templatesAvatarSkin = KOTRIL_ProfileTemplates::DungeonProfile();
+    arena->_templatesAvatarSkin = Profile();
     arena->_avatarSkinParent = Ref<GameObject>(windows);
-    arena->_templatesMessageBox = ScreenTemplates::MessageBox();
+    arena->_templatesMessageBox = InfoBox();
     arena->_messageBoxParent = Ref<GameObject>(windows);
     arena->_templatesPrize = Prize(self);
     arena->_prizeParent = Ref<GameObject>(windows);

@@ -151,6 +151,8 @@ private:
     GameObject* OpenBox(const Template& box);
     void CloseBox();
     void Blur(bool in);
+    // Shows a pop-up made from the template over the screen's controls; null when none is made.
+    GameObject* OpenPopup(const Template& popup);
     void ShowOverlay(const Ref<GameObject>& overlay);
     void LoadScene(const std::string& scene);
     bool Parameter(const char* name, bool* found = nullptr) const;

@@ -19,6 +19,7 @@
 #include "platform/engine/log.h"
 #include "platform/engine/random.h"
 #include "platform/engine/time.h"
+#include "platform/render/drawable.h"
 #include "platform/toolkit/sprite.h"
 #include "platform/toolkit/text_mesh.h"
 #include "server/urls.h"
@@ -37,6 +38,15 @@ constexpr std::array<int, 18> kLookHeads = {17, 3,  13, 43, 8, 26, 25, 42, 19,
 
 using Main = KOTRIL_DungeonMain;
 
+namespace {
+
+// Boxes, overlays and pop-ups draw over the screen's controls.
+void OverControls(GameObject* g) {
+    for (Drawable* d : g->GetComponentsInChildren<Drawable>(true)) d->sortingLayerName = "FormMessageBox";
+}
+
+}  // namespace
+
 // ---- overlays and boxes
 
 GameObject* Main::OpenTutorial(const std::vector<int>& texts, void (Main::*onEnd)()) {
@@ -48,6 +58,7 @@ GameObject* Main::OpenTutorial(const std::vector<int>& texts, void (Main::*onEnd
         return nullptr;
     }
     _tutorial = Ref<GameObject>(overlay);
+    OverControls(overlay);
     overlay->SetActive(true);
     tutorial->AddTexts(texts);
     tutorial->OnTutorialFinished.Add(this, onEnd);
@@ -70,7 +81,14 @@ GameObject* Main::OpenBox(const Template& box) {
         return nullptr;
     }
     g->SetTag("MessageBox");
+    OverControls(g);
     _messageBox = Ref<GameObject>(g);
+    return g;
+}
+
+GameObject* Main::OpenPopup(const Template& popup) {
+    GameObject* g = Instantiate(popup, _popupParent ? _popupParent.Get() : nullptr);
+    if (g) OverControls(g);
     return g;
 }
 

@@ -92,8 +92,7 @@ void Main::HandleForziere_OnEventPressed(KOTRIL_DungeonMapNode* room) {
             // Used and saved before the pop-up shows: a quit meanwhile must not let the chest count twice.
             room->BonusUsed();
             if (_map) _map->Save();
-            GameObject* popup =
-                Instantiate(_templateObjectFound, _popupParent ? _popupParent.Get() : nullptr);
+            GameObject* popup = OpenPopup(_templateObjectFound);
             auto* found = popup ? popup->GetComponent<KOTRIL_DungeonMissionObject>() : nullptr;
             if (!found) {
                 Log::Error("*** dungeon: the found-object template has no pop-up");
@@ -114,8 +113,7 @@ void Main::HandleForziere_OnEventPressed(KOTRIL_DungeonMapNode* room) {
         } else {
             room->BonusUsed();
             if (_map) _map->Save();
-            GameObject* popup =
-                Instantiate(_templateWinSpecialCard, _popupParent ? _popupParent.Get() : nullptr);
+            GameObject* popup = OpenPopup(_templateWinSpecialCard);
             if (!popup) {
                 Log::Error("*** dungeon: no chest prize pop-up");
                 OnSpecialCardWon(0);

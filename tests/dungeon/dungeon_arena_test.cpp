@@ -49,6 +49,7 @@ protected:
         KOTRIL_GameData::DUNGEONARENAMASTERDEFEAT = false;
         KOTRIL_GameData::DUNGEONARENARESET = false;
         KOTRIL_GameData::DungeonArenaCurrentEnemy.reset();
+        KOTRIL_GameData::ARENAMODE = false;
         Util_File::UseTag("");
         ServerFixture::TearDown();
     }
@@ -193,6 +194,8 @@ TEST_F(ArenaTest, TheEighthWinOpensTheChestWhosePrizeEndsTheArena) {
     ASSERT_TRUE(driver->Exists("DungeonArena/Windows/MessageBox"));
     auto* box = driver->Find("DungeonArena/Windows/MessageBox")->GetComponent<KOTRIL_FormMessageBox>();
     EXPECT_EQ(box->_text->text, Util_Texts::getText(30310)) << "the locked chest";
+    EXPECT_EQ(box->_buttonText->text, Util_Texts::getText(20059));
+    EXPECT_FALSE(driver->IsActive("DungeonArena/Windows/MessageBox/NO")) << "an information box has OK alone";
     box->OK();
     driver->Step(2);
     EXPECT_FALSE(driver->Exists("DungeonArena/Windows/MessageBox"));
@@ -201,6 +204,7 @@ TEST_F(ArenaTest, TheEighthWinOpensTheChestWhosePrizeEndsTheArena) {
     StoreAt(7);
     Win();
     ASSERT_TRUE(arena->_finished);
+    EXPECT_EQ(Text("Title"), Util_Texts::getText(30312));
     ASSERT_TRUE(RunUntil([&] { return TakesInput(); }, 60 * 4)) << "input back once the chest is open";
     EXPECT_EQ(arena->_treasure->GetState(), Chest::State::kUnLock);
 
@@ -292,6 +296,16 @@ TEST_F(ArenaTest, OnlyTheCurrentMastersFigureOpensItsProfile) {
     driver->Step(2);
     EXPECT_FALSE(driver->Exists("DungeonArena/Windows/AvatarEnemyProfileDungeon"));
     EXPECT_TRUE(TakesInput());
+
+    // The challenge goes through the closing doors to the choice of match cards.
+    SceneManager::Register("FakeMainMenuDeck", [] { GameObject::Create("DeckStandIn"); });
+    Press("Masters/Master1/Master");
+    driver->Find("DungeonArena/Windows/AvatarEnemyProfileDungeon")
+        ->GetComponent<KOTRIL_AvatarEnemyProfileDungeon>()
+        ->OnChallenge.Raise(arena->_master->_data);
+    EXPECT_FALSE(KOTRIL_GameData::ARENAMODE) << "not before the doors have closed";
+    ASSERT_TRUE(RunUntil([&] { return driver->Exists("DeckStandIn"); }, 60 * 5));
+    EXPECT_TRUE(KOTRIL_GameData::ARENAMODE);
 }
 
 }  // namespace

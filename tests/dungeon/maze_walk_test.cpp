@@ -4,9 +4,12 @@
 
 #include "accounts/avatar.h"
 #include "core/form_message_box.h"
+#include "core/player.h"
 #include "foundation/texts.h"
 #include "maze_fixture.h"
+#include "platform/headless/headless_touch.h"
 #include "platform/toolkit/text_mesh.h"
+#include "server/server_control.h"
 #include "support/hall_support.h"
 
 namespace {
@@ -96,6 +99,75 @@ TEST_F(MazeWalk, ChallengeHandsTheOpponentToTheDeckScreen) {
     EXPECT_EQ(KOTRIL_GameData::DungeonCurrentEnemyID, opponent->_ID);
     EXPECT_EQ(KOTRIL_GameData::Instance()->PlayerRemoteAvatar(), 33);
     ASSERT_TRUE(driver->RunUntil([] { return SceneManager::CurrentScene() == "FakeMainMenuDeck"; }, 3));
+}
+
+// Five land animals for the match, in the stored offline deck.
+std::string OfflineDeck() {
+    std::string cards;
+    for (int id = 101; id <= 105; ++id)
+        cards +=
+            "<card id=\"" + std::to_string(id) +
+            "\" grender=\"m\" id_text=\"4001\" type=\"l\" animal_png=\"bear\" background_png=\"bg_land\" "
+            "attack=\"12\" defense=\"9\" exp=\"1\" multi_exppet=\"1\" multi_expadult=\"1\" "
+            "multi_expevolved=\"1\" att_max=\"20\" def_max=\"16\" exp_progress=\"0\" "
+            "feeding_count_bread=\"0\" feeding_count_water=\"0\" digital=\"1\"/>";
+    return "<result><deck><cards count=\"5\">" + cards + "</cards></deck></result>";
+}
+
+TEST_F(MazeWalk, WonMatchBringsBackTheSameRoomWithTheOpponentRetired) {
+    KOTRIL_GameData::userDeck = OfflineDeck();
+    PlayerPrefs::SetString("user_deck", KOTRIL_GameData::userDeck);
+    StartMission(DungeonMissionMode::kKillThemAll);
+    const KOTRIL_DungeonGameData::CardPack* pack = content->GetCardPackByName("pack0");
+    ASSERT_NE(pack, nullptr);
+    StoreMaze({{4, 9}, {5, 9}}, {5, 9}, [pack](KOTRIL_DungeonMap& map) {
+        map.GetRoom(5, 9)->_avatars = {std::make_shared<Opponent>(2), std::make_shared<Opponent>(5)};
+        for (const auto& opponent : map.GetRoom(5, 9)->_avatars)
+            for (int i = 0; i < 5; ++i) {
+                opponent->_cards.push_back(std::make_shared<KOTRIL_CardProperties>());
+                opponent->_cards.back()->InitFromString(pack->Item(i));
+            }
+    });
+    Main::_lastRoomX = 4;
+    Main::_lastRoomY = 9;
+    ASSERT_TRUE(OpenRoom());
+    auto* record = KOTRIL_GameData::Instance()->Player();
+    auto properties = std::make_shared<KOTRIL_ServerProtocol::PLAYER>();
+    properties->_avatar = std::make_shared<KOTRIL_ServerProtocol::AVATAR>();
+    record->Properties(properties);
+    record->SetID(57);
+    KOTRIL_ServerControl::Instance()->Deck_Load("57");
+    ASSERT_TRUE(driver->RunUntil([] { return KOTRIL_ServerControl::Instance()->IsDeckLoaded(); }, 3));
+    const auto beaten = Here()->_avatars[1];
+    GameObject* figure = nullptr;
+    for (const auto& f : Maze()->Avatars())
+        if (f->GetComponent<KOTRIL_Avatar>()->DataDungeon() == beaten) figure = f.Get();
+    Tap(figure);
+    ASSERT_TRUE(driver->RunUntil([] { return SceneManager::CurrentScene() == "FakeMainMenuDeck"; }, 3));
+
+    // What the deck screen leaves for the match once five cards are chosen.
+    KOTRIL_GameData::Instance()->MatchId(-2);
+    KOTRIL_GameData::Instance()->MatchCardsId("@101@102@103@104@105");
+    PlayerPrefs::SetString("_dungeon_player_cards", "@101@102@103@104@105");
+    // The match's first-run overlays would wait for a hand.
+    for (const char* seen : {"_tutorial5", "_tutorial6", "_tutorial7", "_tutorialCoins"})
+        PlayerPrefs::SetInt(seen, 1);
+    SceneManager::LoadScene("FakeGame");
+    ASSERT_TRUE(driver->RunUntil([this] { return driver->IsActive("Game/SkipAndWin"); }, 30));
+    const int before = Loads();
+    ASSERT_TRUE(HeadlessTouch::Tap(*driver, "Game/SkipAndWin"));
+    ASSERT_TRUE(ReloadRoom(before, 120));
+
+    EXPECT_EQ(Map()->_data._currentRoomX, 5) << "the same room";
+    EXPECT_EQ(Main::_lastRoomX, 4);
+    ASSERT_EQ(Here()->_avatars.size(), 2u);
+    EXPECT_TRUE(Here()->_avatars[1]->_defeat);
+    EXPECT_FALSE(Here()->_avatars[0]->_defeat);
+    ASSERT_EQ(Maze()->Avatars().size(), 1u);
+    EXPECT_EQ(Maze()->Avatars()[0]->GetComponent<KOTRIL_Avatar>()->DataDungeon(), Here()->_avatars[0]);
+    EXPECT_EQ(KOTRIL_GameData::DungeonCurrentEnemyID, 0u) << "shown beaten once";
+    EXPECT_EQ(KOTRIL_GameData::DungeonCurrentEnemyData(), nullptr);
+    EXPECT_EQ(PlayerPrefs::GetInt("57dungeonAvversariSconfitti", 0), 1);
 }
 
 TEST_F(MazeWalk, NothingAnswersWhileABoxIsOpen) {
