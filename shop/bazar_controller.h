@@ -159,6 +159,10 @@ public:
     void Reset();
     void OnScroll(UIScrollableArea* area);
     void HandleInfoButton(GameObject* button);
+    // Animals and packs explain themselves from their row; special and black views carry their own button.
+    static bool HasInfoButton(const KOTRIL_CardProperties& record);
+    // The explanation of an animal: its name and family, then what it reaches as an adult and at most.
+    static std::string AnimalInfoText(const KOTRIL_CardProperties& record);
     void HandleSpecialCard_OnInfoSpecialCard(KOTRIL_CardProperties::AAcard_Type type);
 
     // Filters (bazar_controller_filters.cpp).

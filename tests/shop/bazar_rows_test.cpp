@@ -147,10 +147,10 @@ TEST_F(BazarRows, InfoButtonsExplainPacksAndTheTypesOfSpecialAndBlackCards) {
         "<card data=\"@2@m@4501@l@bear@bg_land@12@9@1@1@1.2@1.5@20@16@0@0@0@1\" price=\"100\" new=\"true\" "
         "legend=\"false\" incompatible=\"false\" file=\"f\"/></cards></result>",
         1000);
-    // The pack's row explains it with its description; the animal's row has no info button here.
+    // The pack's row explains it with its description; the animal's row explains its values.
     GameObject* info = shop->RowOf(0)->Find("BazarInfo/ButtonInfo");
     EXPECT_TRUE(info->ActiveSelf());
-    EXPECT_FALSE(shop->RowOf(1)->Find("BazarInfo/ButtonInfo")->ActiveSelf());
+    EXPECT_TRUE(shop->RowOf(1)->Find("BazarInfo/ButtonInfo")->ActiveSelf());
     Tap(info);
     EXPECT_EQ(BoxText(), Text(4543));
     EXPECT_FALSE(shop->Enabled());
