@@ -12,6 +12,7 @@
 #include "core/loading_closing.h"
 #include "core/scene_parts.h"
 #include "core/screen_templates.h"
+#include "dungeon/dungeon_ambient.h"
 #include "dungeon/dungeon_map_node_mission.h"
 #include "dungeon/dungeon_menu.h"
 #include "dungeon/dungeon_mission_objects.h"
@@ -240,7 +241,7 @@ namespace DungeonMenuScene {
 KOTRIL_DungeonMenu* Build(GameObject* root) {
     SortingLayers::Add("FormMessageBox");
     SortingLayers::Add("Doors");
-    // The map camera: E's zoom replaces this stand-in, which keeps the scale at 1.
+    // The map camera; its zoom follows the opening's blur (below).
     auto* camera = GameObject::Create("MapCamera");
     camera->SetTag("MainCamera");
     camera->transform.localPosition = {0, 0, -10};
@@ -353,6 +354,9 @@ KOTRIL_DungeonMenu* Build(GameObject* root) {
     board->_loadingToDungeonToHall = Closing(root, "LoadingToDungeonToHall", board, &M::OnLoadHall);
     board->_loadingToDeck = Closing(root, "LoadingToDeck", board, &M::OnLoadDeck);
     Opening(root, board);
+    if (GameObject* opening = root->Find("LoadingOpening"))
+        DungeonAmbient::BuildBoard(map, camera,
+                                   opening->GetComponent<KOTRIL_LoadingOpening>()->_finishedEvent);
     return board;
 }
 

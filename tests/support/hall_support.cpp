@@ -200,8 +200,11 @@ int CountObjectsNamed(const std::string& name) {
 }
 
 std::vector<std::string> ReadOverlay(HeadlessDriver& driver, KOTRIL_MainMenuController& hall, int maxFrames) {
+    return ReadOverlay(driver, hall._tutorial, maxFrames);
+}
+
+std::vector<std::string> ReadOverlay(HeadlessDriver& driver, Ref<KOTRIL_Tutorial> tutorial, int maxFrames) {
     std::vector<std::string> pages;
-    Ref<KOTRIL_Tutorial> tutorial = hall._tutorial;
     for (int i = 0; i < maxFrames && tutorial; ++i) {
         GameObject* textObject = tutorial->GetGameObject()->Find("skin/Content/Text");
         const std::string shown = textObject ? textObject->GetComponent<TextMesh>()->text : "";
