@@ -15,7 +15,7 @@
 
 namespace {
 
-constexpr int kChallengeCaption = 20042;
+constexpr int kChallengeCaption = 30311;
 
 Sprite* AddSprite(GameObject* parent, const std::string& name, const std::string& collection,
                   const std::string& sprite, Vector2 size, Vector3 at, int order) {
@@ -186,7 +186,8 @@ Template KOTRIL_AvatarTemplates::StageFigure(bool dungeon) {
             figure->_totems.emplace_back(totem);
         }
         auto* dungeons = GameObject::Create("Dungeons", root);
-        for (int d = 0; d < 3; ++d) {
+        // The maze's eighteen looks.
+        for (int d = 0; d < 18; ++d) {
             auto* gfx = AddSprite(dungeons, "dungeon" + std::to_string(d), "Dungeons",
                                   "dungeon" + std::to_string(d), {1.6f, 2.8f}, {0, 0, 0}, 19)
                             ->GetGameObject();

@@ -17,6 +17,8 @@
 #include "core/screen_templates.h"
 #include "core/select_mode.h"
 #include "dungeon/dungeon_arena_scene.h"
+#include "dungeon/dungeon_game_scene.h"
+#include "dungeon/dungeon_menu_scene.h"
 #include "foundation/audio_manager.h"
 #include "foundation/controller.h"
 #include "foundation/debug_console.h"
@@ -27,7 +29,6 @@
 #include "platform/engine/game_object.h"
 #include "platform/engine/scene_manager.h"
 #include "platform/render/camera.h"
-#include "platform/toolkit/default_view.h"
 #include "platform/toolkit/sprite.h"
 #include "platform/toolkit/text_mesh.h"
 #include "server/check_challenge.h"
@@ -184,11 +185,6 @@ void BuildTransition(const std::string& name, const std::string& toScene) {
     if constexpr (requires { loader->_toScene; }) loader->_toScene = toScene;
 }
 
-void BuildScreen(const std::string& name) {
-    GameObject::Create(name);
-    DefaultView::Build(name);
-}
-
 void BuildHall() {
     // The hall keeps its records under the empty tag; the applied update tags are read under it.
     Util_File::UseTag("");
@@ -295,11 +291,9 @@ void Register(bool offline, bool italian) {
     SceneManager::Register("Logos", BuildLogos);
     SceneManager::Register("Intro.IT", BuildIntro);
     SceneManager::Register("MainMenu", BuildHall);
+    DungeonMenuScene::Register();
     DungeonArenaScene::Register();
-    for (const char* screen : {"DungeonMenu", "DungeonGame"}) {
-        std::string name = screen;
-        SceneManager::Register(name, [name] { BuildScreen(name); });
-    }
+    DungeonGameScene::Register();
     for (const auto& t : Transitions()) {
         std::string scene = t.scene;
         std::string target = t.target;

@@ -1,6 +1,6 @@
 #pragma once
 // The scenes of the road to the hall: the first scene, "Boot" with the kept objects, the logos, the
-// Italian intro, the transitions, and empty screens that later screens fill.
+// Italian intro, the transitions, and the dungeon's screens.
 #include <string>
 #include <vector>
 

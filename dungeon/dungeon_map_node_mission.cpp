@@ -1,6 +1,24 @@
 #include "dungeon/dungeon_map_node_mission.h"
 
+#include <algorithm>
+#include <cmath>
+
+#include "foundation/tween_move.h"
 #include "platform/engine/game_object.h"
+#include "platform/toolkit/sprite.h"
+
+namespace {
+
+// An endless up-and-down of the object's local y from where it stands.
+void Bob(GameObject* g, float height, float up, float down) {
+    auto* tween = g->GetComponent<Util_TweenMoveY>();
+    if (!tween) tween = g->AddComponent<Util_TweenMoveY>();
+    const float y = g->transform.localPosition.y;
+    tween->_loop = true;
+    tween->Play({{y, y + height, up, 0, false}, {y + height, y, down, 0, false}});
+}
+
+}  // namespace
 
 void KOTRIL_DungeonMapNodeMission::OnEnable() {
     if (GameObject* label = GetGameObject()->Find("Sprite/Label"))
@@ -25,4 +43,26 @@ void KOTRIL_DungeonMapNodeMission::Used(bool used) {
 
 void KOTRIL_DungeonMapNodeMission::OnPressed() {
     OnPressedButton.Raise(this);
+}
+
+void KOTRIL_DungeonMapNodeMission::VerticalBounce() {
+    GameObject* sprite = GetGameObject()->Find("Sprite");
+    if (!sprite) return;
+    Bob(sprite, 0.1f, 1.6f, 3.2f);
+    if (GameObject* used = sprite->Find("Used")) _used = Ref<GameObject>(used);
+}
+
+void KOTRIL_DungeonMapNodeMissionShadow::OnEnable() {
+    _sprite = Ref<Sprite>(GetComponent<Sprite>());
+}
+
+void KOTRIL_DungeonMapNodeMissionShadow::Update() {
+    if (!_reference) return;
+    const float h = std::fabs(_reference->transform.localPosition.y);
+    const float s = 1 - std::min(h / kHeight, 1.0f);
+    GetTransform().localScale = {s, s, 1};
+}
+
+void KOTRIL_DungeonMapNodeIconUsed::Start() {
+    Bob(GetGameObject(), 0.05f, 3.0f, 3.0f);
 }

@@ -2,6 +2,7 @@
 // The dungeon's missions: the record of one mission, its XML text form, the board file that keeps the
 // begun ones, and the mission being played.
 #include <array>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -16,7 +17,12 @@
 #include "platform/engine/scene_manager.h"
 
 class KOTRIL_DungeonMapNodeMission;
+class KOTRIL_CardBlackProgressBar;
+class KOTRIL_WinBlackCard;
+class KOTRIL_BlackCardPrize;
+class KOTRIL_Tutorial;
 class Util_File;
+enum class SpecialCardInsideTreasure;
 
 // The mission board: its records and board file (above all static), and the board component, which
 // fills its locators with generated missions (dungeon_menu_generation.cpp).
@@ -148,4 +154,116 @@ private:
     bool _specialsDone = false;
 
     static inline std::unique_ptr<Mission> _currentMission;
+
+public:
+    // ---- the board screen (dungeon_menu_board.cpp, dungeon_menu_dialogs.cpp) ----
+    struct ObjectGfx {
+        std::vector<std::string> _files;
+    };
+    // What a mission dialog says: its body, the OK label (empty: the template's), and whether the filter
+    // check left only the exit button.
+    struct DialogText {
+        std::string body;
+        std::string okLabel;
+        bool exitOnly = false;
+    };
+    // The prize pop-up's flag for the mission played last.
+    enum class PrizeFlag { kDungeonEasy, kDungeonNormal, kDungeonHard, kCerbero, kMaster };
+    static PrizeFlag PrizeFlagFor(DungeonMissionType type, DungeonMissionMode mode);
+    // The body of the new-mission dialog, or with `begun` of the continue dialog.
+    static DialogText MissionText(const Mission& mission, bool begun);
+
+    std::vector<ObjectGfx> _objectsGfx;
+    Template _templatesWinSpecialCard, _templatesWinSpecialCardGame;
+    Ref<GameObject> _buttonExit, _buttonProfile, _buttonNewCard, _buttonDeck, _buttonInfo;
+    Ref<GameObject> _loadingToDungeonToGame, _loadingToDungeonToCards, _loadingToDungeonToArena,
+        _loadingToDungeonToBazar, _loadingToDungeonToHall, _loadingToDeck;
+    Template _templatesMessageBoxOnlyOK, _templatesMessageBox, _templatesDialogMessageBoxBig,
+        _templatesMessageBoxContinue, _templatesMessageBoxErase, _templatesMessageBoxPinguin;
+    Template _templatesTutorialLeft, _templatesTutorialCerbero;
+    Ref<GameObject> _tutorialParent;
+    Ref<GameObject> _intro;
+    Template _templatesAvatarProfile;
+    Ref<KOTRIL_CardBlackProgressBar> _templatesBlackCardsCounter;
+    Ref<KOTRIL_WinBlackCard> _blackCardsWin;
+    Ref<GameObject> _tutorial;
+    bool _winSpecialCard = false;
+    std::optional<Mission> _missionDone;
+    Ref<GameObject> _messageBox;
+    Ref<GameObject> _objectSpecialCard;
+    Ref<GameObject> _avatarProfile;
+
+    static constexpr float kPingSeconds = 7.0f;
+    static constexpr float kBlurSeconds = 1.5f;
+    static constexpr float kDialogBlurSeconds = 0.5f;
+
+    void Awake() override;
+    void Start() override;
+    void OnEnable() override;
+    void OnDisable() override;
+
+    void Load();
+    void OnLoadingOpened();
+    void HandleBlur_OnFadeOutDone();
+    void StartAfterCameraBlur();
+    void OnSpecialCardWon(SpecialCardInsideTreasure kind);
+    void HandleSpecialCardWon();
+    void ContinueHandleSpecialCardWon();
+    void HandleMissionsReady();
+
+    void OnPressedMission(KOTRIL_DungeonMapNodeMission* node);
+    void MessageBoxStart(Mission& mission);
+    void MessageBoxContinue(Mission& mission);
+    void StartAcceptMission();
+    void StartDeclineMission();
+    void ContinueAcceptMission();
+    void ContinueDeclineMission();
+    void ContinueEraseMission();
+    void EraseConfirmMission();
+    void EraseDeclineMission();
+
+    void OnExit();
+    void HandleButtons_OnButtonDeck();
+    void HandleButtons_OnButtonProfile();
+    void HandleAvatarProfile_OnExit();
+    void HandleButtons_OnButtonNewCard();
+    void HandleMessageBox_OnOK();
+    void HandleNewCard_OnOK();
+    void OnMessageNewChallenge();
+    void IAP_ErrorPurchase(std::string message);
+    void GoToBazar();
+    void ShowMessageBox(const std::string& caption, const std::string& text, int priority,
+                        void (KOTRIL_DungeonMenu::*onOK)() = nullptr, const Template* box = nullptr);
+
+    void OnLoadDungeonGame();
+    void OnLoadingCards();
+    void OnLoadingArena();
+    void OnLoadingBazar();
+    void OnLoadHall();
+    void OnLoadDeck();
+
+    // The board's state as a short text for tests: "enable=1 box=- tutorial=- prize=- missions=n".
+    std::string Dump() const;
+
+private:
+    bool Busy() const { return _messageBox || _tutorial; }
+    void SetButtons(bool on);
+    KOTRIL_Tutorial* ShowTutorial(const Template& overlay, const std::vector<int>& texts,
+                                  void (KOTRIL_DungeonMenu::*onFinished)());
+    void HandleTutorial_Close();
+    void HandleTutorial_BlackCard();
+    void HandleTutorial_Offline();
+    void HandleTutorial_Experience();
+    void HandleTutorial_Intro();
+    void HandleTutorial_Cerbero();
+    void ShowCerberoIntroduction();
+    void Leave(const Ref<GameObject>& closing, float delay);
+    void CloseDialog();
+    Mission* FindMission(const GameObject* node);
+    static Routine __presentBlackCard(Ref<KOTRIL_DungeonMenu> self);
+    static Routine __avatarPing(Ref<KOTRIL_DungeonMenu> self);
+    static Routine __leave(Ref<KOTRIL_DungeonMenu> self, Ref<GameObject> closing, float delay);
+    static Routine __handleSpecialCardWon(Ref<KOTRIL_DungeonMenu> self, float delay);
+    Ref<KOTRIL_BlackCardPrize> _blackCardPrize;
+    bool _cerberoIntroPending = false;
 };

@@ -69,6 +69,7 @@ void Menu::Enable() {
     for (const Mission& m : _currentMissions)
         if (m._data)
             if (GameObject* button = m._data->Find("Sprite/Button")) button->SetActive(true);
+    SetButtons(true);
 }
 
 void Menu::Disable() {
@@ -76,6 +77,7 @@ void Menu::Disable() {
     for (const Mission& m : _currentMissions)
         if (m._data)
             if (GameObject* button = m._data->Find("Sprite/Button")) button->SetActive(false);
+    SetButtons(false);
 }
 
 void Menu::CreateMap() {

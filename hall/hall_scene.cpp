@@ -11,6 +11,7 @@
 #include "core/italian.h"
 #include "core/loading_closing.h"
 #include "core/screen_templates.h"
+#include "dungeon/button_dungeon_nuovo.h"
 #include "dungeon/dungeon_game_data.h"
 #include "foundation/label.h"
 #include "foundation/texts.h"
@@ -361,7 +362,16 @@ KOTRIL_MainMenuController* Build(GameObject* root) {
     captioned(BarButton(barObject, "Deck", "", {-7.6f, y, 0}, bar, &B::CallButtonDeck), 27005);
     captioned(BarButton(barObject, "Shop", "", {-5.6f, y, 0}, bar, &B::CallButtonShop), 27006);
     captioned(BarButton(barObject, "Battle", "", {-3.6f, y, 0}, bar, &B::CallButtonBattle), 27007);
-    captioned(BarButton(barObject, "Training", "", {-1.6f, y, 0}, bar, &B::CallButtonTraining), 27008);
+    TouchItem* training =
+        captioned(BarButton(barObject, "Training", "", {-1.6f, y, 0}, bar, &B::CallButtonTraining), 27008);
+    {
+        // The dungeon's "new" badge, until the dungeon has been opened once.
+        auto* badge = GameObject::Create("Nuovo", training->GetGameObject());
+        badge->transform.localPosition = {0.8f, 0.35f, -0.02f};
+        Art(badge, "BadgeNew", {0.4f, 0.4f}, 12);
+        training->GetGameObject()->AddComponent<KOTRIL_ButtonDungeonNuovo>()->_nuovoAlert =
+            Ref<GameObject>(badge);
+    }
     captioned(BarButton(barObject, "Profile", "", {0.4f, y, 0}, bar, &B::CallButtonProfile), 27009);
     captioned(BarButton(barObject, "VS", "", {2.4f, y, 0}, bar, &B::CallButtonVS), 27010);
     captioned(BarButton(barObject, "Reload", "", {4.4f, y, 0}, bar, &B::CallButtonReload), 27011);

@@ -135,7 +135,7 @@ TEST_F(Stage, DungeonOpponentShowsItsTotemOrGraphic) {
         {"flying totem", 4, -1, false, false, "totem4", 0},
         {"defeated totem", 2, -1, true, false, "totem0", 0},
         {"defeated, no totem", 0, 1, true, false, "dungeon1", 0},
-        {"graphic past the list", 0, 9, false, false, "dungeon0", 2},
+        {"graphic past the list", 0, 18, false, false, "dungeon0", 2},
         {"no graphic", 0, -1, false, false, "", 0},
         {"unknown totem", 7, -1, false, false, "", 0},
         {"empty list", 0, 2, false, true, "", 2},

@@ -65,6 +65,7 @@ protected:
         for (int t = 0; t < 9; ++t) *slots[t] = NodeOf(static_cast<Type>(t));
         ready = 0;
         board->OnMissionsReady.Add(nullptr, &ready, [this] { ++ready; });
+        driver.Step();  // the board starts (and loads its file) before the map is built, as on screen
         return board;
     }
     // Builds the board's missions and runs the frames the creation takes.

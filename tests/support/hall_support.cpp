@@ -109,7 +109,8 @@ const std::vector<std::pair<const char*, Counter>>& Table() {
         {"FilterButtonMatchPending.OnPressButton", Of(KOTRIL_FilterButtonMatchPending::OnPressButton)},
         {"FilterButtonMatchAccept.OnPressButton", Of(KOTRIL_FilterButtonMatchAccept::OnPressButton)},
         {"FilterButtonChallengeAvatar.OnPressButton", Of(KOTRIL_FilterButtonChallengeAvatar::OnPressButton)},
-        {"FilterButtonClassificaAvatar.OnPressButton", Of(KOTRIL_FilterButtonClassificaAvatar::OnPressButton)},
+        {"FilterButtonClassificaAvatar.OnPressButton",
+         Of(KOTRIL_FilterButtonClassificaAvatar::OnPressButton)},
         {"Avatar.OnAvatarPressed", Of(KOTRIL_Avatar::OnAvatarPressed)},
         {"Avatar.OnAvatarBaloonShowed", Of(KOTRIL_Avatar::OnAvatarBaloonShowed)},
         {"CheckNewChallenge.OnPlayerHaveChallenge", Of(KOTRIL_CheckNewChallenge::OnPlayerHaveChallenge)},
@@ -191,8 +192,11 @@ int CountObjectsNamed(const std::string& name) {
 }
 
 std::vector<std::string> ReadOverlay(HeadlessDriver& driver, KOTRIL_MainMenuController& hall, int maxFrames) {
+    return ReadOverlay(driver, hall._tutorial, maxFrames);
+}
+
+std::vector<std::string> ReadOverlay(HeadlessDriver& driver, Ref<KOTRIL_Tutorial> tutorial, int maxFrames) {
     std::vector<std::string> pages;
-    Ref<KOTRIL_Tutorial> tutorial = hall._tutorial;
     for (int i = 0; i < maxFrames && tutorial; ++i) {
         GameObject* textObject = tutorial->GetGameObject()->Find("skin/Content/Text");
         const std::string shown = textObject ? textObject->GetComponent<TextMesh>()->text : "";

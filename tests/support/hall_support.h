@@ -4,9 +4,11 @@
 #include <string>
 #include <vector>
 
+#include "platform/engine/ref.h"
 #include "platform/headless/headless_driver.h"
 
 class KOTRIL_MainMenuController;
+class KOTRIL_Tutorial;
 
 namespace HallSupport {
 
@@ -28,6 +30,9 @@ int CountObjectsNamed(const std::string& name);
 
 // Turns the open overlay's pages with taps until it closes; the pages read, or stops after maxFrames.
 std::vector<std::string> ReadOverlay(HeadlessDriver& driver, KOTRIL_MainMenuController& hall,
+                                     int maxFrames = 4000);
+// The same for any screen's overlay.
+std::vector<std::string> ReadOverlay(HeadlessDriver& driver, Ref<KOTRIL_Tutorial> tutorial,
                                      int maxFrames = 4000);
 
 // "Source.Event=n" for each event of the hall's subscription table on which `owner` holds handlers.
