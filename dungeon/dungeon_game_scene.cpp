@@ -259,7 +259,8 @@ Template RoomView(const std::string& picture) {
         auto* back = GameObject::Create("Background", g);
         back->transform.localPosition = {0, kRoomCentreY, 2};
         const bool lava = picture.find("lava") != std::string::npos;
-        AddPicture(back, picture, kRoomSize, -10, false)->color =
+        // A flat floor in the environment's colour: a painted picture this large costs a frame's budget.
+        AddPicture(back, "Background", kRoomSize, -10, false)->color =
             lava ? Color{0.35f, 0.15f, 0.1f, 1} : Color{0.3f, 0.3f, 0.25f, 1};
         // The doors stand within the screen at rest; the drag-pan shows the walls beyond them.
         Door(g, room, "DoorLeft", {-8, -0.4f, 0}, &KOTRIL_DungeonRoom::_doorLeft);
