@@ -19,6 +19,7 @@
 #include "hall/main_menu_controller.h"
 #include "hall/scroll.h"
 #include "platform/engine/game_object.h"
+#include "platform/headless/headless_input.h"
 #include "platform/toolkit/sprite.h"
 #include "platform/toolkit/text_mesh.h"
 #include "server/check_new_challenge.h"
@@ -228,6 +229,20 @@ int TableSize() {
 
 void ResetHallStatics() {
     KOTRIL_MainMenuController::ResetStaticsForTests();
+}
+
+bool CloseDaily(HeadlessDriver& driver, KOTRIL_MainMenuController& hall, float maxSeconds) {
+    Ref<GameObject> dialog = hall._dailyObject;
+    auto close = [dialog]() -> GameObject* {
+        GameObject* c = dialog ? dialog->Find("Close") : nullptr;
+        return c && c->ActiveInHierarchy() ? c : nullptr;
+    };
+    if (!driver.RunUntil([&] { return close() != nullptr; }, maxSeconds)) return false;
+    HeadlessInput::PressOn(close());
+    driver.Step();
+    if (GameObject* c = close()) HeadlessInput::ReleaseOn(c);
+    driver.Step();
+    return !dialog || !dialog->ActiveSelf();
 }
 
 }  // namespace HallSupport
