@@ -8,9 +8,9 @@
 #include "core/game_data.h"
 #include "core/italian.h"
 #include "core/player.h"
-#include "dungeon/dungeon_arena_chest.h"
 #include "dungeon/dungeon_arena_master.h"
 #include "dungeon/dungeon_menu.h"
+#include "dungeon/forziere.h"
 #include "foundation/camera_blur.h"
 #include "foundation/file.h"
 #include "foundation/texts.h"
@@ -86,14 +86,13 @@ void Arena::Start() {
 
 void Arena::OnDisable() {
     CancelInvoke();
-    KOTRIL_DungeonArenaChest::OnEventPressed.Remove(this, &Arena::KOTRIL_Forziere_OnEventPressed);
-    KOTRIL_DungeonArenaChest::OnEventClosedPressed.Remove(this, &Arena::KOTRIL_Forziere_OnEventClosedPressed);
+    KOTRIL_Forziere::OnEventPressed.Remove(this, &Arena::KOTRIL_Forziere_OnEventPressed);
+    KOTRIL_Forziere::OnEventClosedPressed.Remove(this, &Arena::KOTRIL_Forziere_OnEventClosedPressed);
 }
 
 Routine Arena::__start(Ref<Arena> self) {
-    KOTRIL_DungeonArenaChest::OnEventPressed.Add(self.Get(), &Arena::KOTRIL_Forziere_OnEventPressed);
-    KOTRIL_DungeonArenaChest::OnEventClosedPressed.Add(self.Get(),
-                                                       &Arena::KOTRIL_Forziere_OnEventClosedPressed);
+    KOTRIL_Forziere::OnEventPressed.Add(self.Get(), &Arena::KOTRIL_Forziere_OnEventPressed);
+    KOTRIL_Forziere::OnEventClosedPressed.Add(self.Get(), &Arena::KOTRIL_Forziere_OnEventClosedPressed);
     while (!KOTRIL_DungeonGameData::GetInstance()) co_await EndOfFrame();
     while (!KOTRIL_GameData::Instance()) co_await EndOfFrame();
     if (!self) co_return;
@@ -422,12 +421,12 @@ void Arena::OnLoadingGame() {
 
 // ---- the chest, the box and leaving
 
-void Arena::KOTRIL_Forziere_OnEventClosedPressed() {
+void Arena::KOTRIL_Forziere_OnEventClosedPressed(KOTRIL_DungeonMapNode*) {
     Enable(false);
     ShowMessageBox(Util_Texts::getText(30310));
 }
 
-void Arena::KOTRIL_Forziere_OnEventPressed() {
+void Arena::KOTRIL_Forziere_OnEventPressed(KOTRIL_DungeonMapNode*) {
     Enable(false);
     GameObject* prize = Instantiate(_templatesPrize, _prizeParent.Get());
     if (!prize) {

@@ -18,7 +18,7 @@
 class BoxCollider;
 class TextMesh;
 class Util_File;
-class KOTRIL_DungeonArenaChest;
+class KOTRIL_Forziere;
 class KOTRIL_DungeonArenaMaster;
 
 class KOTRIL_DungeonArena : public Component {
@@ -34,7 +34,7 @@ public:
     Template _templatesAvatarSkin;
     Ref<GameObject> _avatarSkinParent;
     std::vector<Ref<KOTRIL_DungeonArenaMaster>> _masters;
-    Ref<KOTRIL_DungeonArenaChest> _treasure;
+    Ref<KOTRIL_Forziere> _treasure;
     Template _templatesMessageBox;
     Ref<GameObject> _messageBoxParent;
     Template _templatesPrize;
@@ -73,8 +73,8 @@ public:
     void HandleAvatarSkin_OnExit();
     void ShowMessageBox(const std::string& text);
     void InfoOK();
-    void KOTRIL_Forziere_OnEventPressed();
-    void KOTRIL_Forziere_OnEventClosedPressed();
+    void KOTRIL_Forziere_OnEventPressed(KOTRIL_DungeonMapNode* room);
+    void KOTRIL_Forziere_OnEventClosedPressed(KOTRIL_DungeonMapNode* room);
     void SpecialCardsEarned();
     void OnExit();
     void OnLoadingGame();

@@ -10,9 +10,9 @@
 #include "core/scene_parts.h"
 #include "core/screen_templates.h"
 #include "dungeon/dungeon_arena.h"
-#include "dungeon/dungeon_arena_chest.h"
 #include "dungeon/dungeon_arena_master.h"
 #include "dungeon/dungeon_win_special_card_game.h"
+#include "dungeon/forziere.h"
 #include "foundation/camera_blur.h"
 #include "foundation/texts.h"
 #include "foundation/tween_scale.h"
@@ -81,12 +81,13 @@ void Chest(GameObject* root, Arena* arena) {
     auto* g = GameObject::Create("Treasure", root);
     g->transform.localPosition = {5.6f, -3.4f, 0};
     Collider(g, {1.6f, 1.4f});
-    auto* chest = g->AddComponent<KOTRIL_DungeonArenaChest>();
-    g->AddComponent<TouchItem>()->OnClick.Add(chest, &KOTRIL_DungeonArenaChest::OnPressed);
+    // The icons come first: the chest looks them up when it is enabled.
     for (const char* icon : {"Closed", "Opened", "OpenedWithAnimation", "Used"})
         AddPicture(GameObject::Create(icon, g), std::string("Chest") + icon, {1.5f, 1.3f}, 20, false);
+    auto* chest = g->AddComponent<KOTRIL_Forziere>();
+    g->AddComponent<TouchItem>()->OnClick.Add(chest, &KOTRIL_Forziere::OnPressed);
     chest->CloseNow();
-    arena->_treasure = Ref<KOTRIL_DungeonArenaChest>(chest);
+    arena->_treasure = Ref<KOTRIL_Forziere>(chest);
 }
 
 // The information box: the shared one with its OK alone, in the middle.

@@ -32,7 +32,8 @@ private:
     };
     static void Drop(std::map<Key, Entry>::iterator it);
 
-    static inline std::map<Key, Entry> _cache;
+    // Never torn down: pictures held by other statics forget their copies at exit, in any order.
+    static inline std::map<Key, Entry>& _cache = *new std::map<Key, Entry>;
     static inline std::size_t _bytes = 0;
     static inline std::uint64_t _frame = 0;
 };

@@ -7,9 +7,9 @@
 #include "accounts/avatar_enemy_profile_dungeon.h"
 #include "core/form_message_box.h"
 #include "core/records/deck.h"
-#include "dungeon/dungeon_arena_chest.h"
 #include "dungeon/dungeon_arena_scene.h"
 #include "dungeon/dungeon_menu.h"
+#include "dungeon/forziere.h"
 #include "foundation/file.h"
 #include "foundation/texts.h"
 #include "platform/engine/log.h"
@@ -22,7 +22,7 @@
 namespace {
 
 using Arena = KOTRIL_DungeonArena;
-using Chest = KOTRIL_DungeonArenaChest;
+using Chest = KOTRIL_Forziere;
 
 constexpr const char* kWolf = "@1@f@4502@l@wolf@bg_land@10@8@1@1@1.2@1.5@18@14@0@0@0@1";
 
@@ -191,6 +191,7 @@ TEST_F(ArenaTest, ALostMatchStartsANewLadderWhateverTheKeyHolds) {
 TEST_F(ArenaTest, TheEighthWinOpensTheChestWhosePrizeEndsTheArena) {
     Open();
     Press("Treasure");
+    EXPECT_TRUE(arena->_treasure->IsShaking()) << "a locked chest shakes when pressed";
     ASSERT_TRUE(driver->Exists("DungeonArena/Windows/MessageBox"));
     auto* box = driver->Find("DungeonArena/Windows/MessageBox")->GetComponent<KOTRIL_FormMessageBox>();
     EXPECT_EQ(box->_text->text, Util_Texts::getText(30310)) << "the locked chest";
