@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "platform/render/blender.h"
 #include "platform/render/scaled_copies.h"
 #include "platform/render/screen.h"
 
@@ -204,6 +205,62 @@ TEST_F(RenderDeviceDrawing, OpaqueFillIsTheSameAsABlendedOne) {
         SDL_RenderFillRectF(r, &rect);
         EXPECT_TRUE(ours == Frame()) << int(c.a);
     }
+}
+
+// Our own loops draw 1:1 copies and plain fills straight into the surface: SDL's pixels, at every position,
+// clip and tint, whatever vector form the processor runs.
+TEST_F(RenderDeviceDrawing, OwnCopiesAndFillsGiveSdlsPixels) {
+    struct Case {
+        SDL_FRect at;
+        RenderColor colour;
+        bool clip;
+    };
+    const Case cases[] = {
+        {{10, 6, 32, 24}, {255, 255, 255, 255}, false},
+        {{10.7f, 6.4f, 32.9f, 24.2f}, {255, 255, 255, 128}, false},
+        {{-7.5f, -3.2f, 32, 24}, {200, 90, 30, 140}, false},
+        {{140, 90, 32, 24}, {20, 240, 120, 255}, false},
+        {{30, 20, 32, 24}, {255, 255, 255, 255}, true},
+        {{15.2f, 12.9f, 32, 24}, {90, 40, 220, 77}, true},
+        {{40, 30, 0.6f, 24}, {255, 0, 0, 200}, false},
+        {{-0.4f, 50.5f, 12.3f, 0.3f}, {0, 0, 255, 99}, false},
+    };
+    const SDL_Rect clip{20, 15, 60, 40};
+    std::vector<std::uint32_t> art(32 * 24);
+    for (int i = 0; i < 32 * 24; ++i)
+        art[i] = static_cast<std::uint32_t>((i % 32) * 255 / 31) << 24 |
+                 static_cast<std::uint32_t>(i * 2654435761u >> 8);
+    for (Blender::Level level : {Blender::Level::kScalar, Blender::Level::kSse2, Blender::Level::kAvx2}) {
+        Blender::Use(level);
+        SDL_Texture* t = RenderDevice::MakeTexture(32, 24, art.data(), 32);
+        ASSERT_TRUE(RenderDevice::HasPixels(t));
+        for (const Case& c : cases) {
+            SCOPED_TRACE(testing::Message()
+                         << "level " << int(level) << " at " << c.at.x << "," << c.at.y << " " << c.at.w
+                         << "x" << c.at.h << " alpha " << int(c.colour.a));
+            const SDL_Rect* cut = c.clip ? &clip : nullptr;
+            Background(cut);
+            RenderDevice::DrawQuad(t, {0, 0, 32, 24}, {c.at.x, c.at.y, 32, 24}, {0, 0}, 0, c.colour);
+            const auto ours = Frame();
+            Background(cut);
+            SdlCopy(t, {0, 0, 32, 24}, {c.at.x, c.at.y, 32, 24}, c.colour);
+            EXPECT_TRUE(ours == Frame()) << "copy";
+            Background(cut);
+            RenderDevice::FillShape(ShapeKind::kRect, c.at.x + c.at.w / 2, c.at.y + c.at.h / 2, c.at.w,
+                                    c.at.h, 0, c.colour);
+            const auto filled = Frame();
+            Background(cut);
+            SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_BLEND);
+            SDL_SetRenderDrawColor(r, c.colour.r, c.colour.g, c.colour.b, c.colour.a);
+            const SDL_FRect rect{c.at.x + c.at.w / 2 - c.at.w / 2, c.at.y + c.at.h / 2 - c.at.h / 2, c.at.w,
+                                 c.at.h};
+            SDL_RenderFillRectF(r, &rect);
+            EXPECT_TRUE(filled == Frame()) << "fill";
+        }
+        RenderDevice::DestroyTexture(t);
+        EXPECT_FALSE(RenderDevice::HasPixels(t));
+    }
+    Blender::Use(Blender::Best());
 }
 
 }  // namespace
