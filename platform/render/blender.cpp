@@ -1,6 +1,8 @@
 #include "platform/render/blender.h"
 
 #include <algorithm>
+#include <cmath>
+#include <vector>
 
 #if defined(__x86_64__) || defined(__i386__)
 #include <immintrin.h>
@@ -303,5 +305,53 @@ void Blender::Copy(PixelView dst, int x, int y, const PixelRect& clip, const std
         const int sy = rect.y - y + row;
         CopyRow(_level, dst.pixels + static_cast<std::ptrdiff_t>(rect.y + row) * dst.pitch + rect.x,
                 src + static_cast<std::ptrdiff_t>(sy) * srcPitch + (rect.x - x), rect.w, tint);
+    }
+}
+
+void Blender::CopyTurned(PixelView dst, const PixelRect& clip, const std::uint32_t* src, int srcPitch,
+                         int srcW, int srcH, const Turn& turn, RenderColor tint) {
+    if (tint.a == 0 || !dst.pixels || !src || srcW <= 0 || srcH <= 0 || !(turn.w > 0) || !(turn.h > 0))
+        return;
+    const float rad = turn.degrees * 3.14159265f / 180.0f;
+    const float c = std::cos(rad), s = std::sin(rad);
+    // The screen box of the four turned corners, cut to the clip and the view.
+    float minX = 1e30f, minY = 1e30f, maxX = -1e30f, maxY = -1e30f;
+    for (int k = 0; k < 4; ++k) {
+        const float dx = turn.x + (k & 1 ? turn.w : 0) - turn.pivotX;
+        const float dy = turn.y + (k & 2 ? turn.h : 0) - turn.pivotY;
+        const float px = turn.pivotX + dx * c - dy * s, py = turn.pivotY + dx * s + dy * c;
+        minX = std::min(minX, px), maxX = std::max(maxX, px);
+        minY = std::min(minY, py), maxY = std::max(maxY, py);
+    }
+    PixelRect box{static_cast<int>(std::floor(minX)), static_cast<int>(std::floor(minY)), 0, 0};
+    box.w = static_cast<int>(std::ceil(maxX)) - box.x + 1;
+    box.h = static_cast<int>(std::ceil(maxY)) - box.y + 1;
+    if (!Cut(box, clip, dst)) return;
+    // Source position of a pixel centre: turned back about the pivot, then scaled into the source.
+    const float sx = srcW / turn.w, sy = srcH / turn.h;
+    const float du = c * sx, dv = -s * sy;  // per pixel along a row
+    static thread_local std::vector<std::uint32_t> row;
+    row.resize(static_cast<std::size_t>(box.w));
+    for (int y = box.y; y < box.y + box.h; ++y) {
+        const float ey = y + 0.5f - turn.pivotY;
+        const float ex = box.x + 0.5f - turn.pivotX;
+        const float u0 = (turn.pivotX + ex * c + ey * s - turn.x) * sx;
+        const float v0 = (turn.pivotY - ex * s + ey * c - turn.y) * sy;
+        int first = -1, n = 0;
+        for (int i = 0; i < box.w; ++i) {
+            const float u = u0 + i * du, v = v0 + i * dv;
+            if (u < 0 || v < 0 || u >= srcW || v >= srcH) {
+                if (first >= 0) break;  // the turned rectangle is convex: its row is one run
+                continue;
+            }
+            if (first < 0) first = i;
+            int iu = std::min(static_cast<int>(u), srcW - 1), iv = std::min(static_cast<int>(v), srcH - 1);
+            if (turn.flipX) iu = srcW - 1 - iu;
+            if (turn.flipY) iv = srcH - 1 - iv;
+            row[static_cast<std::size_t>(n++)] = src[static_cast<std::ptrdiff_t>(iv) * srcPitch + iu];
+        }
+        if (n > 0)
+            CopyRow(_level, dst.pixels + static_cast<std::ptrdiff_t>(y) * dst.pitch + box.x + first,
+                    row.data(), n, tint);
     }
 }

@@ -34,6 +34,18 @@ public:
     static void Copy(PixelView dst, int x, int y, const PixelRect& clip, const std::uint32_t* src,
                      int srcPitch, int w, int h, RenderColor tint);
 
+    // A turned (and possibly stretched or mirrored) copy of the srcW x srcH source: `dst` is where it
+    // lies before it is turned by `degrees` (clockwise on screen) about `pivot`. Each covered pixel takes
+    // the nearest source pixel and blends like Copy.
+    struct Turn {
+        float x = 0, y = 0, w = 0, h = 0;  // the unturned place
+        float pivotX = 0, pivotY = 0;
+        float degrees = 0;
+        bool flipX = false, flipY = false;
+    };
+    static void CopyTurned(PixelView dst, const PixelRect& clip, const std::uint32_t* src, int srcPitch,
+                           int srcW, int srcH, const Turn& turn, RenderColor tint);
+
     // One row of each operation at a given level (the loops above use the current one).
     static void FillRow(Level level, std::uint32_t* dst, int n, RenderColor colour);
     static void CopyRow(Level level, std::uint32_t* dst, const std::uint32_t* src, int n, RenderColor tint);

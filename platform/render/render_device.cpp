@@ -167,24 +167,45 @@ bool RenderDevice::OwnFill(const SDL_FRect& rect, RenderColor colour) {
     return true;
 }
 
+const RenderDevice::Pixels* RenderDevice::OwnSource(SDL_Texture* texture) {
+    const auto it = _pixels.find(texture);
+    if (it == _pixels.end()) return nullptr;
+    SDL_BlendMode blend = SDL_BLENDMODE_NONE;
+    SDL_GetTextureBlendMode(texture, &blend);
+    Uint32 format = 0;
+    SDL_QueryTexture(texture, &format, nullptr, nullptr, nullptr);
+    // The software renderer's arithmetic differs by source format; ours is its ARGB-on-ARGB blend.
+    if (blend != SDL_BLENDMODE_BLEND || format != SDL_PIXELFORMAT_ARGB8888) return nullptr;
+    return &it->second;
+}
+
+bool RenderDevice::OwnTurned(SDL_Texture* texture, const SDL_Rect& src, const SDL_FRect& dst,
+                             SDL_FPoint pivot, float degrees, bool flipX, bool flipY, RenderColor colour) {
+    const Pixels* p = OwnSource(texture);
+    if (!p) return false;
+    const SDL_Rect whole{0, 0, p->width, p->height};
+    SDL_Rect from{};
+    if (!SDL_IntersectRect(&src, &whole, &from) || !SDL_RectEquals(&src, &from)) return false;
+    SDL_RenderFlush(_renderer);
+    Blender::CopyTurned(
+        ViewOf(_surface), ClipOf(_renderer, _width, _height),
+        p->argb.data() + static_cast<std::ptrdiff_t>(from.y) * p->width + from.x, p->width, from.w, from.h,
+        Blender::Turn{dst.x, dst.y, dst.w, dst.h, pivot.x, pivot.y, degrees, flipX, flipY}, colour);
+    return true;
+}
+
 bool RenderDevice::OwnCopy(SDL_Texture* texture, const SDL_Rect* src, const SDL_FRect& dst,
                            RenderColor colour) {
     if (!OwnDrawing()) return false;
-    const auto it = _pixels.find(texture);
-    if (it == _pixels.end()) return false;
-    const Pixels& p = it->second;
+    const Pixels* kept = OwnSource(texture);
+    if (!kept) return false;
+    const Pixels& p = *kept;
     const SDL_Rect whole{0, 0, p.width, p.height};
     SDL_Rect from = whole;
     if (src && !SDL_IntersectRect(src, &whole, &from)) return true;
     if (src && !SDL_RectEquals(src, &from)) return false;  // a source past the edge: SDL's own handling
     const int w = static_cast<int>(dst.w), h = static_cast<int>(dst.h);
     if (w != from.w || h != from.h) return false;  // stretched: SDL stretches
-    SDL_BlendMode blend = SDL_BLENDMODE_NONE;
-    SDL_GetTextureBlendMode(texture, &blend);
-    Uint32 format = 0;
-    SDL_QueryTexture(texture, &format, nullptr, nullptr, nullptr);
-    // The software renderer's arithmetic differs by source format; ours is its ARGB-on-ARGB blend.
-    if (blend != SDL_BLENDMODE_BLEND || format != SDL_PIXELFORMAT_ARGB8888) return false;
     SDL_RenderFlush(_renderer);
     Blender::Copy(ViewOf(_surface), static_cast<int>(dst.x), static_cast<int>(dst.y),
                   ClipOf(_renderer, _width, _height),
@@ -255,6 +276,17 @@ void RenderDevice::DrawQuad(SDL_Texture* texture, const SDL_Rect& src, const SDL
         SDL_SetTextureAlphaMod(drawn, colour.a);
         SDL_RenderCopyF(_renderer, drawn, from, &dst);
         return;
+    }
+    if (OwnDrawing()) {
+        // Turned or mirrored, headless: our own loop over the kept stretched copy (stretched as straight
+        // copies are), or over the source itself.
+        SDL_Texture* drawn = texture;
+        SDL_Rect from = src;
+        if (SDL_Texture* copy = StretchedCopy(texture, src, dst)) {
+            drawn = copy;
+            from = SDL_Rect{0, 0, static_cast<int>(dst.w), static_cast<int>(dst.h)};
+        }
+        if (OwnTurned(drawn, from, dst, pivot, turn, flipX, flipY, colour)) return;
     }
     // Turned or mirrored: two textured triangles, which the software renderer draws without the temporary
     // surfaces a rotated copy needs.

@@ -79,6 +79,10 @@ private:
     // Our own loops draw straight into the headless surface; false where SDL must draw.
     static bool OwnCopy(SDL_Texture* texture, const SDL_Rect* src, const SDL_FRect& dst, RenderColor colour);
     static bool OwnFill(const SDL_FRect& rect, RenderColor colour);
+    struct Pixels;
+    static const Pixels* OwnSource(SDL_Texture* texture);
+    static bool OwnTurned(SDL_Texture* texture, const SDL_Rect& src, const SDL_FRect& dst, SDL_FPoint pivot,
+                          float degrees, bool flipX, bool flipY, RenderColor colour);
     static bool OwnDrawing();
 
     struct Pixels {
