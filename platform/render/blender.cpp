@@ -337,18 +337,43 @@ void Blender::CopyTurned(PixelView dst, const PixelRect& clip, const std::uint32
         const float ex = box.x + 0.5f - turn.pivotX;
         const float u0 = (turn.pivotX + ex * c + ey * s - turn.x) * sx;
         const float v0 = (turn.pivotY - ex * s + ey * c - turn.y) * sy;
-        int first = -1, n = 0;
-        for (int i = 0; i < box.w; ++i) {
+        // The run of the row whose centres map inside the source: solved for, then its ends checked
+        // pixel by pixel, as float rounding may put the solved ends one pixel off.
+        const auto inside = [&](int i) {
             const float u = u0 + i * du, v = v0 + i * dv;
-            if (u < 0 || v < 0 || u >= srcW || v >= srcH) {
-                if (first >= 0) break;  // the turned rectangle is convex: its row is one run
-                continue;
+            return u >= 0 && v >= 0 && u < srcW && v < srcH;
+        };
+        float lo = 0, hi = static_cast<float>(box.w);
+        const auto bound = [&](float f0, float df, float limit) {
+            if (df == 0) {
+                if (f0 < 0 || f0 >= limit) hi = -1e30f;  // the whole row is off the source
+                return;
             }
-            if (first < 0) first = i;
-            int iu = std::min(static_cast<int>(u), srcW - 1), iv = std::min(static_cast<int>(v), srcH - 1);
+            const float a = -f0 / df, b = (limit - f0) / df;
+            lo = std::max(lo, std::min(a, b));
+            hi = std::min(hi, std::max(a, b));
+        };
+        bound(u0, du, static_cast<float>(srcW));
+        bound(v0, dv, static_cast<float>(srcH));
+        if (!(hi > lo - 2)) continue;
+        int first = std::clamp(static_cast<int>(std::floor(lo)), 0, box.w - 1);
+        int last = std::clamp(static_cast<int>(std::ceil(hi)), 0, box.w - 1);
+        while (first <= last && !inside(first)) ++first;
+        while (first > 0 && inside(first - 1)) --first;
+        while (last >= first && !inside(last)) --last;
+        while (last + 1 < box.w && inside(last + 1)) ++last;
+        const int n = last - first + 1;
+        // Source steps in 16.16 fixed point along the run; clamped, as the last steps may round past the
+        // edge.
+        std::int64_t u = std::llround((u0 + first * du) * 65536.0f),
+                     v = std::llround((v0 + first * dv) * 65536.0f);
+        const std::int64_t stepU = std::llround(du * 65536.0f), stepV = std::llround(dv * 65536.0f);
+        for (int k = 0; k < n; ++k, u += stepU, v += stepV) {
+            int iu = static_cast<int>(std::clamp<std::int64_t>(u >> 16, 0, srcW - 1));
+            int iv = static_cast<int>(std::clamp<std::int64_t>(v >> 16, 0, srcH - 1));
             if (turn.flipX) iu = srcW - 1 - iu;
             if (turn.flipY) iv = srcH - 1 - iv;
-            row[static_cast<std::size_t>(n++)] = src[static_cast<std::ptrdiff_t>(iv) * srcPitch + iu];
+            row[static_cast<std::size_t>(k)] = src[static_cast<std::ptrdiff_t>(iv) * srcPitch + iu];
         }
         if (n > 0)
             CopyRow(_level, dst.pixels + static_cast<std::ptrdiff_t>(y) * dst.pitch + box.x + first,
