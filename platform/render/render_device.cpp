@@ -96,7 +96,7 @@ void RenderDevice::Close() {
         DestroyTexture(t);
         t = nullptr;
     }
-    _pixels.clear();  // the renderer takes every texture left with it
+    Kept().clear();  // the renderer takes every texture left with it
     if (_renderer) SDL_DestroyRenderer(_renderer);
     if (_surface) SDL_FreeSurface(_surface);
     if (_window) SDL_DestroyWindow(_window);
@@ -134,7 +134,12 @@ SDL_Texture* RenderDevice::MakeTexture(int w, int h, const std::uint32_t* argb, 
 
 void RenderDevice::KeepPixels(SDL_Texture* texture, int w, int h, std::vector<std::uint32_t> argb) {
     if (!texture || !_headless || argb.size() != static_cast<std::size_t>(w) * h) return;
-    _pixels[texture] = Pixels{w, h, std::move(argb)};
+    Kept()[texture] = Pixels{w, h, std::move(argb)};
+}
+
+std::unordered_map<SDL_Texture*, RenderDevice::Pixels>& RenderDevice::Kept() {
+    static auto* kept = new std::unordered_map<SDL_Texture*, Pixels>();
+    return *kept;
 }
 
 bool RenderDevice::OwnDrawing() {
@@ -168,8 +173,8 @@ bool RenderDevice::OwnFill(const SDL_FRect& rect, RenderColor colour) {
 }
 
 const RenderDevice::Pixels* RenderDevice::OwnSource(SDL_Texture* texture) {
-    const auto it = _pixels.find(texture);
-    if (it == _pixels.end()) return nullptr;
+    const auto it = Kept().find(texture);
+    if (it == Kept().end()) return nullptr;
     SDL_BlendMode blend = SDL_BLENDMODE_NONE;
     SDL_GetTextureBlendMode(texture, &blend);
     Uint32 format = 0;
@@ -337,7 +342,7 @@ SDL_Texture* RenderDevice::StretchedCopy(SDL_Texture* texture, const SDL_Rect& s
 void RenderDevice::DestroyTexture(SDL_Texture* texture) {
     if (!texture) return;
     ScaledCopies::Forget(texture);
-    _pixels.erase(texture);
+    Kept().erase(texture);
     SDL_DestroyTexture(texture);
 }
 

@@ -56,7 +56,7 @@ public:
     static SDL_Texture* MakeTexture(int w, int h, const std::uint32_t* argb, int pitch);
     // Keeps the ARGB pixels (w x h, packed) of a texture made elsewhere, for our own loops.
     static void KeepPixels(SDL_Texture* texture, int w, int h, std::vector<std::uint32_t> argb);
-    static bool HasPixels(SDL_Texture* texture) { return _pixels.count(texture) != 0; }
+    static bool HasPixels(SDL_Texture* texture) { return Kept().count(texture) != 0; }
     // Destroys a texture and what was made from it; every texture drawn here goes through this.
     static void DestroyTexture(SDL_Texture* texture);
     // Once per drawn frame: drops helper images no longer used.
@@ -89,7 +89,8 @@ private:
         int width = 0, height = 0;
         std::vector<std::uint32_t> argb;
     };
-    static inline std::unordered_map<SDL_Texture*, Pixels> _pixels;
+    // Never freed: pictures held in statics are destroyed after this class's own statics.
+    static std::unordered_map<SDL_Texture*, Pixels>& Kept();
     static inline SDL_Window* _window = nullptr;
     static inline SDL_Renderer* _renderer = nullptr;
     static inline SDL_Surface* _surface = nullptr;
