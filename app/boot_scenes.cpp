@@ -16,6 +16,7 @@
 #include "core/music_manager.h"
 #include "core/screen_templates.h"
 #include "core/select_mode.h"
+#include "dungeon/dungeon_arena_scene.h"
 #include "foundation/audio_manager.h"
 #include "foundation/controller.h"
 #include "foundation/debug_console.h"
@@ -294,7 +295,8 @@ void Register(bool offline, bool italian) {
     SceneManager::Register("Logos", BuildLogos);
     SceneManager::Register("Intro.IT", BuildIntro);
     SceneManager::Register("MainMenu", BuildHall);
-    for (const char* screen : {"DungeonMenu", "DungeonGame", "DungeonArena"}) {
+    DungeonArenaScene::Register();
+    for (const char* screen : {"DungeonMenu", "DungeonGame"}) {
         std::string name = screen;
         SceneManager::Register(name, [name] { BuildScreen(name); });
     }

@@ -36,12 +36,17 @@ Template KOTRIL_GameWinPrizeCard::HalfSize(std::string name, Template card) {
 }
 
 void KOTRIL_GameWinPrizeCard::Start() {
+    Request();
+}
+
+void KOTRIL_GameWinPrizeCard::Request() {
     KOTRIL_ServerControl* server = KOTRIL_ServerControl::Instance();
     KOTRIL_GameData* game = KOTRIL_GameData::Instance();
     if (!server || !game) {
-        if (!_scheme.fixedPrize) return;  // nothing to ask, nothing to show
+        const std::string offline = OfflinePrize();
+        if (offline.empty()) return;  // nothing to ask, nothing to show
         _pending = true;
-        Prize(_scheme.fixedPrize);
+        Prize(offline);
         return;
     }
     const int id = game->IdPlayerLocal();
@@ -55,35 +60,51 @@ void KOTRIL_GameWinPrizeCard::Start() {
     Ask(server, id);
 }
 
-void KOTRIL_GameWinPrizeCard::Prize(const std::string& args) {
+bool KOTRIL_GameWinPrizeCard::Claim() {
     if (!_pending) {
         Log::Info(std::string(_scheme.what) + " not asked for here: ignored");
-        return;
+        return false;
     }
     _pending = false;
+    return true;
+}
+
+void KOTRIL_GameWinPrizeCard::Prize(const std::string& args) {
+    if (!Claim()) return;
     auto record = std::make_shared<KOTRIL_CardProperties>();
     if (record->InitFromString(args) < 0) {
         Log::Error(std::string(_scheme.what) + " line does not read: " + args);
         _state = State::kDone;
         return;
     }
-    _properties = record;
+    ShowCard(_templatesCard, std::move(record));
+}
 
+GameObject* KOTRIL_GameWinPrizeCard::ShowCard(const Template& source,
+                                              std::shared_ptr<KOTRIL_CardProperties> record, int priority,
+                                              std::function<void(KOTRIL_CardEntity&)> dress) {
+    _properties = std::move(record);
     GameObject* slot = GetGameObject()->Find("Card");
-    GameObject* card = _templatesCard ? Instantiate(_templatesCard, slot ? slot : GetGameObject()) : nullptr;
+    GameObject* card = source ? Instantiate(source, slot ? slot : GetGameObject()) : nullptr;
     _templateCard = card;
     if (card) {
         card->transform.SetPosition(Vector3::Zero());
         card->transform.localPosition = Vector3::Zero();
         card->SetActive(true);
         if (KOTRIL_CardEntity* view = View(card)) {
+            auto apply = [priority, dress](KOTRIL_CardEntity* built) {
+                built->SetPriority(priority);
+                if (dress) dress(*built);
+            };
+            view->onLoaded.Add(card, &_templatesCard, apply);
             view->Create(_properties, true);
             view->TurnToCover(CardRotation::Identity());
-            view->SetPriority(100);
+            apply(view);
         }
         Util_AudioManager::Play("VinciCartaSpeciale", 0);
     }
-    StartRoutine(__reveal());
+    StartRoutine(__reveal(Ref<KOTRIL_GameWinPrizeCard>(this), Ref<GameObject>(card)));
+    return card;
 }
 
 void KOTRIL_GameWinPrizeCard::PrizeError(const std::string& error) {
@@ -93,13 +114,14 @@ void KOTRIL_GameWinPrizeCard::PrizeError(const std::string& error) {
     _state = State::kDone;
 }
 
-Routine KOTRIL_GameWinPrizeCard::__reveal() {
-    co_await WaitForSeconds(_scheme.wait);
-    _state = State::kTurnCard;
-    if (GameObject* card = _templateCard.Get()) {
-        if (KOTRIL_CardEntity* view = View(card)) view->Turn(CardRotation::Identity());
+Routine KOTRIL_GameWinPrizeCard::__reveal(Ref<KOTRIL_GameWinPrizeCard> self, Ref<GameObject> card) {
+    co_await WaitForSeconds(self->_scheme.wait);
+    if (!self) co_return;
+    self->_state = State::kTurnCard;
+    if (card) {
+        if (KOTRIL_CardEntity* view = self->View(card.Get())) view->Turn(CardRotation::Identity());
         card->AddComponent<Util_TweenScale>()->Play({{kRest, kPulse, 0.5f, 0}, {kPulse, kRest, 0.5f, 0}});
     }
-    co_await WaitForSeconds(_scheme.wait);
-    _state = State::kDone;
+    co_await WaitForSeconds(self->_scheme.wait);
+    if (self) self->_state = State::kDone;
 }

@@ -2,6 +2,7 @@
 // The common scheme of the match's prize popups: ask the server for the card, show it face down under the
 // child "Card", turn it face up with a pulse and then report that it is done. Each popup supplies its card
 // view, its request and its waits.
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -49,14 +50,29 @@ protected:
     virtual void Ask(KOTRIL_ServerControl* server, int idPlayer) = 0;
     // The card view of a card made from the template, if it has one.
     virtual KOTRIL_CardEntity* View(GameObject* card) const = 0;
+    // The line shown without server access or global state; empty shows nothing.
+    virtual std::string OfflinePrize() const { return _scheme.fixedPrize ? _scheme.fixedPrize : ""; }
 
-    void Prize(const std::string& args);
+    // Asks the server for one prize, or shows the offline one.
+    void Request();
+    // Takes the one answer the popup waits for; false for an answer nobody asked for here.
+    bool Claim();
+    // The popup now waits for one answer.
+    void Expect() { _pending = true; }
+    // Shows the answer's card line from the popup's card template.
+    virtual void Prize(const std::string& args);
     void PrizeError(const std::string& error);
+    // Shows the card of `record` from `source` under "Card", face down, and starts its reveal. The view's
+    // build ends later and resets its drawing order and values: `priority` and `dress` are applied again
+    // then.
+    GameObject* ShowCard(const Template& source, std::shared_ptr<KOTRIL_CardProperties> record,
+                         int priority = 100, std::function<void(KOTRIL_CardEntity&)> dress = {});
 
-private:
     static GameObject* BuildPanel(const char* name, GameObject* parent);
     static Template HalfSize(std::string name, Template card);
-    Routine __reveal();
+
+private:
+    static Routine __reveal(Ref<KOTRIL_GameWinPrizeCard> self, Ref<GameObject> card);
 
     Scheme _scheme;
     State _state = State::kWaiting;

@@ -23,7 +23,6 @@
 #include "platform/toolkit/layout_item.h"
 #include "platform/toolkit/sprite.h"
 #include "platform/toolkit/text_mesh.h"
-#include "platform/toolkit/timeline.h"
 #include "platform/toolkit/touch_item.h"
 #include "shop/bazar.h"
 #include "shop/bazar_buy_cards.h"
@@ -185,13 +184,7 @@ Template PackOpening(Ref<KOTRIL_Bazar> frame) {
         for (int i = 0; i <= KOTRIL_BazarBuyCards::kExpF_1500; ++i) opening->_templates.push_back(special);
         opening->_templates.push_back(Scaled(KOTRIL_CardViewTemplates::Animal(), 0.5f));
         opening->_templates.push_back(Scaled(KOTRIL_CardViewTemplates::Black(), 0.5f));
-        auto* intro = root->AddComponent<Timeline>();
-        TimelineClip clip;
-        clip.name = "Intro";
-        clip.length = 1;
-        clip.events = {{1.0f, "OnIntroFinished"}};
-        intro->AddClip(std::move(clip));
-        intro->defaultClip = "Intro";
+        ScenePart::IntroCalling(root, "OnIntroFinished");
         opening->_startEvent.AddListener(
             [frame] {
                 if (frame) frame->HandleCardEarnedStart();
