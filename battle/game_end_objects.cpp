@@ -10,6 +10,7 @@
 #include "foundation/texts.h"
 #include "foundation/tween_move.h"
 #include "platform/engine/log.h"
+#include "platform/render/drawable.h"
 #include "platform/toolkit/box_collider.h"
 #include "platform/toolkit/particle_emitter.h"
 #include "platform/toolkit/sprite.h"
@@ -158,6 +159,15 @@ Template GameEndObjects::CoinPopup(KOTRIL_GameArcade* arcade) {
         GameObject* popup = Instantiate(KOTRIL_AddCoinsPopup::PopupTemplate(), parent);
         auto* coins = popup ? popup->GetComponent<KOTRIL_AddCoinsPopup>() : nullptr;
         if (coins) {
+            // The "+N" shows only from the moment it starts to rise toward the counter, which counts the
+            // amount up just after: it never stands beside a count that has not begun to move.
+            Template label = coins->_labelTemplate;
+            coins->_labelTemplate = Template(label.Name(), [label](GameObject* p) {
+                GameObject* g = label.GetBuilder()(p);
+                if (g)
+                    for (Drawable* d : g->GetComponentsInChildren<Drawable>(true)) d->SetAlpha(0);
+                return g;
+            });
             coins->OnFinished.AddListener(
                 [target] {
                     if (target) target->CrystalEarned();

@@ -49,6 +49,8 @@ void KOTRIL_Gui::GotCoins(int coins) {
     if (!player) return;
     player->Coins(coins);
     _coins = coins;
+    // A balance read from the store already holds what was still being counted up.
+    _coinsToAdd = 0;
     Show(coins);
 }
 
@@ -57,21 +59,40 @@ void KOTRIL_Gui::Show(int coins) {
 }
 
 void KOTRIL_Gui::AddCoins(int coins) {
-    StartRoutine(AddRequest(coins));
+    ++_addsOut;
+    StartRoutine(AddRequest(Ref<KOTRIL_Gui>(this), coins));
     // Added, not replaced: the server is told every amount, so the count must rise by every amount.
     _coinsToAdd += coins;
 }
 
-Routine KOTRIL_Gui::AddRequest(int coins) {
+void KOTRIL_Gui::AfterAdds(std::function<void()> fn) {
+    if (_addsOut <= 0)
+        fn();
+    else
+        _afterAdds.push_back(std::move(fn));
+}
+
+void KOTRIL_Gui::AddAnswered() {
+    if (--_addsOut > 0) return;
+    _addsOut = 0;
+    std::vector<std::function<void()>> due;
+    due.swap(_afterAdds);
+    for (auto& fn : due) fn();
+}
+
+Routine KOTRIL_Gui::AddRequest(Ref<KOTRIL_Gui> self, int coins) {
     auto* data = KOTRIL_GameData::Instance();
-    if (!data) co_return;
+    int id = data && data->Player() ? data->Player()->GetID() : -1;
+    if (!data || (!KOTRIL_GameData::OFFLINE && id < 0)) {
+        if (self) self->AddAnswered();
+        co_return;
+    }
     if (KOTRIL_GameData::OFFLINE) {
         PlayerPrefs::SetInt("coins", PlayerPrefs::GetInt("coins", 0) + coins);
         PlayerPrefs::Save();
+        if (self) self->AddAnswered();
         co_return;
     }
-    int id = data->Player() ? data->Player()->GetID() : -1;
-    if (id < 0) co_return;
     HttpTransfer transfer =
         Http::Post(KOTRIL_Urls::kCoinsAdd,
                    HttpForm().Add("user_id", std::to_string(id)).Add("coins", std::to_string(coins)));
@@ -80,6 +101,7 @@ Routine KOTRIL_Gui::AddRequest(int coins) {
         Log::Reply(transfer->Text());
     else
         DebugConsole::LogError(transfer->Error());
+    if (self) self->AddAnswered();
 }
 
 void KOTRIL_Gui::RemoveCoins(int coins) {

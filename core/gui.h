@@ -1,7 +1,9 @@
 #pragma once
 // The coin counter: credits coins on the server (offline: in the stored balance) and counts its number
 // up to the new value with a coin sound while the icon bobs.
+#include <functional>
 #include <string>
+#include <vector>
 
 #include "platform/engine/component.h"
 #include "platform/engine/scene_manager.h"
@@ -21,6 +23,9 @@ public:
     int Coins() const;
     void OpenIAP();
     int CoinsToAdd() const { return _coinsToAdd; }
+    // Runs fn once every add request sent so far has been answered (offline: written), at once when none
+    // is out; a balance read then holds the added coins.
+    void AfterAdds(std::function<void()> fn);
 
 protected:
     void Start() override;
@@ -28,7 +33,8 @@ protected:
     void OnDestroy() override;
 
 private:
-    static Routine AddRequest(int coins);
+    static Routine AddRequest(Ref<KOTRIL_Gui> self, int coins);
+    void AddAnswered();
     void GotCoins(int coins);
     void Show(int coins);
 
@@ -37,6 +43,8 @@ private:
     int _coins = 0;
     int _coinsToAdd = 0;
     bool _subscribed = false;
+    int _addsOut = 0;
+    std::vector<std::function<void()>> _afterAdds;
 };
 
 // A coin that flies to the counter (or to a point) and then goes.

@@ -14,6 +14,8 @@
 #include "platform/toolkit/sprite.h"
 #include "platform/toolkit/text_mesh.h"
 #include "platform/toolkit/touch_item.h"
+#include "shop/add_coins_popup.h"
+#include "shop/bazar_user_monay.h"
 #include "shop/purchaser.h"
 
 namespace {
@@ -140,14 +142,85 @@ Template Tutorial() {
     });
 }
 
+namespace {
+// A bag's coins: its popup rises under the scene's coin counter, which credits them, so that closing or
+// destroying the window never cuts a credit short.
+void CreditBag(int config) {
+    KOTRIL_Gui* gui = KOTRIL_Gui::Instance();
+    GameObject* popupObject =
+        Instantiate(KOTRIL_AddCoinsPopup::PopupTemplate(), gui ? gui->GetGameObject() : nullptr);
+    if (!popupObject) return;
+    popupObject->transform.localPosition = {0, -1.5f, -1};
+    auto* popup = popupObject->GetComponent<KOTRIL_AddCoinsPopup>();
+    if (auto amount = KOTRIL_AddCoinsPopup::AutoPlayAmount(config, 0)) popup->Play(*amount);
+    // In the shop the bought coins can be spent at once: its balance is read again after the credit.
+    popup->OnFinished.AddListener([] {
+        KOTRIL_Gui* counter = KOTRIL_Gui::Instance();
+        if (!counter) return;
+        counter->AfterAdds([] {
+            for (auto* balance : GameObject::FindObjectsOfType<KOTRIL_BazarUserMonay>()) balance->Refresh();
+        });
+    });
+}
+}  // namespace
+
 Template CoinStore() {
     return Template("CoinStore", [](GameObject* parent) {
         auto* root = GameObject::Create("CoinStore", parent);
+        root->transform.localPosition = {0, 0, -2};
         Backdrop(root);
-        AddSprite(GameObject::Create("skin", root), "CoinStore", {8, 5}, {0, 0, 0});
+        AddSprite(GameObject::Create("skin", root), "MessageBox", {9.4f, 5.4f}, {0, 0, 0})->showLabel = false;
         auto* store = root->AddComponent<KOTRIL_Purchaser>();
+        using P = KOTRIL_Purchaser;
+        AddText(root, "Caption", {0, 2.15f, -0.1f}, 0.4f, Util_Texts::getText(2220));
+        void (P::*buy[4])() = {&P::BuyBagSmall, &P::BuyBagMedium, &P::BuyBagBig, &P::BuyBagHeavy};
         TextMesh* label = nullptr;
-        Button(root, "Close", {0, -1.8f, -0.1f}, "X", store, &KOTRIL_Purchaser::Close, &label);
+        for (int i = 0; i < 4; ++i) {
+            auto* bag = GameObject::Create("Bag" + std::to_string(i), root);
+            bag->transform.localPosition = {-3.3f + 2.2f * static_cast<float>(i), 0, -0.1f};
+            AddSprite(GameObject::Create("Coins", bag), "CoinBag", {1.1f, 1.1f}, {0, 0.3f, 0})->showLabel =
+                false;
+            store->_descriptions[i] = AddText(bag, "Title", {0, 1.25f, 0}, 0.2f);
+            store->_descriptions[i]->maxWidth = 2.0f;
+            store->_coins[i] = AddText(bag, "Amount", {0, -0.45f, -0.1f}, 0.3f, "-");
+            Sprite* button =
+                Button(bag, "Buy", {0, -1.15f, 0}, Util_Texts::getText(2222), store, buy[i], &label);
+            button->size = {1.7f, 0.6f};
+            button->GetGameObject()->GetComponent<BoxCollider>()->size = {1.7f, 0.6f, 0};
+            label->GetTransform().localPosition = {0, 0.1f, -0.1f};
+            label->characterSize = 0.22f;
+            store->_prices[i] = AddText(button->GetGameObject(), "Price", {0, -0.14f, -0.1f}, 0.2f);
+            store->_prices[i]->color = Color::Black();
+        }
+        Button(root, "Close", {0, -2.05f, -0.1f}, Util_Texts::getText(2218), store, &P::Close, &label);
+        auto* working = GameObject::Create("Working", root);
+        Sprite* veil = AddSprite(working, "Working", {9.4f, 5.4f}, {0, 0, -0.3f});
+        veil->color = {0, 0, 0, 0.55f};
+        veil->showLabel = false;
+        AddText(working, "Text", {0, 0, -0.1f}, 0.4f, Util_Texts::getText(2221));
+        store->_skinWorking = working;
+        auto* video = GameObject::Create("Video", root);
+        video->SetActive(false);
+        store->_buttonVideoOn = GameObject::Create("On", video);
+        store->_buttonVideoOff = GameObject::Create("Off", video);
+        store->_timerButtonVideo = AddText(store->_buttonVideoOff.Get(), "Timer", {0, 0, 0}, 0.2f, "-");
+        store->_messageBoxTemplate = MessageBox();
+        // Each bag pays through its own popup; the window takes buttons again once the store has answered.
+        Ref<P> window(store);
+        CallbackList* bags[4] = {&store->_PurchasedBagSmall, &store->_PurchasedBagMedium,
+                                 &store->_PurchasedBagBig, &store->_PurchasedBagHeavy};
+        for (int i = 0; i < 4; ++i)
+            bags[i]->AddListener(
+                [window, i] {
+                    CreditBag(10 + i);
+                    if (window) window->Enable();
+                },
+                root);
+        store->_PurchasedFailed.AddListener(
+            [window] {
+                if (window) window->Enable();
+            },
+            root);
         root->SetActive(false);
         return root;
     });

@@ -29,18 +29,9 @@
 
 namespace {
 
-void SetCollider(GameObject* object, bool on) {
-    if (!object) return;
-    if (auto* collider = object->GetComponent<BoxCollider>()) collider->SetEnabled(on);
-}
-
-void SetSkinCollider(GameObject* card, bool on) {
-    if (card) SetCollider(card->Find("skin"), on);
-}
-
-KOTRIL_CardEntity* ViewOf(GameObject* card) {
-    return card ? card->GetComponent<KOTRIL_CardEntity>() : nullptr;
-}
+using ListScreen::SetCollider;
+using ListScreen::SetSkinCollider;
+using ListScreen::ViewOf;
 
 // The player whose cards are listed, when there is one.
 KOTRIL_Player* LocalPlayer() {
@@ -441,59 +432,20 @@ void KOTRIL_DeckController::ItemDef::CreateCard(bool deckManagement, bool enable
 }
 
 void KOTRIL_DeckController::ItemDef::ReleaseCard() {
-    if (!_card) return;
-    if (!_dontDestroyIt) {
-        Object::Destroy(_card.Get());
-        _card.Reset();
-    } else {
-        _card->SetActive(true);
-    }
+    ListScreen::ReleaseCard(_card, _dontDestroyIt);
 }
 
 // ---- Tutorials and hints
 
 void KOTRIL_DeckController::Handle_LoadingOpened() {
-    if (_scrollableArea) _scrollableArea->SetEnabled(false);
-    if (_deckManagement) {
-        if (PlayerPrefs::GetInt("_tutorial3", 0) >= 1 && !_checkTutorial) {
-            if (_scrollableArea) _scrollableArea->SetEnabled(true);
-            return;
-        }
-        PlayerPrefs::SetInt("_tutorial3", 1);
-        RunTutorial({3020, 3021});
-        return;
-    }
-    if (PlayerPrefs::GetInt("_tutorial4", 0) < 1 || _checkTutorial) {
-        PlayerPrefs::SetInt("_tutorial4", 1);
-        RunTutorial({3030, 3031});
-        return;
-    }
-    if (_scrollableArea) _scrollableArea->SetEnabled(true);
-    if (PlayerPrefs::GetInt("_deckmessage", 0) == 0) {
-        PlayerPrefs::SetInt("_deckmessage", 1);
-        PlayerPrefs::Save();
-        ShowMessageBox(100, 5, "");
-    } else if (PlayerPrefs::GetInt("_tutorial4slots", 0) == 0) {
-        PlayerPrefs::SetInt("_tutorial4slots", 1);
-        RunTutorial({3113});
-    }
-}
-
-void KOTRIL_DeckController::RunTutorial(const std::vector<int>& pages) {
-    PlayerPrefs::Save();
-    GameObject* overlay = Instantiate(_templateTutorial);
-    if (!overlay) return;
-    _tutorial = overlay->GetComponent<KOTRIL_Tutorial>();
-    overlay->SetActive(true);
-    if (!_tutorial) return;
-    _tutorial->AddTexts(pages);
-    _tutorial->OnTutorialFinished.Add(this, &KOTRIL_DeckController::HandleTutorial_OnTutorialFinished);
+    if (const int box = ListScreen::ShowFirstRun(this, _checkTutorial,
+                                                 &KOTRIL_DeckController::HandleTutorial_OnTutorialFinished))
+        ShowMessageBox(box, 5, "");
 }
 
 void KOTRIL_DeckController::HandleTutorial_OnTutorialFinished() {
-    if (_tutorial)
-        _tutorial->OnTutorialFinished.Remove(this, &KOTRIL_DeckController::HandleTutorial_OnTutorialFinished);
-    _tutorial.Reset();
+    ListScreen::CloseTutorial(this, _tutorial, &KOTRIL_DeckController::HandleTutorial_OnTutorialFinished,
+                              false);
     if (!GameObject::FindWithTag("MessageBoxPartitaCreata") && _scrollableArea)
         _scrollableArea->SetEnabled(true);
 }
@@ -527,29 +479,17 @@ void KOTRIL_DeckController::ShowMessageBox(int id, int priority, const std::stri
 }
 
 void KOTRIL_DeckController::BeginModal() {
-    if (_scrollableArea) SetCollider(_scrollableArea->GetGameObject(), false);
-    _enabledBeforeMessagBox.clear();
-    _contentEnabledBeforeMessageBox.clear();
+    _boxTouches.Begin(_scrollableArea.Get());
 }
 
 void KOTRIL_DeckController::BlockCardsForBox() {
-    for (int p = 0; p < static_cast<int>(_currentItems.size()); ++p) {
-        const ItemDef* item = ItemAt(p);
-        if (!item || !item->_card || !item->_card->ActiveSelf()) continue;
-        _enabledBeforeMessagBox.push_back(p);
-        SetSkinCollider(item->_card.Get(), false);
-    }
-    GameObject* contents = _contents.Get();
-    if (!contents) return;
-    for (GameObject* child : contents->Children()) {
-        if (!child->ActiveSelf()) continue;
-        GameObject* card = child->Find("card");
-        if (!card) break;
-        if (auto* collider = card->GetComponent<BoxCollider>()) {
-            collider->SetEnabled(false);
-            _contentEnabledBeforeMessageBox.emplace_back(card);
-        }
-    }
+    _boxTouches.Hold(
+        static_cast<int>(_currentItems.size()),
+        [this](int p) {
+            const ItemDef* item = ItemAt(p);
+            return item ? item->_card.Get() : nullptr;
+        },
+        _contents.Get());
 }
 
 void KOTRIL_DeckController::HandleMessageBox_OnOK() {
@@ -558,24 +498,22 @@ void KOTRIL_DeckController::HandleMessageBox_OnOK() {
 }
 
 void KOTRIL_DeckController::Enable() {
-    if (_scrollableArea) SetCollider(_scrollableArea->GetGameObject(), true);
     if (GameObject* box = _messageBox.Get()) {
         if (auto* form = box->GetComponent<KOTRIL_FormMessageBox>())
             form->OnOK.Remove(this, &KOTRIL_DeckController::HandleMessageBox_OnOK);
         _messageBox.Reset();
     }
-    for (int p : _enabledBeforeMessagBox)
+    _boxTouches.Release(_scrollableArea.Get(), [this](int p) {
         if (const ItemDef* item = ItemAt(p)) SetSkinCollider(item->_card.Get(), !InSlot(item->_properties));
-    for (auto& card : _contentEnabledBeforeMessageBox) SetCollider(card.Get(), true);
-    _enabledBeforeMessagBox.clear();
+    });
 }
 
 void KOTRIL_DeckController::DisableFilterButtons() {
-    for (auto& button : _buttons) SetCollider(button.Get(), false);
+    ListScreen::SetColliders(_buttons, false);
 }
 
 void KOTRIL_DeckController::EnableFilterButtons() {
-    for (auto& button : _buttons) SetCollider(button.Get(), true);
+    ListScreen::SetColliders(_buttons, true);
 }
 
 // ---- Coin store

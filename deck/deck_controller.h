@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "core/list_screen.h"
 #include "core/records/card_properties.h"
 #include "deck/list_window.h"
 #include "platform/engine/component.h"
@@ -112,8 +113,8 @@ public:
     Ref<GameObject> _currentCardCloned;
     Ref<KOTRIL_Tutorial> _tutorial;
     Ref<GameObject> _messageBox;
-    std::vector<int> _enabledBeforeMessagBox;
-    std::vector<Ref<GameObject>> _contentEnabledBeforeMessageBox;
+    // The touches an open box took from the list.
+    ListScreen::BoxTouchLock _boxTouches;
     CardRef _cardToDestroy;
     std::vector<CardRef> _cardsToDelete;
     Ref<GameObject> destroyButton;
@@ -279,7 +280,6 @@ private:
     static void LogResetReply(const HttpTransfer& transfer);
     bool InSlot(const CardRef& record) const;
     Routine __coverWhenBuilt(Ref<GameObject> card, CardRef record);
-    void RunTutorial(const std::vector<int>& pages);
     void ShowTextBox(int id, int priority, const std::string& caption);
     void BlockCardsForBox();
     void ColourFilterLabels();

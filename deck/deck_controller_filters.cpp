@@ -326,7 +326,7 @@ void KOTRIL_DeckController::RefilterForced() {
 
 void KOTRIL_DeckController::FilterByBlacks() {
     if (_messageBox || _tutorial) return;
-    if (!_deckManagement || PlayerPrefs::GetInt("__tutorialBlackCards", 0) != 0) {
+    if (!_deckManagement || ListScreen::BlackTutorialSeen()) {
         ShowBlackCards();
         return;
     }
@@ -334,7 +334,7 @@ void KOTRIL_DeckController::FilterByBlacks() {
 }
 
 void KOTRIL_DeckController::FilterByBlacksForce() {
-    if (PlayerPrefs::GetInt("__tutorialBlackCards", 0) != 0) {
+    if (ListScreen::BlackTutorialSeen()) {
         ShowBlackCardsForce();
         return;
     }
@@ -342,27 +342,10 @@ void KOTRIL_DeckController::FilterByBlacksForce() {
 }
 
 void KOTRIL_DeckController::ShowBlackCardsTutorial() {
-    PlayerPrefs::SetInt("__tutorialBlackCards", 1);
-    PlayerPrefs::Save();
-    DisableFilterButtons();
-    if (_scrollableArea) _scrollableArea->SetEnabled(false);
-    GameObject* overlay = Instantiate(_templateTutorial);
-    if (!overlay) return;
-    _tutorial = overlay->GetComponent<KOTRIL_Tutorial>();
-    overlay->SetActive(true);
-    if (!_tutorial) return;
-    _tutorial->AddTexts({3139, 3140});
-    _tutorial->OnTutorialFinished.Add(this, &KOTRIL_DeckController::HandleTutorial_OnTutorialBlackFinished);
+    ListScreen::OpenBlackTutorial(this, &KOTRIL_DeckController::HandleTutorial_OnTutorialBlackFinished);
 }
 
 void KOTRIL_DeckController::HandleTutorial_OnTutorialBlackFinished() {
-    if (KOTRIL_Tutorial* tutorial = _tutorial.Get()) {
-        tutorial->OnTutorialFinished.Remove(this,
-                                            &KOTRIL_DeckController::HandleTutorial_OnTutorialBlackFinished);
-        Object::Destroy(tutorial->GetGameObject());
-    }
-    _tutorial.Reset();
-    EnableFilterButtons();
-    if (_scrollableArea) _scrollableArea->SetEnabled(true);
+    ListScreen::CloseBlackTutorial(this, &KOTRIL_DeckController::HandleTutorial_OnTutorialBlackFinished);
     ShowBlackCards();
 }

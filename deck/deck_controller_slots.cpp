@@ -21,14 +21,8 @@ namespace {
 
 using Grender = KOTRIL_CardProperties::AAcard_Grender;
 
-void SetSkinCollider(GameObject* card, bool on) {
-    GameObject* skin = card ? card->Find("skin") : nullptr;
-    if (auto* collider = skin ? skin->GetComponent<BoxCollider>() : nullptr) collider->SetEnabled(on);
-}
-
-KOTRIL_CardEntity* ViewOf(GameObject* card) {
-    return card ? card->GetComponent<KOTRIL_CardEntity>() : nullptr;
-}
+using ListScreen::SetSkinCollider;
+using ListScreen::ViewOf;
 
 bool IsAnimalFamily(Grender g) {
     return g == Grender::kMale || g == Grender::kFemale;

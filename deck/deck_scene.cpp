@@ -7,7 +7,6 @@
 #include "cards/card_entity.h"
 #include "cards/card_special_entity.h"
 #include "cards/card_view_templates.h"
-#include "cards/card_wrapper_entity.h"
 #include "core/form_double_message_box.h"
 #include "core/form_message_box.h"
 #include "core/game_data.h"
@@ -45,64 +44,16 @@
 namespace {
 
 using ScenePart::AddPicture;
+using ScenePart::Button;
 using ScenePart::Label;
+using ScenePart::Wrapped;
 
-TouchItem* Button(GameObject* parent, const std::string& name, Vector3 at, const std::string& label,
-                  Vector2 size = {2.2f, 0.8f}) {
-    auto* g = GameObject::Create(name, parent);
-    g->transform.localPosition = at;
-    auto* sprite = g->AddComponent<Sprite>();
-    sprite->SetSprite("ui", "Button" + name);
-    sprite->size = size;
-    sprite->sortingOrder = 20;
-    auto* text = GameObject::Create("Text", g)->AddComponent<TextMesh>();
-    text->text = label;
-    text->characterSize = 0.3f;
-    text->color = Color::Black();
-    text->sortingOrder = 21;
-    g->AddComponent<BoxCollider>()->size = {size.x, size.y, 0};
-    return g->AddComponent<TouchItem>();
-}
-
-// A closing transition: door halves over a black veil, inactive until the frame activates it.
+// A closing transition that hands over to one of the frame's ways out.
 Ref<GameObject> Transition(GameObject* parent, const std::string& name, KOTRIL_MainMenuDeck* frame,
                            void (KOTRIL_MainMenuDeck::*handler)()) {
-    auto* g = GameObject::Create(name, parent);
-    auto* veil = g->AddComponent<Sprite>();
-    veil->SetSprite("ui", "Background");
-    veil->size = {40, 12};
-    veil->color = {0, 0, 0, 1};
-    veil->showLabel = false;
-    veil->sortingLayerName = "FormMessageBox";
-    veil->sortingOrder = 200;
-    auto* doors = g->AddComponent<KOTRIL_LoadingClosing>();
-    doors->_Background = veil;
-    for (const char* side : {"Left", "Right"}) {
-        auto* half = GameObject::Create(side, g);
-        auto* s = half->AddComponent<Sprite>();
-        s->SetSprite("ui", std::string("Door") + side);
-        s->size = {4.5f, 10};
-        s->pivot = {side[0] == 'L' ? 1.0f : 0.0f, 0.5f};
-        s->sortingLayerName = "FormMessageBox";
-        s->sortingOrder = 201;
-        (side[0] == 'L' ? doors->_Left : doors->_Right) = half;
-    }
     Ref<KOTRIL_MainMenuDeck> target(frame);
-    doors->_finishedEvent.AddListener(
-        [target, handler] {
-            if (target) (target.Get()->*handler)();
-        },
-        frame);
-    g->SetActive(false);
-    return Ref<GameObject>(g);
-}
-
-// Tutorial overlays carry the scene tag the screens look for.
-Template TaggedTutorial() {
-    return Template("TutorialTagged", [](GameObject* parent) {
-        GameObject* overlay = Instantiate(ScreenTemplates::Tutorial(), parent);
-        if (overlay) overlay->SetTag("Tutorial");
-        return overlay;
+    return ScenePart::ClosingDoors(parent, name, [target, handler] {
+        if (target) (target.Get()->*handler)();
     });
 }
 
@@ -115,18 +66,6 @@ public:
         for (Drawable* d : GetGameObject()->GetComponentsInChildren<Drawable>()) d->sortingLayerName = layer;
     }
 };
-
-// The screen's cards, fronted by the wrapper that refreshes their figures every frame as the match's are;
-// the choice draws them at the template's own scale (0 keeps the card's), smaller than the collection's.
-Template Wrapped(Template card, float scale = 0) {
-    return Template(card.Name() + (scale > 0 ? "Small" : ""), [card, scale](GameObject* parent) {
-        GameObject* g = Instantiate(card, parent);
-        if (!g) return g;
-        if (scale > 0) g->transform.localScale = {scale, scale, 1};
-        g->AddComponent<KOTRIL_CardWrapperEntity>();
-        return g;
-    });
-}
 
 // The row placeholder: only its layout bounds matter, their width is the list's stride.
 Template Row(float stride) {
@@ -388,10 +327,7 @@ private:
 };
 
 void BuildTestDeck() {
-    auto* cam = GameObject::Create("Main Camera");
-    cam->transform.localPosition = {0, 0, -10};
-    cam->SetTag("MainCamera");
-    cam->AddComponent<Camera>();
+    ScenePart::MainCamera();
     // What the start-up road makes and keeps, when the scene runs on its own.
     if (!KOTRIL_GameData::Instance()) GameObject::Create("GameData")->AddComponent<KOTRIL_GameData>();
     if (!KOTRIL_GameProperties::Instance())
@@ -438,7 +374,7 @@ KOTRIL_MainMenuDeck* BuildFrame(GameObject* root, KOTRIL_DeckController* control
     frame->_deckController = controller;
     frame->_templatesMessageBox = ScreenTemplates::MessageBox();
     frame->_templatesPartitaCreata = KOTRIL_MessagePartitaCreata::DefaultTemplate();
-    frame->_templatesTutorialRight = TaggedTutorial();
+    frame->_templatesTutorialRight = ScenePart::TaggedTutorial("TutorialTagged");
 
     auto* back = Button(g, "Back", {-6.2f, 4.2f, 0}, Util_Texts::getText(27019));
     back->OnClick.Add(frame, &KOTRIL_MainMenuDeck::OnPressBackButton);
@@ -464,10 +400,7 @@ KOTRIL_MainMenuDeck* BuildFrame(GameObject* root, KOTRIL_DeckController* control
 
 KOTRIL_DeckController* Build(bool deckManagement) {
     BuildScope scope;
-    auto* cam = GameObject::Create("Main Camera");
-    cam->transform.localPosition = {0, 0, -10};
-    cam->SetTag("MainCamera");
-    Camera* camera = cam->AddComponent<Camera>();
+    Camera* camera = ScenePart::MainCamera();
 
     auto* root = GameObject::Create(deckManagement ? "MainMenuDeckManagement" : "MainMenuDeck");
     Label(root, "Title", {0, 4.35f, 0}, 0.4f, Util_Texts::getText(deckManagement ? 27005 : 27058), 5);
@@ -486,31 +419,15 @@ KOTRIL_DeckController* Build(bool deckManagement) {
     deck->_templateAnimalCard = Wrapped(KOTRIL_CardViewTemplates::Animal(), scale);
     deck->_templateSpecialCard = Wrapped(KOTRIL_CardViewTemplates::Special(), scale);
     deck->_templateBlackCard = Wrapped(KOTRIL_CardViewTemplates::Black(), scale);
-    deck->_templateTutorial = TaggedTutorial();
+    deck->_templateTutorial = ScenePart::TaggedTutorial("TutorialTagged");
     deck->_templatesDialogMessageBox = ScreenTemplates::MessageBox();
     deck->_templatesDialogDoubleMessageBox = SaleDialog();
     deck->_templatesIAP = ScreenTemplates::CoinStore();
 
     // The list: rows stand at the top left of their card.
-    const float visible = 17;
-    auto* list = GameObject::Create("List", root);
-    list->transform.localPosition = deckManagement ? Vector3{-8.5f, 2.0f, 0} : Vector3{-8.5f, -1.3f, 0};
-    const float height = deckManagement ? 4.4f : 2.8f;
-    // The list's own picture ranks its touches below the cards it holds.
-    Sprite* backdrop = AddPicture(list, "ListBackground", {visible, height}, -1, false);
-    backdrop->pivot = {0, 1};
-    backdrop->color = {0.12f, 0.14f, 0.18f, 1};
-    auto* collider = list->AddComponent<BoxCollider>();
-    collider->size = {visible, height, 0};
-    collider->center = {visible / 2, -height / 2, 0};
-    auto* item = list->AddComponent<TouchItem>();
-    auto* content = GameObject::Create("Content", list);
-    auto* area = list->AddComponent<UIScrollableArea>();
-    area->backgroundUIItem = item;
-    area->contentContainer = content;
-    area->scrollAxes = UIScrollableArea::Axes::XAxis;
-    area->visibleAreaLength = visible;
-    area->contentLength = visible;
+    UIScrollableArea* area =
+        ScenePart::ScrollList(root, deckManagement ? Vector3{-8.5f, 2.0f, 0} : Vector3{-8.5f, -1.3f, 0}, 17,
+                              deckManagement ? 4.4f : 2.8f);
     area->enableDragCard = !deckManagement;
     deck->_scrollableArea = area;
 
@@ -523,16 +440,13 @@ KOTRIL_DeckController* Build(bool deckManagement) {
     Instantiate(ScreenTemplates::CoinCounter(), root);
 
     // Covers the screen while the cards are built; opening hands over to the tutorials.
-    GameObject* loading = Instantiate(ScreenTemplates::GameLoading(), root);
-    if (loading) {
-        deck->_loadingClosed = loading;
-        Ref<KOTRIL_DeckController> target(deck);
-        loading->GetComponent<KOTRIL_GameLoading>()->_finishedEvent.AddListener(
-            [target] {
-                if (target) target->Handle_LoadingOpened();
-            },
-            deck);
-    }
+    Ref<KOTRIL_DeckController> opened(deck);
+    deck->_loadingClosed = ScenePart::LoadingOverlay(
+        root,
+        [opened] {
+            if (opened) opened->Handle_LoadingOpened();
+        },
+        deck);
     return deck;
 }
 

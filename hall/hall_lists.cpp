@@ -4,6 +4,7 @@
 #include <string>
 #include <tuple>
 
+#include "core/scene_parts.h"
 #include "foundation/texts.h"
 #include "foundation/ui_scrollable_area.h"
 #include "hall/classifica.h"
@@ -12,6 +13,7 @@
 #include "hall/filter_button_classifica_avatar.h"
 #include "hall/filter_button_match.h"
 #include "hall/filter_button_preferiti.h"
+#include "hall/hall_scene.h"
 #include "hall/main_menu_controller.h"
 #include "hall/preferiti_scroll_list.h"
 #include "hall/search.h"
@@ -27,36 +29,20 @@
 
 namespace {
 
+using ScenePart::AddPicture;
+using ScenePart::Label;
+
 // The form draws over the hall and under the boxes, which have a layer of their own.
 constexpr int kFormOrder = 100;
 constexpr float kRowHeight = 0.8f;
-
-Sprite* Skin(GameObject* g, const std::string& name, Vector2 size, int order) {
-    auto* s = g->AddComponent<Sprite>();
-    s->SetSprite("ui", name);
-    s->size = size;
-    s->sortingOrder = order;
-    return s;
-}
-
-TextMesh* Label(GameObject* parent, const std::string& name, const std::string& text, Vector3 at, int order,
-                float size = 0.3f) {
-    auto* g = GameObject::Create(name, parent);
-    g->transform.localPosition = at;
-    auto* t = g->AddComponent<TextMesh>();
-    t->text = text;
-    t->characterSize = size;
-    t->sortingOrder = order;
-    return t;
-}
 
 TouchItem* Button(GameObject* parent, const std::string& name, const std::string& text, Vector3 at,
                   Vector2 size, int order) {
     auto* g = GameObject::Create(name, parent);
     g->transform.localPosition = at;
-    Skin(g, name, size, order);
+    AddPicture(g, name, size, order);
     g->AddComponent<BoxCollider>()->size = {size.x, size.y, 0};
-    if (!text.empty()) Label(g, "Text", text, {0, 0, -0.01f}, order + 1);
+    if (!text.empty()) Label(g, "Text", {0, 0, -0.01f}, 0.3f, text, order + 1);
     return g->AddComponent<TouchItem>();
 }
 
@@ -68,9 +54,9 @@ Toggle* Tab(GameObject* parent, const std::string& name, const std::string& text
     g->transform.localPosition = at;
     g->AddComponent<BoxCollider>()->size = {size.x, size.y, 0};
     g->AddComponent<TouchItem>();
-    Skin(GameObject::Create("on", g), "TabOnBackground", size, kFormOrder + 2);
-    Skin(GameObject::Create("off", g), "TabOffBackground", size, kFormOrder + 2);
-    Label(g, "Text", text, {0, 0, -0.01f}, kFormOrder + 3);
+    AddPicture(GameObject::Create("on", g), "TabOnBackground", size, kFormOrder + 2);
+    AddPicture(GameObject::Create("off", g), "TabOffBackground", size, kFormOrder + 2);
+    Label(g, "Text", {0, 0, -0.01f}, 0.3f, text, kFormOrder + 3);
     auto* tab = g->AddComponent<Toggle>();
     tab->onObject = Ref<GameObject>(g->Find("on"));
     tab->offObject = Ref<GameObject>(g->Find("off"));
@@ -88,7 +74,7 @@ GameObject* Row(GameObject* parent, const std::string& name, std::function<void(
     auto* g = GameObject::Create(name, parent);
     auto* skin = GameObject::Create("Skin", g);
     auto* record = g->AddComponent<KOTRIL_TemplateRecord>();
-    record->_skin = Ref<Sprite>(Skin(skin, "Row" + name, {12, kRowHeight}, kFormOrder + 4));
+    record->_skin = Ref<Sprite>(AddPicture(skin, "Row" + name, {12, kRowHeight}, kFormOrder + 4));
     labels(skin);
     auto* row = g->AddComponent<R>();
     TouchItem* button =
@@ -97,16 +83,16 @@ GameObject* Row(GameObject* parent, const std::string& name, std::function<void(
     record->_button = Ref<TouchItem>(button);
     auto* disabled = GameObject::Create("ButtonDisable", skin);
     disabled->transform.localPosition = {4.9f, 0, -0.01f};
-    Skin(disabled, "ButtonDisable", {1.6f, 0.6f}, kFormOrder + 6);
-    Label(disabled, "Text", Util_Texts::getText(27010), {0, 0, -0.01f}, kFormOrder + 7)->color = {0.5f, 0.5f,
-                                                                                                  0.5f, 1};
+    AddPicture(disabled, "ButtonDisable", {1.6f, 0.6f}, kFormOrder + 6);
+    Label(disabled, "Text", {0, 0, -0.01f}, 0.3f, Util_Texts::getText(27010), kFormOrder + 7)->color = {
+        0.5f, 0.5f, 0.5f, 1};
     disabled->SetActive(false);
     return g;
 }
 
 void Names(GameObject* skin) {
-    Label(skin, "User1", "", {-3.8f, 0, -0.01f}, kFormOrder + 5);
-    Label(skin, "User2", "", {-0.4f, 0, -0.01f}, kFormOrder + 5);
+    Label(skin, "User1", {-3.8f, 0, -0.01f}, 0.3f, "", kFormOrder + 5);
+    Label(skin, "User2", {-0.4f, 0, -0.01f}, 0.3f, "", kFormOrder + 5);
 }
 
 // The list window of a form, 5.2 units high (the rows start at y 1.1, under the press line), with the
@@ -116,7 +102,7 @@ void ListWindow(GameObject* g, KOTRIL_ScrollListForm* form) {
     list->transform.localPosition = {0, -0.8f, -0.01f};
     // An invisible background of its own keeps its touch item under the rows' buttons (an item without
     // a drawing of its own is picked by its children's order).
-    Skin(list, "ListBackground", {13, 5.2f}, kFormOrder + 1)->SetAlpha(0);
+    AddPicture(list, "ListBackground", {13, 5.2f}, kFormOrder + 1)->SetAlpha(0);
     list->AddComponent<BoxCollider>()->size = {13, 5.2f, 0};
     auto* background = list->AddComponent<TouchItem>();
     auto* content = GameObject::Create("Content", list);
@@ -132,9 +118,9 @@ void ListWindow(GameObject* g, KOTRIL_ScrollListForm* form) {
     form->_scrollArea = area;
     form->_content = Ref<GameObject>(content);
 
-    form->_attendere = Label(g, "Attendere", "", {0, 0.6f, -0.02f}, kFormOrder + 8, 0.4f);
+    form->_attendere = Label(g, "Attendere", {0, 0.6f, -0.02f}, 0.4f, "", kFormOrder + 8);
     form->_attendere->GetGameObject()->SetActive(false);
-    form->_info = Label(g, "Info", "", {0, 0.6f, -0.02f}, kFormOrder + 8, 0.4f);
+    form->_info = Label(g, "Info", {0, 0.6f, -0.02f}, 0.4f, "", kFormOrder + 8);
     form->_info->GetGameObject()->SetActive(false);
 }
 
@@ -145,8 +131,8 @@ namespace HallLists {
 Template RowPlayer() {
     return Template("RowPlayer", [](GameObject* parent) {
         return Row<KOTRIL_FilterButtonChallengeAvatar>(parent, "RowPlayer", [](GameObject* skin) {
-            Label(skin, "Name", "", {-3.8f, 0, -0.01f}, kFormOrder + 5);
-            Label(skin, "Info", "", {0.2f, 0, -0.01f}, kFormOrder + 5, 0.25f);
+            Label(skin, "Name", {-3.8f, 0, -0.01f}, 0.3f, "", kFormOrder + 5);
+            Label(skin, "Info", {0.2f, 0, -0.01f}, 0.25f, "", kFormOrder + 5);
         });
     });
 }
@@ -178,13 +164,13 @@ Template RowMatchClosed() {
     return Template("RowMatchClosed", [](GameObject* parent) {
         return Row<KOTRIL_FilterButtonMatchClosed>(parent, "RowMatchClosed", [](GameObject* skin) {
             Names(skin);
-            Label(skin, "Result", "", {2.4f, 0.15f, -0.01f}, kFormOrder + 5);
-            Label(skin, "Date", "", {2.4f, -0.2f, -0.01f}, kFormOrder + 5, 0.2f);
+            Label(skin, "Result", {2.4f, 0.15f, -0.01f}, 0.3f, "", kFormOrder + 5);
+            Label(skin, "Date", {2.4f, -0.2f, -0.01f}, 0.2f, "", kFormOrder + 5);
             for (const char* side : {"SkinP1", "SkinP2"}) {
                 auto* score = GameObject::Create(side, skin);
                 score->transform.localPosition = {side[5] == '1' ? -5.4f : -2.0f, 0, -0.01f};
-                Skin(score, "Score", {0.6f, 0.6f}, kFormOrder + 5);
-                Label(score, "TextMesh", "0", {0, 0, -0.01f}, kFormOrder + 6);
+                AddPicture(score, "Score", {0.6f, 0.6f}, kFormOrder + 5);
+                Label(score, "TextMesh", {0, 0, -0.01f}, 0.3f, "0", kFormOrder + 6);
             }
         });
     });
@@ -194,7 +180,7 @@ Template ChallengeForm() {
     return Template("ChallengeForm", [](GameObject* parent) {
         auto* g = GameObject::Create("ChallengeForm", parent);
         g->transform.localPosition = {0, 0, -1};
-        Skin(g, "ChallengeFormBackground", {14, 9.4f}, kFormOrder);
+        AddPicture(g, "ChallengeFormBackground", {14, 9.4f}, kFormOrder);
         auto* form = g->AddComponent<KOTRIL_SfideScrollList>();
 
         auto* tabs = GameObject::Create("Tabs", g);
@@ -250,9 +236,9 @@ Template ChallengeForm() {
 Template RowClassifica() {
     return Template("RowClassifica", [](GameObject* parent) {
         return Row<KOTRIL_FilterButtonClassificaAvatar>(parent, "RowClassifica", [](GameObject* skin) {
-            Label(skin, "Position", "", {-5.2f, 0, -0.01f}, kFormOrder + 5);
-            Label(skin, "Name", "", {-2.6f, 0, -0.01f}, kFormOrder + 5);
-            Label(skin, "Info", "", {1.6f, 0, -0.01f}, kFormOrder + 5);
+            Label(skin, "Position", {-5.2f, 0, -0.01f}, 0.3f, "", kFormOrder + 5);
+            Label(skin, "Name", {-2.6f, 0, -0.01f}, 0.3f, "", kFormOrder + 5);
+            Label(skin, "Info", {1.6f, 0, -0.01f}, 0.3f, "", kFormOrder + 5);
         });
     });
 }
@@ -261,7 +247,7 @@ Template FavouritesForm() {
     return Template("FavouritesForm", [](GameObject* parent) {
         auto* g = GameObject::Create("FavouritesForm", parent);
         g->transform.localPosition = {0, 0, -1};
-        Skin(g, "FavouritesFormBackground", {14, 9.4f}, kFormOrder);
+        AddPicture(g, "FavouritesFormBackground", {14, 9.4f}, kFormOrder);
         auto* form = g->AddComponent<KOTRIL_PreferitiScrollList>();
         auto* tabs = GameObject::Create("Tabs", g);
         auto* bar = tabs->AddComponent<KOTRIL_FilterButtonPreferiti>();
@@ -287,20 +273,24 @@ Template SearchForm() {
         const int order = kFormOrder + 10;
         auto* g = GameObject::Create("SearchForm", parent);
         g->transform.localPosition = {0, 0, -2};
-        Skin(g, "SearchFormBackground", {7, 3.6f}, order);
+        // The challenges form it opens over stays dimmed under it: nothing there is offered meanwhile.
+        Sprite* veil = AddPicture(GameObject::Create("Veil", g), "Background", {40, 20}, order - 1);
+        veil->color = {0, 0, 0, 0.5f};
+        veil->showLabel = false;
+        AddPicture(g, "SearchFormBackground", {7, 3.6f}, order);
         g->AddComponent<BoxCollider>()->size = {7, 3.6f, 0};  // nothing under it takes a touch
         g->AddComponent<TouchItem>();
         auto* search = g->AddComponent<KOTRIL_Search>();
-        Label(g, "Caption", Util_Texts::getText(27100), {0, 1.2f, -0.01f}, order + 1, 0.35f);
+        Label(g, "Caption", {0, 1.2f, -0.01f}, 0.35f, Util_Texts::getText(27100), order + 1);
         auto* field = GameObject::Create("Name", g);
         field->transform.localPosition = {0, 0.2f, -0.01f};
-        Skin(field, "InputField", {4.4f, 0.6f}, order + 1);
+        AddPicture(field, "InputField", {4.4f, 0.6f}, order + 1);
         field->AddComponent<BoxCollider>()->size = {4.4f, 0.6f, 0};
         field->AddComponent<TouchItem>();
         auto* input = field->AddComponent<TextInput>();
         input->placeholder = Util_Texts::getText(27101);
         input->characterLimit = 32;
-        input->label = Ref<TextMesh>(Label(field, "Text", "", {0, 0, -0.01f}, order + 2));
+        input->label = Ref<TextMesh>(Label(field, "Text", {0, 0, -0.01f}, 0.3f, "", order + 2));
         search->_text = Ref<TextInput>(input);
         Button(g, "ButtonSearch", Util_Texts::getText(27020), {-1.3f, -1.1f, -0.01f}, {2.2f, 0.6f}, order + 1)
             ->OnClick.Add(search, &KOTRIL_Search::CallSearch);
@@ -314,15 +304,18 @@ Template LeaderboardForm() {
     return Template("LeaderboardForm", [](GameObject* parent) {
         auto* g = GameObject::Create("LeaderboardForm", parent);
         g->transform.localPosition = {0, 0, -1.5f};
-        Skin(g, "LeaderboardFormBackground", {14, 9.4f}, kFormOrder);
+        AddPicture(g, "LeaderboardFormBackground", {14, 9.4f}, kFormOrder);
         g->AddComponent<BoxCollider>()->size = {14, 9.4f, 0};
         g->AddComponent<TouchItem>();
         auto* form = g->AddComponent<KOTRIL_Classifica>();
-        Label(g, "Title", Util_Texts::getText(27102), {-4.5f, 3.9f, -0.01f}, kFormOrder + 2, 0.4f);
-        auto* shadow = Label(g, "RankShadow", "", {2.03f, 3.87f, -0.01f}, kFormOrder + 2);
+        Label(g, "Title", {-4.5f, 3.9f, -0.01f}, 0.4f, Util_Texts::getText(27102), kFormOrder + 2);
+        TextMesh* rank = Label(g, "Rank", {2, 3.9f, -0.02f}, 0.3f, "", kFormOrder + 3);
+        form->_rank = Ref<TextMesh>(rank);
+        // The rank's drop shadow belongs to it, just below and behind.
+        auto* shadow =
+            Label(rank->GetGameObject(), "RankShadow", {0.03f, -0.03f, 0.01f}, 0.3f, "", kFormOrder + 2);
         shadow->color = {0, 0, 0, 0.6f};
         form->_rankShadow = Ref<TextMesh>(shadow);
-        form->_rank = Ref<TextMesh>(Label(g, "Rank", "", {2, 3.9f, -0.02f}, kFormOrder + 3));
         TouchItem* exit = Button(g, "ButtonExit", "X", {6.5f, 4.2f, -0.01f}, {0.7f, 0.6f}, kFormOrder + 2);
         exit->OnClick.Add(form, &KOTRIL_Classifica::Handle_OnExit);
         form->_buttonExit = exit;
@@ -334,15 +327,17 @@ Template LeaderboardForm() {
 void BuildTemplates(GameObject* root) {
     auto* hall = root ? root->GetComponent<KOTRIL_MainMenuController>() : nullptr;
     if (!hall) return;
-    hall->_challengeFormTemplate = ChallengeForm();
+    using HallScene::Layer;
+    hall->_challengeFormTemplate = HallScene::OnLayer(ChallengeForm(), Layer::kForm);
     hall->_rowMatchCombatTemplate = RowMatchCombat();
     hall->_rowMatchPendingTemplate = RowMatchPending();
     hall->_rowMatchAcceptTemplate = RowMatchAccept();
     hall->_rowMatchClosedTemplate = RowMatchClosed();
     hall->_rowPlayerTemplate = RowPlayer();
-    hall->_favoriteFormTemplate = FavouritesForm();
-    hall->_formSearchTemplate = SearchForm();
-    hall->_classificaFormTemplate = LeaderboardForm();
+    hall->_favoriteFormTemplate = HallScene::OnLayer(FavouritesForm(), Layer::kForm);
+    // Over the challenges form it opens from: its orders lie above that form's.
+    hall->_formSearchTemplate = HallScene::OnLayer(SearchForm(), Layer::kForm);
+    hall->_classificaFormTemplate = HallScene::OnLayer(LeaderboardForm(), Layer::kForm);
     hall->_rowClassificaTemplate = RowClassifica();
 }
 

@@ -5,10 +5,12 @@
 #include "accounts/account_templates.h"
 #include "core/form_message_box.h"
 #include "core/form_message_box_facebook.h"
+#include "core/scene_parts.h"
 #include "foundation/texts.h"
 #include "foundation/ui_scrollable_area.h"
 #include "hall/button_battle.h"
 #include "hall/form_more.h"
+#include "hall/hall_scene.h"
 #include "hall/main_menu_animation_button.h"
 #include "hall/main_menu_controller.h"
 #include "hall/main_menu_credits.h"
@@ -19,13 +21,15 @@
 #include "hall/notifica.h"
 #include "hall/operator_message_box_crystal.h"
 #include "platform/engine/game_object.h"
-#include "platform/render/drawable.h"
 #include "platform/toolkit/box_collider.h"
 #include "platform/toolkit/sprite.h"
 #include "platform/toolkit/text_mesh.h"
 #include "platform/toolkit/touch_item.h"
 
 namespace {
+
+using ScenePart::AddPicture;
+using ScenePart::Label;
 
 // Panels draw over the hall, its bar and its figures, in the forms' band; their pages above them.
 constexpr int kPanelOrder = 100;
@@ -59,34 +63,14 @@ enum Caption {
     kNo = 20972,
 };
 
-Sprite* Skin(GameObject* g, const std::string& name, Vector2 size, int order) {
-    auto* s = g->AddComponent<Sprite>();
-    s->SetSprite("ui", name);
-    s->size = size;
-    s->sortingOrder = order;
-    s->showLabel = false;
-    return s;
-}
-
-TextMesh* Label(GameObject* parent, const std::string& name, const std::string& text, Vector3 at, int order,
-                float size = 0.3f) {
-    auto* g = GameObject::Create(name, parent);
-    g->transform.localPosition = at;
-    auto* t = g->AddComponent<TextMesh>();
-    t->text = text;
-    t->characterSize = size;
-    t->sortingOrder = order;
-    return t;
-}
-
 // A button with its picture and caption; its click runs `call` on `target`.
 template <class T>
 BoxCollider* Button(GameObject* parent, const std::string& name, int caption, Vector3 at, int order,
                     T* target, void (T::*call)(), Vector2 size = {3.6f, 0.8f}) {
     auto* g = GameObject::Create(name, parent);
     g->transform.localPosition = at;
-    Skin(GameObject::Create("skin", g), "Button" + name, size, order);
-    Label(g, "Text", Util_Texts::getText(caption), {0, 0, -0.01f}, order + 1);
+    AddPicture(GameObject::Create("skin", g), "Button" + name, size, order, false);
+    Label(g, "Text", {0, 0, -0.01f}, 0.3f, Util_Texts::getText(caption), order + 1);
     auto* collider = g->AddComponent<BoxCollider>();
     collider->size = {size.x, size.y, 0};
     g->AddComponent<TouchItem>()->OnClick.Add(target, call);
@@ -96,7 +80,7 @@ BoxCollider* Button(GameObject* parent, const std::string& name, int caption, Ve
 // A dimmed backdrop that keeps touches from reaching what lies under it.
 void Veil(GameObject* parent, Vector2 size, int order, float alpha) {
     auto* g = GameObject::Create("Veil", parent);
-    auto* s = Skin(g, "Background", size, order);
+    auto* s = AddPicture(g, "Background", size, order, false);
     s->color = {0, 0, 0, alpha};
     g->AddComponent<BoxCollider>()->size = {size.x, size.y, 0};
     g->AddComponent<TouchItem>();
@@ -107,8 +91,8 @@ GameObject* Page(GameObject* parent, const std::string& name, int caption) {
     auto* g = GameObject::Create(name, parent);
     g->transform.localPosition = {0, 0, -0.1f};
     Veil(g, {9, 7.6f}, kPageOrder, 0);
-    Skin(g, "Panel", {9, 7.6f}, kPageOrder);
-    Label(g, "Caption", Util_Texts::getText(caption), {0, 3.2f, -0.01f}, kPageOrder + 1, 0.4f);
+    AddPicture(g, "Panel", {9, 7.6f}, kPageOrder, false);
+    Label(g, "Caption", {0, 3.2f, -0.01f}, 0.4f, Util_Texts::getText(caption), kPageOrder + 1);
     return g;
 }
 
@@ -120,17 +104,6 @@ void Switch(GameObject* parent, const std::string& name, int caption, Vector3 at
     parent->Find(name)->AddComponent<Toggle>();
 }
 
-// Every drawing of the object on the boxes' layer, above every panel whatever their orders.
-Template OnBoxLayer(Template inner) {
-    return Template(inner.Name(), [inner](GameObject* parent) {
-        GameObject* g = inner.GetBuilder()(parent);
-        if (g)
-            for (Drawable* d : g->GetComponentsInChildren<Drawable>(true))
-                d->sortingLayerName = "FormMessageBox";
-        return g;
-    });
-}
-
 // The social-network logout question.
 Template SocialLogoutQuestion() {
     return Template("MessageBoxFacebookLogout", [](GameObject* parent) {
@@ -139,9 +112,9 @@ Template SocialLogoutQuestion() {
         g->transform.localPosition = {0, 0, -1};
         auto* box = g->AddComponent<Q>();
         Veil(g, {40, 20}, kPanelOrder - 1, 0.5f);
-        box->_skin = Ref<Sprite>(Skin(g, "MessageBox", {6.4f, 3.4f}, kPanelOrder));
-        box->_text = Ref<TextMesh>(
-            Label(g, "text", Util_Texts::getText(kSocialLogoutQuestion), {0, 0.5f, -0.01f}, kPanelOrder + 2));
+        box->_skin = Ref<Sprite>(AddPicture(g, "MessageBox", {6.4f, 3.4f}, kPanelOrder, false));
+        box->_text = Ref<TextMesh>(Label(g, "text", {0, 0.5f, -0.01f}, 0.3f,
+                                         Util_Texts::getText(kSocialLogoutQuestion), kPanelOrder + 2));
         box->_text->maxWidth = 5.8f;
         using S = KOTRIL_FormMessageBoxSocial;
         S* answers = box;
@@ -172,8 +145,8 @@ Template Settings() {
         g->transform.localPosition = {0, 0, -2};
         auto* panel = g->AddComponent<M>();
         Veil(g, {40, 20}, kPanelOrder - 1, 0.5f);
-        Skin(g, "Panel", {9, 7.6f}, kPanelOrder);
-        Label(g, "Caption", Util_Texts::getText(kSettings), {0, 3.2f, -0.01f}, kPanelOrder + 1, 0.4f);
+        AddPicture(g, "Panel", {9, 7.6f}, kPanelOrder, false);
+        Label(g, "Caption", {0, 3.2f, -0.01f}, 0.4f, Util_Texts::getText(kSettings), kPanelOrder + 1);
 
         auto& main = panel->_mainButtons;
         Switch<KOTRIL_MainMenuMoreMusicOFF>(g, "MusicOFF", kMusicOff, {-2.1f, 1.9f, -0.01f}, panel,
@@ -212,7 +185,7 @@ Template Settings() {
                 Button(altro, name, caption, {0, y, -0.01f}, pageOrder, panel, call));
         auto* social = GameObject::Create("FormMore", altro);
         auto* form = social->AddComponent<KOTRIL_FormMore>();
-        form->_messageBoxFacebookLogout = OnBoxLayer(SocialLogoutQuestion());
+        form->_messageBoxFacebookLogout = HallScene::OnLayer(SocialLogoutQuestion(), HallScene::Layer::kBox);
         panel->_altroButtons._buttons.emplace_back(Button(social, "Disconnect", kSocialLogout,
                                                           {0, -1.7f, -0.01f}, pageOrder, form,
                                                           &KOTRIL_FormMore::OnDisconnect));
@@ -225,15 +198,19 @@ Template Settings() {
         altro->SetActive(false);
         panel->_skinFAQ = Ref<GameObject>(faq);
         panel->_skinAltro = Ref<GameObject>(altro);
-        panel->_messageBoxQuestion = OnBoxLayer(Template("MessageQuit", [](GameObject* p) {
-            GameObject* box = KOTRIL_AccountTemplates::QuestionBox().GetBuilder()(p);
-            if (!box) return box;
-            box->SetName("MessageQuit");
-            // Set apart from the panel under it, which takes no touches while the question is open.
-            Veil(box, {40, 20}, kPanelOrder - 1, 0.5f);
-            if (auto* skin = box->GetComponent<Sprite>()) skin->color = {0.7f, 0.7f, 0.8f, 1};
-            return box;
-        }));
+        panel->_messageBoxQuestion = HallScene::OnLayer(
+            Template("MessageQuit",
+                     [](GameObject* p) {
+                         GameObject* box = KOTRIL_AccountTemplates::QuestionBox().GetBuilder()(p);
+                         if (!box) return box;
+                         box->SetName("MessageQuit");
+                         // Set apart from the panel under it, which takes no touches while the question is
+                         // open.
+                         Veil(box, {40, 20}, kPanelOrder - 1, 0.5f);
+                         if (auto* skin = box->GetComponent<Sprite>()) skin->color = {0.7f, 0.7f, 0.8f, 1};
+                         return box;
+                     }),
+            HallScene::Layer::kBox);
         g->SetActive(false);
         return g;
     });
@@ -267,16 +244,16 @@ Template News() {
         g->transform.localPosition = {0, 0, -2};
         auto* news = g->AddComponent<KOTRIL_News>();
         Veil(g, {40, 20}, kPanelOrder - 1, 0.5f);
-        Skin(g, "Panel", {12, 8.4f}, kPanelOrder);
-        Label(g, "Caption", Util_Texts::getText(KOTRIL_Notice::kTitleText), {0, 3.7f, -0.01f},
-              kPanelOrder + 1, 0.4f);
+        AddPicture(g, "Panel", {12, 8.4f}, kPanelOrder, false);
+        Label(g, "Caption", {0, 3.7f, -0.01f}, 0.4f, Util_Texts::getText(KOTRIL_Notice::kTitleText),
+              kPanelOrder + 1);
         Button(g, "Close", kClose, {4.4f, -3.6f, -0.01f}, kPanelOrder + 1, news, &KOTRIL_News::Close,
                {2.6f, 0.6f});
 
         // The list window: 6.4 units high; the entries start at its top.
         auto* list = GameObject::Create("List", g);
         list->transform.localPosition = {0, 0, -0.01f};
-        Skin(list, "ListBackground", {11.4f, 6.4f}, kPanelOrder + 1)->SetAlpha(0);
+        AddPicture(list, "ListBackground", {11.4f, 6.4f}, kPanelOrder + 1, false)->SetAlpha(0);
         list->AddComponent<BoxCollider>()->size = {11.4f, 6.4f, 0};
         auto* background = list->AddComponent<TouchItem>();
         auto* content = GameObject::Create("Content", list);
@@ -293,12 +270,12 @@ Template News() {
         news->_locStart = Ref<GameObject>(anchor);
         for (int i = 0; i < 10; ++i) {
             auto* entry = GameObject::Create("Entry" + std::to_string(i), anchor);
-            Skin(entry, "NewsEntry", {11, 1.4f}, kPanelOrder + 2)->SetAlpha(0.25f);
+            AddPicture(entry, "NewsEntry", {11, 1.4f}, kPanelOrder + 2, false)->SetAlpha(0.25f);
             auto* texts = GameObject::Create("Texts", entry);
-            TextMesh* date = Label(texts, "Date", "", {-5.2f, 0.4f, -0.01f}, kPanelOrder + 3, 0.26f);
+            TextMesh* date = Label(texts, "Date", {-5.2f, 0.4f, -0.01f}, 0.26f, "", kPanelOrder + 3);
             date->anchor = TextAnchor::kMiddleLeft;
             date->color = {1, 0.85f, 0.3f, 1};
-            TextMesh* text = Label(texts, "Text", "", {-5.2f, -0.15f, -0.01f}, kPanelOrder + 3, 0.28f);
+            TextMesh* text = Label(texts, "Text", {-5.2f, -0.15f, -0.01f}, 0.28f, "", kPanelOrder + 3);
             text->anchor = TextAnchor::kMiddleLeft;
             text->alignment = TextAlign::kLeft;
             text->maxWidth = 10.4f;
@@ -317,8 +294,8 @@ Template PraticaAndGioca() {
         g->transform.localPosition = {0, 0, -2};
         auto* chooser = g->AddComponent<P>();
         Veil(g, {40, 20}, kPanelOrder - 1, 0.5f);
-        Skin(g, "Panel", {8, 4.4f}, kPanelOrder);
-        Label(g, "Caption", Util_Texts::getText(kPracticeOrPlay), {0, 1.3f, -0.01f}, kPanelOrder + 1, 0.34f);
+        AddPicture(g, "Panel", {8, 4.4f}, kPanelOrder, false);
+        Label(g, "Caption", {0, 1.3f, -0.01f}, 0.34f, Util_Texts::getText(kPracticeOrPlay), kPanelOrder + 1);
         Button(g, "Pratica", kPractice, {-2, -0.8f, -0.01f}, kPanelOrder + 1, chooser, &P::OnPressPratica,
                {3, 0.8f});
         Button(g, "Gioca", kPlay, {2, -0.8f, -0.01f}, kPanelOrder + 1, chooser, &P::OnPressGioca, {3, 0.8f});
@@ -334,9 +311,9 @@ Template MessageBoxCrystal() {
         g->SetTag("MessageBox");
         auto* box = g->AddComponent<KOTRIL_FormMessageBox>();
         Veil(g, {40, 20}, kPanelOrder - 1, 0.5f);
-        box->_skin = Ref<Sprite>(Skin(g, "MessageBox", {7, 4}, kPanelOrder));
-        box->_caption = Ref<TextMesh>(Label(g, "caption", "", {0, 1.4f, -0.01f}, kPanelOrder + 1, 0.38f));
-        box->_text = Ref<TextMesh>(Label(g, "text", "", {0, 0.3f, -0.01f}, kPanelOrder + 2));
+        box->_skin = Ref<Sprite>(AddPicture(g, "MessageBox", {7, 4}, kPanelOrder, false));
+        box->_caption = Ref<TextMesh>(Label(g, "caption", {0, 1.4f, -0.01f}, 0.38f, "", kPanelOrder + 1));
+        box->_text = Ref<TextMesh>(Label(g, "text", {0, 0.3f, -0.01f}, 0.3f, "", kPanelOrder + 2));
         box->_text->maxWidth = 6.2f;
         auto* content = GameObject::Create("Content", g);
         Button(content, "buttonOK", kOK, {0, -1.3f, -0.01f}, kPanelOrder + 2, box, &KOTRIL_FormMessageBox::OK,
@@ -352,7 +329,7 @@ GameObject* NewsMark(GameObject* root) {
     auto* news = GameObject::Create("News", root);
     news->transform.localPosition = {-0.2f, -3.1f, -0.1f};
     auto* dot = GameObject::Create("Dot", news);
-    Skin(dot, "NewsMark", {0.4f, 0.4f}, 12);
+    AddPicture(dot, "NewsMark", {0.4f, 0.4f}, 12, false);
     dot->SetActive(false);
     auto* mark = news->AddComponent<KOTRIL_NotificaNews>();
     mark->_manualDisable = true;
@@ -362,11 +339,12 @@ GameObject* NewsMark(GameObject* root) {
 }
 
 void Build(GameObject* root, KOTRIL_MainMenuController* hall) {
-    hall->_moreTemplate = Settings();
-    hall->_creditsTemplate = Credits();
-    hall->_newsTemplate = News();
-    hall->_praticaAndGiocaTemplate = PraticaAndGioca();
-    hall->_messageBoxCrystalTemplate = MessageBoxCrystal();
+    using HallScene::Layer;
+    hall->_moreTemplate = HallScene::OnLayer(Settings(), Layer::kForm);
+    hall->_creditsTemplate = HallScene::OnLayer(Credits(), Layer::kForm);
+    hall->_newsTemplate = HallScene::OnLayer(News(), Layer::kForm);
+    hall->_praticaAndGiocaTemplate = HallScene::OnLayer(PraticaAndGioca(), Layer::kForm);
+    hall->_messageBoxCrystalTemplate = HallScene::OnLayer(MessageBoxCrystal(), Layer::kBox);
     hall->_buttonNotice = Ref<GameObject>(root->Find("BottomButtons/Notice"));
 
     // The banner sits below the bar; out, it is just off the screen's bottom edge.
@@ -374,12 +352,13 @@ void Build(GameObject* root, KOTRIL_MainMenuController* hall) {
     holder->transform.localPosition = {0, -4.82f, -0.3f};
     auto* banner = GameObject::Create("Notice", holder);
     banner->transform.localPosition = {0, -0.5f, 0};
-    Skin(banner, "NoticeStrip", {17.8f, 0.36f}, kBannerOrder)->color = {0.08f, 0.08f, 0.12f, 0.9f};
+    AddPicture(banner, "NoticeStrip", {17.8f, 0.36f}, kBannerOrder, false)->color = {0.08f, 0.08f, 0.12f,
+                                                                                     0.9f};
     auto* notice = banner->AddComponent<KOTRIL_Notice>();
-    TextMesh* title = Label(banner, "TextNews", "", {6.9f, 0, -0.01f}, kBannerOrder + 1, 0.24f);
+    TextMesh* title = Label(banner, "TextNews", {6.9f, 0, -0.01f}, 0.24f, "", kBannerOrder + 1);
     title->anchor = TextAnchor::kMiddleLeft;
     title->color = {1, 0.85f, 0.3f, 1};
-    TextMesh* text = Label(banner, "Text", "", {8.9f, 0, -0.01f}, kBannerOrder + 1, 0.24f);
+    TextMesh* text = Label(banner, "Text", {8.9f, 0, -0.01f}, 0.24f, "", kBannerOrder + 1);
     text->anchor = TextAnchor::kMiddleLeft;
     notice->_textNews = Ref<TextMesh>(title);
     notice->_text = Ref<TextMesh>(text);
@@ -389,7 +368,7 @@ void Build(GameObject* root, KOTRIL_MainMenuController* hall) {
     if (GameObject* newCards = root->Find("Buttons/NewCard")) {
         auto* dot = GameObject::Create("Dot", newCards);
         dot->transform.localPosition = {0.85f, 0.3f, -0.02f};
-        Skin(dot, "NewsMark", {0.4f, 0.4f}, 12);
+        AddPicture(dot, "NewsMark", {0.4f, 0.4f}, 12, false);
         dot->SetActive(false);
         dot->SetSiblingIndex(0);
         newCards->AddComponent<KOTRIL_Notifica>();

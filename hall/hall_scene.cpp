@@ -168,7 +168,6 @@ KOTRIL_MainMenuController* BuildAccountObjects(GameObject* root) {
     hall->_buttonLogout = Ref<GameObject>(logout);
     button->OnClick.Add(hall, &KOTRIL_MainMenuController::HandleButtons_OnButtonLogout);
     HallLists::BuildTemplates(root);
-    hall->_challengeFormTemplate = OnLayer(hall->_challengeFormTemplate, Layer::kForm);
     return hall;
 }
 

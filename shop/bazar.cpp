@@ -53,6 +53,21 @@ void KOTRIL_Bazar::Disable() {
     if (_deckController) _deckController->Enabled(false);
 }
 
+void KOTRIL_Bazar::HandleCardEarnedStart() {
+    Disable();
+    GameObject* store = _coinStoreButton.Get();
+    _coinStoreButtonShown = store && store->ActiveSelf();
+    if (store) store->SetActive(false);
+}
+
+void KOTRIL_Bazar::HandleCardEarnedFinished() {
+    Enable();
+    // Offline the counter keeps it hidden: it comes back only as it was.
+    if (_coinStoreButtonShown)
+        if (GameObject* store = _coinStoreButton.Get()) store->SetActive(true);
+    _coinStoreButtonShown = false;
+}
+
 void KOTRIL_Bazar::Enable() {
     for (auto& button : _buttons)
         if (button)

@@ -21,6 +21,9 @@ public:
     Ref<KOTRIL_BazarController> _deckController;
     Ref<GameObject> _messageBox;
     Ref<GameObject> _tutorial;
+    // The coin counter's store button: it stands on the boxes' layer, over the pack opening's veil, and
+    // goes while a pack opens.
+    Ref<GameObject> _coinStoreButton;
 
     // The transition scene back to the screen named by the previous page.
     static std::string ExitScene(const std::string& prevPage);
@@ -31,8 +34,8 @@ public:
     void Enable();
     void MessageBox(const std::string& error);
     void HandleMessageBox_OnOK();
-    void HandleCardEarnedStart() { Disable(); }
-    void HandleCardEarnedFinished() { Enable(); }
+    void HandleCardEarnedStart();
+    void HandleCardEarnedFinished();
     void HandleTutorial_OnTutorialFinished_Tutorial();
     void HandleServer_OnSavedDeckError(std::string error);
     void HandleServer_OnPingDone();
@@ -43,6 +46,7 @@ protected:
     void OnDisable() override;
 
 private:
+    bool _coinStoreButtonShown = false;
     Routine __toMainMenu();
     Routine __waitToExit();
 };

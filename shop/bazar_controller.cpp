@@ -28,14 +28,8 @@
 
 namespace {
 
-void SetCollider(GameObject* object, bool on) {
-    if (!object) return;
-    if (auto* collider = object->GetComponent<BoxCollider>()) collider->SetEnabled(on);
-}
-
-void SetSkinCollider(GameObject* card, bool on) {
-    if (card) SetCollider(card->Find("skin"), on);
-}
+using ListScreen::SetCollider;
+using ListScreen::SetSkinCollider;
 
 // The `cards` element of a catalogue reply, after its message and error have been looked at; a
 // negative or unreadable error id goes to `error`.
@@ -334,29 +328,17 @@ void KOTRIL_BazarController::ShowMessageBox(int id, int priority, std::function<
 }
 
 void KOTRIL_BazarController::BeginModal() {
-    if (_scrollableArea) SetCollider(_scrollableArea->GetGameObject(), false);
-    _enabledBeforeMessagBox.clear();
-    _contentEnabledBeforeMessageBox.clear();
+    _boxTouches.Begin(_scrollableArea.Get());
 }
 
 void KOTRIL_BazarController::BlockCardsForBox() {
-    for (int p = 0; p < VisibleCount(); ++p) {
-        const ItemDef* item = ItemAt(p);
-        if (!item || !item->_card || !item->_card->ActiveSelf()) continue;
-        _enabledBeforeMessagBox.push_back(p);
-        SetSkinCollider(item->_card.Get(), false);
-    }
-    GameObject* contents = _contents.Get();
-    if (!contents) return;
-    for (GameObject* child : contents->Children()) {
-        if (!child->ActiveSelf()) continue;
-        GameObject* card = child->Find("card");
-        if (!card) break;
-        if (auto* collider = card->GetComponent<BoxCollider>()) {
-            collider->SetEnabled(false);
-            _contentEnabledBeforeMessageBox.emplace_back(card);
-        }
-    }
+    _boxTouches.Hold(
+        VisibleCount(),
+        [this](int p) {
+            const ItemDef* item = ItemAt(p);
+            return item ? item->_card.Get() : nullptr;
+        },
+        _contents.Get());
 }
 
 // Leaves the open box's events; destroys it too unless it goes by itself.
@@ -397,12 +379,10 @@ void KOTRIL_BazarController::HandleMessageBox_OnOK() {
 }
 
 void KOTRIL_BazarController::Enable() {
-    if (_scrollableArea) SetCollider(_scrollableArea->GetGameObject(), true);
     ForgetBox(false);
-    for (int p : _enabledBeforeMessagBox)
+    _boxTouches.Release(_scrollableArea.Get(), [this](int p) {
         if (const ItemDef* item = ItemAt(p)) SetSkinCollider(item->_card.Get(), true);
-    for (auto& card : _contentEnabledBeforeMessageBox) SetCollider(card.Get(), true);
-    _enabledBeforeMessagBox.clear();
+    });
 }
 
 void KOTRIL_BazarController::ChangeCardLayer(KOTRIL_CardEntity* card) {
@@ -412,48 +392,16 @@ void KOTRIL_BazarController::ChangeCardLayer(KOTRIL_CardEntity* card) {
 // ---- First-run messages
 
 void KOTRIL_BazarController::Handle_LoadingOpened() {
-    if (_scrollableArea) _scrollableArea->SetEnabled(false);
-    if (_deckManagement) {
-        if (PlayerPrefs::GetInt("_tutorial3", 0) >= 1 && !_checkTutorial) {
-            if (_scrollableArea) _scrollableArea->SetEnabled(true);
-            return;
-        }
-        PlayerPrefs::SetInt("_tutorial3", 1);
-        RunTutorial({3020, 3021});
-        return;
-    }
-    if (PlayerPrefs::GetInt("_tutorial4", 0) <= 0 || _checkTutorial || KOTRIL_GameData::OFFLINE) {
-        PlayerPrefs::SetInt("_tutorial4", 1);
-        RunTutorial({3030, 3031});
-        return;
-    }
-    if (_scrollableArea) _scrollableArea->SetEnabled(true);
-    if (PlayerPrefs::GetInt("_deckmessage", 0) == 0) {
-        PlayerPrefs::SetInt("_deckmessage", 1);
-        PlayerPrefs::Save();
-        ShowMessageBox(100, 5);
-    } else if (PlayerPrefs::GetInt("_tutorial4slots", 0) == 0) {
-        PlayerPrefs::SetInt("_tutorial4slots", 1);
-        RunTutorial({3113});
-    }
-}
-
-void KOTRIL_BazarController::RunTutorial(const std::vector<int>& pages) {
-    PlayerPrefs::Save();
-    GameObject* overlay = Instantiate(_templateTutorial);
-    if (!overlay) return;
-    _tutorial = overlay->GetComponent<KOTRIL_Tutorial>();
-    overlay->SetActive(true);
-    if (!_tutorial) return;
-    _tutorial->AddTexts(pages);
-    _tutorial->OnTutorialFinished.Add(this, &KOTRIL_BazarController::HandleTutorial_OnTutorialFinished);
+    // Offline the choice's tutorial comes on every visit.
+    const bool again = _checkTutorial || (!_deckManagement && KOTRIL_GameData::OFFLINE);
+    if (const int box =
+            ListScreen::ShowFirstRun(this, again, &KOTRIL_BazarController::HandleTutorial_OnTutorialFinished))
+        ShowMessageBox(box, 5);
 }
 
 void KOTRIL_BazarController::HandleTutorial_OnTutorialFinished() {
-    if (_tutorial)
-        _tutorial->OnTutorialFinished.Remove(this,
-                                             &KOTRIL_BazarController::HandleTutorial_OnTutorialFinished);
-    _tutorial.Reset();
+    ListScreen::CloseTutorial(this, _tutorial, &KOTRIL_BazarController::HandleTutorial_OnTutorialFinished,
+                              false);
     if (!GameObject::FindWithTag("MessageBoxPartitaCreata") && _scrollableArea)
         _scrollableArea->SetEnabled(true);
 }

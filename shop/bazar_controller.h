@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "core/list_screen.h"
 #include "core/records/card_properties.h"
 #include "deck/list_window.h"
 #include "platform/engine/component.h"
@@ -119,8 +120,8 @@ public:
     ListWindow _window;
     Ref<KOTRIL_Tutorial> _tutorial;
     Ref<GameObject> _messageBox;
-    std::vector<int> _enabledBeforeMessagBox;
-    std::vector<Ref<GameObject>> _contentEnabledBeforeMessageBox;
+    // The touches an open box took from the list.
+    ListScreen::BoxTouchLock _boxTouches;
     std::vector<Ref<GameObject>> _itemButtons;
     std::vector<PriceOnScene> _prizeOnScene;
     std::optional<BazarCard> _currentCardToBuy;
@@ -159,6 +160,10 @@ public:
     void Reset();
     void OnScroll(UIScrollableArea* area);
     void HandleInfoButton(GameObject* button);
+    // Animals and packs explain themselves from their row; special and black views carry their own button.
+    static bool HasInfoButton(const KOTRIL_CardProperties& record);
+    // The explanation of an animal: its name and family, then what it reaches as an adult and at most.
+    static std::string AnimalInfoText(const KOTRIL_CardProperties& record);
     void HandleSpecialCard_OnInfoSpecialCard(KOTRIL_CardProperties::AAcard_Type type);
 
     // Filters (bazar_controller_filters.cpp).
@@ -252,7 +257,6 @@ private:
     void ColourLabels();
     void RunFilter(const FilterRule& rule, bool forced);
     void ShowBlackCardsTutorial();
-    void RunTutorial(const std::vector<int>& pages);
     KOTRIL_FormMessageBox* OpenBox(const Template& source, const std::string& caption,
                                    const std::string& text, int priority);
     Routine __resultBox(int text);

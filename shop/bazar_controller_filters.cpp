@@ -239,21 +239,17 @@ void KOTRIL_BazarController::FilterByPreistoriciForce() {
 }
 
 void KOTRIL_BazarController::EnableFilterButtons() {
-    for (auto& button : _buttons)
-        if (button)
-            if (auto* collider = button->GetComponent<BoxCollider>()) collider->SetEnabled(true);
+    ListScreen::SetColliders(_buttons, true);
 }
 
 void KOTRIL_BazarController::DisableFilterButtons() {
-    for (auto& button : _buttons)
-        if (button)
-            if (auto* collider = button->GetComponent<BoxCollider>()) collider->SetEnabled(false);
+    ListScreen::SetColliders(_buttons, false);
 }
 
 // ---- The black-card filter and its first-time tutorial
 
 void KOTRIL_BazarController::FilterByBlacks() {
-    if (!_deckManagement || PlayerPrefs::GetInt("__tutorialBlackCards", 0) != 0) {
+    if (!_deckManagement || ListScreen::BlackTutorialSeen()) {
         ShowBlackCards();
         return;
     }
@@ -262,7 +258,7 @@ void KOTRIL_BazarController::FilterByBlacks() {
 }
 
 void KOTRIL_BazarController::FilterByBlacksForce() {
-    if (PlayerPrefs::GetInt("__tutorialBlackCards", 0) != 0) {
+    if (ListScreen::BlackTutorialSeen()) {
         ShowBlackCardsForce();
         return;
     }
@@ -270,27 +266,10 @@ void KOTRIL_BazarController::FilterByBlacksForce() {
 }
 
 void KOTRIL_BazarController::ShowBlackCardsTutorial() {
-    PlayerPrefs::SetInt("__tutorialBlackCards", 1);
-    PlayerPrefs::Save();
-    DisableFilterButtons();
-    if (_scrollableArea) _scrollableArea->SetEnabled(false);
-    GameObject* overlay = Instantiate(_templateTutorial);
-    if (!overlay) return;
-    _tutorial = overlay->GetComponent<KOTRIL_Tutorial>();
-    overlay->SetActive(true);
-    if (!_tutorial) return;
-    _tutorial->AddTexts({3139, 3140});
-    _tutorial->OnTutorialFinished.Add(this, &KOTRIL_BazarController::HandleTutorial_OnTutorialBlackFinished);
+    ListScreen::OpenBlackTutorial(this, &KOTRIL_BazarController::HandleTutorial_OnTutorialBlackFinished);
 }
 
 void KOTRIL_BazarController::HandleTutorial_OnTutorialBlackFinished() {
-    if (KOTRIL_Tutorial* tutorial = _tutorial.Get()) {
-        tutorial->OnTutorialFinished.Remove(this,
-                                            &KOTRIL_BazarController::HandleTutorial_OnTutorialBlackFinished);
-        Object::Destroy(tutorial->GetGameObject());
-    }
-    _tutorial.Reset();
-    EnableFilterButtons();
-    if (_scrollableArea) _scrollableArea->SetEnabled(true);
+    ListScreen::CloseBlackTutorial(this, &KOTRIL_BazarController::HandleTutorial_OnTutorialBlackFinished);
     ShowBlackCards();
 }

@@ -24,9 +24,7 @@ namespace {
 
 using Grender = KOTRIL_CardProperties::AAcard_Grender;
 
-KOTRIL_CardEntity* ViewOf(GameObject* card) {
-    return card ? card->GetComponent<KOTRIL_CardEntity>() : nullptr;
-}
+using ListScreen::ViewOf;
 
 // A special, black or pack view: its info button shown.
 template <class View>
@@ -84,13 +82,7 @@ void KOTRIL_BazarController::ItemDef::CreateCard(bool /*deckManagement*/, bool /
 }
 
 void KOTRIL_BazarController::ItemDef::ReleaseCard() {
-    if (!_card) return;
-    if (!_dontDestroyIt) {
-        Object::Destroy(_card.Get());
-        _card.Reset();
-    } else {
-        _card->SetActive(true);
-    }
+    ListScreen::ReleaseCard(_card, _dontDestroyIt);
 }
 
 KOTRIL_BazarController::ItemDef* KOTRIL_BazarController::ItemAtPosition(int position) {
@@ -184,8 +176,7 @@ void KOTRIL_BazarController::CustomizeListObject(GameObject* row, int itemId) {
         }
     }
     if (GameObject* more = info->Find("ButtonInfo")) {
-        // Only a pack has an explanation to give here; special and black views carry their own button.
-        more->SetActive(item->_properties && item->_properties->Grender() == Grender::kBustine);
+        more->SetActive(item->_properties && HasInfoButton(*item->_properties));
         if (auto* touch = more->GetComponent<TouchItem>()) {
             Ref<GameObject> button(more);
             touch->OnClick.Remove(this, row);
@@ -256,19 +247,4 @@ KOTRIL_BazarController::ItemDef* KOTRIL_BazarController::ItemOfButton(GameObject
             return &_allItems[static_cast<std::size_t>(index)];
         }
     return nullptr;
-}
-
-void KOTRIL_BazarController::HandleInfoButton(GameObject* button) {
-    if (_messageBox) return;
-    ItemDef* item = ItemOfButton(button);
-    if (!item || !item->_properties) return;
-    // A pack tells what it holds; its description is the text numbered by its field 15.
-    if (item->_properties->Grender() != Grender::kBustine) return;
-    Enabled(false);
-    ShowMessageBox("", Util_Texts::getText(item->_properties->_feeding_count_bread), 100);
-}
-
-void KOTRIL_BazarController::HandleSpecialCard_OnInfoSpecialCard(KOTRIL_CardProperties::AAcard_Type type) {
-    DebugConsole::Log("Info " + KOTRIL_CardProperties::GetNameType(type));
-    if (const int text = KOTRIL_DeckController::InfoTextOf(type)) ShowMessageBox(text, 5);
 }

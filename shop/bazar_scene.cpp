@@ -3,6 +3,7 @@
 #include <string>
 #include <utility>
 
+#include "cards/card_bustina_entity.h"
 #include "cards/card_entity.h"
 #include "cards/card_view_templates.h"
 #include "core/form_double_message_box.h"
@@ -33,22 +34,13 @@
 namespace {
 
 using ScenePart::AddPicture;
+using ScenePart::Button;
 using ScenePart::Label;
+using ScenePart::Wrapped;
 
 using C = KOTRIL_BazarController;
 
 constexpr float kRowWidth = 2.6f;
-
-// A button: picture, label child "Text", collider and touch item.
-TouchItem* Button(GameObject* parent, const std::string& name, Vector3 at, const std::string& label,
-                  Vector2 size, int order = 20) {
-    auto* g = GameObject::Create(name, parent);
-    g->transform.localPosition = at;
-    AddPicture(g, "Button" + name, size, order, false);
-    Label(g, "Text", {0, 0, -0.1f}, 0.22f, label, order + 1)->color = Color::Black();
-    g->AddComponent<BoxCollider>()->size = {size.x, size.y, 0};
-    return g->AddComponent<TouchItem>();
-}
 
 struct FilterDef {
     int label;  // text number
@@ -94,39 +86,6 @@ void Filters(GameObject* root, C* shop) {
     }
 }
 
-// Closing doors over a black veil, inactive until the frame activates them.
-Ref<GameObject> Doors(GameObject* parent, KOTRIL_Bazar* frame) {
-    auto* g = GameObject::Create("LoadingClosing", parent);
-    auto* veil = AddPicture(g, "Background", {40, 12}, 200, false);
-    veil->color = {0, 0, 0, 1};
-    veil->sortingLayerName = "FormMessageBox";
-    auto* doors = g->AddComponent<KOTRIL_LoadingClosing>();
-    doors->_Background = veil;
-    for (const char* side : {"Left", "Right"}) {
-        auto* half = GameObject::Create(side, g);
-        auto* s = AddPicture(half, std::string("Door") + side, {4.5f, 10}, 201);
-        s->pivot = {side[0] == 'L' ? 1.0f : 0.0f, 0.5f};
-        s->sortingLayerName = "FormMessageBox";
-        (side[0] == 'L' ? doors->_Left : doors->_Right) = half;
-    }
-    Ref<KOTRIL_Bazar> target(frame);
-    doors->_finishedEvent.AddListener(
-        [target] {
-            if (target) target->OnToMainMenu();
-        },
-        frame);
-    g->SetActive(false);
-    return Ref<GameObject>(g);
-}
-
-Template TaggedTutorial() {
-    return Template("BazarTutorial", [](GameObject* parent) {
-        GameObject* overlay = Instantiate(ScreenTemplates::Tutorial(), parent);
-        if (overlay) overlay->SetTag("Tutorial");
-        return overlay;
-    });
-}
-
 // The box with OK (to the coin store) and a close button.
 Template BoxWithClose() {
     return Template("FormMessageBoxClose", [](GameObject* parent) {
@@ -143,7 +102,7 @@ Template Question() {
         GameObject* box = Instantiate(ScreenTemplates::DoubleMessageBox(), parent);
         auto* question = box ? box->GetComponent<KOTRIL_FormDoubleMessageBox>() : nullptr;
         if (!question) return box;
-        GameObject* card = Instantiate(KOTRIL_CardViewTemplates::Animal(), box);
+        GameObject* card = Instantiate(Wrapped(KOTRIL_CardViewTemplates::Animal()), box);
         if (card) {
             card->transform.localPosition = {-3, 0.3f, -0.2f};
             card->transform.localScale = {0.3f, 0.3f, 1};
@@ -154,10 +113,19 @@ Template Question() {
     });
 }
 
-Template Scaled(Template card, float scale) {
-    return Template(card.Name() + "Reveal", [card, scale](GameObject* parent) {
-        GameObject* g = Instantiate(card, parent);
-        if (g) g->transform.localScale = {scale, scale, 1};
+// A pack has no uses: its view's use counter would read the number of its description text. The view
+// builds its parts over a few frames, so the counter is put away each frame, whatever the list is doing.
+class PackWithoutCounter : public Component {
+protected:
+    void LateUpdate() override {
+        if (auto* pack = GetComponent<KOTRIL_CardBustinaEntity>()) pack->HideCounter();
+    }
+};
+
+Template PackView() {
+    return Template("BazarPack", [](GameObject* parent) {
+        GameObject* g = Instantiate(Wrapped(KOTRIL_CardViewTemplates::Pack()), parent);
+        if (g) g->AddComponent<PackWithoutCounter>();
         return g;
     });
 }
@@ -170,20 +138,23 @@ Template PackOpening(Ref<KOTRIL_Bazar> frame) {
         auto* back = GameObject::Create("Background", root);
         back->transform.localPosition = {0, 0, 1};
         auto* veil = AddPicture(back, "Background", {40, 20}, 50, false);
-        veil->color = {0, 0, 0, 0.75f};
+        // Dark enough that the list and the filters under it are out of the reveal's way.
+        veil->color = {0, 0, 0, 0.92f};
         back->AddComponent<BoxCollider>()->size = {40, 20, 0};
         back->AddComponent<TouchItem>();
         auto* opening = root->AddComponent<KOTRIL_BazarBuyCards>();
-        opening->_textShadow = Label(root, "TitleShadow", {0.04f, 3.56f, -0.1f}, 0.45f, "", 151);
-        opening->_textShadow->color = Color::Black();
         opening->_text = Label(root, "Title", {0, 3.6f, -0.2f}, 0.45f, "", 152);
         opening->_text->color = {1, 0.85f, 0.2f, 1};
+        // The shadow belongs to the title, a little below and behind it.
+        opening->_textShadow =
+            Label(opening->_text->GetGameObject(), "Shadow", {0.04f, -0.04f, 0.1f}, 0.45f, "", 151);
+        opening->_textShadow->color = Color::Black();
         auto* card = GameObject::Create("Card", root);
         card->transform.localPosition = {0, -0.4f, -0.5f};
-        const Template special = Scaled(KOTRIL_CardViewTemplates::Special(), 0.5f);
+        const Template special = Wrapped(KOTRIL_CardViewTemplates::Special(), 0.5f);
         for (int i = 0; i <= KOTRIL_BazarBuyCards::kExpF_1500; ++i) opening->_templates.push_back(special);
-        opening->_templates.push_back(Scaled(KOTRIL_CardViewTemplates::Animal(), 0.5f));
-        opening->_templates.push_back(Scaled(KOTRIL_CardViewTemplates::Black(), 0.5f));
+        opening->_templates.push_back(Wrapped(KOTRIL_CardViewTemplates::Animal(), 0.5f));
+        opening->_templates.push_back(Wrapped(KOTRIL_CardViewTemplates::Black(), 0.5f));
         ScenePart::IntroCalling(root, "OnIntroFinished");
         opening->_startEvent.AddListener(
             [frame] {
@@ -225,28 +196,28 @@ Template Row() {
         layout->boundsMax = {kRowWidth, 0, 0};
         row->AddComponent<KOTRIL_BazarDeckItemTemplate>();
         auto* info = GameObject::Create("BazarInfo", row);
+        // The marks sit on the price's line, clear of the card and its name: the discount to the left of
+        // the price it lowered, the new offer's sparkle to the right.
+        const float priceLine = -3.15f;
         auto* discount = GameObject::Create("Discount", info);
-        discount->transform.localPosition = {0.45f, -0.2f, -1};
-        AddPicture(discount, "Ico_Discount", {0.8f, 0.8f}, 40)->color = {0.9f, 0.2f, 0.2f, 1};
+        discount->transform.localPosition = {0.4f, priceLine, -1};
+        AddPicture(discount, "Ico_Discount", {0.76f, 0.42f}, 40);
         auto* mark = GameObject::Create("New", info);
-        mark->transform.localPosition = {2.1f, -0.2f, -1};
-        AddPicture(mark, "New", {0.8f, 0.45f}, 40)->color = {0.2f, 0.8f, 0.3f, 1};
+        mark->transform.localPosition = {2.2f, priceLine, -1};
+        AddPicture(mark, "New", {0.45f, 0.45f}, 40);
         auto* price = GameObject::Create("SkinPrice", info);
-        price->transform.localPosition = {1.26f, -3.15f, 0};
-        AddPicture(price, "SkinPrice", {1.6f, 0.45f}, 30, false)->color = {0.15f, 0.15f, 0.2f, 1};
+        price->transform.localPosition = {1.3f, priceLine, 0};
+        AddPicture(price, "SkinPrice", {1.0f, 0.45f}, 30, false)->color = {0.15f, 0.15f, 0.2f, 1};
         Label(price, "Text", {0, 0, -0.1f}, 0.25f, "0", 31);
-        Button(info, "ButtonBuy", {0.95f, -3.7f, 0}, Util_Texts::getText(27218), {1.5f, 0.45f}, 30);
-        Button(info, "ButtonInfo", {2.15f, -3.7f, 0}, "?", {0.5f, 0.45f}, 30);
+        Button(info, "ButtonBuy", {0.95f, -3.7f, 0}, Util_Texts::getText(27218), {1.5f, 0.45f}, 30, 0.22f);
+        Button(info, "ButtonInfo", {2.15f, -3.7f, 0}, "?", {0.5f, 0.45f}, 30, 0.22f);
         return row;
     });
 }
 
 KOTRIL_BazarController* Build() {
     BuildScope scope;
-    auto* cam = GameObject::Create("Main Camera");
-    cam->transform.localPosition = {0, 0, -10};
-    cam->SetTag("MainCamera");
-    cam->AddComponent<Camera>();
+    ScenePart::MainCamera();
 
     auto* root = GameObject::Create("Bazar");
     Label(root, "Title", {-3.2f, 4.3f, 0}, 0.4f, Util_Texts::getText(27006), 5);
@@ -255,47 +226,31 @@ KOTRIL_BazarController* Build() {
     shop->_deckManagement = false;
     shop->_packsCountAsDungeonPrize = FromDungeon();
     shop->_templateItem = Row();
-    shop->_templateAnimalCard = KOTRIL_CardViewTemplates::Animal();
-    shop->_templateSpecialCard = KOTRIL_CardViewTemplates::Special();
-    shop->_templateBlackCard = KOTRIL_CardViewTemplates::Black();
-    shop->_templatePackCard = KOTRIL_CardViewTemplates::Pack();
-    shop->_templateTutorial = TaggedTutorial();
+    shop->_templateAnimalCard = Wrapped(KOTRIL_CardViewTemplates::Animal());
+    shop->_templateSpecialCard = Wrapped(KOTRIL_CardViewTemplates::Special());
+    shop->_templateBlackCard = Wrapped(KOTRIL_CardViewTemplates::Black());
+    shop->_templatePackCard = PackView();
+    shop->_templateTutorial = ScenePart::TaggedTutorial("BazarTutorial");
     shop->_templatesDialogMessageBox = ScreenTemplates::MessageBox();
     shop->_templatesDialogMessageBoxClose = BoxWithClose();
     shop->_templatesDialogDoubleMessageBox = Question();
     shop->_templatesIAP = ScreenTemplates::CoinStore();
 
     // The list: rows stand at the top left of their card.
-    const float visible = 17;
-    const float height = 4.3f;
-    auto* list = GameObject::Create("List", root);
-    list->transform.localPosition = {-8.5f, 2.2f, 0};
-    Sprite* backdrop = AddPicture(list, "ListBackground", {visible, height}, -1, false);
-    backdrop->pivot = {0, 1};
-    backdrop->color = {0.12f, 0.14f, 0.18f, 1};
-    auto* collider = list->AddComponent<BoxCollider>();
-    collider->size = {visible, height, 0};
-    collider->center = {visible / 2, -height / 2, 0};
-    auto* item = list->AddComponent<TouchItem>();
-    auto* content = GameObject::Create("Content", list);
-    auto* area = list->AddComponent<UIScrollableArea>();
-    area->backgroundUIItem = item;
-    area->contentContainer = content;
-    area->scrollAxes = UIScrollableArea::Axes::XAxis;
-    area->visibleAreaLength = visible;
-    area->contentLength = visible;
+    UIScrollableArea* area = ScenePart::ScrollList(root, {-8.5f, 2.2f, 0}, 17, 4.3f);
     shop->_scrollableArea = area;
-    shop->_contents = content;
+    shop->_contents = area->contentContainer;
     Filters(root, shop);
 
-    // The balance the shop prices against.
+    // The balance the shop prices against, the one balance on the screen: it stands where the coin
+    // counter shows its own elsewhere.
     auto* purse = GameObject::Create("UserMoney", root);
-    purse->transform.localPosition = {0, -2.6f, 0};
-    AddPicture(GameObject::Create("Icon", purse), "Coin", {0.5f, 0.5f}, 5)
+    purse->transform.localPosition = {5, 4.3f, 0};
+    AddPicture(GameObject::Create("Icon", purse), "Coin", {0.6f, 0.6f}, 5)
         ->GetGameObject()
-        ->transform.localPosition = {-0.8f, 0, 0};
+        ->transform.localPosition = {-1.2f, 0, 0};
     auto* money = purse->AddComponent<KOTRIL_BazarUserMonay>();
-    money->_text = Label(purse, "Text", {0.2f, 0, 0}, 0.35f, "0", 6);
+    money->_text = Label(purse, "Text", {0, 0, 0}, 0.35f, "0", 6);
     money->_particle = CoinParticle();
     shop->_userMoney = money;
 
@@ -303,25 +258,31 @@ KOTRIL_BazarController* Build() {
     auto* frame = g->AddComponent<KOTRIL_Bazar>();
     frame->_deckController = shop;
     frame->_templatesMessageBox = ScreenTemplates::MessageBox();
-    frame->_templatesTutorial = TaggedTutorial();
-    auto* back = Button(g, "Back", {-7.6f, 4.3f, 0}, Util_Texts::getText(27019), {2.2f, 0.7f});
+    frame->_templatesTutorial = ScenePart::TaggedTutorial("BazarTutorial");
+    auto* back = Button(g, "Back", {-7.6f, 4.3f, 0}, Util_Texts::getText(27019), {2.2f, 0.7f}, 20, 0.22f);
     back->OnClick.Add(frame, &KOTRIL_Bazar::OnPressBackButton);
     frame->_buttons = {Ref<TouchItem>(back)};
-    frame->_loadingClosing = Doors(g, frame);
+    Ref<KOTRIL_Bazar> target(frame);
+    frame->_loadingClosing = ScenePart::ClosingDoors(g, "LoadingClosing", [target] {
+        if (target) target->OnToMainMenu();
+    });
     shop->_templateBuyCards = PackOpening(Ref<KOTRIL_Bazar>(frame));
-    Instantiate(ScreenTemplates::CoinCounter(), root);
+    // The coin counter credits refunds and keeps its "+" to the coin store; its own count and coin would
+    // show the balance a second time over the widget's.
+    if (GameObject* counter = Instantiate(ScreenTemplates::CoinCounter(), root)) {
+        if (GameObject* icon = counter->Find("Icon")) icon->SetActive(false);
+        if (GameObject* count = counter->Find("COINS")) count->GetComponent<TextMesh>()->SetEnabled(false);
+        frame->_coinStoreButton = counter->Find("COINS/+");
+    }
 
     // Covers the screen while the offers are built; opening hands over to the first-run messages.
-    GameObject* loading = Instantiate(ScreenTemplates::GameLoading(), root);
-    if (loading) {
-        shop->_loadingClosed = loading;
-        Ref<KOTRIL_BazarController> target(shop);
-        loading->GetComponent<KOTRIL_GameLoading>()->_finishedEvent.AddListener(
-            [target] {
-                if (target) target->Handle_LoadingOpened();
-            },
-            shop);
-    }
+    Ref<KOTRIL_BazarController> opened(shop);
+    shop->_loadingClosed = ScenePart::LoadingOverlay(
+        root,
+        [opened] {
+            if (opened) opened->Handle_LoadingOpened();
+        },
+        shop);
     return shop;
 }
 

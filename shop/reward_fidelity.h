@@ -1,10 +1,59 @@
 #pragma once
-// The daily streak dialog (stand-in: it shows a panel and hides itself after a tap).
+// The daily streak dialog: five steps of coins for playing on consecutive days. Shown, it reads the last
+// step and its date (the server, offline the stored "daily"), draws the marks and the bar, lets the next
+// step's coins popup credit the coins and stores the new step with today's date. A day missed, or a day
+// after the fifth step, starts the streak again. Closing hides the dialog, which is what the hall waits for.
+#include <memory>
+#include <string>
+#include <vector>
+
 #include "platform/engine/component.h"
+#include "platform/engine/event.h"
 #include "platform/engine/scene_manager.h"
+
+class ProgressBar;
 
 class KOTRIL_RewardFidelity : public Component {
 public:
+    struct DailyData {
+        std::string _data;
+        int _count = -1;
+        bool _reset = false;
+    };
+
+    static constexpr int kSteps = 5;
+    static constexpr int kTextTitle = 2210;
+    static constexpr int kTextHint = 2211;
+    static constexpr int kTextCollected = 2212;
+    static constexpr int kTextDay1 = 2213;  // to 2217 for day 5
+    static constexpr int kTextClose = 2218;
+
+    // Child 0 of each: the step's coins popup (inactive until paid); child 1: its collected mark.
+    std::vector<Ref<GameObject>> _rocks;
+    CallbackList _onFinished;
+    Ref<ProgressBar> _progressBar;
+    bool _test = false;
+    std::string _test_giorno = "18";
+    std::string _currentDate;
+    Ref<GameObject> _noRewardMessage;
+    // The close control; it waits while a step's coins are being credited.
+    Ref<GameObject> _close;
+
     static Template DialogTemplate();
-    void Update() override;
+
+    void Finished();
+    void DeatroyAll();
+
+    // The state a streak line ("date;step") stands for; `now` is handed over for an unreadable step.
+    static DailyData ReadLine(const std::string& line, const std::string& now);
+    static Routine __daily_get(Ref<KOTRIL_RewardFidelity> self, int userid,
+                               std::shared_ptr<DailyData> result);
+    static Routine __daily_set(Ref<KOTRIL_RewardFidelity> self, int userid, std::string date, int count);
+    static Routine __syncGFX(Ref<KOTRIL_RewardFidelity> self, int counter);
+
+protected:
+    void OnEnable() override;
+
+private:
+    static Routine Streak(Ref<KOTRIL_RewardFidelity> self);
 };

@@ -247,9 +247,17 @@ TEST_F(MatchEffects, SpecialCardsActInEveryRoundTheySuit) {
     std::vector<std::string> player = kPlayer;
     player[4] = "@5@m@4002@l@wolf@bg_land@9@9@1@1@1.2@1.5@0@0@0@0@0@1";  // Land in rounds 1 and 5
     Start(With(player, {kAll2, kLand1}), kOpponent);
+    // Each special is drawn over the round's card while it acts, and back at its slot's priority after.
+    ASSERT_TRUE(RunUntil(S::kActionCheckSpecialPlayer, 0));
+    const int slotPriority[] = {DealtView(true, 6)->GetPriority(), DealtView(true, 7)->GetPriority()};
+    ASSERT_TRUE(RunUntil(S::kActionMoveSpecialPlayer, 0));
+    EXPECT_EQ(View(arcade->_currentSpecialCardsInUse)->GetPriority(), slotPriority[0] + 300);
+    EXPECT_GT(slotPriority[0] + 300, View(arcade->_currentCardLocal)->GetPriority());
     for (int r = 0; r < 5; ++r) {
         SCOPED_TRACE(r);
         ASSERT_TRUE(RunUntil(S::kActionAttack, r));
+        EXPECT_EQ(DealtView(true, 6)->GetPriority(), slotPriority[0]);
+        EXPECT_EQ(DealtView(true, 7)->GetPriority(), slotPriority[1]);
         const int land = r == 0 || r == 4 ? 1 : 0;
         EXPECT_EQ(DealtView(true, r + 1)->AdditionalAttack(), 2 + land);
         EXPECT_EQ(DealtView(true, r + 1)->AdditionalDefence(), 2 + land);

@@ -25,6 +25,7 @@
 #include "foundation/texts.h"
 #include "platform/engine/log.h"
 #include "platform/engine/scene_manager.h"
+#include "platform/engine/time.h"
 #include "platform/formats/number.h"
 #include "platform/headless/headless_touch.h"
 #include "platform/input/input.h"
@@ -461,6 +462,32 @@ TEST_F(MatchEnd, ArenaLossHoldsStateZeroUntilOK) {
     EXPECT_EQ(box->_text->text, Util_Texts::getText(30318));
     box->OK();
     ASSERT_TRUE(RunToScene("FakeDungeonArena"));
+}
+
+// The "+20" and the counter agree: the label shows only as it starts to rise, and the counter begins
+// counting the amount up a moment later (the rise's first 0.3 s), then reads the new balance.
+TEST_F(MatchEnd, TheCoinLabelShowsWhileTheCounterCountsItsAmountUp) {
+    OfflineDeck();
+    game->Player()->Coins(2000);
+    Match(3, 2);
+    ASSERT_TRUE(RunToState(State::kActionGetCoins));
+    TextMesh* counter = driver->Find("Game/Gui/COINS")->GetComponent<TextMesh>();
+    float besideTheOldCount = 0;
+    bool seen = false;
+    for (int f = 0; f < 600 && arcade->GetState() == State::kActionGetCoins; ++f) {
+        GameObject* popup = driver->Find("AddCoinsPopup");
+        TextMesh* label = popup ? popup->GetComponentInChildren<TextMesh>() : nullptr;
+        if (label && label->Alpha() > 0.05f) {
+            seen = true;
+            EXPECT_EQ(label->text, "+20");
+            if (counter->text == "2000") besideTheOldCount += Time::deltaTime;
+        }
+        driver->Step(1);
+    }
+    EXPECT_TRUE(seen);
+    EXPECT_LE(besideTheOldCount, 0.35f);
+    EXPECT_EQ(counter->text, "2020");
+    EXPECT_EQ(PlayerPrefs::GetInt("coins", 0), 20);
 }
 
 TEST_F(MatchEnd, NoCoinsWithoutPoints) {

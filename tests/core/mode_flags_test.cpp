@@ -1,9 +1,53 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <string>
+
+#include "core/game_data.h"
 #include "core/italian.h"
 #include "platform/headless/headless_driver.h"
 
 namespace {
+
+// The mode flags as the program starts, read while this program's statics are made: before any test can
+// have written them, whatever order the tests run in.
+struct Flags {
+    std::string userDeck;
+    bool logon, offline, fromOS, dungeon, arena, challengeWon, masterDefeat, arenaMasterDefeat, arenaReset;
+    std::uint32_t enemy;
+};
+using G = KOTRIL_GameData;
+const Flags kAtStart{G::userDeck,
+                     G::Logon,
+                     G::OFFLINE,
+                     G::FromOS,
+                     G::DUNGEONMODE,
+                     G::ARENAMODE,
+                     G::DUNGEONCHALLENGEWON,
+                     G::DUNGEONMASTERDEFEAT,
+                     G::DUNGEONARENAMASTERDEFEAT,
+                     G::DUNGEONARENARESET,
+                     G::DungeonCurrentEnemyID};
+
+TEST(ModeFlags, StartOnlineNotLoggedOnAsAFreshStartOutsideTheDungeon) {
+    EXPECT_EQ(kAtStart.userDeck, "");
+    EXPECT_EQ(kAtStart.enemy, 0u);
+    const struct {
+        const char* name;
+        bool atStart, expected;
+    } flags[] = {
+        {"Logon", kAtStart.logon, false},
+        {"OFFLINE", kAtStart.offline, false},
+        {"FromOS", kAtStart.fromOS, true},
+        {"DUNGEONMODE", kAtStart.dungeon, false},
+        {"ARENAMODE", kAtStart.arena, false},
+        {"DUNGEONCHALLENGEWON", kAtStart.challengeWon, false},
+        {"DUNGEONMASTERDEFEAT", kAtStart.masterDefeat, false},
+        {"DUNGEONARENAMASTERDEFEAT", kAtStart.arenaMasterDefeat, false},
+        {"DUNGEONARENARESET", kAtStart.arenaReset, false},
+    };
+    for (const auto& f : flags) EXPECT_EQ(f.atStart, f.expected) << f.name;
+}
 
 TEST(Edition, FollowsTheNewestEditionObjectAndIsOffWithoutOne) {
     HeadlessDriver driver;

@@ -27,13 +27,10 @@ TEST(HallGame, FirstOfflineStartReadsTheOverlayLogsOnAndTheExitQuestionQuits) {
               (std::vector<std::string>{Util_Texts::getText(3000), Util_Texts::getText(3001),
                                         Util_Texts::getText(3002), Util_Texts::getText(3003)}));
     ASSERT_TRUE(driver.RunUntil([] { return KOTRIL_GameData::Logon; }, 3));
-    // The first logon of a run offers the daily reward; a tap on an empty spot closes its dialog.
+    // The first logon of a run offers the daily reward: the first step pays, then the dialog closes.
     ASSERT_TRUE(
         driver.RunUntil([&] { return hall()->_dailyObject && hall()->_dailyObject->ActiveSelf(); }, 3));
-    driver.Press({640, 150});
-    driver.Step();
-    driver.Release({640, 150});
-    driver.Step();
+    ASSERT_TRUE(HallSupport::CloseDaily(driver, *hall()));
     ASSERT_TRUE(driver.RunUntil([&] { return hall()->ButtonsEnabled(); }, 3));
     EXPECT_EQ(HallSupport::Dump(*hall()), "open=- bar=on pan=off state=kWaitDownloadCards logon=1 overlay=-");
     driver.Step();

@@ -3,8 +3,6 @@
 // credits to their end and the quit from the settings.
 #include <gtest/gtest.h>
 
-#include <filesystem>
-
 #include "accounts/remembered_account.h"
 #include "hall/hall_replies.h"
 #include "hall/main_menu_credits.h"
@@ -15,6 +13,7 @@
 #include "platform/toolkit/platform_runtime.h"
 #include "platform/toolkit/text_mesh.h"
 #include "server/server_ping_www.h"
+#include "support/layout_check.h"
 
 namespace {
 
@@ -50,11 +49,14 @@ protected:
         Settle(5);
     }
     bool NewsMarkLit() const { return hall->_newsObject->GetChild(0)->ActiveSelf(); }
-    void Shot(const char* name) {
-        const std::filesystem::path file = std::filesystem::path(KOTRIL_BINARY_DIR) / name;
-        ASSERT_TRUE(HeadlessTouch::Screenshot(file)) << name;
-        PlatformRuntime::CloseDisplay();  // frames without a display draw nothing, and run faster
-        EXPECT_GT(std::filesystem::file_size(file), 1000u) << name;
+    // A stop: the panel reads well, and its picture is kept.
+    static void Shot(const char* name) {
+        LayoutCheck::Stop(
+            name,
+            {{"MainMenu/NoticeBanner",
+              "the notice runs across its strip from one edge of the screen to the other", "off the screen"},
+             {"MainMenu/MainMenuCredits",
+              "the credits roll over the darkened hall, whose texts are not read meanwhile", "overlap"}});
     }
     static std::vector<std::string> NewsShown(const KOTRIL_News& news) {
         std::vector<std::string> out;
@@ -77,7 +79,7 @@ TEST_F(HallPanelsScenario, OnlineTheNewsTheBannerTheMarkTheSwitchesTheCreditsAnd
     EXPECT_EQ(NewsShown(*news),
               (std::vector<std::string>{"The winter tournament starts on Monday.",
                                         "Twelve new cards are in the shop.", Util_Texts::getText(20011)}));
-    Shot("hall_news.png");
+    Shot("hall-news");
     Tap("MainMenu/NewsWindow/Close");
     ASSERT_TRUE(RunUntil([this] { return hall->ButtonsEnabled(); }));
 
@@ -87,7 +89,7 @@ TEST_F(HallPanelsScenario, OnlineTheNewsTheBannerTheMarkTheSwitchesTheCreditsAnd
     EXPECT_EQ(banner->_textCloned->GetComponent<TextMesh>()->text,
               "    -    Double coins this weekend    -    The winter tournament starts on Monday    -    ");
     driver->RunFor(3);
-    Shot("hall_notice.png");
+    Shot("hall-notice");
     const float start = banner->_textCloned->transform.localPosition.x;
     banner->_speed = 20;  // the rest of the way at ten times the speed
     ASSERT_TRUE(driver->RunUntil([banner] { return !banner->IsShowed(); }, 10));
@@ -99,7 +101,7 @@ TEST_F(HallPanelsScenario, OnlineTheNewsTheBannerTheMarkTheSwitchesTheCreditsAnd
     Tap("MainMenu/BottomButtons/More");
     Tap("MainMenu/MainMenuMore/MusicOFF");
     EXPECT_EQ(AudioMixer::GroupDb(AudioGroup::kMusic), AudioMixer::kSilentDb);
-    Shot("hall_settings.png");
+    Shot("hall-settings");
     Tap("MainMenu/MainMenuMore/MusicON");
     EXPECT_EQ(AudioMixer::GroupDb(AudioGroup::kMusic), 0);
 
@@ -107,7 +109,7 @@ TEST_F(HallPanelsScenario, OnlineTheNewsTheBannerTheMarkTheSwitchesTheCreditsAnd
     Tap("MainMenu/MainMenuMore/Credits");
     ASSERT_TRUE(hall->_credits);
     driver->RunFor(3);
-    Shot("hall_credits.png");
+    Shot("hall-credits");
     ASSERT_TRUE(driver->RunUntil([this] { return !hall->_credits; }, 30));
     EXPECT_EQ(hall->_credits, Ref<GameObject>());
     driver->Step();
@@ -123,7 +125,7 @@ TEST_F(HallPanelsScenario, OnlineTheNewsTheBannerTheMarkTheSwitchesTheCreditsAnd
     // Quitting from the settings.
     Tap("MainMenu/BottomButtons/More");
     Tap("MainMenu/MainMenuMore/ExitToWindows");
-    Shot("hall_quit.png");
+    Shot("hall-quit");
     EXPECT_FALSE(Engine::QuitRequested());
     Tap("MainMenu/MainMenuMore/MessageQuit/button");
     EXPECT_TRUE(Engine::QuitRequested());

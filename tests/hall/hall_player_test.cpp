@@ -19,6 +19,7 @@
 #include "platform/toolkit/text_mesh.h"
 #include "platform/toolkit/touch_manager.h"
 #include "server/server_fixture.h"
+#include "support/hall_support.h"
 
 namespace {
 
@@ -124,9 +125,7 @@ TEST_F(HallPlayer, DailyDialogOncePerRunAndOnlyInTheInternationalEdition) {
             // The build waits for the dialog to go.
             Settle(60);
             EXPECT_TRUE(hall->_avatars.empty());
-            driver->Press({20, 20});
-            driver->Step();
-            driver->Release({20, 20});
+            ASSERT_TRUE(HallSupport::CloseDaily(*driver, *hall));
             ASSERT_TRUE(FiguresStand());
             EXPECT_FALSE(driver->IsActive("Hall/Daily"));
             // A second logon in the run offers it no more.

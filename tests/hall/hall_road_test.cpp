@@ -374,10 +374,7 @@ TEST_P(HallRoadOffline, HallDeckMatchAndBackToTheHall) {
             driver->RunUntil([] { return Hall()->_dailyObject && Hall()->_dailyObject->ActiveSelf(); }, 3));
         driver->Step(30);
         Stop("daily");
-        driver->Press({640, 150});
-        driver->Step();
-        driver->Release({640, 150});
-        driver->Step();
+        ASSERT_TRUE(HallSupport::CloseDaily(*driver, *Hall()));
     }
     ASSERT_TRUE(HallStands()) << HallSupport::Dump(*Hall());
     EXPECT_GE(Hall()->_avatars.size(), 6u);

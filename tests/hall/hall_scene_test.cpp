@@ -558,6 +558,8 @@ TEST_F(HallBar, CoinStoreMakesTheHallInertUntilItCloses) {
     ASSERT_TRUE(driver->IsActive("MainMenu/Gui/CoinStore"));
     EXPECT_FALSE(hall->ButtonsEnabled());
     hall->_state = KOTRIL_MainMenuController::State::kUnkow;
+    // Busy until the store has answered.
+    ASSERT_TRUE(driver->RunUntil([this] { return !driver->IsActive("MainMenu/Gui/CoinStore/Working"); }, 1));
     Tap("MainMenu/Gui/CoinStore/Close");
     driver->RunFor(0.6f);
     EXPECT_EQ(Dump(*hall), "open=- bar=on pan=off state=kWaitAction logon=1 overlay=-");

@@ -21,12 +21,14 @@
 #include "platform/headless/headless_keys.h"
 #include "platform/headless/headless_touch.h"
 #include "platform/render/camera.h"
+#include "platform/services/device.h"
 #include "platform/toolkit/text_mesh.h"
 #include "platform/toolkit/touch_manager.h"
 #include "server/request.h"
 #include "server/server_fixture.h"
 #include "server/server_ping_www.h"
 #include "support/hall_support.h"
+#include "support/layout_check.h"
 
 namespace {
 
@@ -58,6 +60,8 @@ protected:
         server->Hang(Script("avatar_delete_favourite.php"), 2.5, ReadTestData("replies/favourite_set.xml"));
         server->Hang(Script("avatar_search.php"), 2.5, ReadTestData("replies/avatar_search.xml"));
         server->Hang(Script("rank.php"), 2.5, ReadTestData("replies/rank_250.xml"));
+        server->ReplyFile(Script("avatar_get_favourite.php"), "replies/favourites.xml");
+        PlayerPrefs::SetInt("_tutorialFavorite", 1);
         server->Reply(Script("deck_update.php"), "<result><update count=\"1\"/></result>");
         // The figures come after the counter, which the logon shows, has read its value.
         server->Hang(Script("hall.php"), 0.5, ReadTestData("replies/hall.xml"));
@@ -72,6 +76,9 @@ protected:
         GameObject::Create("Ping")->AddComponent<KOTRIL_ServerPingWWW>();
         ASSERT_TRUE(RunUntil([] { return KOTRIL_ServerPingWWW::IsConnect(); }, 300));
         GameObject::Create("Controller")->AddComponent<Util_Controller>();
+        // The texts, as the first scene makes them: the loopback server has no table, so the built-in one.
+        Device::SetLanguageOverride("en");
+        GameObject::Create("Texts")->AddComponent<Util_Texts>();
         auto* cam = GameObject::Create("Camera");
         cam->transform.localPosition = {0, 0, -10};
         cam->SetTag("MainCamera");
@@ -82,6 +89,7 @@ protected:
         }
     }
     void TearDown() override {
+        Device::SetLanguageOverride("");
         ServerFixture::TearDown();
         TouchManager::Reset();
         Util_Controller::ResetForTests();
@@ -136,6 +144,14 @@ TEST_F(HallSocialRoad, AVisitWithThePrizeFavouritesSearchLeaderboardAndALostConn
     Object::Destroy(profile);
     driver->Step();
 
+    // The favourites form over the hall, and back.
+    ASSERT_TRUE(Tap("MainMenu/BottomButtons/Favorites"));
+    ASSERT_TRUE(RunUntil([this] { return hall->_favoriteForm && !hall->_busy; }, 600));
+    Settle(3);
+    LayoutCheck::Stop("online-favourites", {LayoutCheck::kListEdge});
+    ASSERT_TRUE(Tap("MainMenu/FavouritesForm/ButtonExit"));
+    ASSERT_TRUE(Usable());
+
     // 3. A search fills the challenges list; a found player is challenged.
     ASSERT_TRUE(Tap("MainMenu/Buttons/Battle"));
     ASSERT_TRUE(Usable() || RunUntil([this] { return hall->_challengeForm && !hall->_busy; }));
@@ -145,6 +161,7 @@ TEST_F(HallSocialRoad, AVisitWithThePrizeFavouritesSearchLeaderboardAndALostConn
     Settle(3);
     ASSERT_TRUE(Tap("MainMenu/ChallengeForm/Tabs/Players/Search"));
     driver->Step();
+    LayoutCheck::Stop("online-search", {LayoutCheck::kListEdge});
     ASSERT_TRUE(HeadlessKeys::Type(*driver, "MainMenu/SearchForm/Name", "bob"));
     ASSERT_TRUE(Tap("MainMenu/SearchForm/ButtonSearch"));
     ASSERT_TRUE(RunUntil([this] { return Sent("avatar_search.php") == 1 && !hall->_busy; }, 600));
@@ -159,6 +176,7 @@ TEST_F(HallSocialRoad, AVisitWithThePrizeFavouritesSearchLeaderboardAndALostConn
     Settle(3);
     ASSERT_TRUE(hall->_classificaForm);
     EXPECT_EQ(hall->_classificaForm->_rank->text, Util_Texts::getText(20132) + " 250");
+    LayoutCheck::Stop("online-leaderboard", {LayoutCheck::kListEdge});
     ASSERT_TRUE(Tap("MainMenu/LeaderboardForm/ButtonExit"));
     driver->Step();
     ASSERT_TRUE(hall->_challengeForm->GetGameObject()->ActiveSelf());

@@ -86,3 +86,31 @@ TEST_F(BazarFrame, ReachableServerReplaysTheFailedSavesOnce) {
 }
 
 }  // namespace
+
+namespace {
+
+// The shop's first-run messages are the choice screen's, under its keys; offline its tutorial comes on
+// every visit.
+TEST_F(BazarFrame, FirstRunMessagesFollowTheChoiceScreensKeys) {
+    for (const char* key : {"_tutorial4", "_deckmessage", "_tutorial4slots"}) PlayerPrefs::SetInt(key, 0);
+    const struct {
+        bool online;
+        const char* shown;
+    } visits[] = {{false, "tutorial"}, {false, "tutorial"}, {true, "box"},
+                  {true, "tutorial"},  {true, "list"},      {false, "tutorial"}};
+    int n = 0;
+    for (const auto& v : visits) {
+        SCOPED_TRACE("visit " + std::to_string(++n));
+        if (v.online) ReplyShop(*server, Script(""));
+        Open(v.online);
+        ASSERT_TRUE(RunUntil([this] { return !shop->_loadingClosed; }, 10));
+        Step(2);
+        const std::string shown = shop->_tutorial ? "tutorial" : shop->_messageBox ? "box" : "list";
+        EXPECT_EQ(shown, v.shown);
+        if (shown == "box") {
+            EXPECT_EQ(BoxText(), Text(100));
+        }
+    }
+}
+
+}  // namespace

@@ -7,6 +7,7 @@
 #include "cards/card_entity.h"
 #include "cards/card_special_entity.h"
 #include "platform/headless/headless_touch.h"
+#include "platform/render/art_table.h"
 #include "shop/bazar_deck_item_template.h"
 #include "shop_fixture.h"
 
@@ -109,6 +110,30 @@ TEST_F(BazarRows, BadgesFollowTheOffer) {
     EXPECT_EQ(badge(1, "SkinPrice/Text")->GetComponent<TextMesh>()->Text(), "85");
     EXPECT_FALSE(badge(2, "Discount")->ActiveSelf());
     EXPECT_FALSE(badge(2, "New")->GetComponent<Sprite>()->Enabled());
+    // The marks are pictures of their own, not the plain shapes of names the art table does not know.
+    for (const char* name : {"Ico_Discount10", "Ico_Discount", "New"}) {
+        const ArtEntry* art = ArtTable::Builtin().Find(name);
+        ASSERT_NE(art, nullptr) << name;
+        EXPECT_NE(art->look, ArtLook::kShape) << name;
+    }
+    // They lie clear of the card, whose name runs along its top.
+    Step(60);
+    struct Rect {
+        float x0, y0, x1, y1;
+    };
+    auto rect = [](const Sprite& sprite) {
+        const Vector3 at = sprite.GetTransform().Position();
+        const Vector3 scale = sprite.GetTransform().LossyScale();
+        const float w = sprite.size.x * scale.x, h = sprite.size.y * scale.y;
+        const float x0 = at.x - sprite.pivot.x * w, y0 = at.y - sprite.pivot.y * h;
+        return Rect{x0, y0, x0 + w, y0 + h};
+    };
+    const Rect card = rect(*shop->ItemAt(0)->_card->Find("skin")->GetComponent<Sprite>());
+    for (const char* name : {"Discount", "New"}) {
+        const Rect mark = rect(*badge(0, name)->GetComponent<Sprite>());
+        EXPECT_TRUE(mark.x1 <= card.x0 || mark.x0 >= card.x1 || mark.y1 <= card.y0 || mark.y0 >= card.y1)
+            << name << " lies on the card";
+    }
     // A row refilled for another offer drops the badges of the one before.
     TapFilter("New");
     TapFilter("All");
@@ -147,10 +172,10 @@ TEST_F(BazarRows, InfoButtonsExplainPacksAndTheTypesOfSpecialAndBlackCards) {
         "<card data=\"@2@m@4501@l@bear@bg_land@12@9@1@1@1.2@1.5@20@16@0@0@0@1\" price=\"100\" new=\"true\" "
         "legend=\"false\" incompatible=\"false\" file=\"f\"/></cards></result>",
         1000);
-    // The pack's row explains it with its description; the animal's row has no info button here.
+    // The pack's row explains it with its description; the animal's row explains its values.
     GameObject* info = shop->RowOf(0)->Find("BazarInfo/ButtonInfo");
     EXPECT_TRUE(info->ActiveSelf());
-    EXPECT_FALSE(shop->RowOf(1)->Find("BazarInfo/ButtonInfo")->ActiveSelf());
+    EXPECT_TRUE(shop->RowOf(1)->Find("BazarInfo/ButtonInfo")->ActiveSelf());
     Tap(info);
     EXPECT_EQ(BoxText(), Text(4543));
     EXPECT_FALSE(shop->Enabled());
@@ -183,6 +208,40 @@ TEST_F(BazarRows, DraggingTheListScrollsItAndRefillsTheRows) {
     ASSERT_NE(first, nullptr);
     EXPECT_EQ(first->GetComponent<KOTRIL_BazarDeckItemTemplate>()->_properties,
               shop->_window.firstCachedItem);
+}
+
+}  // namespace
+
+namespace {
+
+// The list's card views write their figures every frame, as the collection's do.
+TEST_F(BazarRows, CardViewsShowTheirFigures) {
+    server->ReplyFile(Script("bazar_get_cards.php"), "replies/bazar_filters.xml");
+    server->Reply(Script("get_coins.php"), "1000", "text/plain");
+    Open(true);
+    TapFilter("All");
+    Step(60);  // the views' parts are built over a few frames
+    struct Case {
+        int id;
+        const char* figure;
+        const char* shown;
+    };
+    const Case cases[] = {
+        {1, "attack/Value", "12"}, {1, "defence/Value", "9"},
+        {1, "power/Value", "10"},  {2, "attack/Value", "14"},  // level 40 raises the base 8
+        {7, "power/Value", "+10"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.id) + " " + c.figure);
+        const KOTRIL_BazarController::ItemDef* item = nullptr;
+        for (const auto& entry : shop->_allItems)
+            if (entry._properties && entry._properties->ID() == c.id) item = &entry;
+        ASSERT_NE(item, nullptr);
+        ASSERT_NE(item->_card.Get(), nullptr);
+        GameObject* value = item->_card->Find(std::string("skin/") + c.figure);
+        ASSERT_NE(value, nullptr);
+        EXPECT_EQ(value->GetComponent<TextMesh>()->Text(), c.shown);
+    }
 }
 
 }  // namespace

@@ -100,6 +100,9 @@ TEST_F(ShopHallRoad, HallShopButtonBuyAndBack) {
     ASSERT_TRUE(driver->RunUntil([] { return Hall() && Hall()->_tutorial; }, 15));
     HallSupport::ReadOverlay(*driver, *Hall());
     ASSERT_TRUE(driver->RunUntil([] { return KOTRIL_GameData::Logon; }, 3));
+    ASSERT_TRUE(
+        driver->RunUntil([] { return Hall()->_dailyObject && Hall()->_dailyObject->ActiveSelf(); }, 3));
+    ASSERT_TRUE(HallSupport::CloseDaily(*driver, *Hall()));
     ASSERT_TRUE(TapUntil([] { return Hall() && Hall()->ButtonsEnabled() && !Hall()->_tutorial; }, 60 * 20));
     driver->Step(30);
     ASSERT_TRUE(TapUntil([] { return Hall()->ButtonsEnabled(); }, 60 * 5));

@@ -20,6 +20,7 @@
 #include "shop/bazar_buy_cards.h"
 #include "shop_fixture.h"
 #include "shop_replies.h"
+#include "support/layout_check.h"
 
 namespace {
 
@@ -102,18 +103,33 @@ protected:
         Tap(BuyButtonOf(position));
         Step(60);  // the views in the list and the box are built
         if (shoot) Shot("shop_confirmation.png");
+        LayoutCheck::Stop("shop-question", {LayoutCheck::kListEdge});
         ConfirmTwice();
         return price;
+    }
+    // Texts on the screen that read `text`.
+    static int ShownTexts(const std::string& text) {
+        int n = 0;
+        for (GameObject* root : GameObject::Roots())
+            root->Visit([&](GameObject* g) {
+                if (!g->ActiveInHierarchy()) return false;
+                for (TextMesh* mesh : g->GetComponents<TextMesh>())
+                    n += mesh->IsDrawn() && mesh->Text() == text;
+                return true;
+            });
+        return n;
     }
     void Road(bool online) {
         EnterShop();
         ASSERT_FALSE(testing::Test::HasFatalFailure());
         EXPECT_EQ(shop->_filter, KOTRIL_BazarController::kByNew);
         if (!online) Shot("shop_list.png");
+        LayoutCheck::Stop(online ? "shop-online-list" : "shop-list", {LayoutCheck::kListEdge});
         const int coins = KOTRIL_BazarUserMonay::_coins;
         ASSERT_GT(coins, 2000);
-        // The coin counter learnt the same balance.
-        EXPECT_EQ(driver->Find("Bazar/Gui/COINS")->GetComponent<TextMesh>()->Text(), std::to_string(coins));
+        // The balance is shown once; the coin counter, which credits refunds, learnt it as well.
+        EXPECT_EQ(ShownTexts(std::to_string(coins)), 1);
+        EXPECT_EQ(KOTRIL_Gui::Instance()->Coins(), coins);
 
         TapFilter("Common");
         ASSERT_EQ(shop->_filter, KOTRIL_BazarController::kByComuni);
@@ -138,14 +154,15 @@ protected:
             20));
         Step(100);  // the first card face up
         if (!online) Shot("shop_reveal.png");
+        LayoutCheck::Stop("shop-reveal", {LayoutCheck::kListEdge});
         PlatformRuntime::CloseDisplay();
         ASSERT_TRUE(RunUntil([this] { return !driver->Exists("BazarBuyCards"); }, 40));
         Step(2);
         EXPECT_TRUE(shop->Enabled());
         EXPECT_EQ(KOTRIL_BazarUserMonay::_coins, coins - card - pack);
         Step(2);
-        EXPECT_EQ(driver->Find("Bazar/Gui/COINS")->GetComponent<TextMesh>()->Text(),
-                  std::to_string(coins - card - pack));
+        EXPECT_EQ(ShownTexts(std::to_string(coins - card - pack)), 1);
+        EXPECT_EQ(KOTRIL_Gui::Instance()->Coins(), coins - card - pack);
         paid = card + pack;
 
         Tap(driver->Find("Bazar/Frame/Back"));

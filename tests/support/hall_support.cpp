@@ -19,6 +19,7 @@
 #include "hall/main_menu_controller.h"
 #include "hall/scroll.h"
 #include "platform/engine/game_object.h"
+#include "platform/headless/headless_input.h"
 #include "platform/toolkit/sprite.h"
 #include "platform/toolkit/text_mesh.h"
 #include "server/check_new_challenge.h"
@@ -109,7 +110,8 @@ const std::vector<std::pair<const char*, Counter>>& Table() {
         {"FilterButtonMatchPending.OnPressButton", Of(KOTRIL_FilterButtonMatchPending::OnPressButton)},
         {"FilterButtonMatchAccept.OnPressButton", Of(KOTRIL_FilterButtonMatchAccept::OnPressButton)},
         {"FilterButtonChallengeAvatar.OnPressButton", Of(KOTRIL_FilterButtonChallengeAvatar::OnPressButton)},
-        {"FilterButtonClassificaAvatar.OnPressButton", Of(KOTRIL_FilterButtonClassificaAvatar::OnPressButton)},
+        {"FilterButtonClassificaAvatar.OnPressButton",
+         Of(KOTRIL_FilterButtonClassificaAvatar::OnPressButton)},
         {"Avatar.OnAvatarPressed", Of(KOTRIL_Avatar::OnAvatarPressed)},
         {"Avatar.OnAvatarBaloonShowed", Of(KOTRIL_Avatar::OnAvatarBaloonShowed)},
         {"CheckNewChallenge.OnPlayerHaveChallenge", Of(KOTRIL_CheckNewChallenge::OnPlayerHaveChallenge)},
@@ -224,6 +226,20 @@ int TableSize() {
 
 void ResetHallStatics() {
     KOTRIL_MainMenuController::ResetStaticsForTests();
+}
+
+bool CloseDaily(HeadlessDriver& driver, KOTRIL_MainMenuController& hall, float maxSeconds) {
+    Ref<GameObject> dialog = hall._dailyObject;
+    auto close = [dialog]() -> GameObject* {
+        GameObject* c = dialog ? dialog->Find("Close") : nullptr;
+        return c && c->ActiveInHierarchy() ? c : nullptr;
+    };
+    if (!driver.RunUntil([&] { return close() != nullptr; }, maxSeconds)) return false;
+    HeadlessInput::PressOn(close());
+    driver.Step();
+    if (GameObject* c = close()) HeadlessInput::ReleaseOn(c);
+    driver.Step();
+    return !dialog || !dialog->ActiveSelf();
 }
 
 }  // namespace HallSupport

@@ -35,6 +35,10 @@ std::string HandlersOf(const void* owner);
 // The number of events of the table (each checked by HandlersOf).
 int TableSize();
 
+// Waits until the open daily dialog offers its close control (a paying step credits first), then taps it;
+// false when it does not come within maxSeconds.
+bool CloseDaily(HeadlessDriver& driver, KOTRIL_MainMenuController& hall, float maxSeconds = 8);
+
 // A run of the app starts again: the hall's run-wide statics and its instance.
 void ResetHallStatics();
 
