@@ -21,6 +21,8 @@ public:
     float nearClipPlane = 0.3f;
     float farClipPlane = 1000;
 
+    Camera();
+    ~Camera() override;
     void Awake() override;
 
     bool SeesLayer(int layer) const { return layer >= 0 && layer < 32 && (cullingMask >> layer) & 1u; }
@@ -39,4 +41,8 @@ public:
     static Camera* Main();
     // The topmost camera that draws the given layer.
     static Camera* ForLayer(int layer);
+
+private:
+    // Every camera made and not yet destroyed, so finding them walks no tree.
+    static inline std::vector<Camera*> _made;
 };

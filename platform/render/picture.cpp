@@ -1,5 +1,8 @@
 #include "platform/render/picture.h"
 
+#include <cstdint>
+#include <vector>
+
 #include "platform/render/render_device.h"
 
 Picture::Picture(PngImage image) : _image(std::move(image)) {
@@ -16,12 +19,14 @@ SDL_Texture* Picture::Texture() {
     if (_image.width <= 0 || _image.height <= 0 ||
         _image.rgba.size() != static_cast<std::size_t>(_image.width) * _image.height * 4)
         return nullptr;
-    _texture = SDL_CreateTexture(RenderDevice::Native(), SDL_PIXELFORMAT_ABGR8888, SDL_TEXTUREACCESS_STATIC,
-                                 _image.width, _image.height);
-    if (_texture) {
-        SDL_UpdateTexture(_texture, nullptr, _image.rgba.data(), _image.width * 4);
-        SDL_SetTextureBlendMode(_texture, SDL_BLENDMODE_BLEND);
+    // In the screen's own format, so no copy of it swaps channels.
+    std::vector<std::uint32_t> argb(static_cast<std::size_t>(_image.width) * _image.height);
+    const std::uint8_t* p = _image.rgba.data();
+    for (auto& px : argb) {
+        px = std::uint32_t{p[3]} << 24 | std::uint32_t{p[0]} << 16 | std::uint32_t{p[1]} << 8 | p[2];
+        p += 4;
     }
+    _texture = RenderDevice::MakeTexture(_image.width, _image.height, argb.data(), _image.width);
     return _texture;
 }
 

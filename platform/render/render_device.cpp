@@ -1,8 +1,10 @@
 #include "platform/render/render_device.h"
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
+#include "platform/render/blender.h"
 #include "platform/render/picture.h"
 #include "platform/render/scaled_copies.h"
 #include "platform/render/screen.h"
@@ -94,6 +96,7 @@ void RenderDevice::Close() {
         DestroyTexture(t);
         t = nullptr;
     }
+    Kept().clear();  // the renderer takes every texture left with it
     if (_renderer) SDL_DestroyRenderer(_renderer);
     if (_surface) SDL_FreeSurface(_surface);
     if (_window) SDL_DestroyWindow(_window);
@@ -105,18 +108,115 @@ void RenderDevice::Close() {
 SDL_Texture* RenderDevice::ShapeTexture(ShapeKind shape) {
     auto& slot = _shapes[static_cast<int>(shape)];
     if (slot || !_renderer) return slot;
-    std::vector<std::uint32_t> pixels(RenderDevice::kShapeSide * RenderDevice::kShapeSide);
-    for (int y = 0; y < RenderDevice::kShapeSide; ++y)
-        for (int x = 0; x < RenderDevice::kShapeSide; ++x)
-            pixels[y * RenderDevice::kShapeSide + x] =
-                (std::uint32_t{Coverage(shape, x, y)} << 24) | 0x00FFFFFFu;
-    slot = SDL_CreateTexture(_renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC,
-                             RenderDevice::kShapeSide, RenderDevice::kShapeSide);
-    if (slot) {
-        SDL_UpdateTexture(slot, nullptr, pixels.data(), RenderDevice::kShapeSide * 4);
-        SDL_SetTextureBlendMode(slot, SDL_BLENDMODE_BLEND);
-    }
+    std::vector<std::uint32_t> pixels(kShapeSide * kShapeSide);
+    for (int y = 0; y < kShapeSide; ++y)
+        for (int x = 0; x < kShapeSide; ++x)
+            pixels[y * kShapeSide + x] = (std::uint32_t{Coverage(shape, x, y)} << 24) | 0x00FFFFFFu;
+    slot = MakeTexture(kShapeSide, kShapeSide, pixels.data(), kShapeSide);
     return slot;
+}
+
+SDL_Texture* RenderDevice::MakeTexture(int w, int h, const std::uint32_t* argb, int pitch) {
+    if (!_renderer || w <= 0 || h <= 0 || !argb) return nullptr;
+    SDL_Texture* t = SDL_CreateTexture(_renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, w, h);
+    if (!t) return nullptr;
+    SDL_UpdateTexture(t, nullptr, argb, pitch * 4);
+    SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+    if (_headless) {
+        std::vector<std::uint32_t> kept(static_cast<std::size_t>(w) * h);
+        for (int y = 0; y < h; ++y)
+            std::copy_n(argb + static_cast<std::ptrdiff_t>(y) * pitch, w,
+                        kept.begin() + static_cast<std::ptrdiff_t>(y) * w);
+        KeepPixels(t, w, h, std::move(kept));
+    }
+    return t;
+}
+
+void RenderDevice::KeepPixels(SDL_Texture* texture, int w, int h, std::vector<std::uint32_t> argb) {
+    if (!texture || !_headless || argb.size() != static_cast<std::size_t>(w) * h) return;
+    Kept()[texture] = Pixels{w, h, std::move(argb)};
+}
+
+std::unordered_map<SDL_Texture*, RenderDevice::Pixels>& RenderDevice::Kept() {
+    static auto* kept = new std::unordered_map<SDL_Texture*, Pixels>();
+    return *kept;
+}
+
+bool RenderDevice::OwnDrawing() {
+    return _headless && _surface && _renderer && SDL_GetRenderTarget(_renderer) == nullptr;
+}
+
+namespace {
+
+PixelRect ClipOf(SDL_Renderer* renderer, int w, int h) {
+    if (!SDL_RenderIsClipEnabled(renderer)) return PixelRect{0, 0, w, h};
+    SDL_Rect clip{};
+    SDL_RenderGetClipRect(renderer, &clip);
+    return PixelRect{clip.x, clip.y, clip.w, clip.h};
+}
+
+PixelView ViewOf(SDL_Surface* surface) {
+    return PixelView{static_cast<std::uint32_t*>(surface->pixels), surface->w, surface->h,
+                     surface->pitch / 4};
+}
+
+}  // namespace
+
+bool RenderDevice::OwnFill(const SDL_FRect& rect, RenderColor colour) {
+    if (!OwnDrawing()) return false;
+    SDL_RenderFlush(_renderer);  // whatever SDL still holds lands first
+    // The pixel rectangle the software renderer makes of a fill.
+    const PixelRect at{static_cast<int>(rect.x), static_cast<int>(rect.y),
+                       std::max(static_cast<int>(rect.w), 1), std::max(static_cast<int>(rect.h), 1)};
+    Blender::Fill(ViewOf(_surface), at, ClipOf(_renderer, _width, _height), colour);
+    return true;
+}
+
+const RenderDevice::Pixels* RenderDevice::OwnSource(SDL_Texture* texture) {
+    const auto it = Kept().find(texture);
+    if (it == Kept().end()) return nullptr;
+    SDL_BlendMode blend = SDL_BLENDMODE_NONE;
+    SDL_GetTextureBlendMode(texture, &blend);
+    Uint32 format = 0;
+    SDL_QueryTexture(texture, &format, nullptr, nullptr, nullptr);
+    // The software renderer's arithmetic differs by source format; ours is its ARGB-on-ARGB blend.
+    if (blend != SDL_BLENDMODE_BLEND || format != SDL_PIXELFORMAT_ARGB8888) return nullptr;
+    return &it->second;
+}
+
+bool RenderDevice::OwnTurned(SDL_Texture* texture, const SDL_Rect& src, const SDL_FRect& dst,
+                             SDL_FPoint pivot, float degrees, bool flipX, bool flipY, RenderColor colour) {
+    const Pixels* p = OwnSource(texture);
+    if (!p) return false;
+    const SDL_Rect whole{0, 0, p->width, p->height};
+    SDL_Rect from{};
+    if (!SDL_IntersectRect(&src, &whole, &from) || !SDL_RectEquals(&src, &from)) return false;
+    SDL_RenderFlush(_renderer);
+    Blender::CopyTurned(
+        ViewOf(_surface), ClipOf(_renderer, _width, _height),
+        p->argb.data() + static_cast<std::ptrdiff_t>(from.y) * p->width + from.x, p->width, from.w, from.h,
+        Blender::Turn{dst.x, dst.y, dst.w, dst.h, pivot.x, pivot.y, degrees, flipX, flipY}, colour);
+    return true;
+}
+
+bool RenderDevice::OwnCopy(SDL_Texture* texture, const SDL_Rect* src, const SDL_FRect& dst,
+                           RenderColor colour) {
+    if (!OwnDrawing()) return false;
+    const Pixels* kept = OwnSource(texture);
+    if (!kept) return false;
+    const Pixels& p = *kept;
+    const SDL_Rect whole{0, 0, p.width, p.height};
+    SDL_Rect from = whole;
+    if (src && !SDL_IntersectRect(src, &whole, &from)) return true;
+    if (src && !SDL_RectEquals(src, &from)) return false;  // a source past the edge: SDL's own handling
+    const int w = static_cast<int>(dst.w), h = static_cast<int>(dst.h);
+    if (w != from.w || h != from.h) return false;  // stretched: SDL stretches
+    SDL_RenderFlush(_renderer);
+    Blender::Copy(ViewOf(_surface), static_cast<int>(dst.x), static_cast<int>(dst.y),
+                  ClipOf(_renderer, _width, _height),
+                  p.argb.data() + static_cast<std::ptrdiff_t>(from.y) * p.width + from.x, p.width, w, h,
+                  colour);
+    return true;
 }
 
 void RenderDevice::Clear(RenderColor c) {
@@ -129,8 +229,9 @@ void RenderDevice::FillShape(ShapeKind shape, float cx, float cy, float w, float
                              RenderColor colour) {
     if (!_renderer || colour.a == 0) return;
     if (shape == ShapeKind::kRect && std::fabs(std::fmod(degrees, 360.0f)) < 0.01f) {
-        SDL_SetRenderDrawColor(_renderer, colour.r, colour.g, colour.b, colour.a);
         const SDL_FRect r{cx - w / 2, cy - h / 2, w, h};
+        if (OwnFill(r, colour)) return;
+        SDL_SetRenderDrawColor(_renderer, colour.r, colour.g, colour.b, colour.a);
         // An opaque fill is a plain store; blending it gives the same pixels, only much slower.
         if (colour.a == 255) SDL_SetRenderDrawBlendMode(_renderer, SDL_BLENDMODE_NONE);
         SDL_RenderFillRectF(_renderer, &r);
@@ -175,10 +276,22 @@ void RenderDevice::DrawQuad(SDL_Texture* texture, const SDL_Rect& src, const SDL
             drawn = copy;
             from = nullptr;
         }
+        if (OwnCopy(drawn, from, dst, colour)) return;
         SDL_SetTextureColorMod(drawn, colour.r, colour.g, colour.b);
         SDL_SetTextureAlphaMod(drawn, colour.a);
         SDL_RenderCopyF(_renderer, drawn, from, &dst);
         return;
+    }
+    if (OwnDrawing()) {
+        // Turned or mirrored, headless: our own loop over the kept stretched copy (stretched as straight
+        // copies are), or over the source itself.
+        SDL_Texture* drawn = texture;
+        SDL_Rect from = src;
+        if (SDL_Texture* copy = StretchedCopy(texture, src, dst)) {
+            drawn = copy;
+            from = SDL_Rect{0, 0, static_cast<int>(dst.w), static_cast<int>(dst.h)};
+        }
+        if (OwnTurned(drawn, from, dst, pivot, turn, flipX, flipY, colour)) return;
     }
     // Turned or mirrored: two textured triangles, which the software renderer draws without the temporary
     // surfaces a rotated copy needs.
@@ -229,6 +342,7 @@ SDL_Texture* RenderDevice::StretchedCopy(SDL_Texture* texture, const SDL_Rect& s
 void RenderDevice::DestroyTexture(SDL_Texture* texture) {
     if (!texture) return;
     ScaledCopies::Forget(texture);
+    Kept().erase(texture);
     SDL_DestroyTexture(texture);
 }
 

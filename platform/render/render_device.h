@@ -8,6 +8,8 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <unordered_map>
+#include <vector>
 
 #include "platform/formats/png.h"
 
@@ -49,6 +51,12 @@ public:
     // Part `src` of a texture into `dst` (pixels, y down), turned about `pivot`, tinted by colour.
     static void DrawQuad(SDL_Texture* texture, const SDL_Rect& src, const SDL_FRect& dst, SDL_FPoint pivot,
                          float degrees, RenderColor colour, bool flipX = false, bool flipY = false);
+    // A blended ARGB texture of w x h pixels (pitch in pixels). Headless, its pixels are kept too, so the
+    // frame's copies of it are blended by our own loops.
+    static SDL_Texture* MakeTexture(int w, int h, const std::uint32_t* argb, int pitch);
+    // Keeps the ARGB pixels (w x h, packed) of a texture made elsewhere, for our own loops.
+    static void KeepPixels(SDL_Texture* texture, int w, int h, std::vector<std::uint32_t> argb);
+    static bool HasPixels(SDL_Texture* texture) { return Kept().count(texture) != 0; }
     // Destroys a texture and what was made from it; every texture drawn here goes through this.
     static void DestroyTexture(SDL_Texture* texture);
     // Once per drawn frame: drops helper images no longer used.
@@ -68,6 +76,21 @@ private:
     // The kept stretched image for a scaled copy, or null when SDL should stretch it itself.
     static SDL_Texture* StretchedCopy(SDL_Texture* texture, const SDL_Rect& src, const SDL_FRect& dst);
 
+    // Our own loops draw straight into the headless surface; false where SDL must draw.
+    static bool OwnCopy(SDL_Texture* texture, const SDL_Rect* src, const SDL_FRect& dst, RenderColor colour);
+    static bool OwnFill(const SDL_FRect& rect, RenderColor colour);
+    struct Pixels;
+    static const Pixels* OwnSource(SDL_Texture* texture);
+    static bool OwnTurned(SDL_Texture* texture, const SDL_Rect& src, const SDL_FRect& dst, SDL_FPoint pivot,
+                          float degrees, bool flipX, bool flipY, RenderColor colour);
+    static bool OwnDrawing();
+
+    struct Pixels {
+        int width = 0, height = 0;
+        std::vector<std::uint32_t> argb;
+    };
+    // Never freed: pictures held in statics are destroyed after this class's own statics.
+    static std::unordered_map<SDL_Texture*, Pixels>& Kept();
     static inline SDL_Window* _window = nullptr;
     static inline SDL_Renderer* _renderer = nullptr;
     static inline SDL_Surface* _surface = nullptr;

@@ -1,5 +1,9 @@
 #include "platform/render/scaled_copies.h"
 
+#include <vector>
+
+#include "platform/render/render_device.h"
+
 SDL_Texture* ScaledCopies::Get(SDL_Renderer* renderer, SDL_Texture* texture, const SDL_Rect& src, int w,
                                int h) {
     if (!renderer || !texture || w <= 0 || h <= 0 || src.w <= 0 || src.h <= 0) return nullptr;
@@ -35,6 +39,13 @@ SDL_Texture* ScaledCopies::Get(SDL_Renderer* renderer, SDL_Texture* texture, con
         ok = SDL_RenderCopy(renderer, texture, &src, &whole) == 0;
         SDL_RenderFlush(renderer);
     }
+    std::vector<std::uint32_t> pixels;
+    if (ok && RenderDevice::IsHeadless()) {
+        // Our own loops blend the kept copy; a failed read leaves it to SDL.
+        pixels.resize(static_cast<std::size_t>(w) * h);
+        if (SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_ARGB8888, pixels.data(), w * 4) != 0)
+            pixels.clear();
+    }
     SDL_SetRenderTarget(renderer, target);
     SDL_RenderSetClipRect(renderer, clipped ? &clip : nullptr);
     SDL_SetTextureColorMod(texture, r, g, b);
@@ -46,13 +57,14 @@ SDL_Texture* ScaledCopies::Get(SDL_Renderer* renderer, SDL_Texture* texture, con
     }
     SDL_SetTextureBlendMode(copy, blend);
     SDL_SetTextureScaleMode(copy, scale);
+    if (!pixels.empty()) RenderDevice::KeepPixels(copy, w, h, std::move(pixels));
     _cache[key] = Entry{copy, bytes, _frame};
     _bytes += bytes;
     return copy;
 }
 
 void ScaledCopies::Drop(std::map<Key, Entry>::iterator it) {
-    if (it->second.copy) SDL_DestroyTexture(it->second.copy);
+    RenderDevice::DestroyTexture(it->second.copy);
     _bytes -= it->second.bytes;
     _cache.erase(it);
 }

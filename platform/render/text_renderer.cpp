@@ -50,11 +50,16 @@ TextRenderer::Block TextRenderer::Get(const std::string& text, int pixelSize, Te
         TTF_RenderUTF8_Blended_Wrapped(font, text.c_str(), SDL_Color{255, 255, 255, 255}, wrapWidth);
     Block block;
     if (surface) {
-        block.texture = SDL_CreateTextureFromSurface(renderer, surface);
+        SDL_Surface* argb = surface->format->format == SDL_PIXELFORMAT_ARGB8888
+                                ? surface
+                                : SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_ARGB8888, 0);
+        if (argb)
+            block.texture = RenderDevice::MakeTexture(
+                argb->w, argb->h, static_cast<const std::uint32_t*>(argb->pixels), argb->pitch / 4);
         block.width = surface->w;
         block.height = surface->h;
+        if (argb != surface) SDL_FreeSurface(argb);
         SDL_FreeSurface(surface);
-        if (block.texture) SDL_SetTextureBlendMode(block.texture, SDL_BLENDMODE_BLEND);
     } else {
         SDL_LogWarn(SDL_LOG_CATEGORY_VIDEO, "cannot draw text: %s", TTF_GetError());
     }

@@ -4,9 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <vector>
 
+#include "platform/render/blender.h"
 #include "platform/render/scaled_copies.h"
 #include "platform/render/screen.h"
 
@@ -204,6 +208,125 @@ TEST_F(RenderDeviceDrawing, OpaqueFillIsTheSameAsABlendedOne) {
         SDL_RenderFillRectF(r, &rect);
         EXPECT_TRUE(ours == Frame()) << int(c.a);
     }
+}
+
+// Our own loops draw 1:1 copies and plain fills straight into the surface: SDL's pixels, at every position,
+// clip and tint, whatever vector form the processor runs.
+TEST_F(RenderDeviceDrawing, OwnCopiesAndFillsGiveSdlsPixels) {
+    struct Case {
+        SDL_FRect at;
+        RenderColor colour;
+        bool clip;
+    };
+    const Case cases[] = {
+        {{10, 6, 32, 24}, {255, 255, 255, 255}, false},
+        {{10.7f, 6.4f, 32.9f, 24.2f}, {255, 255, 255, 128}, false},
+        {{-7.5f, -3.2f, 32, 24}, {200, 90, 30, 140}, false},
+        {{140, 90, 32, 24}, {20, 240, 120, 255}, false},
+        {{30, 20, 32, 24}, {255, 255, 255, 255}, true},
+        {{15.2f, 12.9f, 32, 24}, {90, 40, 220, 77}, true},
+        {{40, 30, 0.6f, 24}, {255, 0, 0, 200}, false},
+        {{-0.4f, 50.5f, 12.3f, 0.3f}, {0, 0, 255, 99}, false},
+    };
+    const SDL_Rect clip{20, 15, 60, 40};
+    std::vector<std::uint32_t> art(32 * 24);
+    for (int i = 0; i < 32 * 24; ++i)
+        art[i] = static_cast<std::uint32_t>((i % 32) * 255 / 31) << 24 |
+                 static_cast<std::uint32_t>(i * 2654435761u >> 8);
+    for (Blender::Level level : {Blender::Level::kScalar, Blender::Level::kSse2, Blender::Level::kAvx2}) {
+        Blender::Use(level);
+        SDL_Texture* t = RenderDevice::MakeTexture(32, 24, art.data(), 32);
+        ASSERT_TRUE(RenderDevice::HasPixels(t));
+        for (const Case& c : cases) {
+            SCOPED_TRACE(testing::Message()
+                         << "level " << int(level) << " at " << c.at.x << "," << c.at.y << " " << c.at.w
+                         << "x" << c.at.h << " alpha " << int(c.colour.a));
+            const SDL_Rect* cut = c.clip ? &clip : nullptr;
+            Background(cut);
+            RenderDevice::DrawQuad(t, {0, 0, 32, 24}, {c.at.x, c.at.y, 32, 24}, {0, 0}, 0, c.colour);
+            const auto ours = Frame();
+            Background(cut);
+            SdlCopy(t, {0, 0, 32, 24}, {c.at.x, c.at.y, 32, 24}, c.colour);
+            EXPECT_TRUE(ours == Frame()) << "copy";
+            Background(cut);
+            RenderDevice::FillShape(ShapeKind::kRect, c.at.x + c.at.w / 2, c.at.y + c.at.h / 2, c.at.w,
+                                    c.at.h, 0, c.colour);
+            const auto filled = Frame();
+            Background(cut);
+            SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_BLEND);
+            SDL_SetRenderDrawColor(r, c.colour.r, c.colour.g, c.colour.b, c.colour.a);
+            const SDL_FRect rect{c.at.x + c.at.w / 2 - c.at.w / 2, c.at.y + c.at.h / 2 - c.at.h / 2, c.at.w,
+                                 c.at.h};
+            SDL_RenderFillRectF(r, &rect);
+            EXPECT_TRUE(filled == Frame()) << "fill";
+        }
+        RenderDevice::DestroyTexture(t);
+        EXPECT_FALSE(RenderDevice::HasPixels(t));
+    }
+    Blender::Use(Blender::Best());
+}
+
+// Turned and mirrored sprites go through our own loop: the pixels SDL's textured triangles give, but for
+// the rounding along edges and at source pixel borders (the art is smooth, so those differ little).
+TEST_F(RenderDeviceDrawing, TurnedCopiesLookLikeSdlsTriangles) {
+    struct Case {
+        SDL_FRect dst;
+        float degrees;
+        bool flipX, flipY;
+        RenderColor tint;
+    };
+    const Case cases[] = {
+        {{50, 30, 40, 30}, 30, false, false, {255, 255, 255, 255}},
+        {{40, 20, 40, 30}, 90, false, false, {200, 90, 30, 160}},
+        {{60, 35, 40, 30}, -45, false, false, {255, 255, 255, 255}},
+        {{45, 25, 40, 30}, 180, false, true, {255, 255, 255, 200}},
+        {{30, 30, 40, 30}, 0, true, false, {90, 200, 255, 255}},
+        {{20, 10, 61.5f, 44.2f}, 20, false, false, {255, 255, 255, 255}},  // stretched as well
+        {{130, 80, 40, 30}, 15, false, false, {255, 255, 255, 255}},       // past the screen's corner
+    };
+    std::vector<std::uint32_t> art(40 * 30);
+    for (int y = 0; y < 30; ++y)
+        for (int x = 0; x < 40; ++x)
+            art[y * 40 + x] =
+                static_cast<std::uint32_t>(130 + x * 3) << 24 | static_cast<std::uint32_t>(x * 6) << 16 |
+                static_cast<std::uint32_t>(y * 8) << 8 | static_cast<std::uint32_t>(250 - x * 3);
+    SDL_Texture* t = RenderDevice::MakeTexture(40, 30, art.data(), 40);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "turn " << c.degrees << " flip " << c.flipX << c.flipY);
+        const SDL_FPoint pivot{c.dst.x + c.dst.w / 2, c.dst.y + c.dst.h / 2};
+        Background(nullptr);
+        const auto plain = Frame();
+        RenderDevice::DrawQuad(t, {0, 0, 40, 30}, c.dst, pivot, c.degrees, c.tint, c.flipX, c.flipY);
+        const auto ours = Frame();
+        // SDL's triangles for the same sprite.
+        Background(nullptr);
+        const float rad = c.degrees * 3.14159265f / 180.0f, cs = std::cos(rad), sn = std::sin(rad);
+        const float xs[4] = {c.dst.x, c.dst.x + c.dst.w, c.dst.x + c.dst.w, c.dst.x};
+        const float ys[4] = {c.dst.y, c.dst.y, c.dst.y + c.dst.h, c.dst.y + c.dst.h};
+        const float us[4] = {0, 1, 1, 0}, vs[4] = {0, 0, 1, 1};
+        SDL_Vertex v[4];
+        for (int k = 0; k < 4; ++k) {
+            const float dx = xs[k] - pivot.x, dy = ys[k] - pivot.y;
+            v[k] = SDL_Vertex{{pivot.x + dx * cs - dy * sn, pivot.y + dx * sn + dy * cs},
+                              {c.tint.r, c.tint.g, c.tint.b, c.tint.a},
+                              {c.flipX ? 1 - us[k] : us[k], c.flipY ? 1 - vs[k] : vs[k]}};
+        }
+        const int indices[6] = {0, 1, 2, 0, 2, 3};
+        SDL_SetTextureColorMod(t, 255, 255, 255);
+        SDL_SetTextureAlphaMod(t, 255);
+        SDL_RenderGeometry(r, t, v, 4, indices, 6);
+        const auto sdl = Frame();
+        int drawn = 0, far = 0;
+        for (std::size_t i = 0; i < ours.size(); i += 4) {
+            int most = 0;
+            for (int k = 0; k < 3; ++k) most = std::max(most, std::abs(int(ours[i + k]) - int(sdl[i + k])));
+            if (sdl[i] != plain[i] || sdl[i + 1] != plain[i + 1] || sdl[i + 2] != plain[i + 2]) ++drawn;
+            if (most > 24) ++far;
+        }
+        ASSERT_GT(drawn, 300);
+        EXPECT_LE(far, drawn / 12) << "drawn " << drawn;  // only a ring of edge pixels may differ much
+    }
+    RenderDevice::DestroyTexture(t);
 }
 
 }  // namespace

@@ -1,0 +1,382 @@
+#include "platform/render/blender.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
+#define KOTRIL_BLEND_X86 1
+#endif
+
+namespace {
+
+// x * y / 255 rounded the way the software renderer rounds its tinted blends.
+inline std::uint32_t Mul255(std::uint32_t x, std::uint32_t y) {
+    const std::uint32_t t = x * y + 1;
+    return (t + (t >> 8)) >> 8;
+}
+
+inline std::uint32_t Channel(std::uint32_t p, int shift) {
+    return (p >> shift) & 255u;
+}
+
+inline std::uint32_t FillPixel(std::uint32_t d, RenderColor c) {
+    const std::uint32_t a = c.a, inv = 255u - a;
+    const std::uint32_t r = Mul255(c.r, a) + Mul255(Channel(d, 16), inv);
+    const std::uint32_t g = Mul255(c.g, a) + Mul255(Channel(d, 8), inv);
+    const std::uint32_t b = Mul255(c.b, a) + Mul255(Channel(d, 0), inv);
+    const std::uint32_t outA = a + Mul255(Channel(d, 24), inv);
+    return outA << 24 | r << 16 | g << 8 | b;
+}
+
+// An untinted copy: the renderer's plain per-pixel blend, which truncates each product on its own.
+inline std::uint32_t PlainPixel(std::uint32_t d, std::uint32_t s) {
+    const std::uint32_t a = s >> 24;
+    if (a == 255) return s;
+    if (a == 0) return d;
+    const std::uint32_t inv = 255u - a;
+    std::uint32_t out = 0;
+    for (int shift = 0; shift < 24; shift += 8)
+        out |= (((Channel(s, shift) * a) >> 8) + ((Channel(d, shift) * inv) >> 8)) << shift;
+    return out | (((255u * a) >> 8) + ((Channel(d, 24) * inv) >> 8)) << 24;
+}
+
+inline std::uint32_t TintedPixel(std::uint32_t d, std::uint32_t s, RenderColor t) {
+    const std::uint32_t a = Mul255(s >> 24, t.a), inv = 255u - a;
+    const std::uint32_t r = Mul255(Mul255(Channel(s, 16), t.r), a) + Mul255(Channel(d, 16), inv);
+    const std::uint32_t g = Mul255(Mul255(Channel(s, 8), t.g), a) + Mul255(Channel(d, 8), inv);
+    const std::uint32_t b = Mul255(Mul255(Channel(s, 0), t.b), a) + Mul255(Channel(d, 0), inv);
+    return (a + Mul255(Channel(d, 24), inv)) << 24 | r << 16 | g << 8 | b;
+}
+
+bool IsWhite(RenderColor t) {
+    return t.r == 255 && t.g == 255 && t.b == 255 && t.a == 255;
+}
+
+std::uint32_t Opaque(RenderColor c) {
+    return 0xFF000000u | std::uint32_t{c.r} << 16 | std::uint32_t{c.g} << 8 | c.b;
+}
+
+void FillScalar(std::uint32_t* dst, int n, RenderColor c) {
+    if (c.a == 255) {
+        std::fill(dst, dst + n, Opaque(c));
+        return;
+    }
+    for (int i = 0; i < n; ++i) dst[i] = FillPixel(dst[i], c);
+}
+
+void CopyScalar(std::uint32_t* dst, const std::uint32_t* src, int n, RenderColor t) {
+    if (IsWhite(t)) {
+        for (int i = 0; i < n; ++i) dst[i] = PlainPixel(dst[i], src[i]);
+    } else {
+        for (int i = 0; i < n; ++i) dst[i] = TintedPixel(dst[i], src[i], t);
+    }
+}
+
+#ifdef KOTRIL_BLEND_X86
+
+// Eight 16-bit lanes hold two pixels (b, g, r, a each). Every product below fits 16 bits: at most
+// 255 * 255 + 1 + 254.
+inline __m128i Mul255x8(__m128i x, __m128i y) {
+    const __m128i t = _mm_add_epi16(_mm_mullo_epi16(x, y), _mm_set1_epi16(1));
+    return _mm_srli_epi16(_mm_add_epi16(t, _mm_srli_epi16(t, 8)), 8);
+}
+
+inline __m128i AlphaLanes(__m128i x) {
+    return _mm_shufflehi_epi16(_mm_shufflelo_epi16(x, 0xFF), 0xFF);
+}
+
+void FillSse2(std::uint32_t* dst, int n, RenderColor c) {
+    int i = 0;
+    if (c.a == 255) {
+        const __m128i v = _mm_set1_epi32(static_cast<int>(Opaque(c)));
+        for (; i + 4 <= n; i += 4) _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i), v);
+    } else {
+        const __m128i zero = _mm_setzero_si128();
+        const __m128i keep =
+            _mm_setr_epi16(static_cast<short>(Mul255(c.b, c.a)), static_cast<short>(Mul255(c.g, c.a)),
+                           static_cast<short>(Mul255(c.r, c.a)), c.a, static_cast<short>(Mul255(c.b, c.a)),
+                           static_cast<short>(Mul255(c.g, c.a)), static_cast<short>(Mul255(c.r, c.a)), c.a);
+        const __m128i inv = _mm_set1_epi16(static_cast<short>(255 - c.a));
+        for (; i + 4 <= n; i += 4) {
+            const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dst + i));
+            const __m128i lo = _mm_add_epi16(keep, Mul255x8(_mm_unpacklo_epi8(d, zero), inv));
+            const __m128i hi = _mm_add_epi16(keep, Mul255x8(_mm_unpackhi_epi8(d, zero), inv));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i), _mm_packus_epi16(lo, hi));
+        }
+    }
+    FillScalar(dst + i, n - i, c);
+}
+
+inline __m128i TintedHalf(__m128i d, __m128i s, __m128i tint, __m128i colourMask, __m128i alpha255) {
+    const __m128i st = Mul255x8(s, tint);
+    const __m128i a = AlphaLanes(st);
+    const __m128i full = _mm_or_si128(_mm_and_si128(st, colourMask), alpha255);
+    return _mm_add_epi16(Mul255x8(full, a), Mul255x8(d, _mm_sub_epi16(_mm_set1_epi16(255), a)));
+}
+
+inline __m128i PlainHalf(__m128i d, __m128i s, __m128i alpha255) {
+    const __m128i a = AlphaLanes(s);
+    const __m128i full = _mm_or_si128(s, alpha255);
+    return _mm_add_epi16(_mm_srli_epi16(_mm_mullo_epi16(full, a), 8),
+                         _mm_srli_epi16(_mm_mullo_epi16(d, _mm_sub_epi16(_mm_set1_epi16(255), a)), 8));
+}
+
+void CopySse2(std::uint32_t* dst, const std::uint32_t* src, int n, RenderColor t) {
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i alphaBits = _mm_set1_epi32(static_cast<int>(0xFF000000u));
+    const __m128i alpha255 = _mm_setr_epi16(0, 0, 0, 255, 0, 0, 0, 255);
+    const __m128i colourMask = _mm_setr_epi16(-1, -1, -1, 0, -1, -1, -1, 0);
+    const bool plain = IsWhite(t);
+    const __m128i tint = _mm_setr_epi16(t.b, t.g, t.r, t.a, t.b, t.g, t.r, t.a);
+    int i = 0;
+    for (; i + 4 <= n; i += 4) {
+        const __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i));
+        const __m128i sa = _mm_and_si128(s, alphaBits);
+        const __m128i clear = _mm_cmpeq_epi32(sa, zero);
+        if (_mm_movemask_epi8(clear) == 0xFFFF) continue;
+        const __m128i solid = _mm_cmpeq_epi32(sa, alphaBits);
+        if (plain && _mm_movemask_epi8(solid) == 0xFFFF) {
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i), s);
+            continue;
+        }
+        const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dst + i));
+        const __m128i slo = _mm_unpacklo_epi8(s, zero), shi = _mm_unpackhi_epi8(s, zero);
+        const __m128i dlo = _mm_unpacklo_epi8(d, zero), dhi = _mm_unpackhi_epi8(d, zero);
+        __m128i out;
+        if (plain) {
+            out = _mm_packus_epi16(PlainHalf(dlo, slo, alpha255), PlainHalf(dhi, shi, alpha255));
+            // Whole-alpha pixels are copied and clear ones kept, as the scalar form does.
+            out = _mm_or_si128(_mm_and_si128(solid, s), _mm_andnot_si128(solid, out));
+            out = _mm_or_si128(_mm_and_si128(clear, d), _mm_andnot_si128(clear, out));
+        } else {
+            out = _mm_packus_epi16(TintedHalf(dlo, slo, tint, colourMask, alpha255),
+                                   TintedHalf(dhi, shi, tint, colourMask, alpha255));
+        }
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i), out);
+    }
+    CopyScalar(dst + i, src + i, n - i, t);
+}
+
+#define KOTRIL_AVX2 __attribute__((target("avx2")))
+
+KOTRIL_AVX2 inline __m256i Mul255x16(__m256i x, __m256i y) {
+    const __m256i t = _mm256_add_epi16(_mm256_mullo_epi16(x, y), _mm256_set1_epi16(1));
+    return _mm256_srli_epi16(_mm256_add_epi16(t, _mm256_srli_epi16(t, 8)), 8);
+}
+
+KOTRIL_AVX2 inline __m256i AlphaLanes16(__m256i x) {
+    return _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(x, 0xFF), 0xFF);
+}
+
+KOTRIL_AVX2 void FillAvx2(std::uint32_t* dst, int n, RenderColor c) {
+    int i = 0;
+    if (c.a == 255) {
+        const __m256i v = _mm256_set1_epi32(static_cast<int>(Opaque(c)));
+        for (; i + 8 <= n; i += 8) _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + i), v);
+    } else {
+        const __m256i zero = _mm256_setzero_si256();
+        const short kb = static_cast<short>(Mul255(c.b, c.a)), kg = static_cast<short>(Mul255(c.g, c.a));
+        const short kr = static_cast<short>(Mul255(c.r, c.a)), ka = c.a;
+        const __m256i keep =
+            _mm256_setr_epi16(kb, kg, kr, ka, kb, kg, kr, ka, kb, kg, kr, ka, kb, kg, kr, ka);
+        const __m256i inv = _mm256_set1_epi16(static_cast<short>(255 - c.a));
+        for (; i + 8 <= n; i += 8) {
+            const __m256i d = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(dst + i));
+            const __m256i lo = _mm256_add_epi16(keep, Mul255x16(_mm256_unpacklo_epi8(d, zero), inv));
+            const __m256i hi = _mm256_add_epi16(keep, Mul255x16(_mm256_unpackhi_epi8(d, zero), inv));
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + i), _mm256_packus_epi16(lo, hi));
+        }
+    }
+    FillSse2(dst + i, n - i, c);
+}
+
+KOTRIL_AVX2 inline __m256i TintedHalf16(__m256i d, __m256i s, __m256i tint, __m256i colourMask,
+                                        __m256i alpha255) {
+    const __m256i st = Mul255x16(s, tint);
+    const __m256i a = AlphaLanes16(st);
+    const __m256i full = _mm256_or_si256(_mm256_and_si256(st, colourMask), alpha255);
+    return _mm256_add_epi16(Mul255x16(full, a), Mul255x16(d, _mm256_sub_epi16(_mm256_set1_epi16(255), a)));
+}
+
+KOTRIL_AVX2 inline __m256i PlainHalf16(__m256i d, __m256i s, __m256i alpha255) {
+    const __m256i a = AlphaLanes16(s);
+    const __m256i full = _mm256_or_si256(s, alpha255);
+    return _mm256_add_epi16(
+        _mm256_srli_epi16(_mm256_mullo_epi16(full, a), 8),
+        _mm256_srli_epi16(_mm256_mullo_epi16(d, _mm256_sub_epi16(_mm256_set1_epi16(255), a)), 8));
+}
+
+KOTRIL_AVX2 void CopyAvx2(std::uint32_t* dst, const std::uint32_t* src, int n, RenderColor t) {
+    const __m256i zero = _mm256_setzero_si256();
+    const __m256i alphaBits = _mm256_set1_epi32(static_cast<int>(0xFF000000u));
+    const __m256i alpha255 = _mm256_setr_epi16(0, 0, 0, 255, 0, 0, 0, 255, 0, 0, 0, 255, 0, 0, 0, 255);
+    const __m256i colourMask = _mm256_setr_epi16(-1, -1, -1, 0, -1, -1, -1, 0, -1, -1, -1, 0, -1, -1, -1, 0);
+    const bool plain = IsWhite(t);
+    const __m256i tint =
+        _mm256_setr_epi16(t.b, t.g, t.r, t.a, t.b, t.g, t.r, t.a, t.b, t.g, t.r, t.a, t.b, t.g, t.r, t.a);
+    int i = 0;
+    for (; i + 8 <= n; i += 8) {
+        const __m256i s = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + i));
+        const __m256i sa = _mm256_and_si256(s, alphaBits);
+        const __m256i clear = _mm256_cmpeq_epi32(sa, zero);
+        if (_mm256_movemask_epi8(clear) == -1) continue;
+        const __m256i solid = _mm256_cmpeq_epi32(sa, alphaBits);
+        if (plain && _mm256_movemask_epi8(solid) == -1) {
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + i), s);
+            continue;
+        }
+        const __m256i d = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(dst + i));
+        const __m256i slo = _mm256_unpacklo_epi8(s, zero), shi = _mm256_unpackhi_epi8(s, zero);
+        const __m256i dlo = _mm256_unpacklo_epi8(d, zero), dhi = _mm256_unpackhi_epi8(d, zero);
+        __m256i out;
+        if (plain) {
+            out = _mm256_packus_epi16(PlainHalf16(dlo, slo, alpha255), PlainHalf16(dhi, shi, alpha255));
+            out = _mm256_blendv_epi8(out, s, solid);
+            out = _mm256_blendv_epi8(out, d, clear);
+        } else {
+            out = _mm256_packus_epi16(TintedHalf16(dlo, slo, tint, colourMask, alpha255),
+                                      TintedHalf16(dhi, shi, tint, colourMask, alpha255));
+        }
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + i), out);
+    }
+    CopySse2(dst + i, src + i, n - i, t);
+}
+
+#endif  // KOTRIL_BLEND_X86
+
+// `rect` cut to `clip` and to the view; false when nothing is left.
+bool Cut(PixelRect& rect, const PixelRect& clip, const PixelView& view) {
+    const int x0 = std::max({rect.x, clip.x, 0});
+    const int y0 = std::max({rect.y, clip.y, 0});
+    const int x1 = std::min({rect.x + rect.w, clip.x + clip.w, view.width});
+    const int y1 = std::min({rect.y + rect.h, clip.y + clip.h, view.height});
+    if (x1 <= x0 || y1 <= y0) return false;
+    rect = PixelRect{x0, y0, x1 - x0, y1 - y0};
+    return true;
+}
+
+}  // namespace
+
+Blender::Level Blender::Best() {
+#ifdef KOTRIL_BLEND_X86
+    __builtin_cpu_init();
+    if (__builtin_cpu_supports("avx2")) return Level::kAvx2;
+    return Level::kSse2;
+#else
+    return Level::kScalar;
+#endif
+}
+
+void Blender::Use(Level level) {
+    _level = std::min(level, Best());
+}
+
+void Blender::FillRow(Level level, std::uint32_t* dst, int n, RenderColor colour) {
+#ifdef KOTRIL_BLEND_X86
+    if (level == Level::kAvx2) return FillAvx2(dst, n, colour);
+    if (level == Level::kSse2) return FillSse2(dst, n, colour);
+#endif
+    (void)level;
+    FillScalar(dst, n, colour);
+}
+
+void Blender::CopyRow(Level level, std::uint32_t* dst, const std::uint32_t* src, int n, RenderColor tint) {
+#ifdef KOTRIL_BLEND_X86
+    if (level == Level::kAvx2) return CopyAvx2(dst, src, n, tint);
+    if (level == Level::kSse2) return CopySse2(dst, src, n, tint);
+#endif
+    (void)level;
+    CopyScalar(dst, src, n, tint);
+}
+
+void Blender::Fill(PixelView dst, PixelRect rect, const PixelRect& clip, RenderColor colour) {
+    if (colour.a == 0 || !dst.pixels || !Cut(rect, clip, dst)) return;
+    for (int y = rect.y; y < rect.y + rect.h; ++y)
+        FillRow(_level, dst.pixels + static_cast<std::ptrdiff_t>(y) * dst.pitch + rect.x, rect.w, colour);
+}
+
+void Blender::Copy(PixelView dst, int x, int y, const PixelRect& clip, const std::uint32_t* src, int srcPitch,
+                   int w, int h, RenderColor tint) {
+    PixelRect rect{x, y, w, h};
+    if (tint.a == 0 || !dst.pixels || !src || !Cut(rect, clip, dst)) return;
+    for (int row = 0; row < rect.h; ++row) {
+        const int sy = rect.y - y + row;
+        CopyRow(_level, dst.pixels + static_cast<std::ptrdiff_t>(rect.y + row) * dst.pitch + rect.x,
+                src + static_cast<std::ptrdiff_t>(sy) * srcPitch + (rect.x - x), rect.w, tint);
+    }
+}
+
+void Blender::CopyTurned(PixelView dst, const PixelRect& clip, const std::uint32_t* src, int srcPitch,
+                         int srcW, int srcH, const Turn& turn, RenderColor tint) {
+    if (tint.a == 0 || !dst.pixels || !src || srcW <= 0 || srcH <= 0 || !(turn.w > 0) || !(turn.h > 0))
+        return;
+    const float rad = turn.degrees * 3.14159265f / 180.0f;
+    const float c = std::cos(rad), s = std::sin(rad);
+    // The screen box of the four turned corners, cut to the clip and the view.
+    float minX = 1e30f, minY = 1e30f, maxX = -1e30f, maxY = -1e30f;
+    for (int k = 0; k < 4; ++k) {
+        const float dx = turn.x + (k & 1 ? turn.w : 0) - turn.pivotX;
+        const float dy = turn.y + (k & 2 ? turn.h : 0) - turn.pivotY;
+        const float px = turn.pivotX + dx * c - dy * s, py = turn.pivotY + dx * s + dy * c;
+        minX = std::min(minX, px), maxX = std::max(maxX, px);
+        minY = std::min(minY, py), maxY = std::max(maxY, py);
+    }
+    PixelRect box{static_cast<int>(std::floor(minX)), static_cast<int>(std::floor(minY)), 0, 0};
+    box.w = static_cast<int>(std::ceil(maxX)) - box.x + 1;
+    box.h = static_cast<int>(std::ceil(maxY)) - box.y + 1;
+    if (!Cut(box, clip, dst)) return;
+    // Source position of a pixel centre: turned back about the pivot, then scaled into the source.
+    const float sx = srcW / turn.w, sy = srcH / turn.h;
+    const float du = c * sx, dv = -s * sy;  // per pixel along a row
+    static thread_local std::vector<std::uint32_t> row;
+    row.resize(static_cast<std::size_t>(box.w));
+    for (int y = box.y; y < box.y + box.h; ++y) {
+        const float ey = y + 0.5f - turn.pivotY;
+        const float ex = box.x + 0.5f - turn.pivotX;
+        const float u0 = (turn.pivotX + ex * c + ey * s - turn.x) * sx;
+        const float v0 = (turn.pivotY - ex * s + ey * c - turn.y) * sy;
+        // The run of the row whose centres map inside the source: solved for, then its ends checked
+        // pixel by pixel, as float rounding may put the solved ends one pixel off.
+        const auto inside = [&](int i) {
+            const float u = u0 + i * du, v = v0 + i * dv;
+            return u >= 0 && v >= 0 && u < srcW && v < srcH;
+        };
+        float lo = 0, hi = static_cast<float>(box.w);
+        const auto bound = [&](float f0, float df, float limit) {
+            if (df == 0) {
+                if (f0 < 0 || f0 >= limit) hi = -1e30f;  // the whole row is off the source
+                return;
+            }
+            const float a = -f0 / df, b = (limit - f0) / df;
+            lo = std::max(lo, std::min(a, b));
+            hi = std::min(hi, std::max(a, b));
+        };
+        bound(u0, du, static_cast<float>(srcW));
+        bound(v0, dv, static_cast<float>(srcH));
+        if (!(hi > lo - 2)) continue;
+        int first = std::clamp(static_cast<int>(std::floor(lo)), 0, box.w - 1);
+        int last = std::clamp(static_cast<int>(std::ceil(hi)), 0, box.w - 1);
+        while (first <= last && !inside(first)) ++first;
+        while (first > 0 && inside(first - 1)) --first;
+        while (last >= first && !inside(last)) --last;
+        while (last + 1 < box.w && inside(last + 1)) ++last;
+        const int n = last - first + 1;
+        // Source steps in 16.16 fixed point along the run; clamped, as the last steps may round past the
+        // edge.
+        std::int64_t u = std::llround((u0 + first * du) * 65536.0f),
+                     v = std::llround((v0 + first * dv) * 65536.0f);
+        const std::int64_t stepU = std::llround(du * 65536.0f), stepV = std::llround(dv * 65536.0f);
+        for (int k = 0; k < n; ++k, u += stepU, v += stepV) {
+            int iu = static_cast<int>(std::clamp<std::int64_t>(u >> 16, 0, srcW - 1));
+            int iv = static_cast<int>(std::clamp<std::int64_t>(v >> 16, 0, srcH - 1));
+            if (turn.flipX) iu = srcW - 1 - iu;
+            if (turn.flipY) iv = srcH - 1 - iv;
+            row[static_cast<std::size_t>(k)] = src[static_cast<std::ptrdiff_t>(iv) * srcPitch + iu];
+        }
+        if (n > 0)
+            CopyRow(_level, dst.pixels + static_cast<std::ptrdiff_t>(y) * dst.pitch + box.x + first,
+                    row.data(), n, tint);
+    }
+}

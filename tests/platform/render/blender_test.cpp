@@ -1,0 +1,147 @@
+// Every vector form of the blender gives exactly the scalar form's pixels, and the scalar form gives the
+// software renderer's (checked through the device in render_device_test).
+#include "platform/render/blender.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <vector>
+
+namespace {
+
+constexpr int kW = 53, kH = 21;  // odd sizes: every loop has a tail
+
+std::vector<std::uint32_t> Noise(int n, std::uint32_t seed) {
+    std::vector<std::uint32_t> px(n);
+    std::uint32_t x = seed * 2654435761u + 1;
+    for (auto& p : px) {
+        x ^= x << 13, x ^= x >> 17, x ^= x << 5;
+        p = x;
+    }
+    return px;
+}
+
+// Source rows with runs of wholly clear and wholly opaque pixels among mixed ones, so the skipping and
+// storing shortcuts are taken and left in one row.
+std::vector<std::uint32_t> Art(int w, int h) {
+    auto px = Noise(w * h, 7);
+    for (int i = 0; i < w * h; ++i) {
+        const int run = (i % w) / 9;
+        if (run % 3 == 0) px[i] &= 0x00FFFFFFu;
+        if (run % 3 == 1) px[i] |= 0xFF000000u;
+    }
+    return px;
+}
+
+const Blender::Level kVectorLevels[] = {Blender::Level::kSse2, Blender::Level::kAvx2};
+
+class BlenderLevels : public ::testing::Test {
+protected:
+    void TearDown() override { Blender::Use(Blender::Best()); }
+    // The same drawing at the scalar level and at `level`.
+    template <typename Draw>
+    void ExpectSame(Blender::Level level, Draw draw) {
+        auto expected = Noise(kW * kH, 3), ours = expected;
+        Blender::Use(Blender::Level::kScalar);
+        draw(PixelView{expected.data(), kW, kH, kW});
+        Blender::Use(level);
+        draw(PixelView{ours.data(), kW, kH, kW});
+        EXPECT_EQ(ours, expected);
+    }
+};
+
+TEST_F(BlenderLevels, FillsMatchTheScalarForm) {
+    struct Case {
+        PixelRect rect, clip;
+        RenderColor colour;
+    };
+    const Case cases[] = {
+        {{0, 0, kW, kH}, {0, 0, kW, kH}, {10, 200, 30, 255}},
+        {{3, 2, 40, 11}, {0, 0, kW, kH}, {90, 40, 220, 128}},
+        {{-5, -4, 30, 30}, {0, 0, kW, kH}, {255, 255, 255, 1}},
+        {{1, 1, 60, 30}, {7, 3, 17, 9}, {0, 0, 0, 254}},
+        {{20, 5, 1, 1}, {0, 0, kW, kH}, {200, 100, 50, 77}},
+    };
+    for (Blender::Level level : kVectorLevels)
+        for (const Case& c : cases) {
+            SCOPED_TRACE(testing::Message() << "level " << int(level) << " alpha " << int(c.colour.a)
+                                            << " at " << c.rect.x << "," << c.rect.y);
+            ExpectSame(level, [&](PixelView v) { Blender::Fill(v, c.rect, c.clip, c.colour); });
+        }
+}
+
+TEST_F(BlenderLevels, CopiesMatchTheScalarForm) {
+    struct Case {
+        int x, y, w, h;
+        PixelRect clip;
+        RenderColor tint;
+    };
+    const Case cases[] = {
+        {0, 0, kW, kH, {0, 0, kW, kH}, {255, 255, 255, 255}},
+        {5, 3, 37, 12, {0, 0, kW, kH}, {255, 255, 255, 255}},
+        {-9, -2, 45, 19, {0, 0, kW, kH}, {255, 255, 255, 128}},
+        {2, 1, 50, 20, {6, 4, 19, 7}, {200, 100, 50, 255}},
+        {30, 10, 40, 20, {0, 0, kW, kH}, {20, 240, 120, 77}},
+        {1, 0, 3, 5, {0, 0, kW, kH}, {0, 0, 0, 1}},
+    };
+    for (Blender::Level level : kVectorLevels)
+        for (const Case& c : cases) {
+            SCOPED_TRACE(testing::Message() << "level " << int(level) << " at " << c.x << "," << c.y
+                                            << " tint alpha " << int(c.tint.a));
+            const auto src = Art(c.w, c.h);
+            ExpectSame(level, [&](PixelView v) {
+                Blender::Copy(v, c.x, c.y, c.clip, src.data(), c.w, c.w, c.h, c.tint);
+            });
+        }
+}
+
+// Every pair of source and target value in one channel, with every alpha, at each level: the rounding of
+// the vector forms cannot drift on some value the tables above miss.
+TEST_F(BlenderLevels, EveryAlphaAndChannelValueBlendsAlike) {
+    const RenderColor tints[] = {{255, 255, 255, 255}, {255, 255, 255, 200}, {128, 64, 255, 255}};
+    std::vector<std::uint32_t> src(256 * 256), dst(256 * 256);
+    for (int a = 0; a < 256; ++a)
+        for (int v = 0; v < 256; ++v) {
+            const auto i = static_cast<std::size_t>(a * 256 + v);
+            src[i] = std::uint32_t(a) << 24 | std::uint32_t(v) << 16 | std::uint32_t(255 - v) << 8 | (v ^ a);
+            dst[i] = std::uint32_t((v * 7) & 255) << 24 | std::uint32_t(a) << 16 | std::uint32_t(v) << 8 | a;
+        }
+    for (Blender::Level level : kVectorLevels)
+        for (const RenderColor& t : tints) {
+            auto expected = dst, ours = dst;
+            Blender::CopyRow(Blender::Level::kScalar, expected.data(), src.data(), 256 * 256, t);
+            Blender::CopyRow(level, ours.data(), src.data(), 256 * 256, t);
+            EXPECT_EQ(ours, expected) << "level " << int(level) << " tint " << int(t.r) << "," << int(t.a);
+        }
+    for (Blender::Level level : kVectorLevels)
+        for (int a = 1; a < 255; a += 3) {
+            const RenderColor c{std::uint8_t(a), std::uint8_t(255 - a), 77, std::uint8_t(a)};
+            auto expected = dst, ours = dst;
+            Blender::FillRow(Blender::Level::kScalar, expected.data(), 256 * 256, c);
+            Blender::FillRow(level, ours.data(), 256 * 256, c);
+            EXPECT_EQ(ours, expected) << "level " << int(level) << " alpha " << a;
+        }
+}
+
+TEST_F(BlenderLevels, NothingOutsideTheClipOrTheViewChanges) {
+    const auto src = Art(kW, kH);
+    auto px = Noise(kW * kH, 5);
+    const auto before = px;
+    const PixelRect clip{10, 5, 20, 8};
+    for (Blender::Level level : {Blender::Level::kScalar, Blender::Level::kSse2, Blender::Level::kAvx2}) {
+        Blender::Use(level);
+        Blender::Copy(PixelView{px.data(), kW, kH, kW}, -3, -1, clip, src.data(), kW, kW, kH,
+                      {255, 255, 255, 255});
+        Blender::Fill(PixelView{px.data(), kW, kH, kW}, {-40, -40, 400, 400}, clip, {1, 2, 3, 100});
+        for (int y = 0; y < kH; ++y)
+            for (int x = 0; x < kW; ++x) {
+                const bool inside = x >= 10 && x < 30 && y >= 5 && y < 13;
+                if (!inside) {
+                    ASSERT_EQ(px[y * kW + x], before[y * kW + x]) << x << "," << y;
+                }
+            }
+    }
+    EXPECT_NE(px, before);
+}
+
+}  // namespace
