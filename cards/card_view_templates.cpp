@@ -22,11 +22,11 @@
 namespace {
 
 // Text numbers of the face's captions.
-constexpr int kTextAttack = 20601;
-constexpr int kTextDefence = 20602;
-constexpr int kTextPower = 20603;
-constexpr int kTextLevel = 20604;
-constexpr int kTextNew = 20605;
+constexpr int kTextAttack = 20611;
+constexpr int kTextDefence = 20612;
+constexpr int kTextPower = 20613;
+constexpr int kTextLevel = 20614;
+constexpr int kTextNew = 20615;
 constexpr int kTextBread = 27031;
 constexpr int kTextWater = 27032;
 
