@@ -239,14 +239,8 @@ void Menu::StartDeclineMission() {
 }
 
 void Menu::ContinueAcceptMission() {
-    if (KOTRIL_DungeonGameData* data = KOTRIL_DungeonGameData::GetInstance()) data->IsDungeonFinished(false);
-    Save(_currentMissions);
-    _messageBox = {};
-    const Mission* m = CurrentMission();
-    const Type type = m ? m->_type : Type::kEasy;
-    Leave(
-        type == Type::kMaster || type == Type::kCerbero ? _loadingToDungeonToCards : _loadingToDungeonToGame,
-        1);
+    // A begun mission leaves by the same road as a new one: the arena's to the arena, not the maze.
+    StartAcceptMission();
 }
 
 void Menu::ContinueDeclineMission() {

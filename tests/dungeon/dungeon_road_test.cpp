@@ -1,0 +1,246 @@
+// The dungeon's road from the hall, offline on a fresh data folder, headless at the fixed step: the hall's
+// dungeon button, the board, a mission accepted into the maze and left back to the board, then the arena
+// mission and a master's challenge up to the choice of match cards in arena mode.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+
+#include "accounts/avatar_enemy_profile_dungeon.h"
+#include "app/scene_table.h"
+#include "core/game_data.h"
+#include "core/tutorial.h"
+#include "deck/deck_controller.h"
+#include "dungeon/dungeon_arena.h"
+#include "dungeon/dungeon_main.h"
+#include "dungeon/dungeon_map_node_mission.h"
+#include "dungeon/dungeon_menu.h"
+#include "foundation/controller.h"
+#include "foundation/file.h"
+#include "foundation/texts.h"
+#include "hall/main_menu_controller.h"
+#include "platform/engine/event.h"
+#include "platform/engine/random.h"
+#include "platform/engine/scene_manager.h"
+#include "platform/headless/headless_input.h"
+#include "platform/headless/headless_touch.h"
+#include "platform/input/input.h"
+#include "platform/render/screen.h"
+#include "platform/services/device.h"
+#include "platform/storage/data_folder.h"
+#include "platform/storage/player_prefs.h"
+#include "platform/toolkit/box_collider.h"
+#include "platform/toolkit/text_mesh.h"
+#include "platform/toolkit/touch_manager.h"
+#include "support/hall_support.h"
+#include "support/temp_dir.h"
+
+namespace {
+
+using Hall = KOTRIL_MainMenuController;
+using Menu = KOTRIL_DungeonMenu;
+using Type = DungeonMissionType;
+
+std::string PathOf(const GameObject* g) {
+    std::string path = g->Name();
+    for (const GameObject* p = g->Parent(); p; p = p->Parent()) path = p->Name() + "/" + path;
+    return path;
+}
+
+class DungeonRoad : public ::testing::Test {
+protected:
+    void SetUp() override {
+        _oldRoot = DataFolder::Root();
+        DataFolder::SetRoot(_data.Path());
+        PlayerPrefs::UseMemoryStore();
+        PlayerPrefs::DeleteAll();
+        ClassEvents::ResetAll();
+        KOTRIL_GameData::ResetForTests();
+        KOTRIL_GameData::userDeck.clear();
+        HallSupport::ResetHallStatics();
+        Input::Reset();
+        TouchManager::Reset();
+        Util_Controller::ResetForTests();
+        Menu::SetCurrentMission(nullptr);
+        Screen::width = 1280;
+        Screen::height = 720;
+        Random::Seed(5);
+        SetCurrentOptions(AppOptions{});
+        Device::SetLanguageOverride("en");
+        driver = std::make_unique<HeadlessDriver>([] { RegisterScenes(); });
+    }
+    void TearDown() override {
+        driver.reset();
+        Menu::SetCurrentMission(nullptr);
+        ClassEvents::ResetAll();
+        HallSupport::ResetHallStatics();
+        KOTRIL_GameData::ResetForTests();
+        KOTRIL_GameData::userDeck.clear();
+        KOTRIL_GameData::OFFLINE = false;
+        KOTRIL_GameData::Logon = false;
+        KOTRIL_GameData::DUNGEONMODE = false;
+        KOTRIL_GameData::ARENAMODE = false;
+        KOTRIL_GameData::DungeonArenaCurrentEnemy.reset();
+        Util_File::UseTag("");
+        Input::Reset();
+        TouchManager::Reset();
+        Util_Controller::ResetForTests();
+        DataFolder::SetRoot(_oldRoot);
+        Device::SetLanguageOverride("");
+    }
+    static Hall* TheHall() { return Hall::Instance().Get(); }
+    static Menu* Board() { return GameObject::FindObjectOfType<Menu>(); }
+    static bool In(const char* scene) { return SceneManager::CurrentScene() == scene; }
+    void TapOn(GameObject* g) {
+        ASSERT_NE(g, nullptr);
+        HeadlessInput::PressOn(g);
+        driver->Step();
+        HeadlessInput::ReleaseOn(g);
+        driver->Step(2);
+    }
+    void Tap(const std::string& path) {
+        ASSERT_TRUE(HeadlessTouch::Tap(*driver, path)) << path;
+        driver->Step(2);
+    }
+    // Taps an empty corner every half second (overlays, pages) until cond holds.
+    bool TapUntil(const std::function<bool()>& cond, int frames) {
+        for (int frame = 0; frame < frames; ++frame) {
+            if (cond()) return true;
+            if (frame % 30 == 29) driver->Press({5, 5});
+            driver->Step();
+            if (frame % 30 == 29) driver->Release({5, 5});
+        }
+        return cond();
+    }
+    // Into the board from wherever it was loaded, its overlays read, up to taking input.
+    Menu* BoardReady() {
+        Menu* board = nullptr;
+        EXPECT_TRUE(driver->RunUntil([&] { return In("DungeonMenu") && (board = Board()) != nullptr; }, 10))
+            << SceneManager::CurrentScene();
+        if (!board) return nullptr;
+        EXPECT_TRUE(TapUntil(
+            [&] {
+                return !board->_currentMissions.empty() && board->_enable && !board->_tutorial &&
+                       !board->_messageBox;
+            },
+            60 * 60));
+        driver->Step(2);
+        return board;
+    }
+    static const Menu::Mission* First(const Menu& board, Type type, bool wanted) {
+        for (const Menu::Mission& m : board._currentMissions)
+            if ((m._type == type) == wanted && m._type != Type::kMaster && m._type != Type::kCerbero)
+                return &m;
+        return nullptr;
+    }
+    std::string BoxText(const Menu& board, const char* part) const {
+        return board._messageBox->Find(part)->GetComponent<TextMesh>()->Text();
+    }
+
+    ScopedTempDir _data{"dungeon-road"};
+    std::filesystem::path _oldRoot;
+    std::unique_ptr<HeadlessDriver> driver;
+};
+
+TEST_F(DungeonRoad, HallBoardMazeBackAndArenaChallenge) {
+    // The hall on the first start: its overlays, the offline logon, the daily dialog.
+    ASSERT_TRUE(driver->Boot("First"));
+    ASSERT_TRUE(TapUntil([] { return TheHall() && TheHall()->_tutorial; }, 60 * 40));
+    driver->Step(60);
+    HallSupport::ReadOverlay(*driver, *TheHall());
+    ASSERT_TRUE(driver->RunUntil([] { return KOTRIL_GameData::Logon; }, 3));
+    ASSERT_TRUE(
+        driver->RunUntil([] { return TheHall()->_dailyObject && TheHall()->_dailyObject->ActiveSelf(); }, 3));
+    driver->Step(30);
+    ASSERT_TRUE(HallSupport::CloseDaily(*driver, *TheHall()));
+    ASSERT_TRUE(
+        driver->RunUntil([] { return In("MainMenu") && TheHall() && TheHall()->ButtonsEnabled(); }, 20))
+        << HallSupport::Dump(*TheHall());
+    driver->Step(60);
+
+    // The dungeon button, captioned from the table, leads to the board.
+    EXPECT_EQ(driver->Find("MainMenu/Buttons/Training/Text")->GetComponent<TextMesh>()->Text(),
+              Util_Texts::getText(27008));
+    Tap("MainMenu/Buttons/Training");
+    Menu* board = BoardReady();
+    ASSERT_NE(board, nullptr);
+    EXPECT_TRUE(driver->Exists("DungeonMenu"));
+    EXPECT_FALSE(driver->Exists("MainMenu"));
+    for (const Menu::Mission& m : board->_currentMissions)
+        EXPECT_EQ(m._data->Find("Sprite/Label")->GetComponent<TextMesh>()->Text(), m._name);
+
+    // A mission node, its dialog named after it, accepted: the maze.
+    const Menu::Mission* mission = First(*board, Type::kArena, false);
+    ASSERT_NE(mission, nullptr);
+    const int id = mission->_id;
+    const std::string name = mission->_name;
+    Tap(PathOf(mission->_data.Get()) + "/Sprite/Button");
+    ASSERT_TRUE(board->_messageBox);
+    EXPECT_EQ(BoxText(*board, "Caption"), name);
+    Tap(PathOf(board->_messageBox.Get()) + "/OK");
+    ASSERT_TRUE(driver->RunUntil([] { return In("DungeonGame"); }, 10)) << SceneManager::CurrentScene();
+    ASSERT_NE(Menu::CurrentMission(), nullptr);
+    EXPECT_EQ(Menu::CurrentMission()->_id, id);
+    EXPECT_TRUE(driver->Exists("DungeonGame"));
+    EXPECT_FALSE(driver->Exists("DungeonMenu"));
+
+    // The board will hold the arena mission when next opened.
+    {
+        Menu::Mission arena;
+        arena._name = "Arena of Ash";
+        arena._type = Type::kArena;
+        arena._mode = DungeonMissionMode::kArena;
+        auto file = Util_File::OpenWrite(Menu::kArenaFile, 4096);
+        arena.Save(*file);
+        file->Close(true, false);
+    }
+
+    // Its exit asks, once the maze takes input (its first overlays read), and the answer leads back.
+    using Main = KOTRIL_DungeonMain;
+    ASSERT_TRUE(TapUntil([] { return Main::Instance() && Main::Instance()->Enable(); }, 60 * 60));
+    Tap("DungeonGame/UI/ButtonExit");
+    ASSERT_TRUE(Main::Instance()->_messageBox);
+    GameObject* box = Main::Instance()->_messageBox.Get();
+    TapOn(box->Find("OK"));
+    board = BoardReady();
+    ASSERT_NE(board, nullptr);
+    EXPECT_FALSE(driver->Exists("DungeonGame"));
+
+    // The arena mission, accepted: the arena of masters.
+    const Menu::Mission* arenaMission = First(*board, Type::kArena, true);
+    ASSERT_NE(arenaMission, nullptr);
+    EXPECT_EQ(arenaMission->_name, "Arena of Ash");
+    Tap(PathOf(arenaMission->_data.Get()) + "/Sprite/Button");
+    ASSERT_TRUE(board->_messageBox);
+    Tap(PathOf(board->_messageBox.Get()) + "/OK");
+    KOTRIL_DungeonArena* arena = nullptr;
+    ASSERT_TRUE(driver->RunUntil(
+        [&] {
+            arena = GameObject::FindObjectOfType<KOTRIL_DungeonArena>();
+            return In("DungeonArena") && arena && arena->_buttonExit && arena->_buttonExit->Enabled() &&
+                   driver->IsActive("DungeonArena/Masters/Master0/Master");
+        },
+        20))
+        << SceneManager::CurrentScene();
+    EXPECT_FALSE(driver->Exists("DungeonMenu"));
+    EXPECT_EQ(driver->Find("DungeonArena/Counter")->GetComponent<TextMesh>()->text, "1/8");
+    EXPECT_EQ(driver->Find("DungeonArena/Title")->GetComponent<TextMesh>()->text,
+              Util_Texts::getText(30312) + " Arena of Ash\n" + Util_Texts::getText(30311) + " 1");
+
+    // The first master's figure, its profile, its challenge: the deck screen in arena mode.
+    Tap("DungeonArena/Masters/Master0/Master");
+    ASSERT_TRUE(driver->Exists("DungeonArena/Windows/AvatarEnemyProfileDungeon"));
+    Tap("DungeonArena/Windows/AvatarEnemyProfileDungeon/Buttons/Challenge");
+    ASSERT_TRUE(driver->RunUntil(
+        [] {
+            return In("MainMenuDeck") && KOTRIL_DeckController::Instance() &&
+                   KOTRIL_DeckController::Instance()->_filter != KOTRIL_DeckController::kNone;
+        },
+        20))
+        << SceneManager::CurrentScene();
+    EXPECT_TRUE(KOTRIL_GameData::ARENAMODE);
+    EXPECT_TRUE(KOTRIL_GameData::DungeonArenaCurrentEnemy);
+    EXPECT_FALSE(driver->Exists("DungeonArena"));
+}
+
+}  // namespace
