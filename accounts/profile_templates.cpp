@@ -10,6 +10,7 @@
 #include "accounts/avatar_setup.h"
 #include "accounts/avatar_templates.h"
 #include "core/screen_templates.h"
+#include "foundation/label.h"
 #include "hall/favorite_star.h"
 #include "platform/engine/game_object.h"
 #include "platform/toolkit/box_collider.h"
@@ -40,26 +41,26 @@ TextMesh* Label(GameObject* parent, const std::string& name, Vector3 at, const s
 }
 
 // A caption on the left and its value label (named `name`) on the right.
-TextMesh* Row(GameObject* parent, const std::string& name, const std::string& caption, float y) {
-    Label(parent, name + "Caption", {-1.2f, y, 0}, caption, 0.26f);
+TextMesh* Row(GameObject* parent, const std::string& name, int caption, float y) {
+    Util_Label::Caption(Label(parent, name + "Caption", {-1.2f, y, 0}, "", 0.26f), caption);
     return Label(parent, name, {1.6f, y, 0}, "0", 0.26f);
 }
 
 template <class C>
-GameObject* Button(GameObject* parent, const std::string& name, Vector3 at, const std::string& text, C* owner,
+GameObject* Button(GameObject* parent, const std::string& name, Vector3 at, int text, C* owner,
                    void (C::*handler)(), Vector2 size = {1.6f, 0.6f}) {
     auto* g = GameObject::Create(name, parent);
     g->transform.localPosition = at;
     Art(g, "button", size, 28)->showLabel = false;
     g->AddComponent<BoxCollider>()->size = {size.x, size.y, 0};
     g->AddComponent<TouchItem>()->OnClick.Add(owner, handler);
-    Label(g, "Text", {0, 0, -0.05f}, text, 0.24f)->color = {0, 0, 0, 1};
+    Util_Label::Caption(Label(g, "Text", {0, 0, -0.05f}, "", 0.24f), text)->color = {0, 0, 0, 1};
     return g;
 }
 
 // A switch whose "on" child shows the state; the handler runs on each press.
 template <class C>
-Toggle* Switch(GameObject* parent, const std::string& name, Vector3 at, const std::string& text, C* owner,
+Toggle* Switch(GameObject* parent, const std::string& name, Vector3 at, int text, C* owner,
                void (C::*handler)()) {
     auto* g = GameObject::Create(name, parent);
     g->transform.localPosition = at;
@@ -68,7 +69,7 @@ Toggle* Switch(GameObject* parent, const std::string& name, Vector3 at, const st
     g->AddComponent<TouchItem>();
     auto* on = GameObject::Create("on", g);
     Art(on, "tab_on", {1.7f, 0.7f}, 27)->color = {1, 0.85f, 0.2f, 1};
-    Label(g, "Text", {0, 0, -0.05f}, text, 0.24f)->color = {0, 0, 0, 1};
+    Util_Label::Caption(Label(g, "Text", {0, 0, -0.05f}, "", 0.24f), text)->color = {0, 0, 0, 1};
     auto* toggle = g->AddComponent<Toggle>();
     toggle->onObject = Ref<GameObject>(on);
     toggle->OnToggle.Add(owner, handler);
@@ -99,18 +100,18 @@ Template KOTRIL_ProfileTemplates::Editor() {
         panel->_avatar = Ref<GameObject>(Figure(root, {-2.5f, 0, -0.2f}));
         Panel(root, "editor", {9, 6.5f});
         using S = KOTRIL_AvatarSetup;
-        Button(root, "Capelli", {1, 2, -0.2f}, "Hair", panel, &S::HandleButton_Capelli);
-        Button(root, "Volto", {1, 1.2f, -0.2f}, "Face <", panel, &S::HandleButton_Volto);
-        Button(root, "Gambe", {2.8f, 1.2f, -0.2f}, "Face >", panel, &S::HandleButton_Gambe);
-        Button(root, "Corpo", {1, 0.4f, -0.2f}, "Body", panel, &S::HandleButton_Corpo);
-        Button(root, "Extra", {2.8f, 0.4f, -0.2f}, "Gadget", panel, &S::HandleButton_Extra);
-        Button(root, "Casuale", {1, -0.4f, -0.2f}, "Colour", panel, &S::HandleButton_Casuale);
+        Button(root, "Capelli", {1, 2, -0.2f}, 27300, panel, &S::HandleButton_Capelli);
+        Button(root, "Volto", {1, 1.2f, -0.2f}, 27301, panel, &S::HandleButton_Volto);
+        Button(root, "Gambe", {2.8f, 1.2f, -0.2f}, 27302, panel, &S::HandleButton_Gambe);
+        Button(root, "Corpo", {1, 0.4f, -0.2f}, 27303, panel, &S::HandleButton_Corpo);
+        Button(root, "Extra", {2.8f, 0.4f, -0.2f}, 27304, panel, &S::HandleButton_Extra);
+        Button(root, "Casuale", {1, -0.4f, -0.2f}, 27305, panel, &S::HandleButton_Casuale);
         panel->_buttonFilterMale =
-            Ref<Toggle>(Switch(root, "Maschio", {1, -1.3f, -0.2f}, "M", panel, &S::Handle_ToggleMaschio));
-        auto* female = Switch(root, "Femmina", {2.8f, -1.3f, -0.2f}, "F", panel, &S::Handle_ToggleFemmina);
+            Ref<Toggle>(Switch(root, "Maschio", {1, -1.3f, -0.2f}, 27307, panel, &S::Handle_ToggleMaschio));
+        auto* female = Switch(root, "Femmina", {2.8f, -1.3f, -0.2f}, 27308, panel, &S::Handle_ToggleFemmina);
         female->GetGameObject()->AddComponent<KOTRIL_AvatarButtonFemmina>();
         panel->_buttonFilterFemale = Ref<Toggle>(female);
-        Button(root, "Save", {1.9f, -2.4f, -0.2f}, "Save", panel, &S::Handle_Save);
+        Button(root, "Save", {1.9f, -2.4f, -0.2f}, 27306, panel, &S::Handle_Save);
         // Drawn over the profile it opens on, below any message box.
         root->Visit([](GameObject* g) {
             if (auto* s = g->GetComponent<Sprite>()) s->sortingOrder += 100;
@@ -129,41 +130,40 @@ Template KOTRIL_ProfileTemplates::OwnProfile() {
         p->_templatesAvatarSetup = Editor();
         Panel(root, "profile", {11, 7.5f});
         p->_title = Ref<TextMesh>(Label(root, "Title", {0, 3.2f, 0}, "", 0.45f));
-        p->_expGiocatore = Ref<TextMesh>(Row(root, "Exp", "Strength", 2.5f));
+        p->_expGiocatore = Ref<TextMesh>(Row(root, "Exp", 27311, 2.5f));
         p->_avatar = Ref<GameObject>(Figure(root, {-3.6f, 0, 0}));
 
         using P = KOTRIL_AvatarProfile;
         // The handlers are crossed: each tab button calls the other tab's handler name.
         p->_buttonProfile =
-            Ref<Toggle>(Switch(root, "TabProfile", {0, 1.8f, 0}, "Profile", p, &P::Handle_ToggleMissioni));
+            Ref<Toggle>(Switch(root, "TabProfile", {0, 1.8f, 0}, 27309, p, &P::Handle_ToggleMissioni));
         p->_buttonMissioni =
-            Ref<Toggle>(Switch(root, "TabMissions", {2, 1.8f, 0}, "Missions", p, &P::Handle_ToggleProfile));
+            Ref<Toggle>(Switch(root, "TabMissions", {2, 1.8f, 0}, 27310, p, &P::Handle_ToggleProfile));
         p->_buttonProfile->SetOn(true, false);
 
         auto* profile = GameObject::Create("Profile", root);
-        p->_partiteTotali = Ref<TextMesh>(Row(profile, "Played", "Played", 1.0f));
-        p->_partiteVinte = Ref<TextMesh>(Row(profile, "Won", "Won", 0.5f));
-        p->_partitePerse = Ref<TextMesh>(Row(profile, "Lost", "Lost", 0.0f));
-        p->_partitePareggiate = Ref<TextMesh>(Row(profile, "Drawn", "Drawn", -0.5f));
-        p->_numeroCarte = Ref<TextMesh>(Row(profile, "Cards", "Cards", -1.0f));
+        p->_partiteTotali = Ref<TextMesh>(Row(profile, "Played", 27312, 1.0f));
+        p->_partiteVinte = Ref<TextMesh>(Row(profile, "Won", 27313, 0.5f));
+        p->_partitePerse = Ref<TextMesh>(Row(profile, "Lost", 27314, 0.0f));
+        p->_partitePareggiate = Ref<TextMesh>(Row(profile, "Drawn", 27315, -0.5f));
+        p->_numeroCarte = Ref<TextMesh>(Row(profile, "Cards", 27316, -1.0f));
         p->_parametersProfile = Ref<GameObject>(profile);
 
         auto* missions = GameObject::Create("Missions", root);
-        p->_dungeonMissioniCompletate = Ref<TextMesh>(Row(missions, "Completed", "Missions", 1.0f));
-        p->_dungeonAvversariSfidati = Ref<TextMesh>(Row(missions, "Challenged", "Opponents", 0.5f));
-        p->_dungeonPartiteVinte = Ref<TextMesh>(Row(missions, "Won", "Won", 0.0f));
-        p->_dungeonPartitePerse = Ref<TextMesh>(Row(missions, "Lost", "Lost", -0.5f));
-        p->_dungeonPartitePareggiate = Ref<TextMesh>(Row(missions, "Drawn", "Drawn", -1.0f));
-        p->_dungeonNumeroCarteVinte = Ref<TextMesh>(Row(missions, "Prizes", "Prize cards", -1.5f));
+        p->_dungeonMissioniCompletate = Ref<TextMesh>(Row(missions, "Completed", 27310, 1.0f));
+        p->_dungeonAvversariSfidati = Ref<TextMesh>(Row(missions, "Challenged", 27317, 0.5f));
+        p->_dungeonPartiteVinte = Ref<TextMesh>(Row(missions, "Won", 27313, 0.0f));
+        p->_dungeonPartitePerse = Ref<TextMesh>(Row(missions, "Lost", 27314, -0.5f));
+        p->_dungeonPartitePareggiate = Ref<TextMesh>(Row(missions, "Drawn", 27315, -1.0f));
+        p->_dungeonNumeroCarteVinte = Ref<TextMesh>(Row(missions, "Prizes", 27318, -1.5f));
         missions->SetActive(false);
         p->_parametersMissions = Ref<GameObject>(missions);
 
         auto* buttons = GameObject::Create("Buttons", root);
         p->_buttons.emplace_back(
-            Button(buttons, "Exit", {4.2f, 3.2f, 0}, "X", p, &P::Handle_OnExit, {0.7f, 0.7f}));
-        p->_buttons.emplace_back(Button(buttons, "Editor", {-3.6f, -2.8f, 0}, "Edit", p, &P::Handle_OnSetup));
-        auto* erase =
-            Button(buttons, "Erase", {2.6f, -2.8f, 0}, "Delete account", p, &P::Handle_OnErase, {2.6f, 0.6f});
+            Button(buttons, "Exit", {4.2f, 3.2f, 0}, 27323, p, &P::Handle_OnExit, {0.7f, 0.7f}));
+        p->_buttons.emplace_back(Button(buttons, "Editor", {-3.6f, -2.8f, 0}, 27319, p, &P::Handle_OnSetup));
+        auto* erase = Button(buttons, "Erase", {2.6f, -2.8f, 0}, 27320, p, &P::Handle_OnErase, {2.6f, 0.6f});
         p->_buttons.emplace_back(erase);
         p->_eraseButton = Ref<GameObject>(erase);
         return root;
@@ -174,11 +174,11 @@ namespace {
 
 void OpponentLabels(GameObject* root, KOTRIL_OpponentProfile* d) {
     d->_name = Ref<TextMesh>(Label(root, "Name", {0, 2.9f, 0}, "", 0.45f));
-    d->_expGiocatore = Ref<TextMesh>(Row(root, "Exp", "Strength", 1.8f));
-    d->_partiteTotali = Ref<TextMesh>(Row(root, "Played", "Played", 1.2f));
-    d->_partiteVinte = Ref<TextMesh>(Row(root, "Won", "Won", 0.7f));
-    d->_partitePerse = Ref<TextMesh>(Row(root, "Lost", "Lost", 0.2f));
-    d->_partitePareggiate = Ref<TextMesh>(Row(root, "Drawn", "Drawn", -0.3f));
+    d->_expGiocatore = Ref<TextMesh>(Row(root, "Exp", 27311, 1.8f));
+    d->_partiteTotali = Ref<TextMesh>(Row(root, "Played", 27312, 1.2f));
+    d->_partiteVinte = Ref<TextMesh>(Row(root, "Won", 27313, 0.7f));
+    d->_partitePerse = Ref<TextMesh>(Row(root, "Lost", 27314, 0.2f));
+    d->_partitePareggiate = Ref<TextMesh>(Row(root, "Drawn", 27315, -0.3f));
     d->_numeroCarte = Ref<TextMesh>(Label(root, "Cards", {1.6f, -0.8f, 0}, ""));
     auto* back = Panel(root, "opponent", {10, 7});
     d->_background = Ref<Sprite>(back->GetComponent<Sprite>());
@@ -189,8 +189,9 @@ void OpponentLabels(GameObject* root, KOTRIL_OpponentProfile* d) {
 GameObject* OpponentButtons(GameObject* root, KOTRIL_OpponentProfile* d) {
     using D = KOTRIL_OpponentProfile;
     auto* buttons = GameObject::Create("Buttons", root);
-    d->_buttons.emplace_back(Button(buttons, "Challenge", {0, -2.6f, 0}, "Challenge", d, &D::Handle_OnSfida));
-    d->_buttons.emplace_back(Button(buttons, "Exit", {4.2f, 2.9f, 0}, "X", d, &D::Handle_OnExit, {0.7f, 0.7f}));
+    d->_buttons.emplace_back(Button(buttons, "Challenge", {0, -2.6f, 0}, 27321, d, &D::Handle_OnSfida));
+    d->_buttons.emplace_back(
+        Button(buttons, "Exit", {4.2f, 2.9f, 0}, 27323, d, &D::Handle_OnExit, {0.7f, 0.7f}));
     return buttons;
 }
 
@@ -231,8 +232,8 @@ Template KOTRIL_ProfileTemplates::ServerProfile() {
         d->_avatar = Ref<KOTRIL_AvatarCharacterSetup>(
             Figure(root, {-3, 0, 0})->GetComponent<KOTRIL_AvatarCharacterSetup>());
         auto* buttons = OpponentButtons(root, d);
-        d->_buttons.emplace_back(Button(buttons, "Erase", {2.5f, -2.6f, 0}, "Remove", d,
-                                        &KOTRIL_AvatarEnemyProfile::Handle_OnErase));
+        d->_buttons.emplace_back(
+            Button(buttons, "Erase", {2.5f, -2.6f, 0}, 27322, d, &KOTRIL_AvatarEnemyProfile::Handle_OnErase));
         return root;
     });
 }

@@ -7,6 +7,7 @@
 #include "core/player.h"
 #include "foundation/texts.h"
 #include "hall/favorite_star.h"
+#include "platform/services/device.h"
 #include "platform/toolkit/box_collider.h"
 #include "profile_fixture.h"
 
@@ -244,6 +245,24 @@ TEST_F(EnemyProfile, TheDungeonProfilesRequestShowsTheRecordsOwnName) {
               "212 77 3/6");
     EXPECT_EQ(p->_avatar->_capelli->collection, "AvatarMale");
     EXPECT_TRUE(p->_background->rendererEnabled);
+}
+
+// An Italian player reads the opponent's card in Italian: captions come from the text table, not the code.
+TEST_F(EnemyProfile, CaptionsFollowThePlayersLanguage) {
+    Device::SetLanguageOverride("it");
+    Object::Destroy(driver->Find("Texts"));
+    KOTRIL_GameData::OFFLINE = true;
+    GameObject::Create("ItalianTexts")->AddComponent<Util_Texts>();
+    driver->Step(2);
+    ASSERT_EQ(Util_Texts::getText(27312), "Giocate");
+    Offline();
+    Open(110, "212");
+    driver->Step(2);
+    const std::string r = "AvatarEnemyProfile/";
+    EXPECT_EQ(Text(r + "PlayedCaption"), "Giocate");
+    EXPECT_EQ(Text(r + "WonCaption"), "Vinte");
+    EXPECT_EQ(Text(r + "ExpCaption"), "Forza");
+    Device::SetLanguageOverride("");
 }
 
 }  // namespace
