@@ -17,6 +17,7 @@
 #include "platform/formats/resources.h"
 #include "platform/render/picture.h"
 #include "platform/render/sprite_renderer.h"
+#include "platform/render/text_renderer.h"
 #include "platform/toolkit/box_collider.h"
 #include "platform/toolkit/progress_bar.h"
 #include "platform/toolkit/sprite.h"
@@ -38,6 +39,12 @@ std::size_t CodePoints(const std::string& text) {
         if ((c & 0xC0) != 0x80) ++n;
     return n;
 }
+
+// The name runs left from its place near the face's right edge; the room is in the label's own units
+// (the label is hung at half scale), from there to just right of the level box below the sex mark.
+constexpr float kNameRoom = 5.4f;
+// Widths are measured at this size and scaled: the text's width grows with its size.
+constexpr int kNameMeasurePixels = 64;
 
 int ParseTextNumber(const std::string& text) {
     int value = 0;
@@ -338,7 +345,10 @@ void KOTRIL_CardEntity::SetNameText() {
         _isCerbero ? Util_Texts::getText(20505) : Util_Texts::getText(ParseTextNumber(_properties->_name));
     if (_nameCharacterSize <= 0) _nameCharacterSize = _objectName->characterSize;
     _objectName->SetText(name);
-    _objectName->characterSize = _nameCharacterSize * (CodePoints(name) > 15 ? 0.8f : 1.0f);
+    const float size = _nameCharacterSize * (CodePoints(name) > 15 ? 0.8f : 1.0f);
+    const float width =
+        static_cast<float>(TextRenderer::Measure(name, kNameMeasurePixels).width) * size / kNameMeasurePixels;
+    _objectName->characterSize = width > kNameRoom ? size * kNameRoom / width : size;
 }
 
 void KOTRIL_CardEntity::SetProperties(CardRef properties) {

@@ -121,7 +121,10 @@ GameObject* MakeAnimalPart(const std::string& name, GameObject* parent) {
     }
     if (name == "name") {
         GameObject* text = GameObject::Create("name", parent);
-        AddText(text, "", 1.2f);
+        TextMesh* label = AddText(text, "", 1.2f);
+        // Hung near the right edge, the name runs leftwards so that it ends inside the face.
+        label->anchor = TextAnchor::kMiddleRight;
+        label->alignment = TextAlign::kRight;
         return text;
     }
     if (name == "shadow") return Shadow(parent);

@@ -146,12 +146,13 @@ TEST_F(CardViewTest, PrioritiesAndLayerFromTheBase) {
 }
 
 TEST_F(CardViewTest, NameLengthRareFrameAndTurnedBuild) {
-    // 15 characters keep the size, 16 shrink it.
+    // 15 characters keep the size, 16 shrink it (narrow letters, so that neither needs fitting).
     auto* texts = Util_Texts::getInstance().Get();
-    texts->Parse("@1;Fifteen chars!\n@2;Sixteen chars!!!\n");
+    texts->Parse("@1;iiiiiiiiiiiiiii\n@2;iiiiiiiiiiiiiiii\n");
     KOTRIL_CardEntity* fifteen = Build("@1@m@1@l@bear@bg_land@12@9@1@1@1.2@1.5@20@16@0@0@0@1");
     KOTRIL_CardEntity* sixteen = Build("@2@m@2@l@bear@bg_land@12@9@1@1@1.2@1.5@20@16@0@0@0@0");
     const float base = fifteen->_objectName->characterSize;
+    EXPECT_FLOAT_EQ(base, 1.2f);
     EXPECT_FLOAT_EQ(sixteen->_objectName->characterSize, base * 0.8f);
     EXPECT_EQ(fifteen->GetGameObject()->Find("skin")->GetComponent<Sprite>()->CurrentSpriteName(),
               "Card_Front");
