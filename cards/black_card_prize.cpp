@@ -104,3 +104,11 @@ void Prize::HandleGetBlackCardError(std::string error) {
     StopListening();
     Log::Warning("black card: no prize card, the counter stays full: " + error);
 }
+
+bool KOTRIL_BlackCardPrize::FirstWon() {
+    constexpr const char* kKey = "__tutorialGetFirstBlackCard";
+    if (PlayerPrefs::GetInt(kKey, 0) != 0) return false;
+    PlayerPrefs::SetInt(kKey, 1);
+    PlayerPrefs::Save();
+    return true;
+}

@@ -33,6 +33,8 @@ public:
                            EndCallback onEnd);
     // The counter reset: online posted for the logged-on player (only logged), offline the stored counter 0.
     static Routine Reset();
+    // True the first time a black card is won, wherever: the note on it shows once. Remembers it.
+    static bool FirstWon();
 
     bool Listening() const { return _listening; }
     void StopListening();

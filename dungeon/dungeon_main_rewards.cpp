@@ -20,7 +20,6 @@ using Main = KOTRIL_DungeonMain;
 namespace {
 
 constexpr const char* kTutorialSpecialCardExp = "_tutorialspecialcardexp";
-constexpr const char* kTutorialFirstBlackCard = "__tutorialGetFirstBlackCard";
 
 void SetFinished() {
     if (KOTRIL_DungeonGameData* content = KOTRIL_DungeonGameData::GetInstance())
@@ -184,12 +183,10 @@ Routine Main::__presentBlackCard(Ref<Main> self) {
     KOTRIL_BlackCardPrize::EndCallback onEnd = [self] {
         Main* maze = self.Get();
         if (!maze) return;
-        if (PlayerPrefs::GetInt(kTutorialFirstBlackCard, 0) != 0) {
+        if (!KOTRIL_BlackCardPrize::FirstWon()) {
             maze->AfterBlackCard();
             return;
         }
-        PlayerPrefs::SetInt(kTutorialFirstBlackCard, 1);
-        PlayerPrefs::Save();
         if (!maze->OpenTutorial({3141, 3142}, &Main::HandleTutorial_FirstBlackCard)) maze->AfterBlackCard();
     };
     co_await KOTRIL_BlackCardPrize::Present(self->_blackCardPrize, self->_blackCardBar, self->_blackCardsWin,

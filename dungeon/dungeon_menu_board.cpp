@@ -40,7 +40,6 @@ namespace {
 constexpr const char* kMissionAvailableKey = "__tutorialDungeonMissionAvailable";
 constexpr const char* kIntroKey = "_tutorialDungeonIntro";
 constexpr const char* kExperienceKey = "_tutorialspecialcardexp";
-constexpr const char* kFirstBlackCardKey = "__tutorialGetFirstBlackCard";
 
 bool Contains(const std::string& text, const std::string& part) {
     return text.find(part) != std::string::npos;
@@ -196,12 +195,10 @@ Routine Menu::__presentBlackCard(Ref<Menu> self) {
     KOTRIL_BlackCardPrize::EndCallback onEnd = [self] {
         Menu* board = self.Get();
         if (!board) return;
-        if (PlayerPrefs::GetInt(kFirstBlackCardKey, 0) != 0) {
+        if (!KOTRIL_BlackCardPrize::FirstWon()) {
             board->StartAfterCameraBlur();
             return;
         }
-        PlayerPrefs::SetInt(kFirstBlackCardKey, 1);
-        PlayerPrefs::Save();
         board->ShowTutorial(board->_templatesTutorialLeft, {3141, 3142}, &Menu::HandleTutorial_BlackCard);
     };
     co_await KOTRIL_BlackCardPrize::Present(self->_blackCardPrize, self->_templatesBlackCardsCounter,

@@ -14,7 +14,6 @@ using C = KOTRIL_MainMenuController;
 
 namespace {
 
-constexpr const char* kFirstPrizeKey = "__tutorialGetFirstBlackCard";
 constexpr float kShowSeconds = 5.0f;
 
 void SetTween(Component* tween, bool on) {
@@ -75,13 +74,11 @@ Routine C::__getBlackCard(Ref<C> self) {
     KOTRIL_BlackCardPrize::EndCallback onEnd = [self] {
         C* hall = self.Get();
         if (!hall) return;
-        if (PlayerPrefs::GetInt(kFirstPrizeKey, 0) != 0) {
+        if (!KOTRIL_BlackCardPrize::FirstWon()) {
             hall->_state = State::kWaitAction;
             hall->StartRoutine(__enableWithDelay(self));
             return;
         }
-        PlayerPrefs::SetInt(kFirstPrizeKey, 1);
-        PlayerPrefs::Save();
         GameObject* parent =
             hall->_tutorialLeftParent ? hall->_tutorialLeftParent.Get() : hall->GetGameObject();
         KOTRIL_Tutorial* tutorial = hall->OpenOverlay(hall->_tutorialLeftTemplate, parent);

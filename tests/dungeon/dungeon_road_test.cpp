@@ -41,30 +41,15 @@ using Hall = KOTRIL_MainMenuController;
 using Menu = KOTRIL_DungeonMenu;
 using Type = DungeonMissionType;
 
-std::string PathOf(const GameObject* g) {
-    std::string path = g->Name();
-    for (const GameObject* p = g->Parent(); p; p = p->Parent()) path = p->Name() + "/" + path;
-    return path;
-}
+using HallSupport::PathOf;
 
 class DungeonRoad : public ::testing::Test {
 protected:
     void SetUp() override {
         _oldRoot = DataFolder::Root();
         DataFolder::SetRoot(_data.Path());
-        PlayerPrefs::UseMemoryStore();
-        PlayerPrefs::DeleteAll();
-        ClassEvents::ResetAll();
-        KOTRIL_GameData::ResetForTests();
-        KOTRIL_GameData::userDeck.clear();
-        HallSupport::ResetHallStatics();
-        Input::Reset();
-        TouchManager::Reset();
-        Util_Controller::ResetForTests();
+        HallSupport::BeginRoad(5);
         Menu::SetCurrentMission(nullptr);
-        Screen::width = 1280;
-        Screen::height = 720;
-        Random::Seed(5);
         SetCurrentOptions(AppOptions{});
         Device::SetLanguageOverride("en");
         driver = std::make_unique<HeadlessDriver>([] { RegisterScenes(); });
@@ -72,19 +57,11 @@ protected:
     void TearDown() override {
         driver.reset();
         Menu::SetCurrentMission(nullptr);
-        ClassEvents::ResetAll();
-        HallSupport::ResetHallStatics();
-        KOTRIL_GameData::ResetForTests();
-        KOTRIL_GameData::userDeck.clear();
-        KOTRIL_GameData::OFFLINE = false;
-        KOTRIL_GameData::Logon = false;
+        HallSupport::EndRoad();
         KOTRIL_GameData::DUNGEONMODE = false;
         KOTRIL_GameData::ARENAMODE = false;
         KOTRIL_GameData::DungeonArenaCurrentEnemy.reset();
         Util_File::UseTag("");
-        Input::Reset();
-        TouchManager::Reset();
-        Util_Controller::ResetForTests();
         DataFolder::SetRoot(_oldRoot);
         Device::SetLanguageOverride("");
     }

@@ -220,18 +220,7 @@ protected:
     void SetUp() override {
         _oldRoot = DataFolder::Root();
         DataFolder::SetRoot(_data.Path());
-        PlayerPrefs::UseMemoryStore();
-        PlayerPrefs::DeleteAll();
-        ClassEvents::ResetAll();
-        KOTRIL_GameData::ResetForTests();
-        KOTRIL_GameData::userDeck.clear();
-        HallSupport::ResetHallStatics();
-        Input::Reset();
-        TouchManager::Reset();
-        Util_Controller::ResetForTests();
-        Screen::width = 1280;
-        Screen::height = 720;
-        Random::Seed(3);
+        HallSupport::BeginRoad(3);
         AppOptions options;
         options.italian = GetParam();
         SetCurrentOptions(options);
@@ -240,15 +229,7 @@ protected:
     }
     void TearDown() override {
         driver.reset();
-        ClassEvents::ResetAll();
-        HallSupport::ResetHallStatics();
-        KOTRIL_GameData::ResetForTests();
-        KOTRIL_GameData::userDeck.clear();
-        KOTRIL_GameData::OFFLINE = false;
-        KOTRIL_GameData::Logon = false;
-        Input::Reset();
-        TouchManager::Reset();
-        Util_Controller::ResetForTests();
+        HallSupport::EndRoad();
         DataFolder::SetRoot(_oldRoot);
         Device::SetLanguageOverride("");
         SetCurrentOptions(AppOptions{});

@@ -34,33 +34,14 @@ protected:
     void SetUp() override {
         _oldRoot = DataFolder::Root();
         DataFolder::SetRoot(_data.Path());
-        PlayerPrefs::UseMemoryStore();
-        PlayerPrefs::DeleteAll();
-        ClassEvents::ResetAll();
-        KOTRIL_GameData::ResetForTests();
-        KOTRIL_GameData::userDeck.clear();
-        HallSupport::ResetHallStatics();
-        Input::Reset();
-        TouchManager::Reset();
-        Util_Controller::ResetForTests();
-        Screen::width = 1280;
-        Screen::height = 720;
-        Random::Seed(3);
+        HallSupport::BeginRoad(3);
         SetCurrentOptions(AppOptions{});
         driver = std::make_unique<HeadlessDriver>([] { RegisterScenes(); });
     }
     void TearDown() override {
         driver.reset();
-        ClassEvents::ResetAll();
-        HallSupport::ResetHallStatics();
-        KOTRIL_GameData::ResetForTests();
-        KOTRIL_GameData::userDeck.clear();
-        KOTRIL_GameData::OFFLINE = false;
-        KOTRIL_GameData::Logon = false;
+        HallSupport::EndRoad();
         KOTRIL_BazarUserMonay::_coins = 0;
-        Input::Reset();
-        TouchManager::Reset();
-        Util_Controller::ResetForTests();
         DataFolder::SetRoot(_oldRoot);
     }
     static C* Hall() { return C::Instance().Get(); }

@@ -18,10 +18,16 @@
 #include "hall/main_menu_buttons.h"
 #include "hall/main_menu_controller.h"
 #include "hall/scroll.h"
+#include "platform/engine/event.h"
 #include "platform/engine/game_object.h"
+#include "platform/engine/random.h"
 #include "platform/headless/headless_input.h"
+#include "platform/input/input.h"
+#include "platform/render/screen.h"
+#include "platform/storage/player_prefs.h"
 #include "platform/toolkit/sprite.h"
 #include "platform/toolkit/text_mesh.h"
+#include "platform/toolkit/touch_manager.h"
 #include "server/check_new_challenge.h"
 #include "server/server_callback.h"
 #include "server/server_download_cards.h"
@@ -250,6 +256,33 @@ bool CloseDaily(HeadlessDriver& driver, KOTRIL_MainMenuController& hall, float m
     if (GameObject* c = close()) HeadlessInput::ReleaseOn(c);
     driver.Step();
     return !dialog || !dialog->ActiveSelf();
+}
+
+void BeginRoad(unsigned seed) {
+    PlayerPrefs::UseMemoryStore();
+    PlayerPrefs::DeleteAll();
+    ClassEvents::ResetAll();
+    KOTRIL_GameData::ResetForTests();
+    KOTRIL_GameData::userDeck.clear();
+    ResetHallStatics();
+    Input::Reset();
+    TouchManager::Reset();
+    Util_Controller::ResetForTests();
+    Screen::width = 1280;
+    Screen::height = 720;
+    Random::Seed(seed);
+}
+
+void EndRoad() {
+    ClassEvents::ResetAll();
+    ResetHallStatics();
+    KOTRIL_GameData::ResetForTests();
+    KOTRIL_GameData::userDeck.clear();
+    KOTRIL_GameData::OFFLINE = false;
+    KOTRIL_GameData::Logon = false;
+    Input::Reset();
+    TouchManager::Reset();
+    Util_Controller::ResetForTests();
 }
 
 }  // namespace HallSupport

@@ -52,4 +52,9 @@ bool CloseDaily(HeadlessDriver& driver, KOTRIL_MainMenuController& hall, float m
 // A run of the app starts again: the hall's run-wide statics and its instance.
 void ResetHallStatics();
 
+// A road test's fresh start: empty stored preferences in memory, no class events or run-wide state left
+// by an earlier test, a 1280 x 720 screen and a seeded draw. `EndRoad` clears what a road leaves behind.
+void BeginRoad(unsigned seed);
+void EndRoad();
+
 }  // namespace HallSupport
