@@ -1,0 +1,253 @@
+// The arena of masters as a player runs it, offline on a fresh data folder, headless at the fixed step:
+// the hall's dungeon button, the board's arena mission, eight masters each challenged from its figure,
+// five cards chosen and played on the deck screen and the match won through its skip control, then the
+// chest's prize, which ends the arena and returns to the board.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "app/scene_table.h"
+#include "core/game_data.h"
+#include "core/player.h"
+#include "core/tutorial.h"
+#include "deck/deck_controller.h"
+#include "dungeon/dungeon_arena.h"
+#include "dungeon/dungeon_map_node_mission.h"
+#include "dungeon/dungeon_menu.h"
+#include "dungeon/dungeon_win_special_card_game.h"
+#include "dungeon/forziere.h"
+#include "foundation/file.h"
+#include "foundation/texts.h"
+#include "hall/main_menu_controller.h"
+#include "platform/engine/scene_manager.h"
+#include "platform/headless/headless_input.h"
+#include "platform/headless/headless_touch.h"
+#include "platform/services/device.h"
+#include "platform/storage/data_folder.h"
+#include "platform/storage/player_prefs.h"
+#include "platform/toolkit/box_collider.h"
+#include "platform/toolkit/text_mesh.h"
+#include "support/deck_support.h"
+#include "support/hall_support.h"
+#include "support/layout_check.h"
+#include "support/temp_dir.h"
+
+namespace {
+
+using Hall = KOTRIL_MainMenuController;
+using Menu = KOTRIL_DungeonMenu;
+using Arena = KOTRIL_DungeonArena;
+using Type = DungeonMissionType;
+
+using HallSupport::PathOf;
+
+class ArenaRun : public ::testing::Test {
+protected:
+    void SetUp() override {
+        _oldRoot = DataFolder::Root();
+        DataFolder::SetRoot(_data.Path());
+        HallSupport::BeginRoad(11);
+        Menu::SetCurrentMission(nullptr);
+        SetCurrentOptions(AppOptions{});
+        Device::SetLanguageOverride("en");
+        driver = std::make_unique<HeadlessDriver>([] { RegisterScenes(); });
+    }
+    void TearDown() override {
+        driver.reset();
+        Menu::SetCurrentMission(nullptr);
+        HallSupport::EndRoad();
+        KOTRIL_GameData::DUNGEONMODE = false;
+        KOTRIL_GameData::ARENAMODE = false;
+        KOTRIL_GameData::DungeonArenaCurrentEnemy.reset();
+        Util_File::UseTag("");
+        DataFolder::SetRoot(_oldRoot);
+        Device::SetLanguageOverride("");
+    }
+    static Hall* TheHall() { return Hall::Instance().Get(); }
+    static Menu* Board() { return GameObject::FindObjectOfType<Menu>(); }
+    static Arena* TheArena() { return GameObject::FindObjectOfType<Arena>(); }
+    static KOTRIL_DeckController* Deck() { return KOTRIL_DeckController::Instance().Get(); }
+    static bool In(const char* scene) { return SceneManager::CurrentScene() == scene; }
+    void TapOn(GameObject* g) {
+        ASSERT_NE(g, nullptr);
+        HeadlessInput::PressOn(g);
+        driver->Step();
+        HeadlessInput::ReleaseOn(g);
+        driver->Step(2);
+    }
+    void Tap(const std::string& path) {
+        ASSERT_TRUE(HeadlessTouch::Tap(*driver, path)) << path;
+        driver->Step(2);
+    }
+    // Taps an empty corner every half second (overlays, pages, results) until cond holds.
+    bool TapUntil(const std::function<bool()>& cond, int frames) {
+        for (int frame = 0; frame < frames; ++frame) {
+            if (cond()) return true;
+            if (frame % 30 == 29) driver->Press({5, 5});
+            driver->Step();
+            if (frame % 30 == 29) driver->Release({5, 5});
+        }
+        return cond();
+    }
+    // The arena taking input, with the current master's figure up.
+    bool ArenaReady(int master) {
+        const std::string figure = "DungeonArena/Masters/Master" + std::to_string(master) + "/Master";
+        return driver->RunUntil(
+            [&] {
+                Arena* arena = TheArena();
+                return In("DungeonArena") && arena && arena->_buttonExit && arena->_buttonExit->Enabled() &&
+                       !arena->_avatarSkin && driver->IsActive(figure);
+            },
+            20);
+    }
+    // The deck screen's first-visit overlays and hints read (they come once its loading overlay has
+    // opened), up to the choice taking cards.
+    bool DeckReady() {
+        if (!driver->RunUntil(
+                [] {
+                    return In("MainMenuDeck") && Deck() && Deck()->_filter != KOTRIL_DeckController::kNone;
+                },
+                20))
+            return false;
+        int quiet = 0;
+        for (int frame = 0; frame < 60 * 60; ++frame) {
+            KOTRIL_Tutorial* tutorial = Deck()->_tutorial.Get();
+            if (tutorial && tutorial->HandShown()) {
+                driver->Press({5, 5});
+                driver->Step();
+                driver->Release({5, 5});
+            } else if (!tutorial && Deck()->_messageBox) {
+                HeadlessInput::PressOn(Deck()->_messageBox->Find("OK"));
+                driver->Step();
+                if (Deck()->_messageBox) HeadlessInput::ReleaseOn(Deck()->_messageBox->Find("OK"));
+            }
+            quiet = tutorial || Deck()->_messageBox ? 0 : quiet + 1;
+            if (quiet > 60 * 5) return true;
+            driver->Step();
+        }
+        return false;
+    }
+    static std::string Text(GameObject* g) { return g ? g->GetComponent<TextMesh>()->text : "<none>"; }
+    static int StoredCards() {
+        const std::string deck = PlayerPrefs::GetString("user_deck", "");
+        int n = 0;
+        for (std::size_t at = deck.find("<card "); at != std::string::npos; at = deck.find("<card ", at + 1))
+            ++n;
+        return n;
+    }
+
+    ScopedTempDir _data{"arena-run"};
+    std::filesystem::path _oldRoot;
+    std::unique_ptr<HeadlessDriver> driver;
+};
+
+TEST_F(ArenaRun, EightMastersBeatenThenTheChestsPrizeEndsTheArena) {
+    // The hall on the first start: its overlays, the offline logon, the daily dialog.
+    ASSERT_TRUE(driver->Boot("First"));
+    ASSERT_TRUE(TapUntil([] { return TheHall() && TheHall()->_tutorial; }, 60 * 40));
+    driver->Step(60);
+    HallSupport::ReadOverlay(*driver, *TheHall());
+    ASSERT_TRUE(driver->RunUntil([] { return KOTRIL_GameData::Logon; }, 3));
+    ASSERT_TRUE(
+        driver->RunUntil([] { return TheHall()->_dailyObject && TheHall()->_dailyObject->ActiveSelf(); }, 3));
+    ASSERT_TRUE(HallSupport::CloseDaily(*driver, *TheHall()));
+    ASSERT_TRUE(TapUntil([] { return In("MainMenu") && TheHall() && TheHall()->ButtonsEnabled(); }, 60 * 20));
+    driver->Step(60);
+    const std::string player = std::to_string(KOTRIL_GameData::Instance()->IdPlayerLocal());
+
+    // The dungeon button, then the board with its overlays read.
+    Tap("MainMenu/Buttons/Training");
+    Menu* board = nullptr;
+    ASSERT_TRUE(driver->RunUntil([&] { return In("DungeonMenu") && (board = Board()) != nullptr; }, 10));
+    ASSERT_TRUE(TapUntil(
+        [&] {
+            return !board->_currentMissions.empty() && board->_enable && !board->_tutorial &&
+                   !board->_messageBox;
+        },
+        60 * 60));
+    driver->Step(2);
+    const Menu::Mission* mission = nullptr;
+    for (const Menu::Mission& m : board->_currentMissions)
+        if (m._type == Type::kArena) mission = &m;
+    ASSERT_NE(mission, nullptr) << "the seed's board holds no arena mission";
+    const std::string title = Util_Texts::getText(30312) + " " + mission->_name;
+    Tap(PathOf(mission->_data.Get()) + "/Sprite/Button");
+    ASSERT_TRUE(board->_messageBox);
+    Tap(PathOf(board->_messageBox.Get()) + "/OK");
+    ASSERT_TRUE(ArenaReady(0)) << SceneManager::CurrentScene();
+    driver->Step(30);
+    LayoutCheck::Stop("arena-run-first-master");
+
+    const int cardsBefore = StoredCards();
+    for (int master = 0; master < Arena::kMasters; ++master) {
+        SCOPED_TRACE("master " + std::to_string(master));
+        EXPECT_EQ(Text(driver->Find("DungeonArena/Counter")), std::to_string(master + 1) + "/8");
+        const std::string wanted = master < 6 ? Util_Texts::getText(30311) + " " + std::to_string(master + 1)
+                                   : master < 7 ? Util_Texts::getText(30316)
+                                                : Util_Texts::getText(30317);
+        EXPECT_EQ(Text(driver->Find("DungeonArena/Title")), title + "\n" + wanted);
+        // Only the current master answers: a press on the next one's slot opens nothing.
+        if (master < Arena::kMasters - 1) {
+            TapOn(driver->Find("DungeonArena/Masters/Master" + std::to_string(master + 1)));
+            EXPECT_FALSE(TheArena()->_avatarSkin);
+        }
+
+        // Its figure, its profile, its challenge: the deck screen in arena mode.
+        Tap("DungeonArena/Masters/Master" + std::to_string(master) + "/Master");
+        ASSERT_TRUE(driver->Exists("DungeonArena/Windows/AvatarEnemyProfileDungeon"));
+        const std::string name = TheArena()->_master->_data->_name;
+        EXPECT_FALSE(name.empty());
+        Tap("DungeonArena/Windows/AvatarEnemyProfileDungeon/Buttons/Challenge");
+        ASSERT_TRUE(DeckReady()) << SceneManager::CurrentScene();
+        EXPECT_TRUE(KOTRIL_GameData::ARENAMODE);
+        ASSERT_TRUE(DeckSupport::ChooseFiveAnimals(*driver)) << KOTRIL_GameData::Instance()->MatchCardsId();
+        Tap("MainMenuDeck/Frame/Play");
+
+        // The match against that master, won through its skip control, then back in the arena.
+        ASSERT_TRUE(TapUntil([&] { return In("Game") && driver->IsActive("Game/SkipAndWin"); }, 60 * 60))
+            << SceneManager::CurrentScene();
+        EXPECT_TRUE(
+            driver->RunUntil([&] { return KOTRIL_GameData::Instance()->PlayerRemoteName() == name; }, 5))
+            << KOTRIL_GameData::Instance()->PlayerRemoteName() << " against " << name;
+        Tap("Game/SkipAndWin");
+        if (master + 1 < Arena::kMasters) {
+            ASSERT_TRUE(TapUntil([] { return In("DungeonArena"); }, 60 * 120))
+                << SceneManager::CurrentScene();
+            ASSERT_TRUE(ArenaReady(master + 1)) << SceneManager::CurrentScene();
+            EXPECT_FALSE(driver->IsActive("DungeonArena/Masters/Master" + std::to_string(master) + "/Master"))
+                << "the beaten master leaves";
+        }
+    }
+
+    // The eighth win opens the chest; the arena takes input again.
+    ASSERT_TRUE(TapUntil([] { return In("DungeonArena"); }, 60 * 120)) << SceneManager::CurrentScene();
+    ASSERT_TRUE(driver->RunUntil(
+        [] {
+            Arena* arena = TheArena();
+            return arena && arena->_finished && arena->_treasure &&
+                   arena->_treasure->GetState() == KOTRIL_Forziere::State::kUnLock && arena->_buttonExit &&
+                   arena->_buttonExit->Enabled();
+        },
+        20));
+    for (int m = 0; m < Arena::kMasters; ++m)
+        EXPECT_FALSE(driver->IsActive("DungeonArena/Masters/Master" + std::to_string(m) + "/Master")) << m;
+    driver->Step(30);
+    LayoutCheck::Stop("arena-run-chest-open");
+
+    // The chest's prize: one master's prize, then the three records go and the board comes back.
+    const std::string wins = player + "dungeonCartaPremioVinte";
+    const int prizes = PlayerPrefs::GetInt(wins, 0);
+    Tap("DungeonArena/Treasure");
+    ASSERT_TRUE(driver->RunUntil([] { return TheArena() && TheArena()->_prize; }, 5));
+    ASSERT_TRUE(TapUntil([] { return In("DungeonMenu") && Board(); }, 60 * 30))
+        << SceneManager::CurrentScene();
+    EXPECT_EQ(PlayerPrefs::GetInt(wins, 0), prizes + 1);
+    EXPECT_EQ(StoredCards(), cardsBefore + 1);
+    for (const char* record : {Arena::kArenaFile, Arena::kTitleFile, Menu::kArenaFile})
+        EXPECT_FALSE(Util_File::Exists(record, true)) << record;
+    EXPECT_FALSE(KOTRIL_GameData::ARENAMODE);
+    EXPECT_FALSE(driver->Exists("DungeonArena"));
+}
+
+}  // namespace
