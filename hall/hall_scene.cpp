@@ -449,6 +449,8 @@ KOTRIL_MainMenuController* Build(GameObject* root) {
     if (GameObject* coins = Instantiate(ScreenTemplates::CoinCounter(), root)) {
         coins->transform.localPosition = {3.4f, 4.3f, 0};  // clear of the logout button
         PutOnLayer(coins, Layer::kHall);
+        // Its store window opens over the whole hall.
+        PutOnLayer(coins->Find("CoinStore"), Layer::kBox);
     }
 
     // The settings, credits, news and chooser templates, the banner, the marks and the bar's small panels.

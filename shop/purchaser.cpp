@@ -12,6 +12,7 @@
 #include "platform/engine/game_object.h"
 #include "platform/engine/log.h"
 #include "platform/engine/time.h"
+#include "platform/render/camera.h"
 #include "platform/services/analytics.h"
 #include "platform/storage/player_prefs.h"
 #include "platform/toolkit/box_collider.h"
@@ -73,6 +74,12 @@ void KOTRIL_Purchaser::Awake() {
 
 void KOTRIL_Purchaser::OnEnable() {
     OnOpen.Raise();
+    // A window kept under a scene's coin counter opens in the middle of the view, not at the counter.
+    if (Camera* camera = Camera::ForLayer(GetGameObject()->Layer())) {
+        const Vector3 middle = camera->GetGameObject()->transform.Position();
+        const Vector3 at = GetGameObject()->transform.Position();
+        GetGameObject()->transform.SetPosition({middle.x, middle.y, at.z});
+    }
     if (_timerButtonVideo) _timerButtonVideo->SetText("-");
     RestoreTimer();
     HideVideoButtons();
