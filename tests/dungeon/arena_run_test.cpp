@@ -13,6 +13,8 @@
 #include "core/tutorial.h"
 #include "deck/deck_controller.h"
 #include "dungeon/dungeon_arena.h"
+#include "dungeon/dungeon_main.h"
+#include "dungeon/dungeon_map.h"
 #include "dungeon/dungeon_map_node_mission.h"
 #include "dungeon/dungeon_menu.h"
 #include "dungeon/dungeon_win_special_card_game.h"
@@ -28,6 +30,7 @@
 #include "platform/storage/player_prefs.h"
 #include "platform/toolkit/box_collider.h"
 #include "platform/toolkit/text_mesh.h"
+#include "shop/bazar_controller.h"
 #include "support/deck_support.h"
 #include "support/hall_support.h"
 #include "support/layout_check.h"
@@ -90,6 +93,35 @@ protected:
         }
         return cond();
     }
+    // The hall on the first start, its overlays and the daily dialog read, up to its bar taking input.
+    void FirstHall() {
+        ASSERT_TRUE(driver->Boot("First"));
+        ASSERT_TRUE(TapUntil([] { return TheHall() && TheHall()->_tutorial; }, 60 * 40));
+        driver->Step(60);
+        HallSupport::ReadOverlay(*driver, *TheHall());
+        ASSERT_TRUE(driver->RunUntil([] { return KOTRIL_GameData::Logon; }, 3));
+        ASSERT_TRUE(driver->RunUntil(
+            [] { return TheHall()->_dailyObject && TheHall()->_dailyObject->ActiveSelf(); }, 3));
+        ASSERT_TRUE(HallSupport::CloseDaily(*driver, *TheHall()));
+        ASSERT_TRUE(
+            TapUntil([] { return In("MainMenu") && TheHall() && TheHall()->ButtonsEnabled(); }, 60 * 20));
+        driver->Step(60);
+    }
+    // The hall's dungeon button, then the board with its overlays read.
+    Menu* EnterBoard() {
+        Tap("MainMenu/Buttons/Training");
+        Menu* board = nullptr;
+        EXPECT_TRUE(driver->RunUntil([&] { return In("DungeonMenu") && (board = Board()) != nullptr; }, 10));
+        if (!board) return nullptr;
+        EXPECT_TRUE(TapUntil(
+            [&] {
+                return !board->_currentMissions.empty() && board->_enable && !board->_tutorial &&
+                       !board->_messageBox;
+            },
+            60 * 60));
+        driver->Step(2);
+        return board;
+    }
     // The arena taking input, with the current master's figure up.
     bool ArenaReady(int master) {
         const std::string figure = "DungeonArena/Masters/Master" + std::to_string(master) + "/Master";
@@ -143,30 +175,10 @@ protected:
 };
 
 TEST_F(ArenaRun, EightMastersBeatenThenTheChestsPrizeEndsTheArena) {
-    // The hall on the first start: its overlays, the offline logon, the daily dialog.
-    ASSERT_TRUE(driver->Boot("First"));
-    ASSERT_TRUE(TapUntil([] { return TheHall() && TheHall()->_tutorial; }, 60 * 40));
-    driver->Step(60);
-    HallSupport::ReadOverlay(*driver, *TheHall());
-    ASSERT_TRUE(driver->RunUntil([] { return KOTRIL_GameData::Logon; }, 3));
-    ASSERT_TRUE(
-        driver->RunUntil([] { return TheHall()->_dailyObject && TheHall()->_dailyObject->ActiveSelf(); }, 3));
-    ASSERT_TRUE(HallSupport::CloseDaily(*driver, *TheHall()));
-    ASSERT_TRUE(TapUntil([] { return In("MainMenu") && TheHall() && TheHall()->ButtonsEnabled(); }, 60 * 20));
-    driver->Step(60);
+    FirstHall();
     const std::string player = std::to_string(KOTRIL_GameData::Instance()->IdPlayerLocal());
-
-    // The dungeon button, then the board with its overlays read.
-    Tap("MainMenu/Buttons/Training");
-    Menu* board = nullptr;
-    ASSERT_TRUE(driver->RunUntil([&] { return In("DungeonMenu") && (board = Board()) != nullptr; }, 10));
-    ASSERT_TRUE(TapUntil(
-        [&] {
-            return !board->_currentMissions.empty() && board->_enable && !board->_tutorial &&
-                   !board->_messageBox;
-        },
-        60 * 60));
-    driver->Step(2);
+    Menu* board = EnterBoard();
+    ASSERT_NE(board, nullptr);
     const Menu::Mission* mission = nullptr;
     for (const Menu::Mission& m : board->_currentMissions)
         if (m._type == Type::kArena) mission = &m;
@@ -248,6 +260,75 @@ TEST_F(ArenaRun, EightMastersBeatenThenTheChestsPrizeEndsTheArena) {
         EXPECT_FALSE(Util_File::Exists(record, true)) << record;
     EXPECT_FALSE(KOTRIL_GameData::ARENAMODE);
     EXPECT_FALSE(driver->Exists("DungeonArena"));
+}
+
+TEST_F(ArenaRun, AnInfoBoxInTheShopAndAMazeRoomWithItsEffects) {
+    FirstHall();
+
+    // The shop from the hall: an animal row's info explains the card in a box.
+    Tap("MainMenu/Buttons/Shop");
+    auto shop = [] { return KOTRIL_BazarController::Instance().Get(); };
+    ASSERT_TRUE(driver->RunUntil(
+        [&] { return In("Bazar") && shop() && shop()->_filter != KOTRIL_BazarController::kNone; }, 20));
+    ASSERT_TRUE(
+        TapUntil([&] { return !GameObject::FindWithTag("Tutorial") && !shop()->_tutorial; }, 60 * 30));
+    driver->Step(60);
+    GameObject* info = nullptr;
+    for (int p = 0; p < shop()->VisibleCount() && !info; ++p) {
+        const auto grender = shop()->ItemAt(p)->_properties->Grender();
+        if (grender == KOTRIL_CardProperties::AAcard_Grender::kMale ||
+            grender == KOTRIL_CardProperties::AAcard_Grender::kFemale)
+            info = shop()->RowOf(p)->Find("BazarInfo/ButtonInfo");
+    }
+    ASSERT_NE(info, nullptr);
+    TapOn(info);
+    ASSERT_TRUE(shop()->_messageBox);
+    driver->Step(30);
+    LayoutCheck::Stop("arena-run-shop-info", {LayoutCheck::kListEdge});
+    TapOn(shop()->_messageBox->Find("OK"));
+    EXPECT_FALSE(shop()->_messageBox);
+    Tap("Bazar/Frame/Back");
+    ASSERT_TRUE(TapUntil([] { return In("MainMenu") && TheHall() && TheHall()->ButtonsEnabled(); }, 60 * 20));
+    driver->Step(30);
+
+    // A maze mission from the board: its first room, with fog puffs drifting and, in the plain rooms,
+    // dragonflies crossing.
+    Menu* board = EnterBoard();
+    ASSERT_NE(board, nullptr);
+    const Menu::Mission* mission = nullptr;
+    for (const Menu::Mission& m : board->_currentMissions)
+        if (!mission && m._type != Type::kArena && m._type != Type::kMaster && m._type != Type::kCerbero)
+            mission = &m;
+    ASSERT_NE(mission, nullptr);
+    Tap(PathOf(mission->_data.Get()) + "/Sprite/Button");
+    ASSERT_TRUE(board->_messageBox);
+    Tap(PathOf(board->_messageBox.Get()) + "/OK");
+    using Main = KOTRIL_DungeonMain;
+    ASSERT_TRUE(TapUntil([] { return In("DungeonGame") && Main::Instance() && Main::Instance()->Enable(); },
+                         60 * 60));
+    auto live = [this](const char* what) {
+        int n = 0;
+        if (GameObject* ambient = driver->Find("DungeonGame/Room/Ambient"))
+            ambient->Visit([&](GameObject* o) {
+                if (o->Name() == what && o->ActiveInHierarchy()) ++n;
+                return true;
+            });
+        return n;
+    };
+    ASSERT_TRUE(driver->RunUntil([&] { return live("FogPuff") >= 2; }, 20));
+    const KOTRIL_DungeonMapNode* room = KOTRIL_DungeonMap::GetInstance()->GetCurrentRoom();
+    ASSERT_NE(room, nullptr);
+    if (room->_indexGfxRoom <= 4) {
+        EXPECT_TRUE(driver->RunUntil([&] { return live("Libellula") > 0; }, 20));
+    }
+    LayoutCheck::Stop(
+        "arena-run-maze-room",
+        {{"DungeonGame/Room/Ambient", "the room's fog and dragonflies drift over its background",
+          "overdrawn"},
+         {"IconDoorOpenClose",
+          "a closed door is its own picture: a plain shape, no caption, in the maze's art", ""},
+         {"Forziere", "the maze's chest is its own picture: a plain shape, no caption, in the maze's art",
+          ""}});
 }
 
 }  // namespace
