@@ -234,6 +234,10 @@ Template CoinStore() {
                 if (window) window->Enable();
             },
             root);
+        // A failed start or a bag the store cannot sell is told in a box over the window, which then closes.
+        store->_OnErrorPurchase.Add(root, store, [window](std::string error) {
+            if (window) window->ErrorMessageBox(error);
+        });
         root->SetActive(false);
         return root;
     });

@@ -166,7 +166,7 @@ void KOTRIL_Purchaser::OnInitializeFailed(StoreInitFailure reason) {
     if (!Shown()) return;
     LogError(StoreInitFailureName(reason));
     _OnErrorPurchase.Raise(InitFailureText(reason));
-    Close();
+    CloseUnlessTold();
 }
 
 void KOTRIL_Purchaser::Enable() {
@@ -207,14 +207,14 @@ void KOTRIL_Purchaser::BuyProductID(const std::string& productId) {
         if (!IsInitialized()) {
             LogError(_ErrorNotInitialized);
             _OnErrorPurchase.Raise(_ErrorNotInitialized);
-            Close();
+            CloseUnlessTold();
             return;
         }
         const std::optional<StoreProduct> product = Store::Instance().Product(productId);
         if (!product || !product->available) {
             LogError(_ErrorPurchaseIdNotFound);
             _OnErrorPurchase.Raise(_ErrorPurchaseIdNotFound);
-            Close();
+            CloseUnlessTold();
             return;
         }
         Log::Info("Purchasing product asychronously: '" + productId + "'");
@@ -278,10 +278,24 @@ void KOTRIL_Purchaser::MessageBox(const std::string& error) {
     _messageBox = g;
 }
 
+void KOTRIL_Purchaser::ErrorMessageBox(const std::string& error) {
+    MessageBox(error);
+    _closeAfterBox = static_cast<bool>(_messageBox);
+}
+
 void KOTRIL_Purchaser::HandleMessageBox_OnOK() {
     if (GameObject* box = _messageBox.Get()) Object::Destroy(box);
     _messageBox.Reset();
     Enable();
+    if (_closeAfterBox) {
+        _closeAfterBox = false;
+        Close();
+    }
+}
+
+void KOTRIL_Purchaser::CloseUnlessTold() {
+    // With the error in a box over the window, the box's OK closes it once the player has read it.
+    if (!_closeAfterBox) Close();
 }
 
 void KOTRIL_Purchaser::Close() {

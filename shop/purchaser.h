@@ -58,6 +58,7 @@ public:
     CallbackList _PurchasedFailed;
     Template _messageBoxTemplate;  // a KOTRIL_FormMessageBox
     Ref<GameObject> _messageBox;
+    bool _closeAfterBox = false;  // the open box tells of an error that closes the window
     Ref<GameObject> _buttonVideoOn;
     Ref<GameObject> _buttonVideoOff;
     static inline const std::string _ErrorNotInitialized = "BuyProductID FAIL. Not initialized.";
@@ -87,6 +88,8 @@ public:
     void Enable();
     void Disable();
     void MessageBox(const std::string& error);
+    // The message box of an error that closes the window: its OK closes it.
+    void ErrorMessageBox(const std::string& error);
     void HandleMessageBox_OnOK();
     void ShowVideo();
     void GotReward();
@@ -105,6 +108,7 @@ protected:
     void OnDestroy() override;
 
 private:
+    void CloseUnlessTold();
     void OnInitialized();
     void OnInitializeFailed(StoreInitFailure reason);
     void OnPurchaseFailed(StoreProduct product, StorePurchaseFailure reason);

@@ -142,7 +142,8 @@ TEST_F(CoinStore, FirstOpeningWaitsForTheStoreLaterOnesFillAtOnce) {
     EXPECT_EQ(Labels(kept->_coins), kAmounts);
 }
 
-TEST_F(CoinStore, AFailedStartReportsTheReasonAndCloses) {
+// The box over the window, its text, and the window after its OK.
+TEST_F(CoinStore, AFailedStartIsToldInABoxWhoseOkClosesTheWindow) {
     struct Case {
         std::optional<StoreInitFailure> reason;
         bool emptyCatalogue;
@@ -156,6 +157,7 @@ TEST_F(CoinStore, AFailedStartReportsTheReasonAndCloses) {
         {StoreInitFailure::kOther, false, "Initialize failed!"},
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(c.error);
         LocalStore::Config config = LocalStore::DefaultConfig();
         config.initFailure = c.reason;
         if (c.emptyCatalogue) config.catalogue.clear();
@@ -165,8 +167,14 @@ TEST_F(CoinStore, AFailedStartReportsTheReasonAndCloses) {
         KOTRIL_Purchaser::OnClose.Add(nullptr, &closed, [&closed] { ++closed; });
         KOTRIL_Purchaser* window = OpenCopy();
         driver.Step(3);
-        EXPECT_EQ(errors, std::vector<std::string>{c.error}) << c.error;
+        EXPECT_EQ(errors, std::vector<std::string>{c.error});
+        ASSERT_TRUE(window->GetGameObject()->ActiveSelf()) << "open until the player has read why";
+        ASSERT_TRUE(window->_messageBox);
+        EXPECT_EQ(window->_messageBox->GetComponent<KOTRIL_FormMessageBox>()->_text->Text(), c.error);
+        EXPECT_EQ(closed, 0);
+        Tap(window->_messageBox->Find("OK"));
         EXPECT_FALSE(window->GetGameObject()->ActiveSelf());
+        EXPECT_FALSE(window->_messageBox);
         EXPECT_EQ(closed, 1);
         // Shown again, it tries the store once more rather than stay busy.
         config.initFailure.reset();
@@ -177,6 +185,26 @@ TEST_F(CoinStore, AFailedStartReportsTheReasonAndCloses) {
         Object::Destroy(window->GetGameObject());
         KOTRIL_Purchaser::OnClose.Remove(nullptr, &closed);
     }
+}
+
+TEST_F(CoinStore, ABagTheStoreCannotSellIsToldAndClosesTheWindow) {
+    LocalStore::Config config = LocalStore::DefaultConfig();
+    config.catalogue["bag.coins.big"].available = false;
+    UseStore(config);
+    int closed = 0;
+    KOTRIL_Purchaser::OnClose.Add(nullptr, &closed, [&closed] { ++closed; });
+    KOTRIL_Purchaser* window = OpenCopy();
+    ASSERT_TRUE(driver.RunUntil([&] { return !Busy(window); }, 1));
+    Buy(window, 2);
+    EXPECT_EQ(errors, std::vector<std::string>{window->_ErrorPurchaseIdNotFound});
+    ASSERT_TRUE(window->_messageBox);
+    EXPECT_EQ(window->_messageBox->GetComponent<KOTRIL_FormMessageBox>()->_text->Text(),
+              window->_ErrorPurchaseIdNotFound);
+    Tap(window->_messageBox->Find("OK"));
+    EXPECT_FALSE(window->GetGameObject()->ActiveSelf());
+    EXPECT_EQ(closed, 1);
+    EXPECT_TRUE(results.empty());
+    KOTRIL_Purchaser::OnClose.Remove(nullptr, &closed);
 }
 
 TEST_F(CoinStore, EachAnswerToAPurchase) {
