@@ -83,15 +83,8 @@ protected:
         ASSERT_TRUE(HeadlessTouch::Tap(*driver, path)) << path;
         driver->Step(2);
     }
-    // Taps an empty corner every half second (overlays, pages, results) until cond holds.
     bool TapUntil(const std::function<bool()>& cond, int frames) {
-        for (int frame = 0; frame < frames; ++frame) {
-            if (cond()) return true;
-            if (frame % 30 == 29) driver->Press({5, 5});
-            driver->Step();
-            if (frame % 30 == 29) driver->Release({5, 5});
-        }
-        return cond();
+        return HallSupport::TapUntil(*driver, cond, frames);
     }
     // The hall on the first start, its overlays and the daily dialog read, up to its bar taking input.
     void FirstHall() {
@@ -161,13 +154,6 @@ protected:
         return false;
     }
     static std::string Text(GameObject* g) { return g ? g->GetComponent<TextMesh>()->text : "<none>"; }
-    static int StoredCards() {
-        const std::string deck = PlayerPrefs::GetString("user_deck", "");
-        int n = 0;
-        for (std::size_t at = deck.find("<card "); at != std::string::npos; at = deck.find("<card ", at + 1))
-            ++n;
-        return n;
-    }
 
     ScopedTempDir _data{"arena-run"};
     std::filesystem::path _oldRoot;
@@ -191,7 +177,7 @@ TEST_F(ArenaRun, EightMastersBeatenThenTheChestsPrizeEndsTheArena) {
     driver->Step(30);
     LayoutCheck::Stop("arena-run-first-master");
 
-    const int cardsBefore = StoredCards();
+    const int cardsBefore = HallSupport::StoredCards();
     for (int master = 0; master < Arena::kMasters; ++master) {
         SCOPED_TRACE("master " + std::to_string(master));
         EXPECT_EQ(Text(driver->Find("DungeonArena/Counter")), std::to_string(master + 1) + "/8");
@@ -255,7 +241,7 @@ TEST_F(ArenaRun, EightMastersBeatenThenTheChestsPrizeEndsTheArena) {
     ASSERT_TRUE(TapUntil([] { return In("DungeonMenu") && Board(); }, 60 * 30))
         << SceneManager::CurrentScene();
     EXPECT_EQ(PlayerPrefs::GetInt(wins, 0), prizes + 1);
-    EXPECT_EQ(StoredCards(), cardsBefore + 1);
+    EXPECT_EQ(HallSupport::StoredCards(), cardsBefore + 1);
     for (const char* record : {Arena::kArenaFile, Arena::kTitleFile, Menu::kArenaFile})
         EXPECT_FALSE(Util_File::Exists(record, true)) << record;
     EXPECT_FALSE(KOTRIL_GameData::ARENAMODE);

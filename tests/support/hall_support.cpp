@@ -285,4 +285,21 @@ void EndRoad() {
     Util_Controller::ResetForTests();
 }
 
+bool TapUntil(HeadlessDriver& driver, const std::function<bool()>& cond, int frames) {
+    for (int frame = 0; frame < frames; ++frame) {
+        if (cond()) return true;
+        if (frame % 30 == 29) driver.Press({5, 5});
+        driver.Step();
+        if (frame % 30 == 29) driver.Release({5, 5});
+    }
+    return cond();
+}
+
+int StoredCards() {
+    const std::string deck = PlayerPrefs::GetString("user_deck", "");
+    int n = 0;
+    for (std::size_t at = deck.find("<card "); at != std::string::npos; at = deck.find("<card ", at + 1)) ++n;
+    return n;
+}
+
 }  // namespace HallSupport

@@ -1,6 +1,7 @@
 #pragma once
 // Test support for the hall screen: its state as a short text, the open box, the overlays' pages, and
 // the hall's handlers counted on every source it subscribes to.
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -56,5 +57,11 @@ void ResetHallStatics();
 // by an earlier test, a 1280 x 720 screen and a seeded draw. `EndRoad` clears what a road leaves behind.
 void BeginRoad(unsigned seed);
 void EndRoad();
+
+// Taps an empty corner every half second (overlays, pages, results) until cond holds; false when it
+// does not within `frames`.
+bool TapUntil(HeadlessDriver& driver, const std::function<bool()>& cond, int frames);
+// The cards of the stored offline deck.
+int StoredCards();
 
 }  // namespace HallSupport
