@@ -21,6 +21,7 @@
 #include "platform/storage/player_prefs.h"
 #include "platform/toolkit/box_collider.h"
 #include "platform/toolkit/text_mesh.h"
+#include "shop/purchaser.h"
 
 namespace {
 
@@ -78,6 +79,8 @@ bool Arena::CheckDefeatedMaster() {
 
 void Arena::OnEnable() {
     KOTRIL_GameData::DUNGEONMODE = false;
+    KOTRIL_Purchaser::OnOpen.Add(this, &Arena::HandlePurchaserOpen);
+    KOTRIL_Purchaser::OnClose.Add(this, &Arena::HandlePurchaserClose);
 }
 
 void Arena::Start() {
@@ -86,6 +89,8 @@ void Arena::Start() {
 
 void Arena::OnDisable() {
     CancelInvoke();
+    KOTRIL_Purchaser::OnOpen.Remove(this, &Arena::HandlePurchaserOpen);
+    KOTRIL_Purchaser::OnClose.Remove(this, &Arena::HandlePurchaserClose);
     KOTRIL_Forziere::OnEventPressed.Remove(this, &Arena::KOTRIL_Forziere_OnEventPressed);
     KOTRIL_Forziere::OnEventClosedPressed.Remove(this, &Arena::KOTRIL_Forziere_OnEventClosedPressed);
 }
@@ -367,6 +372,17 @@ void Arena::Enable(bool enable) {
         if (slot) slot->Enable(enable);
     SetCollider(_buttonExit, enable);
     if (_treasure) SetCollider(Ref<BoxCollider>(_treasure->GetComponent<BoxCollider>()), enable);
+}
+
+void Arena::HandlePurchaserOpen() {
+    // The masters' presses are ray casts of their own, which the store's backdrop does not stop.
+    _inputBeforeStore = _buttonExit && _buttonExit->Enabled();
+    Enable(false);
+}
+
+void Arena::HandlePurchaserClose() {
+    if (_inputBeforeStore) Enable(true);
+    _inputBeforeStore = false;
 }
 
 // ---- challenging

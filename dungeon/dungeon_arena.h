@@ -52,6 +52,7 @@ public:
     bool _finished = false;
     std::string _currentTitle;
     State _state = State::kIdle;
+    bool _inputBeforeStore = false;
     // Raised once the start routine has ended, a saved arena loaded or a new ladder built.
     CallbackList _startFinished;
 
@@ -77,6 +78,9 @@ public:
     void KOTRIL_Forziere_OnEventClosedPressed(KOTRIL_DungeonMapNode* room);
     void SpecialCardsEarned();
     void OnExit();
+    // The coin store shown over the arena takes its presses until it closes.
+    void HandlePurchaserOpen();
+    void HandlePurchaserClose();
     void OnLoadingGame();
     void OnLoadingDungeonMenu();
 

@@ -17,6 +17,7 @@
 #include "platform/toolkit/box_collider.h"
 #include "platform/toolkit/text_mesh.h"
 #include "server/server_fixture.h"
+#include "shop/purchaser.h"
 #include "support/dungeon_support.h"
 
 namespace {
@@ -307,6 +308,29 @@ TEST_F(ArenaTest, OnlyTheCurrentMastersFigureOpensItsProfile) {
     EXPECT_FALSE(KOTRIL_GameData::ARENAMODE) << "not before the doors have closed";
     ASSERT_TRUE(RunUntil([&] { return driver->Exists("DeckStandIn"); }, 60 * 5));
     EXPECT_TRUE(KOTRIL_GameData::ARENAMODE);
+}
+
+TEST_F(ArenaTest, TheCoinStoreOpenOverTheArenaTakesItsPresses) {
+    Open();
+    GameObject* store = driver->Find("DungeonArena/Gui/CoinStore");
+    ASSERT_NE(store, nullptr);
+    store->SetActive(true);
+    driver->Step(2);
+    EXPECT_FALSE(TakesInput());
+    Press("Masters/Master0/Master");
+    EXPECT_FALSE(driver->Exists("DungeonArena/Windows/AvatarEnemyProfileDungeon"));
+    store->GetComponent<KOTRIL_Purchaser>()->Close();
+    driver->Step(2);
+    EXPECT_TRUE(TakesInput());
+    Press("Masters/Master0/Master");
+    EXPECT_TRUE(driver->Exists("DungeonArena/Windows/AvatarEnemyProfileDungeon"));
+
+    // Opened and closed while the profile is up, the store leaves the arena's input off.
+    store->SetActive(true);
+    driver->Step(2);
+    store->GetComponent<KOTRIL_Purchaser>()->Close();
+    driver->Step(2);
+    EXPECT_FALSE(TakesInput());
 }
 
 }  // namespace
