@@ -69,19 +69,43 @@ inline int RunToUsableHall(HeadlessDriver& driver, int maxFrames) {
     return -1;
 }
 
-// One side of a match: five animals, two specials, a Forza and a Double card, ids from `first`.
-inline std::string MatchSide(int first, int power) {
+// The cards of one side of a match: what follows each animal's powers, and the four other cards.
+struct MatchDeck {
+    const char* animalTail;
+    const char* extras[4];
+};
+// Five animals, two specials, a Forza and a Double card.
+inline constexpr MatchDeck kFullMatchDeck{"@1@1@1@1@20@16@0@0@0@1",
+                                          {"@s@4525@l1@sp_land@bg_special@0@0@1@1@1@1@0@0@0@0@0@1",
+                                           "@s@4526@a1@sp_amphibia@bg_special@0@0@1@1@1@1@0@0@0@0@0@1",
+                                           "@b@4202@bkfz@bk_forza@bg_black@0@0@1@1@1@1@0@0@0@3@3@1",
+                                           "@b@4203@bkdb@bk_double@bg_black@0@0@1@1@1@1@0@0@0@2@2@1"}};
+// Five animals, two specials, a Caos and a Forza card.
+inline constexpr MatchDeck kClashDeck{"@1@1@1@1@0@0@0@0@0@1",
+                                      {"@s@4525@l1@sp_land@bg_special@0@0@1@1@1@1@0@0@0@0@0@1",
+                                       "@s@4526@a1@sp_amphibia@bg_special@0@0@1@1@1@1@0@0@0@0@0@1",
+                                       "@b@4201@bkcs@bk_caos@bg_black@0@0@1@1@1@1@0@0@0@3@3@1",
+                                       "@b@4202@bkfz@bk_forza@bg_black@0@0@1@1@1@1@0@0@0@3@3@1"}};
+
+// One side's nine cards, ids from `first`.
+inline std::string MatchSide(int first, int power, const MatchDeck& deck = kFullMatchDeck) {
     std::string text;
     const std::string p = std::to_string(power);
     for (int i = 0; i < 5; ++i)
-        text += "@" + std::to_string(first + i) + "@m@4001@l@bear@bg_land@" + p + "@" + p +
-                "@1@1@1@1@20@16@0@0@0@1\n";
-    const char* extras[] = {"@s@4525@l1@sp_land@bg_special@0@0@1@1@1@1@0@0@0@0@0@1",
-                            "@s@4526@a1@sp_amphibia@bg_special@0@0@1@1@1@1@0@0@0@0@0@1",
-                            "@b@4202@bkfz@bk_forza@bg_black@0@0@1@1@1@1@0@0@0@3@3@1",
-                            "@b@4203@bkdb@bk_double@bg_black@0@0@1@1@1@1@0@0@0@2@2@1"};
-    for (int i = 0; i < 4; ++i) text += "@" + std::to_string(first + 5 + i) + extras[i] + "\n";
+        text += "@" + std::to_string(first + i) + "@m@4001@l@bear@bg_land@" + p + "@" + p + deck.animalTail +
+                "\n";
+    for (int i = 0; i < 4; ++i) text += "@" + std::to_string(first + 5 + i) + deck.extras[i] + "\n";
     return text;
+}
+
+// The objects a match scene expects to find kept: game state, tuning, texts, sound and music.
+inline void MakeMatchKeptObjects() {
+    GameObject::Create("GameData")->AddComponent<KOTRIL_GameData>();
+    GameObject::Create("GameProperties")->AddComponent<KOTRIL_GameProperties>();
+    GameObject::Create("Texts")->AddComponent<Util_Texts>();
+    GameObject::Create("AudioManager")->AddComponent<Util_AudioManager>()->_sounds =
+        Util_AudioManager::BuiltInSounds();
+    GameObject::Create("MusicManager")->AddComponent<KOTRIL_MusicManager>();
 }
 
 // Answers a match's three questions through the hub, as the offline server access would.
@@ -115,12 +139,7 @@ inline void PrepareOfflineMatch() {
     KOTRIL_GameData::OFFLINE = true;
     BootScenes::Register(true, false);
     GameScene::Register();
-    GameObject::Create("GameData")->AddComponent<KOTRIL_GameData>();
-    GameObject::Create("GameProperties")->AddComponent<KOTRIL_GameProperties>();
-    GameObject::Create("Texts")->AddComponent<Util_Texts>();
-    GameObject::Create("AudioManager")->AddComponent<Util_AudioManager>()->_sounds =
-        Util_AudioManager::BuiltInSounds();
-    GameObject::Create("MusicManager")->AddComponent<KOTRIL_MusicManager>();
+    MakeMatchKeptObjects();
     GameObject::Create("Replies")->AddComponent<OfflineMatchReplies>();
 }
 
