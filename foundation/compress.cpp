@@ -87,7 +87,7 @@ std::uint32_t Util_Compress::Compress(const std::uint8_t* in, std::uint32_t n, s
         const std::uint32_t off = at - static_cast<std::uint32_t>(stored) - 1;
         // One branch for the whole test: with this hash the window test alone is unpredictable.
         if ((unsigned{off < MAX_OFF} & unsigned{(stored >> 32) == (h & 0xFFFFFFu)}) != 0) {
-            if (static_cast<std::size_t>(opEnd - op) <= lit + 4) return 0;
+            if (opEnd - op <= static_cast<std::ptrdiff_t>(lit) + 4) return 0;
             const std::uint8_t* const r = ip - off - 1;
             std::uint32_t maxlen = static_cast<std::uint32_t>(end - ip) - 2;
             if (maxlen > MAX_REF) maxlen = MAX_REF;
