@@ -96,9 +96,10 @@ void BuildCoinCounter(GameObject* root, KOTRIL_GameArcade* arcade) {
     // Top middle, clear of the two players' plates.
     gui->transform.localPosition = {kCoinsX, kCoinsHiddenY, 0};
     auto* slide = gui->AddComponent<Util_TweenMoveY>();
-    slide->Play({{kCoinsHiddenY, kCoinsShownY, 0.5f, 0, false}});
+    // Not played here: a tween's steps run even while it is disabled. The coins' step enables it, and its
+    // start plays the slide.
+    slide->_nodes = {{kCoinsHiddenY, kCoinsShownY, 0.5f, 0, false}};
     slide->SetEnabled(false);
-    gui->transform.localPosition.y = kCoinsHiddenY;  // Play took the first step already
     arcade->_templatesGuiCoins = Ref<GameObject>(gui);
 }
 
