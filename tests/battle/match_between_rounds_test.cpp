@@ -18,6 +18,7 @@
 #include "platform/render/sprite_renderer.h"
 #include "platform/storage/player_prefs.h"
 #include "platform/toolkit/sprite.h"
+#include "test_match_support.h"
 
 namespace {
 
@@ -47,21 +48,10 @@ bool BetweenRounds(KOTRIL_GameArcade::State s) {
 }
 
 TEST(MatchBetweenRounds, EveryShownPictureIsPainted) {
-    ClassEvents::ResetAll();
-    PlayerPrefs::UseMemoryStore();
-    KOTRIL_GameData::ResetForTests();
-    KOTRIL_GameData::OFFLINE = true;
-    KOTRIL_GameData::Logon = false;
-    KOTRIL_GameData::userDeck.clear();
-    for (const char* flag : {"_tutorial5", "_tutorial6", "_tutorial7", "_tutorialCoins"})
-        PlayerPrefs::SetInt(flag, 1);
-    setenv("KOTRIL_TEST_MATCH_EXTRAS", "4", 1);
+    TestMatchSupport::Begin();
+    TestMatchSupport::SeenTutorialsWithExtras("4");
     {
-        HeadlessDriver driver([] {
-            BootScenes::Register(true, false);
-            GameScene::Register();
-            KOTRIL_MatchTestScene::Register();
-        });
+        HeadlessDriver driver(TestMatchSupport::RegisterScenes);
         ASSERT_TRUE(driver.Boot(KOTRIL_MatchTestScene::kSceneName));
         ASSERT_TRUE(driver.RunUntil([] { return SceneManager::CurrentScene() == "Game"; }, 10));
         Ref<KOTRIL_GameArcade> arcade(driver.Find("Game/GameArcade")->GetComponent<KOTRIL_GameArcade>());
@@ -83,11 +73,7 @@ TEST(MatchBetweenRounds, EveryShownPictureIsPainted) {
         EXPECT_GT(checked, 200);
         EXPECT_EQ(placeholders, std::set<std::string>{});
     }
-    unsetenv("KOTRIL_TEST_MATCH_EXTRAS");
-    ClassEvents::ResetAll();
-    KOTRIL_GameData::ResetForTests();
-    KOTRIL_GameData::Logon = false;
-    KOTRIL_GameData::userDeck.clear();
+    TestMatchSupport::End();
 }
 
 }  // namespace
