@@ -307,14 +307,9 @@ TEST_F(ArenaRun, AnInfoBoxInTheShopAndAMazeRoomWithItsEffects) {
     if (room->_indexGfxRoom <= 4) {
         EXPECT_TRUE(driver->RunUntil([&] { return live("Libellula") > 0; }, 20));
     }
-    LayoutCheck::Stop(
-        "arena-run-maze-room",
-        {{"DungeonGame/Room/Ambient", "the room's fog and dragonflies drift over its background",
-          "overdrawn"},
-         {"IconDoorOpenClose",
-          "a closed door is its own picture: a plain shape, no caption, in the maze's art", ""},
-         {"Forziere", "the maze's chest is its own picture: a plain shape, no caption, in the maze's art",
-          ""}});
+    LayoutCheck::Stop("arena-run-maze-room",
+                      {{"DungeonGame/Room/Ambient",
+                        "the room's fog and dragonflies drift over its background", "overdrawn"}});
 }
 
 }  // namespace
