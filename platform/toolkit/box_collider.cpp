@@ -15,10 +15,16 @@ bool BoxCollider::ContainsWorld(Vector2 world) const {
 }
 
 std::vector<RaycastHit> Physics::RaycastAll(const Camera& camera, Vector2 screenPoint) {
+    return RaycastAmong(camera, screenPoint, InstanceList<BoxCollider>::All());
+}
+
+std::vector<RaycastHit> Physics::RaycastAmong(const Camera& camera, Vector2 screenPoint,
+                                              const std::vector<BoxCollider*>& boxes) {
+    const Transform::ReadScope still;  // every box is asked where it is; none moves
     std::vector<RaycastHit> hits;
     const Vector3 world = camera.ScreenToWorldPoint({screenPoint.x, screenPoint.y, 0});
     const float eyeZ = camera.GetTransform().Position().z;
-    for (BoxCollider* box : InstanceList<BoxCollider>::All()) {
+    for (BoxCollider* box : boxes) {
         if (!box->GetGameObject() || !box->IsActiveAndEnabled() ||
             !camera.SeesLayer(box->GetGameObject()->Layer()))
             continue;

@@ -32,5 +32,8 @@ public:
     // Every enabled box on an active object, on a layer the camera sees, under the screen point (pixels,
     // y up); nearest first, in tree order among equals.
     static std::vector<RaycastHit> RaycastAll(const Camera& camera, Vector2 screenPoint);
+    // The same, among the given boxes only.
+    static std::vector<RaycastHit> RaycastAmong(const Camera& camera, Vector2 screenPoint,
+                                                const std::vector<BoxCollider*>& boxes);
     static bool Raycast(const Camera& camera, Vector2 screenPoint, RaycastHit& hit);
 };
