@@ -30,8 +30,10 @@ GameObject::GameObject(std::string name) : _name(std::move(name)) {}
 GameObject::~GameObject() {
     // Children and components go with the object; clear their update slots.
     for (auto& c : _components)
-        if (c->_index < WorldAccess::updateList.size() && WorldAccess::updateList[c->_index] == c.get())
+        if (c->_index < WorldAccess::updateList.size() && WorldAccess::updateList[c->_index] == c.get()) {
             WorldAccess::updateList[c->_index] = nullptr;
+            WorldAccess::updateListHoles = true;
+        }
 }
 
 GameObject* GameObject::Create(std::string name, GameObject* parent) {
