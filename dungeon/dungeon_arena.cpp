@@ -115,7 +115,11 @@ Routine Arena::__start(Ref<Arena> self) {
         KOTRIL_DungeonMenu::Mission mission;
         try {
             auto file = Util_File::OpenRead(KOTRIL_DungeonMenu::kArenaFile, true, false);
-            if (file && mission.Load(*file)) self->_currentTitle += " " + mission._name;
+            // The board already names its arena mission with this word: say it once.
+            if (file && mission.Load(*file))
+                self->_currentTitle = mission._name.starts_with(self->_currentTitle + " ")
+                                          ? mission._name
+                                          : self->_currentTitle + " " + mission._name;
         } catch (const Util_FileExceptionReadOverBuffer& e) {
             Log::Error("*** arena: the mission record does not read: " + e.Message());
         }
@@ -234,7 +238,8 @@ Routine Arena::__unlockMaster(Ref<Arena> self) {
         const auto category = static_cast<KOTRIL_DungeonGameData::CardPack::Type>(Random::Range(1, 6));
         card = std::make_shared<KOTRIL_CardProperties>();
         card->InitFromString(pack->GetRandomCardByType(category));
-        card->Experience(Random::NormalInt(a - 5, a + 1));
+        // A new player's cards sit near level 0, and a level is never below it.
+        card->Experience(std::max(0, Random::NormalInt(a - 5, a + 1)));
         sum += card->Exp();
     }
     const int exp = sum / 5 + static_cast<int>(m * 0.3f);

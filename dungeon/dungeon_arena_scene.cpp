@@ -139,7 +139,8 @@ KOTRIL_DungeonArena* Build(GameObject* root) {
     camera->SetTag("MainCamera");
     camera->transform.localPosition = {0, 0, -10};
     camera->AddComponent<Camera>();
-    camera->AddComponent<BlurEffect>();
+    // Clear until a window or a box blurs it.
+    camera->AddComponent<BlurEffect>()->SetEnabled(false);
     camera->AddComponent<Util_CameraBlur>();
 
     auto* background = GameObject::Create("Background", root);

@@ -169,7 +169,7 @@ TEST_F(ArenaRun, EightMastersBeatenThenTheChestsPrizeEndsTheArena) {
     for (const Menu::Mission& m : board->_currentMissions)
         if (m._type == Type::kArena) mission = &m;
     ASSERT_NE(mission, nullptr) << "the seed's board holds no arena mission";
-    const std::string title = Util_Texts::getText(30312) + " " + mission->_name;
+    const std::string title = mission->_name;  // the board's name already begins with the arena's word
     Tap(PathOf(mission->_data.Get()) + "/Sprite/Button");
     ASSERT_TRUE(board->_messageBox);
     Tap(PathOf(board->_messageBox.Get()) + "/OK");

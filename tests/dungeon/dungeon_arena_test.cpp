@@ -10,6 +10,7 @@
 #include "dungeon/dungeon_arena_scene.h"
 #include "dungeon/dungeon_menu.h"
 #include "dungeon/forziere.h"
+#include "foundation/camera_blur.h"
 #include "foundation/file.h"
 #include "foundation/texts.h"
 #include "platform/engine/log.h"
@@ -125,17 +126,24 @@ TEST_F(ArenaTest, ANewLadderHasEightDistinctLooksAndNamesAndShowsItsFirstMaster)
     EXPECT_FALSE(FigureShown(1));
     EXPECT_TRUE(Util_File::Exists(Arena::kArenaFile, true));
 
-    // The board's arena mission names the title.
-    KOTRIL_DungeonMenu::Mission mission;
-    mission._name = "Arena of Ash";
-    mission._type = DungeonMissionType::kArena;
-    mission._mode = DungeonMissionMode::kArena;
-    auto file = Util_File::OpenWrite(KOTRIL_DungeonMenu::kArenaFile, 4096);
-    mission.Save(*file);
-    file->Close(true, false);
-    Open();
-    EXPECT_EQ(Text("Title"),
-              Util_Texts::getText(30312) + " Arena of Ash\n" + Util_Texts::getText(30311) + " 1");
+    // The board's arena mission names the title; the board's names already begin with the arena's word,
+    // which the title then says once.
+    const std::string arenaWord = Util_Texts::getText(30312);
+    const std::pair<std::string, std::string> missionNames[] = {
+        {arenaWord + " of Ash", arenaWord + " of Ash"},
+        {"of Ash", arenaWord + " of Ash"},
+        {arenaWord + "s of Ash", arenaWord + " " + arenaWord + "s of Ash"}};
+    for (const auto& [name, title] : missionNames) {
+        KOTRIL_DungeonMenu::Mission mission;
+        mission._name = name;
+        mission._type = DungeonMissionType::kArena;
+        mission._mode = DungeonMissionMode::kArena;
+        auto file = Util_File::OpenWrite(KOTRIL_DungeonMenu::kArenaFile, 4096);
+        mission.Save(*file);
+        file->Close(true, false);
+        Open();
+        EXPECT_EQ(Text("Title"), title + "\n" + Util_Texts::getText(30311) + " 1") << name;
+    }
 }
 
 TEST_F(ArenaTest, MastersGrowFromTheDecksFiveBestLevels) {
@@ -154,6 +162,25 @@ TEST_F(ArenaTest, MastersGrowFromTheDecksFiveBestLevels) {
     for (const auto& card : arena->_master->_cards) sum += card->Exp();
     EXPECT_EQ(arena->_master->_data->_exp, sum / 5 + 2);
     EXPECT_GE(arena->_master->_partiteVinte, arena->_master->_data->_exp);
+}
+
+TEST_F(ArenaTest, ANewPlayersMastersNeverShowANumberBelowZero) {
+    // Fresh cards sit at level 0 or 1, so the masters' levels are drawn around 1.
+    for (const auto& card : game->Player()->Deck().Cards()) card->Experience(1);
+    auto check = [this](int m) {
+        ASSERT_EQ(arena->_currentMaster, m);
+        const auto& master = *arena->_master;
+        for (const auto& card : master._cards) EXPECT_GE(card->Exp(), 0) << "master " << m;
+        EXPECT_GE(master._data->_exp, 0) << "master " << m;
+        EXPECT_GE(master._partiteVinte, 0) << "master " << m;
+        EXPECT_GE(master._partitePerse, 0) << "master " << m;
+        EXPECT_GE(master._partitePareggiate, 0) << "master " << m;
+    };
+    Open();
+    check(0);
+    StoreAt(3);
+    Win();
+    check(4);
 }
 
 TEST_F(ArenaTest, AWonMatchUnlocksTheNextMasterWithItsCounterAndTitle) {
@@ -282,6 +309,9 @@ TEST_F(ArenaTest, OnlyTheCurrentMastersFigureOpensItsProfile) {
     Open();
     StoreAt(1);
     Open();
+    auto* blur = Util_CameraBlur::getInstance()->GetComponent<BlurEffect>();
+    auto blurred = [&] { return blur->IsActiveAndEnabled(); };
+    EXPECT_FALSE(blurred()) << "the arena shows clear while nothing is open over it";
     Press("Masters/Master3");  // locked
     Press("Masters/Master0");  // beaten
     EXPECT_FALSE(driver->Exists("DungeonArena/Windows/AvatarEnemyProfileDungeon"));
@@ -289,6 +319,7 @@ TEST_F(ArenaTest, OnlyTheCurrentMastersFigureOpensItsProfile) {
     Press("Masters/Master1/Master");
     ASSERT_TRUE(driver->Exists("DungeonArena/Windows/AvatarEnemyProfileDungeon"));
     EXPECT_FALSE(TakesInput());
+    EXPECT_TRUE(blurred()) << "the profile blurs the arena behind it";
     const std::string name = Util_Texts::getText(32001 + arena->_currentAvatarsName[1]);
     EXPECT_EQ(arena->_master->_data->_name, name);
     EXPECT_EQ(KOTRIL_GameData::DungeonArenaCurrentEnemy, arena->_master) << "handed to the match";
@@ -298,6 +329,8 @@ TEST_F(ArenaTest, OnlyTheCurrentMastersFigureOpensItsProfile) {
     driver->Step(2);
     EXPECT_FALSE(driver->Exists("DungeonArena/Windows/AvatarEnemyProfileDungeon"));
     EXPECT_TRUE(TakesInput());
+    driver->Step(90);
+    EXPECT_FALSE(blurred()) << "closing the profile clears the blur again";
 
     // The challenge goes through the closing doors to the choice of match cards.
     SceneManager::Register("FakeMainMenuDeck", [] { GameObject::Create("DeckStandIn"); });

@@ -220,7 +220,7 @@ TEST_F(DungeonRoad, HallBoardMazeBackAndArenaChallenge) {
     EXPECT_FALSE(driver->Exists("DungeonMenu"));
     EXPECT_EQ(driver->Find("DungeonArena/Counter")->GetComponent<TextMesh>()->text, "1/8");
     EXPECT_EQ(driver->Find("DungeonArena/Title")->GetComponent<TextMesh>()->text,
-              Util_Texts::getText(30312) + " Arena of Ash\n" + Util_Texts::getText(30311) + " 1");
+              "Arena of Ash\n" + Util_Texts::getText(30311) + " 1");
     LayoutCheck::Stop("dungeon-arena");
 
     // The first master's figure, its profile, its challenge: the deck screen in arena mode.
