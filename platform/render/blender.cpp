@@ -339,6 +339,17 @@ bool Cut(PixelRect& rect, const PixelRect& clip, const PixelView& view) {
     return true;
 }
 
+void Prefetch(const std::uint32_t* src, const std::uint32_t* dst, int n) {
+#ifdef KOTRIL_BLEND_X86
+    for (int i = 0; i < n; i += 16) {
+        _mm_prefetch(reinterpret_cast<const char*>(src + i), _MM_HINT_T0);
+        _mm_prefetch(reinterpret_cast<const char*>(dst + i), _MM_HINT_T0);
+    }
+#else
+    (void)src, (void)dst, (void)n;
+#endif
+}
+
 }  // namespace
 
 Blender::Level Blender::Best() {
@@ -383,10 +394,14 @@ void Blender::Copy(PixelView dst, int x, int y, const PixelRect& clip, const std
                    int w, int h, RenderColor tint) {
     PixelRect rect{x, y, w, h};
     if (tint.a == 0 || !dst.pixels || !src || !Cut(rect, clip, dst)) return;
-    for (int row = 0; row < rect.h; ++row) {
-        const int sy = rect.y - y + row;
-        CopyRow(_level, dst.pixels + static_cast<std::ptrdiff_t>(rect.y + row) * dst.pitch + rect.x,
-                src + static_cast<std::ptrdiff_t>(sy) * srcPitch + (rect.x - x), rect.w, tint);
+    const std::uint32_t* from = src + static_cast<std::ptrdiff_t>(rect.y - y) * srcPitch + (rect.x - x);
+    std::uint32_t* to = dst.pixels + static_cast<std::ptrdiff_t>(rect.y) * dst.pitch + rect.x;
+    for (int row = 0; row < rect.h; ++row, from += srcPitch, to += dst.pitch) {
+        // Rows of a picture are far apart in memory for the processor's own prefetching: ask for the
+        // rows two ahead while this one blends.
+        if (row + 2 < rect.h)
+            Prefetch(from + 2 * static_cast<std::ptrdiff_t>(srcPitch), to + 2 * dst.pitch, rect.w);
+        CopyRow(_level, to, from, rect.w, tint);
     }
 }
 
