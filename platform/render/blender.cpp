@@ -259,7 +259,19 @@ KOTRIL_AVX2 inline __m256i PlainHalf16(__m256i d, __m256i s, __m256i alpha255) {
         _mm256_srli_epi16(_mm256_mullo_epi16(d, _mm256_sub_epi16(_mm256_set1_epi16(255), a)), 8));
 }
 
-// Eight pixels of a copy; false when the group is wholly clear and the target is left as it is.
+template <bool kMasked>
+KOTRIL_AVX2 inline __m256i Load(const std::uint32_t* p, __m256i mask) {
+    if constexpr (kMasked) return _mm256_maskload_epi32(reinterpret_cast<const int*>(p), mask);
+    return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
+}
+
+template <bool kMasked>
+KOTRIL_AVX2 inline void Store(std::uint32_t* p, __m256i mask, __m256i v) {
+    if constexpr (kMasked) return _mm256_maskstore_epi32(reinterpret_cast<int*>(p), mask, v);
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(p), v);
+}
+
+// Eight pixels of a copy at a time, with what the tint makes of them worked out once.
 struct CopyAvx2Group {
     __m256i zero, alphaBits, alpha255, colourMask, tint, solidTint, tintAlpha, keep, inv;
     TintPlan plan;
@@ -276,24 +288,21 @@ struct CopyAvx2Group {
           inv(_mm256_set1_epi16(static_cast<short>(255 - t.a))),
           plan(t) {}
 
-    KOTRIL_AVX2 void operator()(std::uint32_t* dst, const std::uint32_t* src) const {
-        const __m256i s = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src));
+    // The first `mask` lanes only, for a row's last few pixels: the others are neither read nor written.
+    template <bool kMasked>
+    KOTRIL_AVX2 void Blend(std::uint32_t* dst, const std::uint32_t* src, __m256i mask) const {
+        const __m256i s = Load<kMasked>(src, mask);
         const __m256i sa = _mm256_and_si256(s, alphaBits);
         const __m256i clear = _mm256_cmpeq_epi32(sa, zero);
         if (_mm256_movemask_epi8(clear) == -1) return;
         const __m256i solid = _mm256_cmpeq_epi32(sa, alphaBits);
         const bool allSolid = _mm256_movemask_epi8(solid) == -1;
-        if (allSolid && plan.plain) {
-            _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst), s);
-            return;
-        }
+        if (allSolid && plan.plain) return Store<kMasked>(dst, mask, s);
         const __m256i slo = _mm256_unpacklo_epi8(s, zero), shi = _mm256_unpackhi_epi8(s, zero);
-        if (allSolid && plan.whole) {
-            _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst),
-                                _mm256_packus_epi16(Mul255x16(slo, solidTint), Mul255x16(shi, solidTint)));
-            return;
-        }
-        const __m256i d = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(dst));
+        if (allSolid && plan.whole)
+            return Store<kMasked>(dst, mask,
+                                  _mm256_packus_epi16(Mul255x16(slo, solidTint), Mul255x16(shi, solidTint)));
+        const __m256i d = Load<kMasked>(dst, mask);
         const __m256i dlo = _mm256_unpacklo_epi8(d, zero), dhi = _mm256_unpackhi_epi8(d, zero);
         __m256i out;
         if (plan.plain) {
@@ -307,23 +316,20 @@ struct CopyAvx2Group {
             out = _mm256_packus_epi16(TintedHalf16(dlo, slo, tint, colourMask, alpha255),
                                       TintedHalf16(dhi, shi, tint, colourMask, alpha255));
         }
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst), out);
+        Store<kMasked>(dst, mask, out);
     }
 };
 
 KOTRIL_AVX2 void CopyAvx2(std::uint32_t* dst, const std::uint32_t* src, int n, RenderColor t) {
     const CopyAvx2Group group(t);
+    const __m256i all = _mm256_set1_epi32(-1);
     int i = 0;
-    for (; i + 8 <= n; i += 8) group(dst + i, src + i);
+    for (; i + 8 <= n; i += 8) group.Blend<false>(dst + i, src + i, all);
     if (i == n) return;
-    // The row's last few pixels through the same group, padded with clear source pixels (which keep
-    // their target), so no row ends in the slow scalar form.
-    std::uint32_t s[8] = {}, d[8] = {};
-    const int rest = n - i;
-    std::copy_n(src + i, rest, s);
-    std::copy_n(dst + i, rest, d);
-    group(d, s);
-    std::copy_n(d, rest, dst + i);
+    // The row's last few pixels through the same steps, masked (masked-off source lanes read as clear).
+    const __m256i mask =
+        _mm256_cmpgt_epi32(_mm256_set1_epi32(n - i), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
+    group.Blend<true>(dst + i, src + i, mask);
 }
 
 #endif  // KOTRIL_BLEND_X86
@@ -407,8 +413,16 @@ void Blender::Copy(PixelView dst, int x, int y, const PixelRect& clip, const std
 
 void Blender::CopyTurned(PixelView dst, const PixelRect& clip, const std::uint32_t* src, int srcPitch,
                          int srcW, int srcH, const Turn& turn, RenderColor tint) {
-    if (tint.a == 0 || !dst.pixels || !src || srcW <= 0 || srcH <= 0 || !(turn.w > 0) || !(turn.h > 0))
-        return;
+    if (src) DrawTurned(dst, clip, src, srcPitch, srcW, srcH, turn, tint);
+}
+
+void Blender::FillTurned(PixelView dst, const PixelRect& clip, const Turn& turn, RenderColor colour) {
+    DrawTurned(dst, clip, nullptr, 1, 1, 1, turn, colour);
+}
+
+void Blender::DrawTurned(PixelView dst, const PixelRect& clip, const std::uint32_t* src, int srcPitch,
+                         int srcW, int srcH, const Turn& turn, RenderColor tint) {
+    if (tint.a == 0 || !dst.pixels || srcW <= 0 || srcH <= 0 || !(turn.w > 0) || !(turn.h > 0)) return;
     const float rad = turn.degrees * 3.14159265f / 180.0f;
     const float c = std::cos(rad), s = std::sin(rad);
     // The screen box of the four turned corners, cut to the clip and the view.
@@ -460,6 +474,12 @@ void Blender::CopyTurned(PixelView dst, const PixelRect& clip, const std::uint32
         while (last >= first && !inside(last)) --last;
         while (last + 1 < box.w && inside(last + 1)) ++last;
         const int n = last - first + 1;
+        if (n <= 0) continue;
+        std::uint32_t* to = dst.pixels + static_cast<std::ptrdiff_t>(y) * dst.pitch + box.x + first;
+        if (!src) {
+            FillRow(_level, to, n, tint);
+            continue;
+        }
         // Source steps in 16.16 fixed point along the run; clamped, as the last steps may round past the
         // edge.
         std::int64_t u = std::llround((u0 + first * du) * 65536.0f),
@@ -472,8 +492,6 @@ void Blender::CopyTurned(PixelView dst, const PixelRect& clip, const std::uint32
             if (turn.flipY) iv = srcH - 1 - iv;
             row[static_cast<std::size_t>(k)] = src[static_cast<std::ptrdiff_t>(iv) * srcPitch + iu];
         }
-        if (n > 0)
-            CopyRow(_level, dst.pixels + static_cast<std::ptrdiff_t>(y) * dst.pitch + box.x + first,
-                    row.data(), n, tint);
+        CopyRow(_level, to, row.data(), n, tint);
     }
 }
