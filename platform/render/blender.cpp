@@ -76,15 +76,35 @@ void CopyScalar(std::uint32_t* dst, const std::uint32_t* src, int n, RenderColor
 
 #ifdef KOTRIL_BLEND_X86
 
-// Eight 16-bit lanes hold two pixels (b, g, r, a each). Every product below fits 16 bits: at most
-// 255 * 255 + 1 + 254.
+// What a tint does to a wholly opaque source pixel: its alpha becomes the tint's, so a group of such pixels
+// needs no per-pixel alpha, and a white or black tint colour drops a product.
+struct TintPlan {
+    bool plain;        // white, whole alpha: the untinted blend
+    bool whiteColour;  // colour times 255 is the colour
+    bool blackColour;  // colour times 0 is 0: an opaque group is a blended fill
+    bool whole;        // alpha 255: an opaque group is stored without reading the target
+    explicit TintPlan(RenderColor t)
+        : plain(IsWhite(t)),
+          whiteColour(t.r == 255 && t.g == 255 && t.b == 255),
+          blackColour(t.r == 0 && t.g == 0 && t.b == 0),
+          whole(t.a == 255) {}
+};
+
+// Eight 16-bit lanes hold two pixels (b, g, r, a each). x * y + 1 fits 16 bits (at most 255 * 255 + 1),
+// and the renderer's (t + (t >> 8)) >> 8 is the high half of t * 257.
 inline __m128i Mul255x8(__m128i x, __m128i y) {
     const __m128i t = _mm_add_epi16(_mm_mullo_epi16(x, y), _mm_set1_epi16(1));
-    return _mm_srli_epi16(_mm_add_epi16(t, _mm_srli_epi16(t, 8)), 8);
+    return _mm_mulhi_epu16(t, _mm_set1_epi16(257));
 }
 
 inline __m128i AlphaLanes(__m128i x) {
     return _mm_shufflehi_epi16(_mm_shufflelo_epi16(x, 0xFF), 0xFF);
+}
+
+inline __m128i Lanes8(int b, int g, int r, int a) {
+    return _mm_setr_epi16(static_cast<short>(b), static_cast<short>(g), static_cast<short>(r),
+                          static_cast<short>(a), static_cast<short>(b), static_cast<short>(g),
+                          static_cast<short>(r), static_cast<short>(a));
 }
 
 void FillSse2(std::uint32_t* dst, int n, RenderColor c) {
@@ -94,10 +114,7 @@ void FillSse2(std::uint32_t* dst, int n, RenderColor c) {
         for (; i + 4 <= n; i += 4) _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i), v);
     } else {
         const __m128i zero = _mm_setzero_si128();
-        const __m128i keep =
-            _mm_setr_epi16(static_cast<short>(Mul255(c.b, c.a)), static_cast<short>(Mul255(c.g, c.a)),
-                           static_cast<short>(Mul255(c.r, c.a)), c.a, static_cast<short>(Mul255(c.b, c.a)),
-                           static_cast<short>(Mul255(c.g, c.a)), static_cast<short>(Mul255(c.r, c.a)), c.a);
+        const __m128i keep = Lanes8(Mul255(c.b, c.a), Mul255(c.g, c.a), Mul255(c.r, c.a), c.a);
         const __m128i inv = _mm_set1_epi16(static_cast<short>(255 - c.a));
         for (; i + 4 <= n; i += 4) {
             const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dst + i));
@@ -116,6 +133,15 @@ inline __m128i TintedHalf(__m128i d, __m128i s, __m128i tint, __m128i colourMask
     return _mm_add_epi16(Mul255x8(full, a), Mul255x8(d, _mm_sub_epi16(_mm_set1_epi16(255), a)));
 }
 
+// The tinted blend of wholly opaque source pixels: alpha is the tint's in every lane. `tint` carries 255
+// in its alpha lane, `tintAlpha` the tint's alpha in all four.
+inline __m128i SolidHalf(__m128i d, __m128i s, const TintPlan& plan, __m128i tint, __m128i tintAlpha,
+                         __m128i keep, __m128i inv) {
+    if (plan.blackColour) return _mm_add_epi16(keep, Mul255x8(d, inv));
+    const __m128i st = plan.whiteColour ? s : Mul255x8(s, tint);
+    return _mm_add_epi16(Mul255x8(st, tintAlpha), Mul255x8(d, inv));
+}
+
 inline __m128i PlainHalf(__m128i d, __m128i s, __m128i alpha255) {
     const __m128i a = AlphaLanes(s);
     const __m128i full = _mm_or_si128(s, alpha255);
@@ -126,10 +152,14 @@ inline __m128i PlainHalf(__m128i d, __m128i s, __m128i alpha255) {
 void CopySse2(std::uint32_t* dst, const std::uint32_t* src, int n, RenderColor t) {
     const __m128i zero = _mm_setzero_si128();
     const __m128i alphaBits = _mm_set1_epi32(static_cast<int>(0xFF000000u));
-    const __m128i alpha255 = _mm_setr_epi16(0, 0, 0, 255, 0, 0, 0, 255);
-    const __m128i colourMask = _mm_setr_epi16(-1, -1, -1, 0, -1, -1, -1, 0);
-    const bool plain = IsWhite(t);
-    const __m128i tint = _mm_setr_epi16(t.b, t.g, t.r, t.a, t.b, t.g, t.r, t.a);
+    const __m128i alpha255 = Lanes8(0, 0, 0, 255);
+    const __m128i colourMask = Lanes8(-1, -1, -1, 0);
+    const TintPlan plan(t);
+    const __m128i tint = Lanes8(t.b, t.g, t.r, t.a);
+    const __m128i solidTint = Lanes8(t.b, t.g, t.r, 255);
+    const __m128i tintAlpha = _mm_set1_epi16(t.a);
+    const __m128i keep = Lanes8(Mul255(t.b, t.a), Mul255(t.g, t.a), Mul255(t.r, t.a), t.a);
+    const __m128i inv = _mm_set1_epi16(static_cast<short>(255 - t.a));
     int i = 0;
     for (; i + 4 <= n; i += 4) {
         const __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i));
@@ -137,19 +167,29 @@ void CopySse2(std::uint32_t* dst, const std::uint32_t* src, int n, RenderColor t
         const __m128i clear = _mm_cmpeq_epi32(sa, zero);
         if (_mm_movemask_epi8(clear) == 0xFFFF) continue;
         const __m128i solid = _mm_cmpeq_epi32(sa, alphaBits);
-        if (plain && _mm_movemask_epi8(solid) == 0xFFFF) {
+        const bool allSolid = _mm_movemask_epi8(solid) == 0xFFFF;
+        if (allSolid && plan.plain) {
             _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i), s);
             continue;
         }
-        const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dst + i));
         const __m128i slo = _mm_unpacklo_epi8(s, zero), shi = _mm_unpackhi_epi8(s, zero);
+        if (allSolid && plan.whole) {
+            // The target shows nowhere: the tinted source is stored.
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i),
+                             _mm_packus_epi16(Mul255x8(slo, solidTint), Mul255x8(shi, solidTint)));
+            continue;
+        }
+        const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dst + i));
         const __m128i dlo = _mm_unpacklo_epi8(d, zero), dhi = _mm_unpackhi_epi8(d, zero);
         __m128i out;
-        if (plain) {
+        if (plan.plain) {
             out = _mm_packus_epi16(PlainHalf(dlo, slo, alpha255), PlainHalf(dhi, shi, alpha255));
             // Whole-alpha pixels are copied and clear ones kept, as the scalar form does.
             out = _mm_or_si128(_mm_and_si128(solid, s), _mm_andnot_si128(solid, out));
             out = _mm_or_si128(_mm_and_si128(clear, d), _mm_andnot_si128(clear, out));
+        } else if (allSolid) {
+            out = _mm_packus_epi16(SolidHalf(dlo, slo, plan, solidTint, tintAlpha, keep, inv),
+                                   SolidHalf(dhi, shi, plan, solidTint, tintAlpha, keep, inv));
         } else {
             out = _mm_packus_epi16(TintedHalf(dlo, slo, tint, colourMask, alpha255),
                                    TintedHalf(dhi, shi, tint, colourMask, alpha255));
@@ -163,11 +203,18 @@ void CopySse2(std::uint32_t* dst, const std::uint32_t* src, int n, RenderColor t
 
 KOTRIL_AVX2 inline __m256i Mul255x16(__m256i x, __m256i y) {
     const __m256i t = _mm256_add_epi16(_mm256_mullo_epi16(x, y), _mm256_set1_epi16(1));
-    return _mm256_srli_epi16(_mm256_add_epi16(t, _mm256_srli_epi16(t, 8)), 8);
+    return _mm256_mulhi_epu16(t, _mm256_set1_epi16(257));
 }
 
+// Each pixel's alpha word in its four lanes.
 KOTRIL_AVX2 inline __m256i AlphaLanes16(__m256i x) {
-    return _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(x, 0xFF), 0xFF);
+    const __m256i spread = _mm256_setr_epi8(6, 7, 6, 7, 6, 7, 6, 7, 14, 15, 14, 15, 14, 15, 14, 15, 6, 7, 6,
+                                            7, 6, 7, 6, 7, 14, 15, 14, 15, 14, 15, 14, 15);
+    return _mm256_shuffle_epi8(x, spread);
+}
+
+KOTRIL_AVX2 inline __m256i Lanes16(int b, int g, int r, int a) {
+    return _mm256_broadcastsi128_si256(Lanes8(b, g, r, a));
 }
 
 KOTRIL_AVX2 void FillAvx2(std::uint32_t* dst, int n, RenderColor c) {
@@ -177,10 +224,7 @@ KOTRIL_AVX2 void FillAvx2(std::uint32_t* dst, int n, RenderColor c) {
         for (; i + 8 <= n; i += 8) _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + i), v);
     } else {
         const __m256i zero = _mm256_setzero_si256();
-        const short kb = static_cast<short>(Mul255(c.b, c.a)), kg = static_cast<short>(Mul255(c.g, c.a));
-        const short kr = static_cast<short>(Mul255(c.r, c.a)), ka = c.a;
-        const __m256i keep =
-            _mm256_setr_epi16(kb, kg, kr, ka, kb, kg, kr, ka, kb, kg, kr, ka, kb, kg, kr, ka);
+        const __m256i keep = Lanes16(Mul255(c.b, c.a), Mul255(c.g, c.a), Mul255(c.r, c.a), c.a);
         const __m256i inv = _mm256_set1_epi16(static_cast<short>(255 - c.a));
         for (; i + 8 <= n; i += 8) {
             const __m256i d = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(dst + i));
@@ -200,6 +244,13 @@ KOTRIL_AVX2 inline __m256i TintedHalf16(__m256i d, __m256i s, __m256i tint, __m2
     return _mm256_add_epi16(Mul255x16(full, a), Mul255x16(d, _mm256_sub_epi16(_mm256_set1_epi16(255), a)));
 }
 
+KOTRIL_AVX2 inline __m256i SolidHalf16(__m256i d, __m256i s, const TintPlan& plan, __m256i tint,
+                                       __m256i tintAlpha, __m256i keep, __m256i inv) {
+    if (plan.blackColour) return _mm256_add_epi16(keep, Mul255x16(d, inv));
+    const __m256i st = plan.whiteColour ? s : Mul255x16(s, tint);
+    return _mm256_add_epi16(Mul255x16(st, tintAlpha), Mul255x16(d, inv));
+}
+
 KOTRIL_AVX2 inline __m256i PlainHalf16(__m256i d, __m256i s, __m256i alpha255) {
     const __m256i a = AlphaLanes16(s);
     const __m256i full = _mm256_or_si256(s, alpha255);
@@ -208,40 +259,77 @@ KOTRIL_AVX2 inline __m256i PlainHalf16(__m256i d, __m256i s, __m256i alpha255) {
         _mm256_srli_epi16(_mm256_mullo_epi16(d, _mm256_sub_epi16(_mm256_set1_epi16(255), a)), 8));
 }
 
-KOTRIL_AVX2 void CopyAvx2(std::uint32_t* dst, const std::uint32_t* src, int n, RenderColor t) {
-    const __m256i zero = _mm256_setzero_si256();
-    const __m256i alphaBits = _mm256_set1_epi32(static_cast<int>(0xFF000000u));
-    const __m256i alpha255 = _mm256_setr_epi16(0, 0, 0, 255, 0, 0, 0, 255, 0, 0, 0, 255, 0, 0, 0, 255);
-    const __m256i colourMask = _mm256_setr_epi16(-1, -1, -1, 0, -1, -1, -1, 0, -1, -1, -1, 0, -1, -1, -1, 0);
-    const bool plain = IsWhite(t);
-    const __m256i tint =
-        _mm256_setr_epi16(t.b, t.g, t.r, t.a, t.b, t.g, t.r, t.a, t.b, t.g, t.r, t.a, t.b, t.g, t.r, t.a);
-    int i = 0;
-    for (; i + 8 <= n; i += 8) {
-        const __m256i s = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + i));
+template <bool kMasked>
+KOTRIL_AVX2 inline __m256i Load(const std::uint32_t* p, __m256i mask) {
+    if constexpr (kMasked) return _mm256_maskload_epi32(reinterpret_cast<const int*>(p), mask);
+    return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
+}
+
+template <bool kMasked>
+KOTRIL_AVX2 inline void Store(std::uint32_t* p, __m256i mask, __m256i v) {
+    if constexpr (kMasked) return _mm256_maskstore_epi32(reinterpret_cast<int*>(p), mask, v);
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(p), v);
+}
+
+// Eight pixels of a copy at a time, with what the tint makes of them worked out once.
+struct CopyAvx2Group {
+    __m256i zero, alphaBits, alpha255, colourMask, tint, solidTint, tintAlpha, keep, inv;
+    TintPlan plan;
+
+    KOTRIL_AVX2 explicit CopyAvx2Group(RenderColor t)
+        : zero(_mm256_setzero_si256()),
+          alphaBits(_mm256_set1_epi32(static_cast<int>(0xFF000000u))),
+          alpha255(Lanes16(0, 0, 0, 255)),
+          colourMask(Lanes16(-1, -1, -1, 0)),
+          tint(Lanes16(t.b, t.g, t.r, t.a)),
+          solidTint(Lanes16(t.b, t.g, t.r, 255)),
+          tintAlpha(_mm256_set1_epi16(t.a)),
+          keep(Lanes16(Mul255(t.b, t.a), Mul255(t.g, t.a), Mul255(t.r, t.a), t.a)),
+          inv(_mm256_set1_epi16(static_cast<short>(255 - t.a))),
+          plan(t) {}
+
+    // The first `mask` lanes only, for a row's last few pixels: the others are neither read nor written.
+    template <bool kMasked>
+    KOTRIL_AVX2 void Blend(std::uint32_t* dst, const std::uint32_t* src, __m256i mask) const {
+        const __m256i s = Load<kMasked>(src, mask);
         const __m256i sa = _mm256_and_si256(s, alphaBits);
         const __m256i clear = _mm256_cmpeq_epi32(sa, zero);
-        if (_mm256_movemask_epi8(clear) == -1) continue;
+        if (_mm256_movemask_epi8(clear) == -1) return;
         const __m256i solid = _mm256_cmpeq_epi32(sa, alphaBits);
-        if (plain && _mm256_movemask_epi8(solid) == -1) {
-            _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + i), s);
-            continue;
-        }
-        const __m256i d = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(dst + i));
+        const bool allSolid = _mm256_movemask_epi8(solid) == -1;
+        if (allSolid && plan.plain) return Store<kMasked>(dst, mask, s);
         const __m256i slo = _mm256_unpacklo_epi8(s, zero), shi = _mm256_unpackhi_epi8(s, zero);
+        if (allSolid && plan.whole)
+            return Store<kMasked>(dst, mask,
+                                  _mm256_packus_epi16(Mul255x16(slo, solidTint), Mul255x16(shi, solidTint)));
+        const __m256i d = Load<kMasked>(dst, mask);
         const __m256i dlo = _mm256_unpacklo_epi8(d, zero), dhi = _mm256_unpackhi_epi8(d, zero);
         __m256i out;
-        if (plain) {
+        if (plan.plain) {
             out = _mm256_packus_epi16(PlainHalf16(dlo, slo, alpha255), PlainHalf16(dhi, shi, alpha255));
             out = _mm256_blendv_epi8(out, s, solid);
             out = _mm256_blendv_epi8(out, d, clear);
+        } else if (allSolid) {
+            out = _mm256_packus_epi16(SolidHalf16(dlo, slo, plan, solidTint, tintAlpha, keep, inv),
+                                      SolidHalf16(dhi, shi, plan, solidTint, tintAlpha, keep, inv));
         } else {
             out = _mm256_packus_epi16(TintedHalf16(dlo, slo, tint, colourMask, alpha255),
                                       TintedHalf16(dhi, shi, tint, colourMask, alpha255));
         }
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + i), out);
+        Store<kMasked>(dst, mask, out);
     }
-    CopySse2(dst + i, src + i, n - i, t);
+};
+
+KOTRIL_AVX2 void CopyAvx2(std::uint32_t* dst, const std::uint32_t* src, int n, RenderColor t) {
+    const CopyAvx2Group group(t);
+    const __m256i all = _mm256_set1_epi32(-1);
+    int i = 0;
+    for (; i + 8 <= n; i += 8) group.Blend<false>(dst + i, src + i, all);
+    if (i == n) return;
+    // The row's last few pixels through the same steps, masked (masked-off source lanes read as clear).
+    const __m256i mask =
+        _mm256_cmpgt_epi32(_mm256_set1_epi32(n - i), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
+    group.Blend<true>(dst + i, src + i, mask);
 }
 
 #endif  // KOTRIL_BLEND_X86
@@ -255,6 +343,17 @@ bool Cut(PixelRect& rect, const PixelRect& clip, const PixelView& view) {
     if (x1 <= x0 || y1 <= y0) return false;
     rect = PixelRect{x0, y0, x1 - x0, y1 - y0};
     return true;
+}
+
+void Prefetch(const std::uint32_t* src, const std::uint32_t* dst, int n) {
+#ifdef KOTRIL_BLEND_X86
+    for (int i = 0; i < n; i += 16) {
+        _mm_prefetch(reinterpret_cast<const char*>(src + i), _MM_HINT_T0);
+        _mm_prefetch(reinterpret_cast<const char*>(dst + i), _MM_HINT_T0);
+    }
+#else
+    (void)src, (void)dst, (void)n;
+#endif
 }
 
 }  // namespace
@@ -301,17 +400,29 @@ void Blender::Copy(PixelView dst, int x, int y, const PixelRect& clip, const std
                    int w, int h, RenderColor tint) {
     PixelRect rect{x, y, w, h};
     if (tint.a == 0 || !dst.pixels || !src || !Cut(rect, clip, dst)) return;
-    for (int row = 0; row < rect.h; ++row) {
-        const int sy = rect.y - y + row;
-        CopyRow(_level, dst.pixels + static_cast<std::ptrdiff_t>(rect.y + row) * dst.pitch + rect.x,
-                src + static_cast<std::ptrdiff_t>(sy) * srcPitch + (rect.x - x), rect.w, tint);
+    const std::uint32_t* from = src + static_cast<std::ptrdiff_t>(rect.y - y) * srcPitch + (rect.x - x);
+    std::uint32_t* to = dst.pixels + static_cast<std::ptrdiff_t>(rect.y) * dst.pitch + rect.x;
+    for (int row = 0; row < rect.h; ++row, from += srcPitch, to += dst.pitch) {
+        // Rows of a picture are far apart in memory for the processor's own prefetching: ask for the
+        // rows two ahead while this one blends.
+        if (row + 2 < rect.h)
+            Prefetch(from + 2 * static_cast<std::ptrdiff_t>(srcPitch), to + 2 * dst.pitch, rect.w);
+        CopyRow(_level, to, from, rect.w, tint);
     }
 }
 
 void Blender::CopyTurned(PixelView dst, const PixelRect& clip, const std::uint32_t* src, int srcPitch,
                          int srcW, int srcH, const Turn& turn, RenderColor tint) {
-    if (tint.a == 0 || !dst.pixels || !src || srcW <= 0 || srcH <= 0 || !(turn.w > 0) || !(turn.h > 0))
-        return;
+    if (src) DrawTurned(dst, clip, src, srcPitch, srcW, srcH, turn, tint);
+}
+
+void Blender::FillTurned(PixelView dst, const PixelRect& clip, const Turn& turn, RenderColor colour) {
+    DrawTurned(dst, clip, nullptr, 1, 1, 1, turn, colour);
+}
+
+void Blender::DrawTurned(PixelView dst, const PixelRect& clip, const std::uint32_t* src, int srcPitch,
+                         int srcW, int srcH, const Turn& turn, RenderColor tint) {
+    if (tint.a == 0 || !dst.pixels || srcW <= 0 || srcH <= 0 || !(turn.w > 0) || !(turn.h > 0)) return;
     const float rad = turn.degrees * 3.14159265f / 180.0f;
     const float c = std::cos(rad), s = std::sin(rad);
     // The screen box of the four turned corners, cut to the clip and the view.
@@ -363,6 +474,12 @@ void Blender::CopyTurned(PixelView dst, const PixelRect& clip, const std::uint32
         while (last >= first && !inside(last)) --last;
         while (last + 1 < box.w && inside(last + 1)) ++last;
         const int n = last - first + 1;
+        if (n <= 0) continue;
+        std::uint32_t* to = dst.pixels + static_cast<std::ptrdiff_t>(y) * dst.pitch + box.x + first;
+        if (!src) {
+            FillRow(_level, to, n, tint);
+            continue;
+        }
         // Source steps in 16.16 fixed point along the run; clamped, as the last steps may round past the
         // edge.
         std::int64_t u = std::llround((u0 + first * du) * 65536.0f),
@@ -375,8 +492,6 @@ void Blender::CopyTurned(PixelView dst, const PixelRect& clip, const std::uint32
             if (turn.flipY) iv = srcH - 1 - iv;
             row[static_cast<std::size_t>(k)] = src[static_cast<std::ptrdiff_t>(iv) * srcPitch + iu];
         }
-        if (n > 0)
-            CopyRow(_level, dst.pixels + static_cast<std::ptrdiff_t>(y) * dst.pitch + box.x + first,
-                    row.data(), n, tint);
+        CopyRow(_level, to, row.data(), n, tint);
     }
 }

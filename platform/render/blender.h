@@ -45,11 +45,16 @@ public:
     };
     static void CopyTurned(PixelView dst, const PixelRect& clip, const std::uint32_t* src, int srcPitch,
                            int srcW, int srcH, const Turn& turn, RenderColor tint);
+    // A turned rectangle filled with `colour`: the pixels whose centres it covers blend like Fill.
+    static void FillTurned(PixelView dst, const PixelRect& clip, const Turn& turn, RenderColor colour);
 
     // One row of each operation at a given level (the loops above use the current one).
     static void FillRow(Level level, std::uint32_t* dst, int n, RenderColor colour);
     static void CopyRow(Level level, std::uint32_t* dst, const std::uint32_t* src, int n, RenderColor tint);
 
 private:
+    // The turned copy's rows; a null source fills them with `tint` instead.
+    static void DrawTurned(PixelView dst, const PixelRect& clip, const std::uint32_t* src, int srcPitch,
+                           int srcW, int srcH, const Turn& turn, RenderColor tint);
     static inline Level _level = Best();
 };

@@ -238,6 +238,13 @@ void RenderDevice::FillShape(ShapeKind shape, float cx, float cy, float w, float
         if (colour.a == 255) SDL_SetRenderDrawBlendMode(_renderer, SDL_BLENDMODE_BLEND);
         return;
     }
+    if (shape == ShapeKind::kRect && OwnDrawing()) {
+        // Headless, a turned plain rectangle is blended by our own loop too.
+        SDL_RenderFlush(_renderer);
+        Blender::FillTurned(ViewOf(_surface), ClipOf(_renderer, _width, _height),
+                            Blender::Turn{cx - w / 2, cy - h / 2, w, h, cx, cy, degrees}, colour);
+        return;
+    }
     if (shape == ShapeKind::kRect) {
         // A turned plain rectangle needs no texture: two flat triangles.
         const float rad = degrees * 3.14159265f / 180.0f;

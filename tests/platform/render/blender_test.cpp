@@ -83,6 +83,10 @@ TEST_F(BlenderLevels, CopiesMatchTheScalarForm) {
         {2, 1, 50, 20, {6, 4, 19, 7}, {200, 100, 50, 255}},
         {30, 10, 40, 20, {0, 0, kW, kH}, {20, 240, 120, 77}},
         {1, 0, 3, 5, {0, 0, kW, kH}, {0, 0, 0, 1}},
+        // The shortcuts for wholly opaque source groups: a shadow, a faded card, a whole-alpha tint.
+        {4, 2, 46, 15, {0, 0, kW, kH}, {0, 0, 0, 128}},
+        {0, 1, 51, 17, {0, 0, kW, kH}, {255, 255, 255, 115}},
+        {3, 0, 49, 21, {0, 0, kW, kH}, {51, 64, 89, 255}},
     };
     for (Blender::Level level : kVectorLevels)
         for (const Case& c : cases) {
@@ -98,7 +102,8 @@ TEST_F(BlenderLevels, CopiesMatchTheScalarForm) {
 // Every pair of source and target value in one channel, with every alpha, at each level: the rounding of
 // the vector forms cannot drift on some value the tables above miss.
 TEST_F(BlenderLevels, EveryAlphaAndChannelValueBlendsAlike) {
-    const RenderColor tints[] = {{255, 255, 255, 255}, {255, 255, 255, 200}, {128, 64, 255, 255}};
+    const RenderColor tints[] = {{255, 255, 255, 255}, {255, 255, 255, 200}, {128, 64, 255, 255},
+                                 {0, 0, 0, 128},       {0, 0, 0, 255},       {200, 100, 50, 77}};
     std::vector<std::uint32_t> src(256 * 256), dst(256 * 256);
     for (int a = 0; a < 256; ++a)
         for (int v = 0; v < 256; ++v) {

@@ -71,6 +71,21 @@ protected:
         SDL_SetTextureAlphaMod(t, c.a);
         SDL_RenderCopyF(r, t, &src, &dst);
     }
+    // Our turned drawing against SDL's triangles: only a ring of edge pixels may differ much (by default a
+    // twelfth of what is drawn).
+    static void ExpectLooksAlike(const std::vector<std::uint8_t>& ours, const std::vector<std::uint8_t>& sdl,
+                                 const std::vector<std::uint8_t>& plain, int mostFar = -1) {
+        ASSERT_EQ(ours.size(), sdl.size());
+        int drawn = 0, far = 0;
+        for (std::size_t i = 0; i < ours.size(); i += 4) {
+            int most = 0;
+            for (int k = 0; k < 3; ++k) most = std::max(most, std::abs(int(ours[i + k]) - int(sdl[i + k])));
+            if (sdl[i] != plain[i] || sdl[i + 1] != plain[i + 1] || sdl[i + 2] != plain[i + 2]) ++drawn;
+            if (most > 24) ++far;
+        }
+        ASSERT_GT(drawn, 300);
+        EXPECT_LE(far, mostFar >= 0 ? mostFar : drawn / 12) << "drawn " << drawn;
+    }
     SDL_Renderer* r = nullptr;
     SDL_Texture* back = nullptr;
 };
@@ -315,18 +330,47 @@ TEST_F(RenderDeviceDrawing, TurnedCopiesLookLikeSdlsTriangles) {
         SDL_SetTextureColorMod(t, 255, 255, 255);
         SDL_SetTextureAlphaMod(t, 255);
         SDL_RenderGeometry(r, t, v, 4, indices, 6);
-        const auto sdl = Frame();
-        int drawn = 0, far = 0;
-        for (std::size_t i = 0; i < ours.size(); i += 4) {
-            int most = 0;
-            for (int k = 0; k < 3; ++k) most = std::max(most, std::abs(int(ours[i + k]) - int(sdl[i + k])));
-            if (sdl[i] != plain[i] || sdl[i + 1] != plain[i + 1] || sdl[i + 2] != plain[i + 2]) ++drawn;
-            if (most > 24) ++far;
-        }
-        ASSERT_GT(drawn, 300);
-        EXPECT_LE(far, drawn / 12) << "drawn " << drawn;  // only a ring of edge pixels may differ much
+        ExpectLooksAlike(ours, Frame(), plain);
     }
     RenderDevice::DestroyTexture(t);
+}
+
+// Turned plain rectangles take the same row solving and blend like fills: SDL's flat triangles but for the
+// edges.
+TEST_F(RenderDeviceDrawing, TurnedFillsLookLikeSdlsTriangles) {
+    struct Case {
+        SDL_FRect at;
+        float degrees;
+        RenderColor colour;
+    };
+    const Case cases[] = {
+        {{50, 30, 40, 30}, 30, {255, 255, 255, 255}},
+        {{40, 20, 60, 9}, 90, {200, 90, 30, 160}},
+        {{60, 35, 40, 30}, -45, {10, 200, 30, 255}},
+        {{125, 80, 50, 30}, 15, {0, 0, 0, 128}},  // past the screen's corner
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "turn " << c.degrees << " alpha " << int(c.colour.a));
+        const float cx = c.at.x + c.at.w / 2, cy = c.at.y + c.at.h / 2;
+        Background(nullptr);
+        const auto plain = Frame();
+        RenderDevice::FillShape(ShapeKind::kRect, cx, cy, c.at.w, c.at.h, c.degrees, c.colour);
+        const auto ours = Frame();
+        Background(nullptr);
+        const float rad = c.degrees * 3.14159265f / 180.0f, cs = std::cos(rad), sn = std::sin(rad);
+        const float xs[4] = {-c.at.w / 2, c.at.w / 2, c.at.w / 2, -c.at.w / 2};
+        const float ys[4] = {-c.at.h / 2, -c.at.h / 2, c.at.h / 2, c.at.h / 2};
+        SDL_Vertex v[4];
+        for (int k = 0; k < 4; ++k)
+            v[k] = SDL_Vertex{{cx + xs[k] * cs - ys[k] * sn, cy + xs[k] * sn + ys[k] * cs},
+                              {c.colour.r, c.colour.g, c.colour.b, c.colour.a},
+                              {0, 0}};
+        const int indices[6] = {0, 1, 2, 0, 2, 3};
+        SDL_RenderGeometry(r, nullptr, v, 4, indices, 6);
+        // Flat colour shows every edge pixel that SDL's rounding puts on the other side of the edge (it
+        // even differs between its own two triangles): at most one pixel along each edge.
+        ExpectLooksAlike(ours, Frame(), plain, static_cast<int>(2 * (c.at.w + c.at.h)));
+    }
 }
 
 }  // namespace
