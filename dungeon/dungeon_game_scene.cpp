@@ -93,9 +93,11 @@ void Door(GameObject* view, KOTRIL_DungeonRoom* room, const char* name, Vector3 
     door->_openFX = DoorEffect();
     auto* icons = GameObject::Create("IconDoorOpenClose", g);
     TouchItem* close = Control(icons, "Close", {0, 0, -0.1f}, "", {1.4f, 1.8f}, 3);
+    close->GetComponent<Sprite>()->SetSprite("ui", "MazeDoorClosed");
     close->GetComponent<Sprite>()->color = {0.45f, 0.3f, 0.2f, 1};
     OnClick(close, door, &KOTRIL_DungeonDoor::ClosePressed);
     TouchItem* open = Control(icons, "Open", {0, 0, -0.1f}, "", {1.4f, 1.8f}, 3);
+    open->GetComponent<Sprite>()->SetSprite("ui", "MazeDoorOpen");
     open->GetComponent<Sprite>()->color = {0.1f, 0.08f, 0.06f, 1};
     OnClick(open, door, &KOTRIL_DungeonDoor::OpenPressed);
     open->GetGameObject()->SetActive(false);
@@ -303,7 +305,9 @@ KOTRIL_DungeonMain* Build() {
     maze->_layerRoom = kRoomLayer;
     Cameras(root, maze);
     auto* room = GameObject::Create("Room", root);
-    maze->_roomParent = Ref<GameObject>(room);
+    // The room view comes first among the room's children: the fog and the dragonflies, made after it,
+    // are meant to pass over its floor and its figures.
+    maze->_roomParent = Ref<GameObject>(GameObject::Create("View", room));
     DungeonAmbient::BuildRoom(room, kRoomLayer);
 
     auto* ui = GameObject::Create("UI", root);

@@ -13,6 +13,7 @@
 #include "core/player.h"
 #include "core/tutorial.h"
 #include "dungeon/dungeon_game_data.h"
+#include "dungeon/dungeon_main.h"
 #include "dungeon/dungeon_map_node_mission.h"
 #include "dungeon/dungeon_menu.h"
 #include "dungeon/dungeon_win_special_card_game.h"
@@ -487,6 +488,7 @@ Routine Menu::__leave(Ref<Menu> self, Ref<GameObject> closing, float delay) {
 }
 
 void Menu::OnLoadDungeonGame() {
+    KOTRIL_DungeonMain::_showOnceTitle = true;
     SceneManager::LoadScene(KOTRIL_ITALIAN::IsItalian() ? "FakeDungeonGame.IT" : "FakeDungeonGame");
 }
 void Menu::OnLoadingCards() {
