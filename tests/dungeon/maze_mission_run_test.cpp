@@ -19,6 +19,7 @@
 #include "dungeon/dungeon_game_data.h"
 #include "dungeon/dungeon_main.h"
 #include "dungeon/dungeon_map.h"
+#include "dungeon/dungeon_map_ui.h"
 #include "dungeon/dungeon_menu.h"
 #include "dungeon/dungeon_mission_object.h"
 #include "dungeon/dungeon_room.h"
@@ -28,12 +29,14 @@
 #include "foundation/texts.h"
 #include "foundation/ui_scrollable_area.h"
 #include "hall/main_menu_controller.h"
+#include "platform/engine/random.h"
 #include "platform/engine/scene_manager.h"
 #include "platform/headless/headless_input.h"
 #include "platform/headless/headless_touch.h"
 #include "platform/services/device.h"
 #include "platform/storage/data_folder.h"
 #include "platform/storage/player_prefs.h"
+#include "platform/toolkit/sprite.h"
 #include "platform/toolkit/text_mesh.h"
 #include "support/hall_support.h"
 #include "support/layout_check.h"
@@ -57,11 +60,12 @@ class MazeMissionRun : public ::testing::Test {
 protected:
     // A point of the room's floor, clear of the doors, the figures' row and the controls.
     static constexpr Vector2 kFloor{640, 560};
+    static constexpr float kCoarseStep = 1.0f / 15;
 
     void SetUp() override {
         _oldRoot = DataFolder::Root();
         DataFolder::SetRoot(_data.Path());
-        HallSupport::BeginRoad(11);
+        HallSupport::BeginRoad(10);
         Menu::SetCurrentMission(nullptr);
         Main::_lastRoomX = Main::_lastRoomY = -1;
         Main::_showOnceTitle = true;
@@ -104,7 +108,7 @@ protected:
     }
     // Taps an empty corner every half second (overlays, pages) until cond holds.
     bool TapUntil(const std::function<bool()>& cond, float seconds) {
-        const int frames = static_cast<int>(seconds * 60);
+        const int frames = static_cast<int>(seconds / driver->StepSeconds());
         for (int frame = 0; frame < frames; ++frame) {
             if (cond()) return true;
             if (frame % 30 == 29) driver->Press({5, 5});
@@ -171,6 +175,12 @@ protected:
     // the board reached.
     bool RoomReady(int loadsBefore, float seconds = 20) {
         const int boards = Loads("DungeonMenu");
+        // The match's ending, the overlays and the room's opening wait on time alone: coarser frames.
+        driver->SetStep(kCoarseStep);
+        struct Fine {
+            HeadlessDriver& d;
+            ~Fine() { d.SetStep(1.0f / 60); }
+        } fine{*driver};
         return TapUntil(
             [&] {
                 return (In("DungeonMenu") && Loads("DungeonMenu") > boards) ||
@@ -432,9 +442,20 @@ TEST_F(MazeMissionRun, KillAllThenFindFromTheBoard) {
         }
         ++entered;
         if (In("DungeonGame") && entered == rooms && !minimapShown) {
-            // The last room: every cell of the maze a visited room on the minimap.
+            // The last room: every room of the maze a visited cell on the minimap, this one blinking.
             minimapShown = true;
             driver->Step(10);
+            for (int y = 0; y < 10; ++y)
+                for (int x = 0; x < 10; ++x) {
+                    const std::string cell =
+                        "DungeonGame/UI/MiniMap/Nodes/Cell" + std::to_string(x) + "_" + std::to_string(y);
+                    auto* sprite = driver->Find(cell)->GetComponent<Sprite>();
+                    Node* room = Map()->GetRoom(x, y);
+                    EXPECT_EQ(sprite->rendererEnabled, room != nullptr) << cell;
+                    if (room && room != Map()->GetCurrentRoom()) {
+                        EXPECT_EQ(sprite->color, KOTRIL_DungeonMapUI::kVisited) << cell;
+                    }
+                }
             LayoutCheck::Stop("maze-minimap");
         }
     }
@@ -446,15 +467,18 @@ TEST_F(MazeMissionRun, KillAllThenFindFromTheBoard) {
     ASSERT_NE(board, nullptr);
 
     // 2. A find mission, completed through its chests.
+    // The fewest objects that still make a found-object pop-up before the completion.
     const Menu::Mission* find = nullptr;
     for (const Menu::Mission& m : board->_currentMissions)
-        if (m._mode == Mode::kFindObjects && (!find || m._findObjectsCount > find->_findObjectsCount))
+        if (m._mode == Mode::kFindObjects && m._findObjectsCount >= 2 &&
+            (!find || m._findObjectsCount < find->_findObjectsCount))
             find = &m;
-    ASSERT_NE(find, nullptr);
+    ASSERT_NE(find, nullptr) << "a find mission of several objects";
     const std::string findName = find->_name;
-    const int toFind = find->_findObjectsCount;
-    ASSERT_GE(toFind, 2) << "a find mission of several objects";
     ASSERT_NO_FATAL_FAILURE(Accept(*board, *find));
+    // A maze of fewer chests than the board asked for lowers the count to them.
+    const int toFind = Menu::CurrentMission()->_findObjectsCount;
+    ASSERT_GE(toFind, 1);
     const std::string findFile = Menu::CurrentMission()->MazeFileName();
     EXPECT_EQ(findFile, Menu::Mission::FileNameOf(findName) + ".dat");
     EXPECT_TRUE(Util_File::Exists(findFile, true));
@@ -471,11 +495,17 @@ TEST_F(MazeMissionRun, KillAllThenFindFromTheBoard) {
                 driver->RunUntil([&] { return chest->GetState() == KOTRIL_Forziere::State::kUnLock; }, 5));
             const bool prize = Map()->GetCurrentRoom()->_bonus == KOTRIL_TypeBonus::kBonus;
             ASSERT_NO_FATAL_FAILURE(PanToShow(Maze()->_tesoro.Get()));
-            const int before = Loads("DungeonGame");
             TapOn(Maze()->_tesoro.Get());
             if (prize) {
                 ++foundObjects;
-                if (foundObjects < toFind) {
+                if (foundObjects == toFind) {
+                    // The last object: the completion's note, then the board.
+                    ASSERT_TRUE(driver->RunUntil([] { return Maze()->_tutorial != nullptr; }, 5));
+                    GameObject* note = Maze()->_tutorial.Get();
+                    EXPECT_EQ(HallSupport::ReadOverlay(
+                                  *driver, Ref<KOTRIL_Tutorial>(note->GetComponent<KOTRIL_Tutorial>())),
+                              std::vector<std::string>{Util_Texts::getText(3123)});
+                } else {
                     ASSERT_TRUE(driver->RunUntil(
                         [] { return GameObject::FindObjectOfType<KOTRIL_DungeonMissionObject>() != nullptr; },
                         2));
@@ -493,7 +523,6 @@ TEST_F(MazeMissionRun, KillAllThenFindFromTheBoard) {
             ASSERT_TRUE(
                 TapUntil([&] { return In("DungeonMenu") || (In("DungeonGame") && Maze()->Enable()); }, 20));
             if (!In("DungeonGame")) break;
-            (void)before;
         }
         bool found = false;
         const auto path = PathToUnvisited(&found);
@@ -508,7 +537,6 @@ TEST_F(MazeMissionRun, KillAllThenFindFromTheBoard) {
     EXPECT_EQ(Stat("dungeonMissioniCompletate"), 2);
     board = BoardAfterCompletion(findName, findFile);
     ASSERT_NE(board, nullptr);
-    std::printf("matches %d rooms %d found %d\n", _matches, rooms, foundObjects);
 }
 
 }  // namespace
