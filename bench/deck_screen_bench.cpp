@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 
+#include "bench/bench_setup.h"
 #include "bench/frame_split.h"
 #include "cards/card_entity.h"
 #include "cards/card_view_templates.h"
@@ -34,16 +35,6 @@ namespace {
 
 constexpr int kCards = 1000;
 constexpr float kStride = 2.5f;
-
-std::string CardLine(int id) {
-    const char* families[] = {"m", "f", "m", "f", "m", "f", "m", "s", "b", "m"};
-    const char* types[] = {"l", "w", "a", "f", "i", "p", "l", "l1", "bkvn", "w"};
-    const int k = id % 10;
-    const int power = 10 + (id * 37) % 90;
-    return "@" + std::to_string(id) + "@" + families[k] + "@4001@" + types[k] + "@bear@bg_land@" +
-           std::to_string(power) + "@" + std::to_string(power) + "@" + std::to_string(1 + id % 99) +
-           "@1@1.2@1.5@0@0@0@2@0@1";
-}
 
 long ResidentBytes() {
     std::ifstream statm("/proc/self/statm");
@@ -74,9 +65,7 @@ struct Screen {
             GameObject::Create("Properties")->AddComponent<KOTRIL_GameProperties>()->GetGameObject());
         DontDestroyOnLoad(GameObject::Create("Input")->AddComponent<Util_Controller>()->GetGameObject());
         auto* game = GameObject::Create("GameData")->AddComponent<KOTRIL_GameData>();
-        std::string lines;
-        for (int i = 1; i <= kCards; ++i) lines += CardLine(i) + "\n";
-        game->Player()->Deck().CreateDeck(lines);
+        game->Player()->Deck().CreateDeck(CardLines(kCards));
         driver->Boot("DeckBench");
         (void)driver->RunUntil([this] { return deck && deck->_filter != KOTRIL_DeckController::kNone; }, 60);
         driver->Step(60);

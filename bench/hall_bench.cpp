@@ -13,6 +13,7 @@
 #include "app/command_line.h"
 #include "app/platform_setup.h"
 #include "app/scene_table.h"
+#include "bench/bench_setup.h"
 #include "core/game_data.h"
 #include "hall/main_menu_buttons.h"
 #include "hall/main_menu_controller.h"
@@ -24,13 +25,6 @@
 #include "platform/storage/player_prefs.h"
 
 namespace {
-
-bool HallUsable() {
-    Ref<KOTRIL_MainMenuController> hall = KOTRIL_MainMenuController::Instance();
-    if (!hall || hall->_avatars.empty()) return false;
-    KOTRIL_MainMenuButtons* bar = hall->_buttonsScripts.Get();
-    return bar && bar->Enable();
-}
 
 void BM_StartToUsableHall(benchmark::State& state) {
     AppOptions options;
@@ -59,17 +53,8 @@ void BM_StartToUsableHall(benchmark::State& state) {
         {
             HeadlessDriver driver(RegisterScenes);
             driver.Boot(kFirstScene);
-            frames = 0;
-            for (int frame = 0; frame < 60 * 60 && !usable; ++frame, ++frames) {
-                driver.Step();
-                if (GameObject* daily = GameObject::FindByPath("MainMenu/Daily");
-                    daily && daily->ActiveInHierarchy()) {
-                    driver.Press({20, 20});
-                    driver.Step();
-                    driver.Release({20, 20});
-                }
-                usable = HallUsable();
-            }
+            frames = RunToUsableHall(driver, 60 * 60);
+            usable = frames >= 0;
             const double seconds =
                 std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
             state.SetIterationTime(seconds);

@@ -8,6 +8,7 @@
 
 #include "battle/game_arcade.h"
 #include "battle/game_scene.h"
+#include "bench/bench_setup.h"
 #include "bench/frame_split.h"
 #include "core/game_data.h"
 #include "core/game_properties.h"
@@ -25,19 +26,6 @@ namespace {
 
 constexpr float kStep = 1.0f / 60;
 
-std::string NineCards(int firstId, int power) {
-    std::string text;
-    for (int i = 0; i < 5; ++i)
-        text += "@" + std::to_string(firstId + i) + "@m@4001@l@bear@bg_land@" + std::to_string(power) + "@" +
-                std::to_string(power) + "@1@1@1@1@0@0@0@0@0@1\n";
-    const char* extras[] = {"@s@4525@l1@sp_land@bg_special@0@0@1@1@1@1@0@0@0@0@0@1",
-                            "@s@4526@a1@sp_amphibia@bg_special@0@0@1@1@1@1@0@0@0@0@0@1",
-                            "@b@4201@bkcs@bk_caos@bg_black@0@0@1@1@1@1@0@0@0@3@3@1",
-                            "@b@4202@bkfz@bk_forza@bg_black@0@0@1@1@1@1@0@0@0@3@3@1"};
-    for (int i = 0; i < 4; ++i) text += "@" + std::to_string(firstId + 5 + i) + extras[i] + "\n";
-    return text;
-}
-
 // Frames until the match is in state s or the budget runs out; -1 when it does.
 int RunTo(const Ref<KOTRIL_GameArcade>& arcade, KOTRIL_GameArcade::State s, int budget) {
     for (int frames = 0; frames < budget; ++frames) {
@@ -53,12 +41,7 @@ Ref<KOTRIL_GameArcade> StartMatch(int& framesToLoaded) {
     PlayerPrefs::UseMemoryStore();
     PlayerPrefs::SetInt("_tutorial5", 1);
     KOTRIL_GameData::OFFLINE = true;
-    GameObject::Create("GameData")->AddComponent<KOTRIL_GameData>();
-    GameObject::Create("GameProperties")->AddComponent<KOTRIL_GameProperties>();
-    GameObject::Create("Texts")->AddComponent<Util_Texts>();
-    GameObject::Create("AudioManager")->AddComponent<Util_AudioManager>()->_sounds =
-        Util_AudioManager::BuiltInSounds();
-    GameObject::Create("MusicManager")->AddComponent<KOTRIL_MusicManager>();
+    MakeMatchKeptObjects();
     Engine::Frame(kStep);
 
     Ref<KOTRIL_GameArcade> arcade;
@@ -69,8 +52,8 @@ Ref<KOTRIL_GameArcade> StartMatch(int& framesToLoaded) {
     using S = KOTRIL_GameArcade::State;
     int frames = RunTo(arcade, S::kGetIdOpponent, 600);
     KOTRIL_ServerCallback::OnGameGetInfoBattle.Raise(-1, "Ann", -2, "Bob");
-    KOTRIL_ServerCallback::OnGameBattleDownloadedPlayerCards.Raise(NineCards(1, 9));
-    KOTRIL_ServerCallback::OnGameBattleDownloadedOpponentCards.Raise(NineCards(11, 7));
+    KOTRIL_ServerCallback::OnGameBattleDownloadedPlayerCards.Raise(MatchSide(1, 9, kClashDeck));
+    KOTRIL_ServerCallback::OnGameBattleDownloadedOpponentCards.Raise(MatchSide(11, 7, kClashDeck));
     const int rest = RunTo(arcade, S::kWaitingLoading, 60 * 60);
     framesToLoaded = frames < 0 || rest < 0 ? -1 : frames + rest;
     return arcade;

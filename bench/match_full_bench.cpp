@@ -11,6 +11,7 @@
 #include "app/boot_scenes.h"
 #include "battle/game_arcade.h"
 #include "battle/game_scene.h"
+#include "bench/bench_setup.h"
 #include "core/game_data.h"
 #include "core/game_properties.h"
 #include "core/music_manager.h"
@@ -29,61 +30,12 @@ namespace {
 constexpr float kStep = 1.0f / 60;
 constexpr int kBudgetFrames = 60 * 600;
 
-// One side: five animals, two specials, a Forza and a Double card, ids from `first`.
-std::string Side(int first, int power) {
-    std::string text;
-    const std::string p = std::to_string(power);
-    for (int i = 0; i < 5; ++i)
-        text += "@" + std::to_string(first + i) + "@m@4001@l@bear@bg_land@" + p + "@" + p +
-                "@1@1@1@1@20@16@0@0@0@1\n";
-    const char* extras[] = {"@s@4525@l1@sp_land@bg_special@0@0@1@1@1@1@0@0@0@0@0@1",
-                            "@s@4526@a1@sp_amphibia@bg_special@0@0@1@1@1@1@0@0@0@0@0@1",
-                            "@b@4202@bkfz@bk_forza@bg_black@0@0@1@1@1@1@0@0@0@3@3@1",
-                            "@b@4203@bkdb@bk_double@bg_black@0@0@1@1@1@1@0@0@0@2@2@1"};
-    for (int i = 0; i < 4; ++i) text += "@" + std::to_string(first + 5 + i) + extras[i] + "\n";
-    return text;
-}
-
-// Answers the match's three questions through the hub, as the offline server access would.
-class OfflineReplies : public Component {
-public:
-    void OnEnable() override { DontDestroyOnLoad(GetGameObject()); }
-    void Update() override {
-        auto* arcade = GameObject::FindObjectOfType<KOTRIL_GameArcade>();
-        if (!arcade || arcade->GetState() != KOTRIL_GameArcade::State::kGetIdOpponent || _answered == arcade)
-            return;
-        _answered = arcade;
-        KOTRIL_ServerCallback::OnGameGetInfoBattle.Raise(-1, "Ann", -2, "Bob");
-        KOTRIL_ServerCallback::OnGameBattleDownloadedPlayerCards.Raise(Side(1, 11));
-        KOTRIL_ServerCallback::OnGameBattleDownloadedOpponentCards.Raise(Side(11, 9));
-    }
-
-private:
-    const void* _answered = nullptr;
-};
-
 void BM_WholeOfflineMatch(benchmark::State& state) {
     long frames = 0;
     double wallSeconds = 0;
     bool reached = true;
     for (auto _ : state) {
-        Engine::Reset();
-        ClassEvents::ResetAll();
-        PlayerPrefs::UseMemoryStore();
-        for (const char* flag : {"_tutorial5", "_tutorial6", "_tutorial7", "_tutorialCoins"})
-            PlayerPrefs::SetInt(flag, 1);
-        Random::Seed(11);
-        KOTRIL_GameData::ResetForTests();
-        KOTRIL_GameData::OFFLINE = true;
-        BootScenes::Register(true, false);
-        GameScene::Register();
-        GameObject::Create("GameData")->AddComponent<KOTRIL_GameData>();
-        GameObject::Create("GameProperties")->AddComponent<KOTRIL_GameProperties>();
-        GameObject::Create("Texts")->AddComponent<Util_Texts>();
-        GameObject::Create("AudioManager")->AddComponent<Util_AudioManager>()->_sounds =
-            Util_AudioManager::BuiltInSounds();
-        GameObject::Create("MusicManager")->AddComponent<KOTRIL_MusicManager>();
-        GameObject::Create("Replies")->AddComponent<OfflineReplies>();
+        PrepareOfflineMatch();
         Engine::Frame(kStep);
 
         const auto started = std::chrono::steady_clock::now();

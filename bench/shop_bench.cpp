@@ -1,12 +1,14 @@
 // The shop, headless at 1/60 s. Goals: a catalogue of 200 offers costs under 0.2 ms per offer to parse,
 // to build the card record and to build the entry (the screen spends one frame per offer by design); one
-// scroll step over 500 entries (the rows for the new position) under 1 ms; an offline 5-card pack against
-// a stored deck of 1,000 cards, where each pick re-reads and re-writes the stored deck, under 100 ms.
+// scroll step over 500 entries (the rows for the new position) under 1 ms, and under 2 ms with the frame
+// that answers it drawn offscreen at 1280 x 720, as the still list; an offline 5-card pack against a
+// stored deck of 1,000 cards, where each pick re-reads and re-writes the stored deck, under 100 ms.
 #include <benchmark/benchmark.h>
 
 #include <memory>
 #include <string>
 
+#include "bench/frame_split.h"
 #include "core/game_data.h"
 #include "core/game_properties.h"
 #include "core/player.h"
@@ -19,6 +21,7 @@
 #include "platform/engine/scene_manager.h"
 #include "platform/headless/headless_driver.h"
 #include "platform/storage/player_prefs.h"
+#include "platform/toolkit/platform_runtime.h"
 #include "server/server_protocol.h"
 #include "shop/bazar_buy_cards.h"
 #include "shop/bazar_controller.h"
@@ -62,6 +65,7 @@ struct Screen {
     std::unique_ptr<HeadlessDriver> driver;
     Shop* shop = nullptr;
     KOTRIL_GameData* game = nullptr;
+    bool displayOpen = false;
 
     Screen() {
         Log::SetEcho(false);
@@ -72,6 +76,8 @@ struct Screen {
             ScreenTemplates::Register();
             BazarScene::Register();
         });
+        // Drawn offscreen at 1280 x 720, as a player sees it.
+        displayOpen = PlatformRuntime::OpenDisplay(true, 1280, 720);
         auto* texts = GameObject::Create("Texts")->AddComponent<Util_Texts>();
         texts->_forceUseDefaultLanguage = true;
         DontDestroyOnLoad(texts->GetGameObject());
@@ -156,20 +162,29 @@ BENCHMARK(BM_ScrollStep500)->Unit(benchmark::kMillisecond);
 // The same step with the frame that answers it: the new row's view builds on and everything is drawn.
 void BM_ScrollStepFrame500(benchmark::State& state) {
     Screen& screen = TheScreen();
+    if (!screen.displayOpen) return state.SkipWithError("no offscreen surface");
     Shop* shop = screen.shop;
     UIScrollableArea* area = shop->_scrollableArea.Get();
     const float range = area->ContentLength() - area->VisibleAreaLength();
     int position = 0;
     int direction = 1;
-    for (auto _ : state) {
+    TimeFrames(state, screen.driver->StepSeconds(), [&] {
         position += direction;
         if (position >= 490 || position <= 0) direction = -direction;
         area->SetScrollPercentWithoutEvent(static_cast<float>(position) * shop->itemStride / range);
         shop->UpdateListGraphics(false);
-        screen.driver->Step(1);
-    }
+    });
 }
 BENCHMARK(BM_ScrollStepFrame500)->Unit(benchmark::kMillisecond);
+
+// The list of 500 offers standing still, updated and drawn.
+void BM_ShopListFrame(benchmark::State& state) {
+    Screen& screen = TheScreen();
+    if (!screen.displayOpen) return state.SkipWithError("no offscreen surface");
+    screen.driver->Step(30);
+    TimeFrames(state, screen.driver->StepSeconds());
+}
+BENCHMARK(BM_ShopListFrame)->Unit(benchmark::kMillisecond);
 
 void BM_OfflinePackOf5(benchmark::State& state) {
     Screen& screen = TheScreen();

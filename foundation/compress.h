@@ -28,7 +28,7 @@ public:
     static Bytes Decompress(const Bytes& inputBytes);
 
     // Workers: fill `output` from its start (its size is the room) and return the bytes produced,
-    // or 0 when the room is too small.
+    // or 0 when the room is too small. Decompressing may write over the room past the bytes produced.
     static std::uint32_t lzf_compress(const Bytes& input, Bytes& output);
     static std::uint32_t lzf_decompress(const Bytes& input, Bytes& output);
 

@@ -101,4 +101,43 @@ TEST(Compress, RoundTripsAndInteroperatesWithLiblzf) {
     }
 }
 
+// A long stream summed up: its length and FNV-1a hash.
+std::pair<std::size_t, std::uint64_t> Digest(const Bytes& b) {
+    std::uint64_t h = 1469598103934665603ull;
+    for (std::uint8_t x : b) h = (h ^ x) * 1099511628211ull;
+    return {b.size(), h};
+}
+
+// Long inputs of every kind the compressor meets (literals only, short and long matches, matches
+// at the window's edge, runs longer than one reference): the streams stored today must not change.
+TEST(Compress, LongStreamsStayAsStored) {
+    std::mt19937 rng(99);
+    const Bytes random = Random(rng, 70000);
+    const Bytes repetitive = Repetitive(rng, 100000);
+    Bytes zeros(5000, 0);
+    Bytes far = Random(rng, 8200);
+    const Bytes head(far.begin(), far.begin() + 600), inside(far.end() - 8190, far.end() - 7000);
+    far.insert(far.end(), head.begin(), head.end());      // its match lies just past the window
+    far.insert(far.end(), inside.begin(), inside.end());  // and this one just inside
+    Bytes mixed;
+    for (int i = 0; i < 3000; ++i) {
+        const Bytes piece = i % 3 == 0 ? Random(rng, 1 + rng() % 40) : Repetitive(rng, 1 + rng() % 300);
+        mixed.insert(mixed.end(), piece.begin(), piece.end());
+    }
+    const struct {
+        const Bytes& input;
+        std::pair<std::size_t, std::uint64_t> digest;
+    } cases[] = {
+        {random, {72182, 0x671818113068b665ull}}, {repetitive, {36985, 0x7e7926dda2cf57c7ull}},
+        {zeros, {63, 0x4a42898a394f7c86ull}},     {far, {9707, 0x101663a7f4495094ull}},
+        {mixed, {133550, 0xcc666fdbfab4e707ull}},
+    };
+    for (const auto& c : cases) {
+        const Bytes stream = Util_Compress::Compress(c.input);
+        const auto d = Digest(stream);
+        EXPECT_EQ(d, c.digest) << c.input.size();
+        EXPECT_EQ(Util_Compress::Decompress(stream), c.input);
+    }
+}
+
 }  // namespace
