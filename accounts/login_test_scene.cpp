@@ -2,6 +2,9 @@
 
 #include "accounts/dialog_login.h"
 #include "accounts/message_box.h"
+#include "core/form_message_box.h"
+#include "foundation/label.h"
+#include "foundation/texts.h"
 #include "platform/engine/game_object.h"
 #include "platform/render/camera.h"
 #include "platform/toolkit/box_collider.h"
@@ -12,6 +15,16 @@
 #include "platform/toolkit/touch_item.h"
 
 namespace {
+
+constexpr int kTextLogin = 8;
+constexpr int kTextRememberMe = 27036;
+constexpr int kTextRegister = 27037;
+constexpr int kTextUser = 27039;
+constexpr int kTextPassword = 27040;
+constexpr int kTextNoRegistration = 27406;
+constexpr int kTextTypeUser = 27407;
+constexpr int kTextTypePassword = 27408;
+constexpr int kTextWelcome = 27409;
 
 Sprite* Skin(GameObject* g, const std::string& name, Vector2 size, int order) {
     auto* s = g->AddComponent<Sprite>();
@@ -42,11 +55,9 @@ GameObject* Control(GameObject* parent, const std::string& name, Vector3 at, Vec
     return g;
 }
 
-TextInput* Input(GameObject* parent, const std::string& name, Vector3 at, const std::string& placeholder,
-                 bool masked) {
+TextInput* Input(GameObject* parent, const std::string& name, Vector3 at, bool masked) {
     auto* g = Control(parent, name, at, {4.4f, 0.6f});
     auto* input = g->AddComponent<TextInput>();
-    input->placeholder = placeholder;
     input->masked = masked;
     input->characterLimit = 32;
     input->label = Ref<TextMesh>(Label(g, "text", "", {0, 0, -0.01f}));
@@ -66,13 +77,16 @@ Template LoginTestScene::MessageBox() {
         Label(root, "Text", "", {0, 0.2f, -0.01f})->sortingOrder = 31;
         auto* ok = Control(root, "OK", {0, -1.1f, -0.01f}, {1.6f, 0.6f});
         ok->GetComponent<Sprite>()->sortingOrder = 31;
-        Label(ok, "label", "OK", {0, 0, -0.01f})->sortingOrder = 32;
+        Util_Label::Caption(Label(ok, "label", "", {0, 0, -0.01f}), KOTRIL_FormMessageBox::kTextOK)
+            ->sortingOrder = 32;
         ok->GetComponent<TouchItem>()->OnClick.Add(box, &UI_MessageBox::OK);
         return root;
     });
 }
 
 void LoginTestScene::Build() {
+    // Started on its own, the scene makes the text table its captions come from.
+    if (!Util_Texts::getInstance()) GameObject::Create("Texts")->AddComponent<Util_Texts>();
     auto* cam = GameObject::Create("Main Camera");
     cam->transform.localPosition = {0, 0, -10};
     cam->SetTag("MainCamera");
@@ -81,15 +95,14 @@ void LoginTestScene::Build() {
     auto* root = GameObject::Create("DialogLogin");
     auto* dialog = root->AddComponent<UI_DialogLogin>();
     Skin(root, "Panel", {6, 5}, 1)->color = {0.3f, 0.35f, 0.5f, 1};
-    Label(root, "Title", "Test login", {0, 2, -0.01f}, 0.4f);
-    Input(root, "textUser", {0, 1, -0.01f}, "User", false)
-        ->OnEndEdit.Add(dialog, &UI_DialogLogin::EndEditUser);
-    Input(root, "textPassword", {0, 0.2f, -0.01f}, "Password", true)
+    Label(root, "Title", "TestLogin", {0, 2, -0.01f}, 0.4f);  // the scene's name
+    Input(root, "textUser", {0, 1, -0.01f}, false)->OnEndEdit.Add(dialog, &UI_DialogLogin::EndEditUser);
+    Input(root, "textPassword", {0, 0.2f, -0.01f}, true)
         ->OnEndEdit.Add(dialog, &UI_DialogLogin::EndEditPassword);
     auto* check = Control(root, "chkRememberMe", {-1.6f, -0.6f, -0.01f}, {0.5f, 0.5f});
     auto* tick = GameObject::Create("on", check);
     Skin(tick, "Tick", {0.35f, 0.35f}, 11)->color = {0.3f, 0.9f, 0.4f, 1};
-    Label(check, "label", "Remember me", {1.6f, 0, 0}, 0.25f);
+    Util_Label::Caption(Label(check, "label", "", {1.6f, 0, 0}, 0.25f), kTextRememberMe);
     auto* toggle = check->AddComponent<Toggle>();
     toggle->onObject = Ref<GameObject>(tick);
     toggle->SetOn(true, false);
@@ -99,10 +112,10 @@ void LoginTestScene::Build() {
         if (target && state) target->CheckRememberMe(state->IsOn());
     });
     auto* login = Control(root, "btLogin", {1.3f, -1.6f, -0.01f}, {2, 0.6f});
-    Label(login, "label", "Login", {0, 0, -0.01f});
+    Util_Label::Caption(Label(login, "label", "", {0, 0, -0.01f}), kTextLogin);
     login->GetComponent<TouchItem>()->OnClick.Add(dialog, &UI_DialogLogin::Login);
     auto* reg = Control(root, "btRegister", {-1.3f, -1.6f, -0.01f}, {2, 0.6f});
-    Label(reg, "label", "Register", {0, 0, -0.01f});
+    Util_Label::Caption(Label(reg, "label", "", {0, 0, -0.01f}), kTextRegister);
     reg->GetComponent<TouchItem>()->OnClick.Add(dialog, &UI_DialogLogin::Register);
 
     GameObject::Create("TestLogin")->AddComponent<LoginTestScene>();
@@ -110,6 +123,22 @@ void LoginTestScene::Build() {
 
 void LoginTestScene::Register() {
     SceneManager::Register("TestLogin", [] { Build(); });
+}
+
+void LoginTestScene::Start() {
+    StartRoutine(Placeholders());
+}
+
+Routine LoginTestScene::Placeholders() {
+    while (!Util_Texts::getInstance()) co_await EndOfFrame();
+    co_await Util_Texts::WaitingForCompletition(Util_Texts::getInstance());
+    for (auto [path, code] :
+         {std::pair{"DialogLogin/textUser", kTextUser}, {"DialogLogin/textPassword", kTextPassword}})
+        if (GameObject* field = GameObject::FindByPath(path))
+            if (auto* input = field->GetComponent<TextInput>()) {
+                input->placeholder = Util_Texts::getText(code);
+                input->SetText(input->Text());  // shows it
+            }
 }
 
 void LoginTestScene::OnEnable() {
@@ -128,7 +157,19 @@ void LoginTestScene::OnDisable() {
 
 void LoginTestScene::HandleLogin(std::string user, std::string) {
     // The password is never shown nor logged.
-    Show("Login", "Welcome, " + user + ".");
+    Show(Util_Texts::getText(kTextLogin), Util_Texts::getText(kTextWelcome) + " " + user + ".");
+}
+
+void LoginTestScene::HandleRegister() {
+    Show(Util_Texts::getText(kTextRegister), Util_Texts::getText(kTextNoRegistration));
+}
+
+void LoginTestScene::HandleMissingUser() {
+    Show(Util_Texts::getText(kTextLogin), Util_Texts::getText(kTextTypeUser));
+}
+
+void LoginTestScene::HandleMissingPassword() {
+    Show(Util_Texts::getText(kTextLogin), Util_Texts::getText(kTextTypePassword));
 }
 
 void LoginTestScene::Show(const std::string& caption, const std::string& text) {

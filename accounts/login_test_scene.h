@@ -13,14 +13,17 @@ public:
     // The message box with its "labelCaption/Title" and "Text" children.
     static Template MessageBox();
 
+    void Start() override;
     void OnEnable() override;
     void OnDisable() override;
 
 private:
+    // The fields' placeholders, once the text table is read (the scene may make it when it starts).
+    static Routine Placeholders();
     void Show(const std::string& caption, const std::string& text);
     void HandleLogin(std::string user, std::string pass);
-    void HandleRegister() { Show("Register", "Registration is not part of this test."); }
-    void HandleMissingUser() { Show("Login", "Type a user name."); }
-    void HandleMissingPassword() { Show("Login", "Type a password."); }
+    void HandleRegister();
+    void HandleMissingUser();
+    void HandleMissingPassword();
     void HandleBoxOK();
 };

@@ -23,6 +23,7 @@
 #include "foundation/controller.h"
 #include "foundation/debug_console.h"
 #include "foundation/file.h"
+#include "foundation/label.h"
 #include "foundation/texts.h"
 #include "hall/administrator_message.h"
 #include "hall/hall_scene.h"
@@ -71,6 +72,9 @@ void HallPictureRoad::Downloaded(int /*count*/) {
 
 namespace {
 
+constexpr int kTextMaker = 27400;  // the logos' line
+constexpr int kTextStory = 27401;  // the Italian intro's opening line
+
 void Camera2D() {
     auto* cam = GameObject::Create("Main Camera");
     cam->SetTag("MainCamera");
@@ -86,6 +90,13 @@ GameObject* Label(const std::string& name, const std::string& text, Vector3 at, 
     mesh->text = text;
     mesh->characterSize = size;
     mesh->sortingOrder = 5;
+    return g;
+}
+
+// A caption from the text table under `parent`.
+GameObject* Label(const std::string& name, int code, Vector3 at, float size, GameObject* parent) {
+    GameObject* g = Label(name, "", at, size, parent);
+    Util_Label::Caption(g->GetComponent<TextMesh>(), code);
     return g;
 }
 
@@ -142,7 +153,7 @@ T* MakeKept(const char* name) {
 void BuildLogos() {
     Camera2D();
     auto* logos = GameObject::Create("Logos");
-    Label("Maker", "a game by the makers", {0, 0, 0}, 0.6f, logos);
+    Label("Maker", kTextMaker, {0, 0, 0}, 0.6f, logos);
     auto* component = logos->AddComponent<KOTRIL_Logos>();
     KOTRIL_LoadingClosing* doors = Doors(logos, false);
     Ref<KOTRIL_Logos> target(component);
@@ -160,7 +171,7 @@ void BuildLogos() {
 void BuildIntro() {
     Camera2D();
     auto* intro = GameObject::Create("Intro");
-    Label("Story", "C'era una volta...", {0, 0, 0}, 0.6f, intro);
+    Label("Story", kTextStory, {0, 0, 0}, 0.6f, intro);
     auto* component = intro->AddComponent<KOTRIL_Intro>();
     KOTRIL_LoadingClosing* doors = Doors(intro, false);
     Ref<KOTRIL_Intro> target(component);

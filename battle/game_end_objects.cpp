@@ -7,6 +7,7 @@
 #include "core/loading_closing.h"
 #include "core/screen_templates.h"
 #include "foundation/destroy_it.h"
+#include "foundation/label.h"
 #include "foundation/texts.h"
 #include "foundation/tween_move.h"
 #include "platform/engine/log.h"
@@ -25,6 +26,11 @@ constexpr const char* kLayer = "FormMessageBox";
 constexpr float kCoinsHiddenY = 6.4f;
 constexpr float kCoinsShownY = 4.3f;
 constexpr float kCoinsX = 1.2f;
+constexpr int kTextShare = 27033;
+constexpr int kTextContinue = 27034;
+constexpr int kTextSkipWin = 27402;
+constexpr int kTextSkipLose = 27403;
+constexpr int kTextExperience = 27404;
 
 Sprite* AddSprite(GameObject* g, const std::string& name, Vector2 size, int order) {
     auto* s = g->AddComponent<Sprite>();
@@ -35,19 +41,19 @@ Sprite* AddSprite(GameObject* g, const std::string& name, Vector2 size, int orde
     return s;
 }
 
-TextMesh* AddLabel(GameObject* parent, const std::string& text, float size, int order) {
+// A caption from the text table: it fills in when the table is read, if the scene comes first.
+TextMesh* AddLabel(GameObject* parent, int code, float size, int order) {
     auto* g = GameObject::Create("Text", parent);
     g->transform.localPosition = {0, 0, -0.1f};
     auto* t = g->AddComponent<TextMesh>();
-    t->text = text;
     t->characterSize = size;
     t->sortingLayerName = kLayer;
     t->sortingOrder = order;
-    return t;
+    return Util_Label::Caption(t, code);
 }
 
 // A button of the match screen: picture, collider, touch item and a label.
-TouchItem* AddButton(GameObject* parent, const std::string& name, Vector3 at, const std::string& label) {
+TouchItem* AddButton(GameObject* parent, const std::string& name, Vector3 at, int label) {
     auto* g = GameObject::Create(name, parent);
     g->transform.localPosition = at;
     AddSprite(g, "Button" + name, {2.4f, 0.8f}, 20);
@@ -57,8 +63,8 @@ TouchItem* AddButton(GameObject* parent, const std::string& name, Vector3 at, co
 }
 
 void BuildSkipButtons(GameObject* root, KOTRIL_GameArcade* arcade) {
-    TouchItem* win = AddButton(root, "SkipAndWin", {-7.2f, 4.3f, -1}, "Skip: win");
-    TouchItem* lose = AddButton(root, "SkipAndLose", {-4.6f, 4.3f, -1}, "Skip: lose");
+    TouchItem* win = AddButton(root, "SkipAndWin", {-7.2f, 4.3f, -1}, kTextSkipWin);
+    TouchItem* lose = AddButton(root, "SkipAndLose", {-4.6f, 4.3f, -1}, kTextSkipLose);
     win->OnClick.Add(arcade, &KOTRIL_GameArcade::HandleGame_SkipAndWin);
     lose->OnClick.Add(arcade, &KOTRIL_GameArcade::HandleGame_SkipAndLose);
     arcade->_skipAndWin = Ref<GameObject>(win->GetGameObject());
@@ -74,8 +80,8 @@ void BuildShareAndContinue(GameObject* root, KOTRIL_GameArcade* arcade) {
     auto* buttons = GameObject::Create("Buttons", holder);
     auto* component = buttons->AddComponent<KOTRIL_GameShareAndContinue>();
     // Right of the player's row, so that they cover none of its cards' values.
-    TouchItem* share = AddButton(buttons, "Share", {7.1f, -4.2f, -1}, Util_Texts::getText(27033));
-    TouchItem* next = AddButton(buttons, "Continue", {7.1f, -3.2f, -1}, Util_Texts::getText(27034));
+    TouchItem* share = AddButton(buttons, "Share", {7.1f, -4.2f, -1}, kTextShare);
+    TouchItem* next = AddButton(buttons, "Continue", {7.1f, -3.2f, -1}, kTextContinue);
     share->OnClick.Add(arcade, &KOTRIL_GameArcade::CallShare);
     next->OnClick.Add(arcade, &KOTRIL_GameArcade::CallContinue);
     component->_itemShare = Ref<TouchItem>(share);
@@ -90,16 +96,17 @@ void BuildCoinCounter(GameObject* root, KOTRIL_GameArcade* arcade) {
     // Top middle, clear of the two players' plates.
     gui->transform.localPosition = {kCoinsX, kCoinsHiddenY, 0};
     auto* slide = gui->AddComponent<Util_TweenMoveY>();
-    slide->Play({{kCoinsHiddenY, kCoinsShownY, 0.5f, 0, false}});
+    // Not played here: a tween's steps run even while it is disabled. The coins' step enables it, and its
+    // start plays the slide.
+    slide->_nodes = {{kCoinsHiddenY, kCoinsShownY, 0.5f, 0, false}};
     slide->SetEnabled(false);
-    gui->transform.localPosition.y = kCoinsHiddenY;  // Play took the first step already
     arcade->_templatesGuiCoins = Ref<GameObject>(gui);
 }
 
 void BuildExperienceCaption(GameObject* root, KOTRIL_GameArcade* arcade) {
     auto* caption = GameObject::Create("PopupEsperienza", root);
     caption->transform.localPosition = {0, 3.2f, -1};
-    AddLabel(caption, "EXP", 0.6f, 30)->color = Color(1, 0.85f, 0.2f, 1);
+    AddLabel(caption, kTextExperience, 0.6f, 30)->color = Color(1, 0.85f, 0.2f, 1);
     caption->AddComponent<KOTRIL_ResultExperience>();
     caption->SetActive(false);
     arcade->_objectResultTextExperience = Ref<GameObject>(caption);

@@ -23,6 +23,7 @@
 #include "platform/engine/log.h"
 #include "platform/engine/random.h"
 #include "platform/headless/headless_driver.h"
+#include "platform/headless/headless_input.h"
 #include "platform/storage/data_folder.h"
 #include "platform/storage/player_prefs.h"
 #include "platform/toolkit/platform_runtime.h"
@@ -58,11 +59,14 @@ inline bool HallUsable() {
 inline int RunToUsableHall(HeadlessDriver& driver, int maxFrames) {
     for (int frame = 0; frame < maxFrames; ++frame) {
         driver.Step();
-        if (GameObject* daily = GameObject::FindByPath("MainMenu/Daily");
-            daily && daily->ActiveInHierarchy()) {
-            driver.Press({20, 20});
-            driver.Step();
-            driver.Release({20, 20});
+        // The daily dialog ends through its close control only.
+        if (Ref<KOTRIL_MainMenuController> hall = KOTRIL_MainMenuController::Instance()) {
+            GameObject* close = hall->_dailyObject ? hall->_dailyObject->Find("Close") : nullptr;
+            if (close && close->ActiveInHierarchy()) {
+                HeadlessInput::PressOn(close);
+                driver.Step();
+                HeadlessInput::ReleaseOn(close);
+            }
         }
         if (HallUsable()) return frame + 1;
     }

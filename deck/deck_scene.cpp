@@ -356,9 +356,12 @@ void BuildTestDeck() {
     auto* root = GameObject::Create("TestDeck");
     Label(root, "Title", {0, 2.5f, 0}, 0.5f, "TestDeck", 5);
     auto* starter = root->AddComponent<TestDeckStarter>();
-    auto* collection = Button(root, "Collection", {-2, 0, 0}, "Collection", {3, 0.9f});
+    // The texts may be read after the scene is built: the captions fill in then.
+    auto* collection = Button(root, "Collection", {-2, 0, 0}, "", {3, 0.9f});
+    Util_Label::Caption(collection->GetGameObject()->Find("Text")->GetComponent<TextMesh>(), 27005);
     collection->OnClick.Add(starter, &TestDeckStarter::OpenCollection);
-    auto* choice = Button(root, "Choice", {2, 0, 0}, "Choice", {3, 0.9f});
+    auto* choice = Button(root, "Choice", {2, 0, 0}, "", {3.6f, 0.9f});
+    Util_Label::Caption(choice->GetGameObject()->Find("Text")->GetComponent<TextMesh>(), 27058);
     choice->OnClick.Add(starter, &TestDeckStarter::OpenChoice);
 }
 

@@ -76,6 +76,9 @@ Template Node(Ref<Menu> board, Type type, const std::string& picture) {
     });
 }
 
+// Between the face (x -3, 1.5 wide) and the objects' picture (x 2.8, 0.9 wide) of the boards' boxes.
+constexpr float kBoxTextWidth = 4.2f;
+
 // The board's box: the shared one, with the objects' picture as its first child and the exit button
 // answering NO, so that a mission that cannot be taken still closes.
 Template BoardBox(const std::string& name) {
@@ -97,6 +100,8 @@ Template BoardBox(const std::string& name) {
         AddPicture(objects, "Object", {0.9f, 0.9f}, 6)->sortingLayerName = "FormMessageBox";
         Label(objects, "Count", {0, -0.65f, -0.01f}, 0.28f, "", 7, "FormMessageBox");
         objects->SetActive(false);
+        // The text runs between the master's face on the left and the objects' picture on the right.
+        if (box->_text) box->_text->maxWidth = kBoxTextWidth;
         box->Priority(0);
         return g;
     });
@@ -124,7 +129,7 @@ Template ContinueBox() {
         box->_skin->sortingLayerName = "FormMessageBox";
         box->_caption = Label(root, "Caption", {0, 1.8f, -0.1f}, 0.4f, "", 1, "FormMessageBox");
         box->_text = Label(root, "Text", {0, 0.5f, -0.1f}, 0.3f, "", 2, "FormMessageBox");
-        box->_text->maxWidth = 6;
+        box->_text->maxWidth = kBoxTextWidth;
         using B = KOTRIL_FormMessageBoxDungeonEraseMission;
         const auto button = [root, box](const char* name, float x, int text, void (B::*press)()) {
             auto* g = GameObject::Create(name, root);

@@ -1,10 +1,16 @@
 #include "hall/message_partita_creata.h"
 
+#include "core/form_message_box.h"
+#include "foundation/texts.h"
 #include "platform/engine/game_object.h"
 #include "platform/toolkit/box_collider.h"
 #include "platform/toolkit/sprite.h"
 #include "platform/toolkit/text_mesh.h"
 #include "platform/toolkit/touch_item.h"
+
+namespace {
+constexpr int kTextSent = 27405;  // "Challenge sent!"
+}  // namespace
 
 void KOTRIL_MessagePartitaCreata::Awake() {
     // Screens ask for it by tag to know that the message is up.
@@ -38,7 +44,7 @@ Template KOTRIL_MessagePartitaCreata::DefaultTemplate() {
         auto* text = GameObject::Create("Text", root);
         text->transform.localPosition = {0, 0.6f, -0.1f};
         message->_text = text->AddComponent<TextMesh>();
-        message->_text->text = "Challenge sent!";
+        message->_text->text = Util_Texts::getText(kTextSent);
         message->_text->characterSize = 0.32f;
         message->_text->maxWidth = 6.5f;
         message->_text->sortingLayerName = "FormMessageBox";
@@ -51,7 +57,7 @@ Template KOTRIL_MessagePartitaCreata::DefaultTemplate() {
         button->sortingLayerName = "FormMessageBox";
         button->sortingOrder = 62;
         auto* label = GameObject::Create("Text", ok)->AddComponent<TextMesh>();
-        label->text = "OK";
+        label->text = Util_Texts::getText(KOTRIL_FormMessageBox::kTextOK);
         label->characterSize = 0.3f;
         label->color = Color::Black();
         label->sortingLayerName = "FormMessageBox";

@@ -5,6 +5,7 @@
 #include "accounts/form_register_card.h"
 #include "accounts/login_test_scene.h"
 #include "accounts/remembered_account.h"
+#include "core/game_data.h"
 #include "platform/headless/headless_driver.h"
 #include "platform/headless/headless_touch.h"
 #include "platform/input/input.h"
@@ -22,6 +23,7 @@ protected:
     void SetUp() override {
         PlayerPrefs::UseMemoryStore();
         DataFolder::SetRoot(dir.Path());
+        KOTRIL_GameData::OFFLINE = true;  // the scene's text table is the built-in one, read at once
         ClassEvents::ResetAll();
         Input::Reset();
         TouchManager::Reset();

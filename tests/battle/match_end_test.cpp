@@ -184,6 +184,9 @@ TEST_F(MatchEnd, OfflineWinRunsTheEndStatesAndLeavesForTheMainMenu) {
     GameObject* coins = driver->Find("Game/Gui");
     ASSERT_TRUE(coins);
     const float hiddenY = coins->transform.localPosition.y;
+    // It waits above the screen, over nothing, until the coins are paid.
+    ASSERT_TRUE(RunToState(State::kWaitResult));
+    EXPECT_NEAR(coins->transform.localPosition.y, hiddenY, 0.01f);
     ASSERT_TRUE(RunToState(State::kExit));
     const std::string trace = arcade->StateTrace();
     // The coin counter slid in from above the screen when the coins were paid.

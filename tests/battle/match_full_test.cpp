@@ -12,6 +12,7 @@
 #include "match_fixture.h"
 #include "platform/engine/log.h"
 #include "platform/engine/scene_manager.h"
+#include "test_match_support.h"
 
 namespace {
 
@@ -101,21 +102,10 @@ TEST_F(FullMatch, OnlineMatchSendsEveryRequestOfTheEndWithItsFields) {
 
 // "TestMatch" as the program runs it: offline, from the stored starter deck to the main menu.
 TEST(FullOfflineMatch, TestMatchPlaysToTheMainMenuAndTakesTheUsesOff) {
-    ClassEvents::ResetAll();
-    PlayerPrefs::UseMemoryStore();
-    KOTRIL_GameData::ResetForTests();
-    KOTRIL_GameData::OFFLINE = true;
-    KOTRIL_GameData::Logon = false;
-    KOTRIL_GameData::userDeck.clear();
-    for (const char* flag : {"_tutorial5", "_tutorial6", "_tutorial7", "_tutorialCoins"})
-        PlayerPrefs::SetInt(flag, 1);
-    setenv("KOTRIL_TEST_MATCH_EXTRAS", "4", 1);
+    TestMatchSupport::Begin();
+    TestMatchSupport::SeenTutorialsWithExtras("4");
     {
-        HeadlessDriver driver([] {
-            BootScenes::Register(true, false);
-            GameScene::Register();
-            KOTRIL_MatchTestScene::Register();
-        });
+        HeadlessDriver driver(TestMatchSupport::RegisterScenes);
         LogCapture log;
         ASSERT_TRUE(driver.Boot(KOTRIL_MatchTestScene::kSceneName));
         ASSERT_TRUE(driver.RunUntil([] { return SceneManager::CurrentScene() == "Game"; }, 10));
@@ -139,11 +129,7 @@ TEST(FullOfflineMatch, TestMatchPlaysToTheMainMenuAndTakesTheUsesOff) {
         EXPECT_EQ(PlayerPrefs::GetInt("_matches"), 1);
         EXPECT_EQ(PlayerPrefs::GetInt("blackCard"), 1);
     }
-    unsetenv("KOTRIL_TEST_MATCH_EXTRAS");
-    ClassEvents::ResetAll();
-    KOTRIL_GameData::ResetForTests();
-    KOTRIL_GameData::Logon = false;
-    KOTRIL_GameData::userDeck.clear();
+    TestMatchSupport::End();
 }
 
 }  // namespace

@@ -13,37 +13,21 @@
 #include "platform/engine/event.h"
 #include "platform/headless/headless_driver.h"
 #include "platform/storage/player_prefs.h"
+#include "test_match_support.h"
 
 namespace {
 
 class MatchTestScene : public ::testing::Test {
 protected:
-    void SetUp() override {
-        ClassEvents::ResetAll();
-        PlayerPrefs::UseMemoryStore();
-        KOTRIL_GameData::ResetForTests();
-        KOTRIL_GameData::OFFLINE = true;
-        KOTRIL_GameData::Logon = false;
-        KOTRIL_GameData::userDeck.clear();
-    }
-    void TearDown() override {
-        unsetenv("KOTRIL_TEST_MATCH_EXTRAS");
-        ClassEvents::ResetAll();
-        KOTRIL_GameData::ResetForTests();
-        KOTRIL_GameData::Logon = false;
-        KOTRIL_GameData::userDeck.clear();
-    }
+    void SetUp() override { TestMatchSupport::Begin(); }
+    void TearDown() override { TestMatchSupport::End(); }
 };
 
 TEST_F(MatchTestScene, StartsAnOfflineMatchWithFiveAnimalsAndTheExtrasAsked) {
     for (const char* extras : {"", "2", "9"}) {
         SCOPED_TRACE(extras);
         setenv("KOTRIL_TEST_MATCH_EXTRAS", extras, 1);
-        HeadlessDriver driver([] {
-            BootScenes::Register(true, false);
-            GameScene::Register();
-            KOTRIL_MatchTestScene::Register();
-        });
+        HeadlessDriver driver(TestMatchSupport::RegisterScenes);
         ASSERT_TRUE(driver.Boot(KOTRIL_MatchTestScene::kSceneName));
         ASSERT_TRUE(driver.RunUntil([] { return SceneManager::CurrentScene() == "Game"; }, 10));
         KOTRIL_GameData* game = KOTRIL_GameData::Instance();
@@ -68,10 +52,7 @@ TEST_F(MatchTestScene, StartsAnOfflineMatchWithFiveAnimalsAndTheExtrasAsked) {
         ASSERT_TRUE(
             driver.RunUntil([&] { return arcade->GetState() == KOTRIL_GameArcade::State::kGame; }, 30));
         EXPECT_EQ(arcade->_playerPropertiesCards.size(), static_cast<std::size_t>(ids));
-        ClassEvents::ResetAll();
-        KOTRIL_GameData::ResetForTests();
-        KOTRIL_GameData::Logon = false;
-        KOTRIL_GameData::userDeck.clear();
+        TestMatchSupport::End();
         PlayerPrefs::DeleteAll();
     }
 }

@@ -33,6 +33,7 @@
 #include "platform/toolkit/text_mesh.h"
 #include "platform/toolkit/touch_manager.h"
 #include "support/hall_support.h"
+#include "support/layout_check.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -42,6 +43,19 @@ using Menu = KOTRIL_DungeonMenu;
 using Type = DungeonMissionType;
 
 using HallSupport::PathOf;
+
+// A mission's touch area is a child of its picture: the picture and the name it shows are its parent's.
+const LayoutCheck::Exception kMissionButton{"MissionNode/Sprite/Button",
+                                            "the mission's touch area lies on its parent's picture", ""};
+// The board's boxes keep the objects' picture as their first child, drawn over the box's skin.
+const LayoutCheck::Exception kBoxObjects{"MessageBox/Objects",
+                                         "the objects' picture sits on the box it belongs to", "overdrawn"};
+// The room's fog and insects drift over its background by design.
+const LayoutCheck::Exception kAmbient{"DungeonGame/Room/Ambient", "the ambient effects float over the room",
+                                      "overdrawn"};
+// The master's window makes its figures before its backdrop and draws them above it.
+const LayoutCheck::Exception kMasterWindow{"AvatarEnemyProfileDungeon/",
+                                           "the window's figures lie on its own backdrop", "overdrawn"};
 
 class DungeonRoad : public ::testing::Test {
 protected:
@@ -145,6 +159,7 @@ TEST_F(DungeonRoad, HallBoardMazeBackAndArenaChallenge) {
     EXPECT_FALSE(driver->Exists("MainMenu"));
     for (const Menu::Mission& m : board->_currentMissions)
         EXPECT_EQ(m._data->Find("Sprite/Label")->GetComponent<TextMesh>()->Text(), m._name);
+    LayoutCheck::Stop("dungeon-board", {kMissionButton});
 
     // A mission node, its dialog named after it, accepted: the maze.
     const Menu::Mission* mission = First(*board, Type::kArena, false);
@@ -154,6 +169,7 @@ TEST_F(DungeonRoad, HallBoardMazeBackAndArenaChallenge) {
     Tap(PathOf(mission->_data.Get()) + "/Sprite/Button");
     ASSERT_TRUE(board->_messageBox);
     EXPECT_EQ(BoxText(*board, "Caption"), name);
+    LayoutCheck::Stop("dungeon-mission-dialog", {kMissionButton, kBoxObjects});
     Tap(PathOf(board->_messageBox.Get()) + "/OK");
     ASSERT_TRUE(driver->RunUntil([] { return In("DungeonGame"); }, 10)) << SceneManager::CurrentScene();
     ASSERT_NE(Menu::CurrentMission(), nullptr);
@@ -175,8 +191,10 @@ TEST_F(DungeonRoad, HallBoardMazeBackAndArenaChallenge) {
     // Its exit asks, once the maze takes input (its first overlays read), and the answer leads back.
     using Main = KOTRIL_DungeonMain;
     ASSERT_TRUE(TapUntil([] { return Main::Instance() && Main::Instance()->Enable(); }, 60 * 60));
+    LayoutCheck::Stop("dungeon-maze", {kAmbient});
     Tap("DungeonGame/UI/ButtonExit");
     ASSERT_TRUE(Main::Instance()->_messageBox);
+    LayoutCheck::Stop("dungeon-maze-exit", {kAmbient});
     GameObject* box = Main::Instance()->_messageBox.Get();
     TapOn(box->Find("OK"));
     board = BoardReady();
@@ -203,10 +221,12 @@ TEST_F(DungeonRoad, HallBoardMazeBackAndArenaChallenge) {
     EXPECT_EQ(driver->Find("DungeonArena/Counter")->GetComponent<TextMesh>()->text, "1/8");
     EXPECT_EQ(driver->Find("DungeonArena/Title")->GetComponent<TextMesh>()->text,
               Util_Texts::getText(30312) + " Arena of Ash\n" + Util_Texts::getText(30311) + " 1");
+    LayoutCheck::Stop("dungeon-arena");
 
     // The first master's figure, its profile, its challenge: the deck screen in arena mode.
     Tap("DungeonArena/Masters/Master0/Master");
     ASSERT_TRUE(driver->Exists("DungeonArena/Windows/AvatarEnemyProfileDungeon"));
+    LayoutCheck::Stop("dungeon-arena-master", {kMasterWindow});
     Tap("DungeonArena/Windows/AvatarEnemyProfileDungeon/Buttons/Challenge");
     ASSERT_TRUE(driver->RunUntil(
         [] {
