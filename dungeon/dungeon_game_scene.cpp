@@ -93,11 +93,9 @@ void Door(GameObject* view, KOTRIL_DungeonRoom* room, const char* name, Vector3 
     door->_openFX = DoorEffect();
     auto* icons = GameObject::Create("IconDoorOpenClose", g);
     TouchItem* close = Control(icons, "Close", {0, 0, -0.1f}, "", {1.4f, 1.8f}, 3);
-    close->GetComponent<Sprite>()->SetSprite("ui", "MazeDoorClosed");
     close->GetComponent<Sprite>()->color = {0.45f, 0.3f, 0.2f, 1};
     OnClick(close, door, &KOTRIL_DungeonDoor::ClosePressed);
     TouchItem* open = Control(icons, "Open", {0, 0, -0.1f}, "", {1.4f, 1.8f}, 3);
-    open->GetComponent<Sprite>()->SetSprite("ui", "MazeDoorOpen");
     open->GetComponent<Sprite>()->color = {0.1f, 0.08f, 0.06f, 1};
     OnClick(open, door, &KOTRIL_DungeonDoor::OpenPressed);
     open->GetGameObject()->SetActive(false);
