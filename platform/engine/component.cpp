@@ -35,7 +35,8 @@ void Component::SetEnabled(bool enabled) {
 }
 
 bool Component::IsActiveAndEnabled() const {
-    return IsAlive() && _enabled && !_awaitingBuild && _gameObject->ActiveInHierarchy();
+    // The liveness flag sits apart from the component: read it last, the frame loop asks every component.
+    return _enabled && !_awaitingBuild && _gameObject->ActiveInHierarchy() && IsAlive();
 }
 
 GameObject* Component::Find(std::string_view path) const {

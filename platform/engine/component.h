@@ -1,6 +1,7 @@
 #pragma once
 // Component: behaviour attached to a GameObject, with the engine's lifecycle hooks.
 #include <any>
+#include <cstdint>
 #include <cstring>
 #include <functional>
 #include <string>
@@ -83,7 +84,8 @@ private:
     bool _onEnableCalled = false;  // OnEnable ran and OnDisable is due
     bool _started = false;
     bool _startQueued = false;
-    std::size_t _index = 0;  // slot in the engine's update list
+    std::size_t _index = 0;        // slot in the engine's update list
+    std::uint64_t _treePlace = 0;  // see GameObject::TreePlace
     std::unordered_map<std::string, std::function<void(const std::any&)>> _messages;
 };
 

@@ -17,6 +17,7 @@ std::vector<Ref<Component>>& WorldAccess::buildList = *new std::vector<Ref<Compo
 std::vector<Object*>& WorldAccess::pendingDestroy = *new std::vector<Object*>;
 std::vector<WorldAccess::DelayedDestroy>& WorldAccess::delayedDestroys = *new std::vector<DelayedDestroy>;
 std::vector<WorldAccess::TimedCall>& WorldAccess::timedCalls = *new std::vector<TimedCall>;
+bool WorldAccess::updateListHoles = false;
 bool WorldAccess::inFrame = false;
 
 namespace {
@@ -100,7 +101,10 @@ void WorldAccess::FreeComponent(Component* c) {
     GameObject* g = c->_gameObject;
     DisableCallbacks(c);
     if (c->_awoken) Call(c, &Component::OnDestroy, "OnDestroy");
-    if (c->_index < updateList.size() && updateList[c->_index] == c) updateList[c->_index] = nullptr;
+    if (c->_index < updateList.size() && updateList[c->_index] == c) {
+        updateList[c->_index] = nullptr;
+        updateListHoles = true;
+    }
     auto& list = g->_components;
     auto it = std::find_if(list.begin(), list.end(), [c](const auto& p) { return p.get() == c; });
     if (it != list.end()) list.erase(it);
@@ -212,6 +216,8 @@ void WorldAccess::RunDelayedDestroys() {
 }
 
 void WorldAccess::Compact() {
+    if (!updateListHoles) return;  // a frame that destroyed nothing has nothing to close up
+    updateListHoles = false;
     std::size_t w = 0;
     for (std::size_t r = 0; r < updateList.size(); ++r) {
         Component* c = updateList[r];
@@ -350,6 +356,7 @@ void Engine::Reset() {
     }
     WorldAccess::roots.clear();
     WorldAccess::updateList.clear();
+    WorldAccess::updateListHoles = false;
     WorldAccess::startQueue.clear();
     WorldAccess::delayedDestroys.clear();
     WorldAccess::timedCalls.clear();

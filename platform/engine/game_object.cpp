@@ -30,8 +30,10 @@ GameObject::GameObject(std::string name) : _name(std::move(name)) {}
 GameObject::~GameObject() {
     // Children and components go with the object; clear their update slots.
     for (auto& c : _components)
-        if (c->_index < WorldAccess::updateList.size() && WorldAccess::updateList[c->_index] == c.get())
+        if (c->_index < WorldAccess::updateList.size() && WorldAccess::updateList[c->_index] == c.get()) {
             WorldAccess::updateList[c->_index] = nullptr;
+            WorldAccess::updateListHoles = true;
+        }
 }
 
 GameObject* GameObject::Create(std::string name, GameObject* parent) {
@@ -47,6 +49,7 @@ GameObject* GameObject::Create(std::string name, GameObject* parent) {
         parent->_children.push_back(std::move(owned));
     else
         WorldAccess::roots.push_back(std::move(owned));
+    ShapeChanged();
     return g;
 }
 
@@ -87,6 +90,7 @@ void GameObject::SetSiblingIndex(std::size_t index) {
     list.erase(list.begin() + static_cast<std::ptrdiff_t>(from));
     index = std::min(index, list.size());
     list.insert(list.begin() + static_cast<std::ptrdiff_t>(index), std::move(owned));
+    ShapeChanged();
 }
 
 void GameObject::SetParent(GameObject* parent, bool worldPositionStays) {
@@ -108,6 +112,7 @@ void GameObject::SetParent(GameObject* parent, bool worldPositionStays) {
     auto& to = parent ? parent->_children : WorldAccess::roots;
     to.push_back(std::move(owned));
     _parent = parent;
+    ShapeChanged();
     _kept = false;
     if (worldPositionStays) {
         transform.SetPosition(pos);
@@ -161,6 +166,7 @@ Component* GameObject::AttachComponent(std::unique_ptr<Component> owned) {
     c->_index = WorldAccess::updateList.size();
     WorldAccess::updateList.push_back(c);
     _components.push_back(std::move(owned));
+    ShapeChanged();
     if (!IsAlive()) {
         c->MarkDead();
         return c;
@@ -196,6 +202,21 @@ std::vector<GameObject*> GameObject::Roots() {
     for (const auto& r : WorldAccess::roots)
         if (r->IsAlive()) out.push_back(r.get());
     return out;
+}
+
+void GameObject::Number(GameObject* g, std::uint64_t& next) {
+    for (auto& c : g->_components) c->_treePlace = next++;
+    for (auto& child : g->_children) Number(child.get(), next);
+}
+
+std::uint64_t GameObject::TreePlace(const Component* c) {
+    // Removals keep the order of what stays, so only additions and moves renumber.
+    if (_numberedShape != _shape) {
+        std::uint64_t next = 0;
+        for (auto& r : WorldAccess::roots) Number(r.get(), next);
+        _numberedShape = _shape;
+    }
+    return c->_treePlace;
 }
 
 GameObject* GameObject::FindByPath(std::string_view path) {

@@ -84,6 +84,10 @@ public:
 
     // Every root in order: the current scene's and the kept ones, in creation order.
     static std::vector<GameObject*> Roots();
+    // Where a component stands in the walk of the whole tree (each root in turn, an object's components,
+    // then its children): the order the scene-wide searches give. The tree is numbered again only after
+    // its shape changed, so sorting by it costs no walk in a frame that made or moved nothing.
+    static std::uint64_t TreePlace(const Component* c);
 
     // Depth-first visit of this object and its children; return false from fn to skip the children.
     void Visit(const std::function<bool(GameObject*)>& fn);
@@ -97,6 +101,9 @@ private:
     friend struct WorldAccess;
 
     Component* AttachComponent(std::unique_ptr<Component> c);
+    // An object or component was added, or an object moved in the tree: the tree places are stale.
+    static void ShapeChanged() { ++_shape; }
+    static void Number(GameObject* g, std::uint64_t& next);
     void RefreshActive(bool parentActive);
     template <class T>
     void CollectInChildren(std::vector<T*>& out, bool includeInactive, bool firstOnly) const;
@@ -111,6 +118,8 @@ private:
     GameObject* _parent = nullptr;
     std::vector<std::unique_ptr<GameObject>> _children;
     std::vector<std::unique_ptr<Component>> _components;
+    static inline std::uint64_t _shape = 1;
+    static inline std::uint64_t _numberedShape = 0;
 };
 
 #include "platform/engine/component.h"

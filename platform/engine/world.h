@@ -22,6 +22,7 @@ struct WorldAccess {
 
     static std::vector<std::unique_ptr<GameObject>>& roots;
     static std::vector<Component*>& updateList;  // creation order; null where removed
+    static bool updateListHoles;                 // a slot was emptied since the last Compact
     static std::vector<Ref<Component>>& startQueue;
     static int buildDepth;  // nested builds wake together when the outermost ends
     static std::vector<Ref<Component>>& buildList;

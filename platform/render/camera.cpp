@@ -1,19 +1,10 @@
 #include "platform/render/camera.h"
 
 #include <algorithm>
-#include <utility>
 
 #include "platform/engine/game_object.h"
 #include "platform/render/screen.h"
 #include "platform/toolkit/platform_runtime.h"
-
-Camera::Camera() {
-    _made.push_back(this);
-}
-
-Camera::~Camera() {
-    std::erase(_made, this);
-}
 
 void Camera::Awake() {
     PlatformRuntime::Install();
@@ -57,33 +48,14 @@ Vector3 Camera::ScreenToViewportPoint(Vector3 screen) const {
             px.height > 0 ? (screen.y - px.y) / px.height : 0, screen.z};
 }
 
-namespace {
-
-// Where an object stands in the walk of the tree: its root's place among the roots, then its place among
-// its siblings at each level down.
-std::vector<std::size_t> TreePlace(const GameObject* object, const std::vector<GameObject*>& roots) {
-    std::vector<std::size_t> place;
-    for (; object->Parent(); object = object->Parent()) place.push_back(object->SiblingIndex());
-    place.push_back(static_cast<std::size_t>(std::find(roots.begin(), roots.end(), object) - roots.begin()));
-    std::reverse(place.begin(), place.end());
-    return place;
-}
-
-}  // namespace
-
 std::vector<Camera*> Camera::AllCameras() {
     std::vector<Camera*> all;
-    for (Camera* c : _made)
-        if (c->IsActiveAndEnabled()) all.push_back(c);
-    if (all.size() < 2) return all;
-    const std::vector<GameObject*> roots = GameObject::Roots();
-    std::vector<std::pair<std::vector<std::size_t>, Camera*>> placed;
-    for (Camera* c : all) placed.emplace_back(TreePlace(c->GetGameObject(), roots), c);
-    std::stable_sort(placed.begin(), placed.end(), [](const auto& a, const auto& b) {
-        if (a.second->depth != b.second->depth) return a.second->depth < b.second->depth;
-        return a.first < b.first;
+    for (Camera* c : InstanceList<Camera>::All())
+        if (c->GetGameObject() && c->IsActiveAndEnabled()) all.push_back(c);
+    std::sort(all.begin(), all.end(), [](const Camera* a, const Camera* b) {
+        if (a->depth != b->depth) return a->depth < b->depth;
+        return GameObject::TreePlace(a) < GameObject::TreePlace(b);
     });
-    for (std::size_t i = 0; i < all.size(); ++i) all[i] = placed[i].second;
     return all;
 }
 

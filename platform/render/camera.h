@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/engine/component.h"
+#include "platform/engine/instance_list.h"
 #include "platform/engine/math.h"
 
 enum class CameraClear { kSolidColor, kDepthOnly };
@@ -21,8 +22,6 @@ public:
     float nearClipPlane = 0.3f;
     float farClipPlane = 1000;
 
-    Camera();
-    ~Camera() override;
     void Awake() override;
 
     bool SeesLayer(int layer) const { return layer >= 0 && layer < 32 && (cullingMask >> layer) & 1u; }
@@ -43,6 +42,5 @@ public:
     static Camera* ForLayer(int layer);
 
 private:
-    // Every camera made and not yet destroyed, so finding them walks no tree.
-    static inline std::vector<Camera*> _made;
+    InstanceList<Camera> _listed{this};
 };

@@ -1,13 +1,43 @@
 #include "platform/render/drawable.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "platform/render/camera.h"
 #include "platform/render/screen.h"
 #include "platform/render/sorting_layers.h"
 
+int Drawable::SortingLayerId() const {
+    if (_layersVersion != SortingLayers::Version() || _layerName != sortingLayerName) {
+        _layerId = SortingLayers::IndexOf(sortingLayerName);
+        _layerName = sortingLayerName;
+        _layersVersion = SortingLayers::Version();
+    }
+    return _layerId;
+}
+
 std::tuple<int, int, float> Drawable::DrawKey() const {
-    return {SortingLayers::IndexOf(sortingLayerName), sortingOrder, -GetTransform().Position().z};
+    return {SortingLayerId(), sortingOrder, -GetTransform().Position().z};
+}
+
+std::vector<Drawable*> Drawable::DrawnInOrder() {
+    struct Placed {
+        std::tuple<int, int, float> key;
+        std::uint64_t place;
+        Drawable* drawable;
+    };
+    std::vector<Placed> placed;
+    for (Drawable* d : InstanceList<Drawable>::All())
+        if (d->GetGameObject() && d->IsDrawn()) placed.push_back({d->DrawKey(), 0, d});
+    for (Placed& p : placed) p.place = GameObject::TreePlace(p.drawable);
+    std::stable_sort(placed.begin(), placed.end(), [](const Placed& a, const Placed& b) {
+        if (a.key != b.key) return a.key < b.key;
+        return a.place < b.place;
+    });
+    std::vector<Drawable*> out;
+    out.reserve(placed.size());
+    for (const Placed& p : placed) out.push_back(p.drawable);
+    return out;
 }
 
 RenderColor Drawable::ToRender(Color c) {

@@ -8,5 +8,7 @@ int SortingLayers::IndexOf(const std::string& name) {
 }
 
 void SortingLayers::Add(const std::string& name) {
-    if (std::find(_names.begin(), _names.end(), name) == _names.end()) _names.push_back(name);
+    if (std::find(_names.begin(), _names.end(), name) != _names.end()) return;
+    _names.push_back(name);
+    ++_version;
 }

@@ -10,7 +10,10 @@ public:
     static const std::vector<std::string>& Names() { return _names; }
     // Adds a layer on top (no effect when it exists already).
     static void Add(const std::string& name);
+    // Changes when a layer is added (a name unknown before may now have its own place).
+    static unsigned Version() { return _version; }
 
 private:
+    static inline unsigned _version = 1;
     static inline std::vector<std::string> _names = {"Default", "GameCard", "FormMessageBox"};
 };

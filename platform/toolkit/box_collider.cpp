@@ -15,17 +15,27 @@ bool BoxCollider::ContainsWorld(Vector2 world) const {
 }
 
 std::vector<RaycastHit> Physics::RaycastAll(const Camera& camera, Vector2 screenPoint) {
+    return RaycastAmong(camera, screenPoint, InstanceList<BoxCollider>::All());
+}
+
+std::vector<RaycastHit> Physics::RaycastAmong(const Camera& camera, Vector2 screenPoint,
+                                              const std::vector<BoxCollider*>& boxes) {
+    const Transform::ReadScope still;  // every box is asked where it is; none moves
     std::vector<RaycastHit> hits;
     const Vector3 world = camera.ScreenToWorldPoint({screenPoint.x, screenPoint.y, 0});
     const float eyeZ = camera.GetTransform().Position().z;
-    for (BoxCollider* box : GameObject::FindObjectsOfType<BoxCollider>()) {
-        if (!box->IsActiveAndEnabled() || !camera.SeesLayer(box->GetGameObject()->Layer())) continue;
+    for (BoxCollider* box : boxes) {
+        if (!box->GetGameObject() || !box->IsActiveAndEnabled() ||
+            !camera.SeesLayer(box->GetGameObject()->Layer()))
+            continue;
         if (!box->ContainsWorld(world.XY())) continue;
         const float z = box->WorldCenter().z;
         hits.push_back(RaycastHit{box, {world.x, world.y, z}, z - eyeZ});
     }
-    std::stable_sort(hits.begin(), hits.end(),
-                     [](const RaycastHit& a, const RaycastHit& b) { return a.distance < b.distance; });
+    std::stable_sort(hits.begin(), hits.end(), [](const RaycastHit& a, const RaycastHit& b) {
+        if (a.distance != b.distance) return a.distance < b.distance;
+        return GameObject::TreePlace(a.collider) < GameObject::TreePlace(b.collider);
+    });
     return hits;
 }
 

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "platform/engine/component.h"
+#include "platform/engine/instance_list.h"
 #include "platform/engine/math.h"
 
 class Camera;
@@ -15,6 +16,9 @@ public:
 
     bool ContainsWorld(Vector2 world) const;
     Vector3 WorldCenter() const { return GetTransform().TransformPoint(center); }
+
+private:
+    InstanceList<BoxCollider> _listed{this};
 };
 
 struct RaycastHit {
@@ -26,7 +30,10 @@ struct RaycastHit {
 class Physics {
 public:
     // Every enabled box on an active object, on a layer the camera sees, under the screen point (pixels,
-    // y up); nearest first.
+    // y up); nearest first, in tree order among equals.
     static std::vector<RaycastHit> RaycastAll(const Camera& camera, Vector2 screenPoint);
+    // The same, among the given boxes only.
+    static std::vector<RaycastHit> RaycastAmong(const Camera& camera, Vector2 screenPoint,
+                                                const std::vector<BoxCollider*>& boxes);
     static bool Raycast(const Camera& camera, Vector2 screenPoint, RaycastHit& hit);
 };

@@ -101,18 +101,7 @@ void PlatformRuntime::DrawFrame(bool present) {
     const Transform::ReadScope still;  // drawing moves nothing
     SDL_Renderer* r = RenderDevice::Native();
     SDL_RenderSetClipRect(r, nullptr);
-    std::vector<Drawable*> drawables;
-    for (Drawable* d : GameObject::FindObjectsOfType<Drawable>())
-        if (d->IsDrawn()) drawables.push_back(d);
-    std::vector<std::tuple<int, int, float>> keys;
-    std::vector<std::size_t> order(drawables.size());
-    keys.reserve(drawables.size());
-    for (std::size_t i = 0; i < drawables.size(); ++i) {
-        keys.push_back(drawables[i]->DrawKey());
-        order[i] = i;
-    }
-    std::stable_sort(order.begin(), order.end(),
-                     [&keys](std::size_t a, std::size_t b) { return keys[a] < keys[b]; });
+    const std::vector<Drawable*> drawables = Drawable::DrawnInOrder();
     const std::vector<Camera*> cameras = Camera::AllCameras();
     // The bottom camera usually paints the whole screen; clear only when it does not.
     const bool covered = !cameras.empty() && cameras.front()->clearFlags == CameraClear::kSolidColor &&
@@ -129,8 +118,8 @@ void PlatformRuntime::DrawFrame(bool present) {
                                     Screen::height - px.y - px.height / 2, px.width, px.height, 0,
                                     {bg.r, bg.g, bg.b, 255});
         }
-        for (std::size_t i : order)
-            if (camera->SeesLayer(drawables[i]->GetGameObject()->Layer())) drawables[i]->Draw(*camera);
+        for (Drawable* d : drawables)
+            if (camera->SeesLayer(d->GetGameObject()->Layer())) d->Draw(*camera);
         if (auto* blur = camera->GetComponent<BlurEffect>(); blur && blur->IsActiveAndEnabled())
             blur->Apply(*camera);
     }

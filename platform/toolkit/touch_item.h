@@ -7,6 +7,7 @@
 //   left the item
 #include "platform/engine/component.h"
 #include "platform/engine/event.h"
+#include "platform/engine/instance_list.h"
 #include "platform/engine/math.h"
 
 class TouchItem : public Component {
@@ -34,4 +35,5 @@ private:
     bool _over = false;
     int _pointer = -1;
     Vector2 _touchPosition;
+    InstanceList<TouchItem> _listed{this};  // the touch manager casts only among enabled items' boxes
 };

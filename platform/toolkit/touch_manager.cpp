@@ -38,15 +38,22 @@ bool IsInside(GameObject* object, GameObject* root) {
 
 TouchItem* TouchManager::ItemAt(Vector2 screenPoint) {
     const Transform::ReadScope still;  // the ray-cast asks every collider where it is
+    // Only an object's first item counts, and only while it is enabled: the boxes of switched-off items
+    // (a long list's rows outside its window) are not even asked where they are.
+    std::vector<BoxCollider*> boxes;
+    for (TouchItem* item : InstanceList<TouchItem>::All()) {
+        GameObject* g = item->GetGameObject();
+        if (!g || !item->IsActiveAndEnabled() || g->GetComponent<TouchItem>() != item) continue;
+        for (BoxCollider* box : g->GetComponents<BoxCollider>()) boxes.push_back(box);
+    }
     auto cameras = Camera::AllCameras();
     for (auto it = cameras.rbegin(); it != cameras.rend(); ++it) {
         const Camera* camera = *it;
         if (!camera->PixelRect().Contains(screenPoint)) continue;
         TouchItem* best = nullptr;
         Key bestKey{};
-        for (const RaycastHit& hit : Physics::RaycastAll(*camera, screenPoint)) {
+        for (const RaycastHit& hit : Physics::RaycastAmong(*camera, screenPoint, boxes)) {
             auto* item = hit.collider->GetComponent<TouchItem>();
-            if (!item || !item->IsActiveAndEnabled()) continue;
             const Key key = ItemKey(item);
             // Hits come nearest first, so among equal keys the nearest stays.
             if (!best || key > bestKey) {

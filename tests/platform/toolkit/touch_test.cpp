@@ -12,7 +12,9 @@ struct PickCase {
     Vector2 at{640, 360};         // screen point, y up
 };
 
-void PrintTo(const PickCase& c, std::ostream* os) { *os << c.what; }
+void PrintTo(const PickCase& c, std::ostream* os) {
+    *os << c.what;
+}
 
 class Picking : public ToolkitScene, public ::testing::WithParamInterface<PickCase> {};
 
@@ -59,6 +61,22 @@ INSTANTIATE_TEST_SUITE_P(
                                [] {
                                    ToolkitScene::MakeItem("A", 1);
                                    ToolkitScene::MakeItem("B", 9)->SetEnabled(false);
+                               },
+                               "A"},
+                      PickCase{"only an object's first item counts: a second one does not stand in for it",
+                               [] {
+                                   ToolkitScene::MakeItem("A", 1);
+                                   TouchItem* b = ToolkitScene::MakeItem("B", 9);
+                                   b->GetGameObject()->AddComponent<TouchItem>();
+                                   b->SetEnabled(false);
+                               },
+                               "A"},
+                      PickCase{"all equal: the first in the tree, whatever the making order",
+                               [] {
+                                   auto* later = GameObject::Create("Later");
+                                   ToolkitScene::MakeItem("B", 1, 0, 0, "Default", later);
+                                   ToolkitScene::MakeItem("A", 1);
+                                   later->SetSiblingIndex(GameObject::Roots().size());
                                },
                                "A"},
                       PickCase{"the upper camera wins over a higher order below it",
