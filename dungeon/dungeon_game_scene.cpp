@@ -303,7 +303,9 @@ KOTRIL_DungeonMain* Build() {
     maze->_layerRoom = kRoomLayer;
     Cameras(root, maze);
     auto* room = GameObject::Create("Room", root);
-    maze->_roomParent = Ref<GameObject>(room);
+    // The room view comes first among the room's children: the fog and the dragonflies, made after it,
+    // are meant to pass over its floor and its figures.
+    maze->_roomParent = Ref<GameObject>(GameObject::Create("View", room));
     DungeonAmbient::BuildRoom(room, kRoomLayer);
 
     auto* ui = GameObject::Create("UI", root);

@@ -21,6 +21,7 @@
 #include "foundation/debug_console.h"
 #include "foundation/file.h"
 #include "foundation/tween_scale.h"
+#include "hall/hall_request.h"
 #include "hall/scroll.h"
 #include "platform/engine/game_object.h"
 #include "platform/engine/log.h"
@@ -194,7 +195,7 @@ void KOTRIL_DungeonMain::Start() {
         Log::Error("**** IL dungeon corrente non puo' tornare il numero di oggetti pari a : " +
                    std::to_string(_currentMission->_findObjectsCount));
 
-    if (!KOTRIL_GameData::OFFLINE) StartRoutine(__avatarPing(Ref<KOTRIL_DungeonMain>(this)));
+    if (!KOTRIL_GameData::OFFLINE) StartRoutine(KOTRIL_HallRequest::PresencePing(Ref<Component>(this), 7));
     if (_blackCardBar) _blackCardBar->GetGameObject()->SetActive(true);
 }
 

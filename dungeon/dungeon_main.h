@@ -176,7 +176,6 @@ private:
     void Unsubscribe();
 
     static Routine __openDoor(Ref<KOTRIL_DungeonMain> self);
-    static Routine __avatarPing(Ref<KOTRIL_DungeonMain> self);
     static Routine __presentBlackCard(Ref<KOTRIL_DungeonMain> self);
 
     bool _enable = false;

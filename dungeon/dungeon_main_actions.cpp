@@ -293,29 +293,3 @@ void Main::KillAllPlayer() {
     PutOnRoomLayer(_currentRoom.Get());
     _map->Save();
 }
-
-// ---- presence
-
-Routine Main::__avatarPing(Ref<Main> self) {
-    float elapsed = 0;
-    while (KOTRIL_GameData::Logon) {
-        co_await EndOfFrame();
-        if (!self || !KOTRIL_GameData::Logon) co_return;
-        elapsed += Time::deltaTime;
-        if (elapsed <= 7) continue;
-        elapsed = 0;
-        const std::optional<std::string> id = KOTRIL_HallRequest::PlayerId();
-        if (KOTRIL_GameData::OFFLINE || !id) continue;
-        Log::Info("*** WWW:__avatarPing");
-        auto reply = std::make_shared<RequestReply>();
-        RequestForm form;
-        form.emplace_back("user_id", *id);
-        form.emplace_back("version", KOTRIL_HallRequest::Version());
-        co_await KOTRIL_HallRequest::Post(KOTRIL_Urls::kAvatarPing, form, reply, true);
-        if (!self) co_return;
-        if (reply->error)
-            Log::Warning(*reply->error);
-        else
-            Log::Info("*** WWW:__avatarPing DONE");
-    }
-}

@@ -261,7 +261,6 @@ private:
     void CloseDialog();
     Mission* FindMission(const GameObject* node);
     static Routine __presentBlackCard(Ref<KOTRIL_DungeonMenu> self);
-    static Routine __avatarPing(Ref<KOTRIL_DungeonMenu> self);
     static Routine __leave(Ref<KOTRIL_DungeonMenu> self, Ref<GameObject> closing, float delay);
     static Routine __handleSpecialCardWon(Ref<KOTRIL_DungeonMenu> self, float delay);
     Ref<KOTRIL_BlackCardPrize> _blackCardPrize;

@@ -13,6 +13,7 @@
 #include "core/player.h"
 #include "core/tutorial.h"
 #include "dungeon/dungeon_game_data.h"
+#include "dungeon/dungeon_main.h"
 #include "dungeon/dungeon_map_node_mission.h"
 #include "dungeon/dungeon_menu.h"
 #include "dungeon/dungeon_win_special_card_game.h"
@@ -20,6 +21,7 @@
 #include "foundation/debug_console.h"
 #include "foundation/file.h"
 #include "foundation/texts.h"
+#include "hall/hall_request.h"
 #include "platform/engine/game_object.h"
 #include "platform/engine/log.h"
 #include "platform/engine/time.h"
@@ -86,7 +88,8 @@ void Menu::Start() {
     for (const std::string& name : Util_File::DumpFiles()) Log::Info(name);
     Log::Info(" ---- ");
     Load();
-    if (!KOTRIL_GameData::OFFLINE) StartRoutine(__avatarPing(Ref<Menu>(this)));
+    if (!KOTRIL_GameData::OFFLINE)
+        StartRoutine(KOTRIL_HallRequest::PresencePing(Ref<Component>(this), kPingSeconds));
 }
 
 void Menu::Load() {
@@ -487,6 +490,7 @@ Routine Menu::__leave(Ref<Menu> self, Ref<GameObject> closing, float delay) {
 }
 
 void Menu::OnLoadDungeonGame() {
+    KOTRIL_DungeonMain::_showOnceTitle = true;
     SceneManager::LoadScene(KOTRIL_ITALIAN::IsItalian() ? "FakeDungeonGame.IT" : "FakeDungeonGame");
 }
 void Menu::OnLoadingCards() {
@@ -504,37 +508,6 @@ void Menu::OnLoadHall() {
 }
 void Menu::OnLoadDeck() {
     SceneManager::LoadScene("FakeMainMenuDeckManagement");
-}
-
-// ---- presence ----
-
-Routine Menu::__avatarPing(Ref<Menu> self) {
-    float timer = 0;
-    while (self && KOTRIL_GameData::Logon) {
-        co_await EndOfFrame();
-        if (!self) co_return;
-        timer += Time::deltaTime;
-        if (timer <= kPingSeconds) continue;
-        timer = 0;
-        co_await EndOfFrame();
-        const KOTRIL_GameData* game = KOTRIL_GameData::Instance();
-        const int id = game && game->Player() ? game->Player()->GetID() : -1;
-        if (id < 0) continue;  // nobody logged on is nobody to mark present
-        Log::Info("*** WWW: avatar ping");
-        HttpTransfer transfer = KOTRIL_Request::Post(
-            KOTRIL_Urls::kAvatarPing,
-            {{"user_id", std::to_string(id)}, {"version", KOTRIL_Request::VersionText()}});
-        co_await *transfer;
-        const RequestReply reply = KOTRIL_Request::ReplyOf(transfer);
-        if (reply.error) {
-            Log::Warning(*reply.error);
-            DebugConsole::LogError(*reply.error);
-        } else {
-            Log::Info("*** WWW: avatar ping done");
-            Log::Info(reply.text);
-            DebugConsole::LogError("Ping done");
-        }
-    }
 }
 
 std::string Menu::Dump() const {

@@ -219,6 +219,13 @@ void Menu::StartAcceptMission() {
     if (KOTRIL_DungeonGameData* data = KOTRIL_DungeonGameData::GetInstance()) data->IsDungeonFinished(false);
     Save(_currentMissions);
     _messageBox = {};
+    // The copy that leaves was taken before the save named the board's mission: without the name its maze
+    // would be stored under ".dat", shared by every mission begun.
+    if (Mission* current = CurrentMission()) {
+        if (const Mission* kept = BoardMission(_currentMissions, current); kept && !kept->_file.empty())
+            current->_file = kept->_file;
+        if (current->_file.empty()) current->_file = Mission::FileNameOf(current->_name);
+    }
     const Mission* m = CurrentMission();
     const Type type = m ? m->_type : Type::kEasy;
     if (type == Type::kArena)

@@ -2,7 +2,11 @@
 
 #include "core/game_data.h"
 #include "core/player.h"
+#include "foundation/debug_console.h"
+#include "platform/engine/component.h"
 #include "platform/engine/log.h"
+#include "platform/engine/time.h"
+#include "server/urls.h"
 
 namespace {
 
@@ -42,4 +46,28 @@ std::optional<std::string> KOTRIL_HallRequest::PlayerId() {
 
 std::string KOTRIL_HallRequest::Version() {
     return KOTRIL_Request::VersionText();
+}
+
+Routine KOTRIL_HallRequest::PresencePing(Ref<Component> owner, float period) {
+    float elapsed = 0;
+    while (KOTRIL_GameData::Logon) {
+        co_await EndOfFrame();
+        if (!owner || !KOTRIL_GameData::Logon) co_return;
+        elapsed += Time::deltaTime;
+        if (elapsed <= period) continue;
+        elapsed = 0;
+        // Offline there is no server, and nobody logged on (after a logout) is nobody to mark present.
+        const std::optional<std::string> id = PlayerId();
+        if (KOTRIL_GameData::OFFLINE || !id) continue;
+        auto reply = std::make_shared<RequestReply>();
+        RequestForm form;
+        form.emplace_back("user_id", *id);
+        form.emplace_back("version", Version());
+        co_await Post(KOTRIL_Urls::kAvatarPing, form, reply, true);
+        if (!owner) co_return;
+        if (reply->error)
+            DebugConsole::LogError(*reply->error);
+        else
+            DebugConsole::Log("Ping done");
+    }
 }

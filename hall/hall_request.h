@@ -10,8 +10,11 @@
 #include <optional>
 #include <string>
 
+#include "platform/engine/ref.h"
 #include "platform/engine/routine.h"
 #include "server/request.h"
+
+class Component;
 
 class KOTRIL_HallRequest {
 public:
@@ -28,4 +31,8 @@ public:
     static std::optional<std::string> PlayerId();
     // The `version` field's value.
     static std::string Version();
+
+    // Marks the logged-on player present every `period` seconds while the owner lives and a player is
+    // logged on. Offline, or with nobody logged on, nothing goes out.
+    static Routine PresencePing(Ref<Component> owner, float period);
 };

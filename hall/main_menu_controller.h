@@ -237,7 +237,6 @@ public:
     // ---- Player data and presence ----
     static Routine __getAvatar(Ref<KOTRIL_MainMenuController> self);
     static Routine __updateRank(Ref<KOTRIL_MainMenuController> self);
-    static Routine __avatarPing(Ref<KOTRIL_MainMenuController> self);
     void HandleServer_OnCreatedNewDeck(std::string id);
     void HandleServer_OnLoadedDeck(std::string id);
     void HandleServer_OnAvatarUpdated();

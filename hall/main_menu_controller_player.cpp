@@ -143,30 +143,6 @@ Routine C::__updateRank(Ref<C> self) {
     Log::Reply(reply->text);
 }
 
-Routine C::__avatarPing(Ref<C> self) {
-    float elapsed = 0;
-    while (KOTRIL_GameData::Logon) {
-        co_await EndOfFrame();
-        if (!self || !KOTRIL_GameData::Logon) co_return;
-        elapsed += Time::deltaTime;
-        if (elapsed <= 5) continue;
-        elapsed = 0;
-        // Offline there is no server, and nobody logged on (after a logout) is nobody to mark present.
-        const std::optional<std::string> id = KOTRIL_HallRequest::PlayerId();
-        if (KOTRIL_GameData::OFFLINE || !id) continue;
-        auto reply = std::make_shared<RequestReply>();
-        RequestForm form;
-        form.emplace_back("user_id", *id);
-        form.emplace_back("version", KOTRIL_HallRequest::Version());
-        co_await KOTRIL_HallRequest::Post(KOTRIL_Urls::kAvatarPing, form, reply, true);
-        if (!self) co_return;
-        if (reply->error)
-            DebugConsole::LogError(*reply->error);
-        else
-            DebugConsole::Log("Ping done");
-    }
-}
-
 void C::HandleServer_OnCreatedNewDeck(std::string) {
     _state = State::kWaitAction;
     StartRoutine(__enableWithDelay(Ref<C>(this)));

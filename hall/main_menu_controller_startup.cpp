@@ -438,7 +438,7 @@ void KOTRIL_MainMenuController::ContinueLogon() {
         center->Authenticate();
     if (!KOTRIL_GameData::Logon) {
         KOTRIL_GameData::Logon = true;
-        StartRoutine(__avatarPing(Ref<KOTRIL_MainMenuController>(this)));
+        StartRoutine(KOTRIL_HallRequest::PresencePing(Ref<Component>(this), 5));
     }
 }
 
