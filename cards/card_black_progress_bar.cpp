@@ -66,7 +66,9 @@ Template KOTRIL_CardBlackProgressBar::BarTemplate() {
         for (int i = 1; i <= 4; ++i) {
             auto* icon = GameObject::Create("Icon0" + std::to_string(i), bar);
             icon->transform.localPosition = {-1.15f + 0.575f * static_cast<float>(i), 0.2f, 0};
-            icon->AddComponent<Sprite>()->SetSprite("blackcard_icon");
+            auto* mark = icon->AddComponent<Sprite>();
+            mark->SetSprite("blackcard_icon");
+            mark->size = {0.28f, 0.28f};  // a quarter mark above the bar, not a picture of its own size
         }
         bar->AddComponent<KOTRIL_CardBlackProgressBar>()->_progressBarSprite = fill;
         return bar;
