@@ -167,10 +167,11 @@ Template KOTRIL_AvatarTemplates::StageFigure(bool dungeon) {
 
         auto* baloon = GameObject::Create("Baloon", root);
         baloon->transform.localPosition = {1.2f, 2.3f, 0};
-        AddSprite(baloon, "back", "Stage", "baloon", {2.0f, 0.8f}, {0, 0, 0}, 45)->showLabel = false;
+        AddSprite(baloon, "back", "Stage", "baloon", {2.8f, 1.0f}, {0, 0, 0}, 45)->showLabel = false;
         auto* text = GameObject::Create("text", baloon);
         auto* label = text->AddComponent<TextMesh>();
         label->characterSize = 0.25f;
+        label->maxWidth = 2.5f;  // a sentence wraps inside its balloon
         label->color = {0, 0, 0, 1};
         label->sortingOrder = 46;
         baloon->SetActive(false);
