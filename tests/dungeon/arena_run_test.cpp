@@ -17,6 +17,7 @@
 #include "dungeon/dungeon_map.h"
 #include "dungeon/dungeon_map_node_mission.h"
 #include "dungeon/dungeon_menu.h"
+#include "dungeon/dungeon_road_fixture.h"
 #include "dungeon/dungeon_win_special_card_game.h"
 #include "dungeon/forziere.h"
 #include "foundation/file.h"
@@ -34,87 +35,19 @@
 #include "support/deck_support.h"
 #include "support/hall_support.h"
 #include "support/layout_check.h"
-#include "support/temp_dir.h"
 
 namespace {
 
-using Hall = KOTRIL_MainMenuController;
-using Menu = KOTRIL_DungeonMenu;
 using Arena = KOTRIL_DungeonArena;
 using Type = DungeonMissionType;
 
 using HallSupport::PathOf;
 
-class ArenaRun : public ::testing::Test {
+class ArenaRun : public DungeonRoadFixture {
 protected:
-    void SetUp() override {
-        _oldRoot = DataFolder::Root();
-        DataFolder::SetRoot(_data.Path());
-        HallSupport::BeginRoad(11);
-        Menu::SetCurrentMission(nullptr);
-        SetCurrentOptions(AppOptions{});
-        Device::SetLanguageOverride("en");
-        driver = std::make_unique<HeadlessDriver>([] { RegisterScenes(); });
-    }
-    void TearDown() override {
-        driver.reset();
-        Menu::SetCurrentMission(nullptr);
-        HallSupport::EndRoad();
-        KOTRIL_GameData::DUNGEONMODE = false;
-        KOTRIL_GameData::ARENAMODE = false;
-        KOTRIL_GameData::DungeonArenaCurrentEnemy.reset();
-        Util_File::UseTag("");
-        DataFolder::SetRoot(_oldRoot);
-        Device::SetLanguageOverride("");
-    }
-    static Hall* TheHall() { return Hall::Instance().Get(); }
-    static Menu* Board() { return GameObject::FindObjectOfType<Menu>(); }
+    ArenaRun() : DungeonRoadFixture(11) {}
     static Arena* TheArena() { return GameObject::FindObjectOfType<Arena>(); }
     static KOTRIL_DeckController* Deck() { return KOTRIL_DeckController::Instance().Get(); }
-    static bool In(const char* scene) { return SceneManager::CurrentScene() == scene; }
-    void TapOn(GameObject* g) {
-        ASSERT_NE(g, nullptr);
-        HeadlessInput::PressOn(g);
-        driver->Step();
-        HeadlessInput::ReleaseOn(g);
-        driver->Step(2);
-    }
-    void Tap(const std::string& path) {
-        ASSERT_TRUE(HeadlessTouch::Tap(*driver, path)) << path;
-        driver->Step(2);
-    }
-    bool TapUntil(const std::function<bool()>& cond, int frames) {
-        return HallSupport::TapUntil(*driver, cond, frames);
-    }
-    // The hall on the first start, its overlays and the daily dialog read, up to its bar taking input.
-    void FirstHall() {
-        ASSERT_TRUE(driver->Boot("First"));
-        ASSERT_TRUE(TapUntil([] { return TheHall() && TheHall()->_tutorial; }, 60 * 40));
-        driver->Step(60);
-        HallSupport::ReadOverlay(*driver, *TheHall());
-        ASSERT_TRUE(driver->RunUntil([] { return KOTRIL_GameData::Logon; }, 3));
-        ASSERT_TRUE(driver->RunUntil(
-            [] { return TheHall()->_dailyObject && TheHall()->_dailyObject->ActiveSelf(); }, 3));
-        ASSERT_TRUE(HallSupport::CloseDaily(*driver, *TheHall()));
-        ASSERT_TRUE(
-            TapUntil([] { return In("MainMenu") && TheHall() && TheHall()->ButtonsEnabled(); }, 60 * 20));
-        driver->Step(60);
-    }
-    // The hall's dungeon button, then the board with its overlays read.
-    Menu* EnterBoard() {
-        Tap("MainMenu/Buttons/Training");
-        Menu* board = nullptr;
-        EXPECT_TRUE(driver->RunUntil([&] { return In("DungeonMenu") && (board = Board()) != nullptr; }, 10));
-        if (!board) return nullptr;
-        EXPECT_TRUE(TapUntil(
-            [&] {
-                return !board->_currentMissions.empty() && board->_enable && !board->_tutorial &&
-                       !board->_messageBox;
-            },
-            60 * 60));
-        driver->Step(2);
-        return board;
-    }
     // The arena taking input, with the current master's figure up.
     bool ArenaReady(int master) {
         const std::string figure = "DungeonArena/Masters/Master" + std::to_string(master) + "/Master";
@@ -154,10 +87,6 @@ protected:
         return false;
     }
     static std::string Text(GameObject* g) { return g ? g->GetComponent<TextMesh>()->text : "<none>"; }
-
-    ScopedTempDir _data{"arena-run"};
-    std::filesystem::path _oldRoot;
-    std::unique_ptr<HeadlessDriver> driver;
 };
 
 TEST_F(ArenaRun, EightMastersBeatenThenTheChestsPrizeEndsTheArena) {

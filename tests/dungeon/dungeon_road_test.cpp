@@ -15,6 +15,7 @@
 #include "dungeon/dungeon_main.h"
 #include "dungeon/dungeon_map_node_mission.h"
 #include "dungeon/dungeon_menu.h"
+#include "dungeon/dungeon_road_fixture.h"
 #include "foundation/controller.h"
 #include "foundation/file.h"
 #include "foundation/texts.h"
@@ -57,67 +58,9 @@ const LayoutCheck::Exception kAmbient{"DungeonGame/Room/Ambient", "the ambient e
 const LayoutCheck::Exception kMasterWindow{"AvatarEnemyProfileDungeon/",
                                            "the window's figures lie on its own backdrop", "overdrawn"};
 
-class DungeonRoad : public ::testing::Test {
+class DungeonRoad : public DungeonRoadFixture {
 protected:
-    void SetUp() override {
-        _oldRoot = DataFolder::Root();
-        DataFolder::SetRoot(_data.Path());
-        HallSupport::BeginRoad(5);
-        Menu::SetCurrentMission(nullptr);
-        SetCurrentOptions(AppOptions{});
-        Device::SetLanguageOverride("en");
-        driver = std::make_unique<HeadlessDriver>([] { RegisterScenes(); });
-    }
-    void TearDown() override {
-        driver.reset();
-        Menu::SetCurrentMission(nullptr);
-        HallSupport::EndRoad();
-        KOTRIL_GameData::DUNGEONMODE = false;
-        KOTRIL_GameData::ARENAMODE = false;
-        KOTRIL_GameData::DungeonArenaCurrentEnemy.reset();
-        Util_File::UseTag("");
-        DataFolder::SetRoot(_oldRoot);
-        Device::SetLanguageOverride("");
-    }
-    static Hall* TheHall() { return Hall::Instance().Get(); }
-    static Menu* Board() { return GameObject::FindObjectOfType<Menu>(); }
-    static bool In(const char* scene) { return SceneManager::CurrentScene() == scene; }
-    void TapOn(GameObject* g) {
-        ASSERT_NE(g, nullptr);
-        HeadlessInput::PressOn(g);
-        driver->Step();
-        HeadlessInput::ReleaseOn(g);
-        driver->Step(2);
-    }
-    void Tap(const std::string& path) {
-        ASSERT_TRUE(HeadlessTouch::Tap(*driver, path)) << path;
-        driver->Step(2);
-    }
-    // Taps an empty corner every half second (overlays, pages) until cond holds.
-    bool TapUntil(const std::function<bool()>& cond, int frames) {
-        for (int frame = 0; frame < frames; ++frame) {
-            if (cond()) return true;
-            if (frame % 30 == 29) driver->Press({5, 5});
-            driver->Step();
-            if (frame % 30 == 29) driver->Release({5, 5});
-        }
-        return cond();
-    }
-    // Into the board from wherever it was loaded, its overlays read, up to taking input.
-    Menu* BoardReady() {
-        Menu* board = nullptr;
-        EXPECT_TRUE(driver->RunUntil([&] { return In("DungeonMenu") && (board = Board()) != nullptr; }, 10))
-            << SceneManager::CurrentScene();
-        if (!board) return nullptr;
-        EXPECT_TRUE(TapUntil(
-            [&] {
-                return !board->_currentMissions.empty() && board->_enable && !board->_tutorial &&
-                       !board->_messageBox;
-            },
-            60 * 60));
-        driver->Step(2);
-        return board;
-    }
+    DungeonRoad() : DungeonRoadFixture(5) {}
     static const Menu::Mission* First(const Menu& board, Type type, bool wanted) {
         for (const Menu::Mission& m : board._currentMissions)
             if ((m._type == type) == wanted && m._type != Type::kMaster && m._type != Type::kCerbero)
@@ -127,10 +70,6 @@ protected:
     std::string BoxText(const Menu& board, const char* part) const {
         return board._messageBox->Find(part)->GetComponent<TextMesh>()->Text();
     }
-
-    ScopedTempDir _data{"dungeon-road"};
-    std::filesystem::path _oldRoot;
-    std::unique_ptr<HeadlessDriver> driver;
 };
 
 TEST_F(DungeonRoad, HallBoardMazeBackAndArenaChallenge) {

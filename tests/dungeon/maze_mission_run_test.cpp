@@ -22,6 +22,7 @@
 #include "dungeon/dungeon_map_ui.h"
 #include "dungeon/dungeon_menu.h"
 #include "dungeon/dungeon_mission_object.h"
+#include "dungeon/dungeon_road_fixture.h"
 #include "dungeon/dungeon_room.h"
 #include "dungeon/dungeon_win_special_card_game.h"
 #include "dungeon/forziere.h"
@@ -56,66 +57,29 @@ using HallSupport::PathOf;
     return {640 + world.x * 72, 360 - world.y * 72};
 }
 
-class MazeMissionRun : public ::testing::Test {
+class MazeMissionRun : public DungeonRoadFixture {
 protected:
     // A point of the room's floor, clear of the doors, the figures' row and the controls.
     static constexpr Vector2 kFloor{640, 560};
     static constexpr float kCoarseStep = 1.0f / 15;
 
+    MazeMissionRun() : DungeonRoadFixture(10) {}
     void SetUp() override {
-        _oldRoot = DataFolder::Root();
-        DataFolder::SetRoot(_data.Path());
-        HallSupport::BeginRoad(10);
-        Menu::SetCurrentMission(nullptr);
+        DungeonRoadFixture::SetUp();
         Main::_lastRoomX = Main::_lastRoomY = -1;
         Main::_showOnceTitle = true;
-        SetCurrentOptions(AppOptions{});
-        Device::SetLanguageOverride("en");
-        driver = std::make_unique<HeadlessDriver>([] { RegisterScenes(); });
-    }
-    void TearDown() override {
-        driver.reset();
-        Menu::SetCurrentMission(nullptr);
-        KOTRIL_DungeonMap::SetInstance(nullptr);
-        HallSupport::EndRoad();
-        KOTRIL_GameData::DUNGEONMODE = false;
-        KOTRIL_GameData::ClearDungeonCurrentEnemy();
-        Util_File::UseTag("");
-        DataFolder::SetRoot(_oldRoot);
-        Device::SetLanguageOverride("");
     }
 
-    static Hall* TheHall() { return Hall::Instance().Get(); }
-    static Menu* Board() { return GameObject::FindObjectOfType<Menu>(); }
     static Main* Maze() { return Main::Instance(); }
     static KOTRIL_DungeonMap* Map() { return KOTRIL_DungeonMap::GetInstance(); }
-    static bool In(const char* scene) { return SceneManager::CurrentScene() == scene; }
     static int Loads(const char* scene) {
         const auto& history = SceneManager::History();
         return static_cast<int>(std::count(history.begin(), history.end(), scene));
     }
 
-    void TapOn(GameObject* g) {
-        ASSERT_NE(g, nullptr);
-        HeadlessInput::PressOn(g);
-        driver->Step();
-        HeadlessInput::ReleaseOn(g);
-        driver->Step(2);
-    }
-    void Tap(const std::string& path) {
-        ASSERT_TRUE(HeadlessTouch::Tap(*driver, path)) << path;
-        driver->Step(2);
-    }
-    // Taps an empty corner every half second (overlays, pages) until cond holds.
+    // As the fixture's, for at most `seconds` at whatever step the run is at.
     bool TapUntil(const std::function<bool()>& cond, float seconds) {
-        const int frames = static_cast<int>(seconds / driver->StepSeconds());
-        for (int frame = 0; frame < frames; ++frame) {
-            if (cond()) return true;
-            if (frame % 30 == 29) driver->Press({5, 5});
-            driver->Step();
-            if (frame % 30 == 29) driver->Release({5, 5});
-        }
-        return cond();
+        return HallSupport::TapUntil(*driver, cond, static_cast<int>(seconds / driver->StepSeconds()));
     }
 
     // ---- the hall and the board
@@ -390,9 +354,6 @@ protected:
         return board;
     }
 
-    ScopedTempDir _data{"maze-run"};
-    std::filesystem::path _oldRoot;
-    std::unique_ptr<HeadlessDriver> driver;
     int _matches = 0;
 };
 
