@@ -39,6 +39,7 @@
 #include "platform/storage/player_prefs.h"
 #include "platform/toolkit/sprite.h"
 #include "platform/toolkit/text_mesh.h"
+#include "support/deck_support.h"
 #include "support/hall_support.h"
 #include "support/layout_check.h"
 #include "support/temp_dir.h"
@@ -52,10 +53,6 @@ using Mode = DungeonMissionMode;
 using Node = KOTRIL_DungeonMapNode;
 
 using HallSupport::PathOf;
-
-[[maybe_unused]] Vector2 ScreenOf(Vector3 world) {
-    return {640 + world.x * 72, 360 - world.y * 72};
-}
 
 class MazeMissionRun : public DungeonRoadFixture {
 protected:
@@ -223,48 +220,6 @@ protected:
     // ---- the deck screen and the match
 
     static KOTRIL_DeckController* Deck() { return KOTRIL_DeckController::Instance().Get(); }
-    static GameObject* CardOf(int id) {
-        for (const auto& item : Deck()->_allItems)
-            if (item._properties && item._properties->ID() == id) return item._card.Get();
-        return nullptr;
-    }
-    // The list card, scrolled into view and built.
-    GameObject* ShownCard(int id) {
-        int position = -1;
-        for (int p = 0; p < Deck()->VisibleCount(); ++p)
-            if (Deck()->ItemAt(p)->_properties->ID() == id) position = p;
-        if (position < 0) return nullptr;
-        UIScrollableArea* area = Deck()->_scrollableArea.Get();
-        const float range = area->ContentLength() - area->VisibleAreaLength();
-        const float x = static_cast<float>(position) * Deck()->itemStride;
-        area->Value(range > 0 ? std::min(x, range) / range : 0);
-        const bool built = driver->RunUntil(
-            [&] {
-                GameObject* card = CardOf(id);
-                auto* view = card ? card->GetComponent<KOTRIL_CardEntity>() : nullptr;
-                return view && view->_buttonDestroy && view->ObjectSkin();
-            },
-            10);
-        driver->Step(10);
-        return built ? CardOf(id) : nullptr;
-    }
-    // A list card lifted out of the list, carried to the slot and let go.
-    void DragToSlot(int id, const KOTRIL_DeckController::ItemForGame& slot) {
-        GameObject* card = ShownCard(id);
-        ASSERT_NE(card, nullptr) << id;
-        const Vector3 from = card->Find("skin")->transform.Position();
-        const Vector3 lifted = from + Vector3{0, 1.2f, 0};
-        const Vector3 to = slot._locator->transform.Position();
-        HeadlessTouch::Press(*driver, ScreenOf(from));
-        for (int i = 1; i <= 18; ++i) {
-            const float f = static_cast<float>(i) / 18;
-            driver->Move(i <= 6 ? ScreenOf(from + (lifted - from) * (f * 3))
-                                : ScreenOf(lifted + (to - lifted) * ((f - 1.f / 3) * 1.5f)));
-            driver->Step();
-        }
-        HeadlessTouch::Release(*driver, ScreenOf(to));
-        driver->Step(20);
-    }
     static bool Slotted(int id) {
         const auto& slots = Deck()->_locatorAnimals;
         return std::any_of(slots.begin(), slots.end(), [id](const auto& slot) {
@@ -302,7 +257,7 @@ protected:
             if (slot._properties) continue;
             while (next < animals.size() && Slotted(animals[next])) ++next;
             ASSERT_LT(next, animals.size()) << "five animals to choose";
-            DragToSlot(animals[next++], slot);
+            ASSERT_TRUE(DeckSupport::DragToSlot(*driver, animals[next++], slot._locator.Get()));
         }
         ASSERT_TRUE(std::all_of(Deck()->_locatorAnimals.begin(), Deck()->_locatorAnimals.end(),
                                 [](const auto& slot) { return slot._properties != nullptr; }))
