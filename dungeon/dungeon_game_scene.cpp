@@ -318,7 +318,7 @@ KOTRIL_DungeonMain* Build() {
     screenInfo->transform.localPosition = {-4.5f, -4.3f, 0};
     KOTRIL_DungeonScreenInfo::Build(screenInfo);
     if (GameObject* coins = Instantiate(ScreenTemplates::CoinCounter(), ui))
-        coins->transform.localPosition = {3.4f, 4.3f, 0};
+        coins->transform.localPosition = {4.4f, 4.3f, 0};  // between the back row's figures, clear of their marks
 
     auto* counter = GameObject::Create("BlackCardCounter", ui);
     counter->transform.localPosition = {-7.2f, -3.4f, -0.5f};
