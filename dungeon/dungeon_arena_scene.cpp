@@ -90,19 +90,6 @@ void Chest(GameObject* root, Arena* arena) {
     arena->_treasure = Ref<KOTRIL_Forziere>(chest);
 }
 
-// The information box: the shared one with its OK alone, in the middle.
-Template InfoBox() {
-    const Template shared = ScreenTemplates::MessageBox();
-    return Template("ArenaMessageBox", [shared](GameObject* parent) {
-        GameObject* g = shared.GetBuilder()(parent);
-        auto* box = g->GetComponent<KOTRIL_FormMessageBox>();
-        if (box->_buttonNo) box->_buttonNo->GetGameObject()->SetActive(false);
-        if (box->_button) box->_button->GetGameObject()->transform.localPosition.x = 0;
-        box->DisableAvatar();
-        return g;
-    });
-}
-
 // The profile window, drawn over the masters' figures.
 Template Profile() {
     const Template profile = KOTRIL_ProfileTemplates::DungeonProfile();
@@ -169,7 +156,7 @@ KOTRIL_DungeonArena* Build(GameObject* root) {
     windows->transform.localPosition = {0, 0, -3};
     arena->_templatesAvatarSkin = Profile();
     arena->_avatarSkinParent = Ref<GameObject>(windows);
-    arena->_templatesMessageBox = InfoBox();
+    arena->_templatesMessageBox = ScreenTemplates::NoticeBox();  // OK alone, in the middle
     arena->_messageBoxParent = Ref<GameObject>(windows);
     arena->_templatesPrize = Prize(self);
     arena->_prizeParent = Ref<GameObject>(windows);

@@ -16,7 +16,6 @@
 #include "deck/deck_controller.h"
 #include "deck/form_sell_message_box.h"
 #include "foundation/controller.h"
-#include "foundation/ui_scrollable_area.h"
 #include "platform/engine/event.h"
 #include "platform/engine/random.h"
 #include "platform/formats/resources.h"
@@ -30,13 +29,10 @@
 #include "platform/toolkit/box_collider.h"
 #include "platform/toolkit/touch_manager.h"
 #include "server/server_fixture.h"
+#include "support/deck_support.h"
 #include "support/layout_check.h"
 
 namespace {
-
-Vector2 ScreenOf(Vector3 world) {
-    return {640 + world.x * 72, 360 - world.y * 72};
-}
 
 class DeckRoad : public ::testing::Test {
 protected:
@@ -64,11 +60,6 @@ protected:
         Util_Controller::ResetForTests();
     }
     static KOTRIL_DeckController* Deck() { return KOTRIL_DeckController::Instance().Get(); }
-    static GameObject* CardOf(int id) {
-        for (const auto& item : Deck()->_allItems)
-            if (item._properties && item._properties->ID() == id) return item._card.Get();
-        return nullptr;
-    }
     static std::vector<int> ListIds() {
         std::vector<int> ids;
         for (int p = 0; p < Deck()->VisibleCount(); ++p) ids.push_back(Deck()->ItemAt(p)->_properties->ID());
@@ -118,39 +109,9 @@ protected:
         // A first hint may follow in the choice: its OK gives the screen back.
         if (Deck()->_messageBox) Tap(Deck()->_messageBox->Find("OK"));
     }
-    // The list card, built and in view.
-    GameObject* ShownCard(int id) {
-        const std::vector<int> ids = ListIds();
-        const auto at = std::find(ids.begin(), ids.end(), id);
-        if (at == ids.end()) return nullptr;
-        UIScrollableArea* area = Deck()->_scrollableArea.Get();
-        const float range = area->ContentLength() - area->VisibleAreaLength();
-        const float x = static_cast<float>(at - ids.begin()) * Deck()->itemStride;
-        area->Value(range > 0 ? std::min(x, range) / range : 0);
-        bool built = RunUntil([&] {
-            GameObject* card = CardOf(id);
-            auto* view = card ? card->GetComponent<KOTRIL_CardEntity>() : nullptr;
-            return view && view->_buttonDestroy && view->ObjectSkin();
-        });
-        driver->Step(10);
-        return built ? CardOf(id) : nullptr;
-    }
+    GameObject* ShownCard(int id) { return DeckSupport::ShownCard(*driver, id); }
     void DragToSlot(int id, const KOTRIL_DeckController::ItemForGame& slot) {
-        GameObject* card = ShownCard(id);
-        ASSERT_NE(card, nullptr) << id;
-        // Lifted straight up out of the list first, then carried to the slot.
-        const Vector3 from = card->Find("skin")->transform.Position();
-        const Vector3 lifted = from + Vector3{0, 1.2f, 0};
-        const Vector3 to = slot._locator->transform.Position();
-        HeadlessTouch::Press(*driver, ScreenOf(from));
-        for (int i = 1; i <= 18; ++i) {
-            const float f = static_cast<float>(i) / 18;
-            driver->Move(i <= 6 ? ScreenOf(from + (lifted - from) * (f * 3))
-                                : ScreenOf(lifted + (to - lifted) * ((f - 1.f / 3) * 1.5f)));
-            driver->Step();
-        }
-        HeadlessTouch::Release(*driver, ScreenOf(to));
-        driver->Step(20);
+        ASSERT_TRUE(DeckSupport::DragToSlot(*driver, id, slot._locator.Get())) << id;
     }
 
     std::unique_ptr<HeadlessDriver> driver;

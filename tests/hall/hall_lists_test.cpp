@@ -7,7 +7,6 @@
 #include <map>
 #include <sstream>
 
-#include "accounts/remembered_account.h"
 #include "core/form_message_box.h"
 #include "core/player.h"
 #include "foundation/controller.h"
@@ -598,10 +597,7 @@ protected:
         KOTRIL_MainMenuController::IsConnect = [] { return true; };
         for (const char* name : {"FakeMainMenuDeck", "FakeGame"}) SceneManager::Register(name, [] {});
         ReplyOnlineHallVisit(*server, Script(""));
-        PlayerPrefs::SetString("_user", "Mara");
-        PlayerPrefs::SetInt("_rememberme", 1);
-        KOTRIL_RememberedAccount::StorePassword("Wv8rTq");
-        PlayerPrefs::SetInt("_blackCardIntroMessage", 1);
+        HallSupport::RememberPlayer();
         GameObject::Create("Controller")->AddComponent<Util_Controller>();
         auto* cam = GameObject::Create("Camera");
         cam->transform.localPosition = {0, 0, -10};

@@ -3,7 +3,6 @@
 // credits to their end and the quit from the settings.
 #include <gtest/gtest.h>
 
-#include "accounts/remembered_account.h"
 #include "hall/hall_replies.h"
 #include "hall/main_menu_credits.h"
 #include "hall/news.h"
@@ -13,6 +12,7 @@
 #include "platform/toolkit/platform_runtime.h"
 #include "platform/toolkit/text_mesh.h"
 #include "server/server_ping_www.h"
+#include "support/hall_support.h"
 #include "support/layout_check.h"
 
 namespace {
@@ -33,10 +33,7 @@ protected:
         server->Reply(Script("test_connection.php"), "<result/>");
         server->ReplyFile(Script("notice.php"), "content/notice.xml");
         server->ServeFolder("/qvgame/", std::string(KOTRIL_TEST_DATA_DIR) + "/content");
-        PlayerPrefs::SetString("_user", "Mara");
-        PlayerPrefs::SetInt("_rememberme", 1);
-        KOTRIL_RememberedAccount::StorePassword("Wv8rTq");
-        PlayerPrefs::SetInt("_blackCardIntroMessage", 1);
+        HallSupport::RememberPlayer();
         GameObject::Create("Ping")->AddComponent<KOTRIL_ServerPingWWW>();
     }
     // Online: logged on, the bar usable and the news mark shown with its check done (the n-th visit).

@@ -12,7 +12,6 @@
 #include <sstream>
 
 #include "accounts/avatar.h"
-#include "accounts/remembered_account.h"
 #include "app/scene_table.h"
 #include "battle/game_arcade.h"
 #include "battle/game_result.h"
@@ -23,7 +22,6 @@
 #include "deck/deck_controller.h"
 #include "foundation/controller.h"
 #include "foundation/texts.h"
-#include "foundation/ui_scrollable_area.h"
 #include "hall/hall_replies.h"
 #include "hall/hall_scene.h"
 #include "hall/main_menu_controller.h"
@@ -44,6 +42,7 @@
 #include "platform/toolkit/touch_manager.h"
 #include "server/game_version.h"
 #include "server/server_fixture.h"
+#include "support/deck_support.h"
 #include "support/hall_support.h"
 #include "support/layout_check.h"
 #include "support/temp_dir.h"
@@ -100,10 +99,7 @@ protected:
             return FakeResponse{
                 200, std::string("<result><cards value=\"") + (n == 1 ? "4" : "5") + "\"/></result>"};
         });
-        PlayerPrefs::SetString("_user", "Mara");
-        PlayerPrefs::SetInt("_rememberme", 1);
-        KOTRIL_RememberedAccount::StorePassword("Wv8rTq");
-        PlayerPrefs::SetInt("_blackCardIntroMessage", 1);
+        HallSupport::RememberPlayer();
         GameObject::Create("Controller")->AddComponent<Util_Controller>();
         GameObject::Create("Version")->AddComponent<KOTRIL_GameVersion>();
         // The texts, as the first scene makes them: the loopback server has no table, so the built-in one.
@@ -209,10 +205,6 @@ TEST_F(HallRoadOnline, RememberedLogonFiguresCarouselChallengeMatchAndRemoval) {
     EXPECT_TRUE(driver->Exists("MainMenu/ChallengeForm/List/Content/Anchor/RowMatchAccept"));
 }
 
-Vector2 ScreenOf(Vector3 world) {
-    return {640 + world.x * 72, 360 - world.y * 72};
-}
-
 // The offline road in one edition: false for the international one, true for the Italian one (with its
 // language).
 class HallRoadOffline : public ::testing::TestWithParam<bool> {
@@ -293,48 +285,6 @@ protected:
         }
         return false;
     }
-    // The list card, scrolled into view and built.
-    GameObject* ShownCard(int id) {
-        KOTRIL_DeckController* deck = Deck();
-        int position = -1;
-        for (int p = 0; p < deck->VisibleCount(); ++p)
-            if (deck->ItemAt(p)->_properties->ID() == id) position = p;
-        if (position < 0) return nullptr;
-        UIScrollableArea* area = deck->_scrollableArea.Get();
-        const float range = area->ContentLength() - area->VisibleAreaLength();
-        const float x = static_cast<float>(position) * deck->itemStride;
-        area->Value(range > 0 ? std::min(x, range) / range : 0);
-        GameObject* card = nullptr;
-        const bool built = driver->RunUntil(
-            [&] {
-                card = nullptr;
-                for (const auto& item : Deck()->_allItems)
-                    if (item._properties && item._properties->ID() == id) card = item._card.Get();
-                auto* view = card ? card->GetComponent<KOTRIL_CardEntity>() : nullptr;
-                return view && view->_buttonDestroy && view->ObjectSkin();
-            },
-            10);
-        driver->Step(10);
-        return built ? card : nullptr;
-    }
-    // Lifted straight up out of the list, then carried to the slot.
-    void DragToSlot(int id, GameObject* slot) {
-        GameObject* card = ShownCard(id);
-        ASSERT_NE(card, nullptr) << id;
-        const Vector3 from = card->Find("skin")->transform.Position();
-        const Vector3 lifted = from + Vector3{0, 1.2f, 0};
-        const Vector3 to = slot->transform.Position();
-        HeadlessTouch::Press(*driver, ScreenOf(from));
-        for (int i = 1; i <= 18; ++i) {
-            const float f = static_cast<float>(i) / 18;
-            driver->Move(i <= 6 ? ScreenOf(from + (lifted - from) * (f * 3))
-                                : ScreenOf(lifted + (to - lifted) * ((f - 1.f / 3) * 1.5f)));
-            driver->Step();
-        }
-        HeadlessTouch::Release(*driver, ScreenOf(to));
-        driver->Step(20);
-    }
-
     ScopedTempDir _data{"hall-road"};
     std::filesystem::path _oldRoot;
     std::unique_ptr<HeadlessDriver> driver;
@@ -410,7 +360,7 @@ TEST_P(HallRoadOffline, HallDeckMatchAndBackToTheHall) {
     ASSERT_GE(animals.size(), 5u);
     std::string chosen;
     for (int i = 0; i < 5; ++i) {
-        DragToSlot(animals[i], Deck()->_locatorAnimals[i]._locator.Get());
+        ASSERT_TRUE(DeckSupport::DragToSlot(*driver, animals[i], Deck()->_locatorAnimals[i]._locator.Get()));
         chosen += "@" + std::to_string(animals[i]);
         ASSERT_EQ(game->MatchCardsId(), chosen) << "animal " << i;
     }

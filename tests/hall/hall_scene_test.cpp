@@ -91,10 +91,7 @@ protected:
         KOTRIL_RememberedAccount::StorePassword(pass);
     }
     // A remembered account that has seen the black-card introduction: the hall logs it on by itself.
-    void RememberSeen() {
-        Remember("Mara", "Wv8rTq");
-        PlayerPrefs::SetInt("_blackCardIntroMessage", 1);
-    }
+    void RememberSeen() { HallSupport::RememberPlayer(); }
     bool LoggedOn() {
         return RunUntil([] { return KOTRIL_GameData::Logon; }, 900);
     }

@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include "accounts/profile_templates.h"
-#include "accounts/remembered_account.h"
 #include "cards/card_black_progress_bar.h"
 #include "cards/win_black_card.h"
 #include "core/form_message_box.h"
@@ -65,10 +64,7 @@ protected:
         server->Reply(Script("deck_update.php"), "<result><update count=\"1\"/></result>");
         // The figures come after the counter, which the logon shows, has read its value.
         server->Hang(Script("hall.php"), 0.5, ReadTestData("replies/hall.xml"));
-        PlayerPrefs::SetString("_user", "Mara");
-        PlayerPrefs::SetInt("_rememberme", 1);
-        KOTRIL_RememberedAccount::StorePassword("Wv8rTq");
-        PlayerPrefs::SetInt("_blackCardIntroMessage", 1);
+        HallSupport::RememberPlayer();
         PlayerPrefs::SetInt("_tutorial1", 1);
         GameObject::Create("Tuning")->AddComponent<KOTRIL_GameProperties>()->ReadText(
             "[CONFIG]\nBLACK_CARD_EVERY=10\n");

@@ -7,7 +7,6 @@
 #include <mutex>
 #include <string>
 
-#include "accounts/remembered_account.h"
 #include "core/game_properties.h"
 #include "core/player.h"
 #include "foundation/controller.h"
@@ -70,10 +69,7 @@ protected:
         });
         auto store = std::make_unique<LocalStore>(LocalStore::DefaultConfig());
         Store::SetInstance(std::move(store));
-        PlayerPrefs::SetString("_user", "Mara");
-        PlayerPrefs::SetInt("_rememberme", 1);
-        KOTRIL_RememberedAccount::StorePassword("Wv8rTq");
-        PlayerPrefs::SetInt("_blackCardIntroMessage", 1);
+        HallSupport::RememberPlayer();
         GameObject::Create("Controller")->AddComponent<Util_Controller>();
         GameObject::Create("Version")->AddComponent<KOTRIL_GameVersion>();
         Device::SetLanguageOverride("en");

@@ -6,6 +6,7 @@
 #include "accounts/avatar.h"
 #include "accounts/form_login.h"
 #include "accounts/form_register.h"
+#include "accounts/remembered_account.h"
 #include "core/form_message_box.h"
 #include "core/game_data.h"
 #include "core/tutorial.h"
@@ -300,6 +301,13 @@ int StoredCards() {
     int n = 0;
     for (std::size_t at = deck.find("<card "); at != std::string::npos; at = deck.find("<card ", at + 1)) ++n;
     return n;
+}
+
+void RememberPlayer() {
+    PlayerPrefs::SetString("_user", "Mara");
+    PlayerPrefs::SetInt("_rememberme", 1);
+    KOTRIL_RememberedAccount::StorePassword("Wv8rTq");
+    PlayerPrefs::SetInt("_blackCardIntroMessage", 1);
 }
 
 }  // namespace HallSupport

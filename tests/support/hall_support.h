@@ -63,5 +63,7 @@ void EndRoad();
 bool TapUntil(HeadlessDriver& driver, const std::function<bool()>& cond, int frames);
 // The cards of the stored offline deck.
 int StoredCards();
+// A remembered account ("Mara") that has seen the black-card introduction: the hall logs it on by itself.
+void RememberPlayer();
 
 }  // namespace HallSupport
