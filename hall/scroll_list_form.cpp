@@ -46,7 +46,6 @@ GameObject* Form::NextRow(GameObject* row) {
 void Form::ClipRows() {
     const UIScrollableArea* area = _scrollArea.Get();
     if (!area) return;
-    const Transform::ReadScope still;  // showing and hiding rows moves none of them
     const Transform& window = area->GetGameObject()->transform;
     const float centre = window.Position().y;
     const float half = area->VisibleAreaLength() * window.LossyScale().y / 2;

@@ -27,6 +27,7 @@ std::string Component::DebugName() const {
 void Component::SetEnabled(bool enabled) {
     if (_enabled == enabled) return;
     _enabled = enabled;
+    GameObject::NoteChange();
     if (!IsAlive() || !_gameObject->ActiveInHierarchy() || _awaitingBuild) return;
     if (enabled)
         WorldAccess::EnableCallbacks(this);

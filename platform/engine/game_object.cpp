@@ -113,6 +113,7 @@ void GameObject::SetParent(GameObject* parent, bool worldPositionStays) {
     to.push_back(std::move(owned));
     _parent = parent;
     ShapeChanged();
+    transform.MarkDirty();
     _kept = false;
     if (worldPositionStays) {
         transform.SetPosition(pos);
@@ -135,6 +136,7 @@ void GameObject::RefreshActive(bool parentActive) {
     bool now = parentActive && _activeSelf;
     if (now == _activeInHierarchy) return;
     _activeInHierarchy = now;
+    NoteChange();
     if (!now) ++_activeEpoch;
     // Callbacks may add components or children: walk by index.
     for (std::size_t i = 0; i < _components.size(); ++i) {

@@ -28,7 +28,11 @@ public:
     void SetTag(std::string tag) { _tag = std::move(tag); }
     bool CompareTag(std::string_view tag) const { return _tag == tag; }
     int Layer() const { return _layer; }
-    void SetLayer(int layer) { _layer = layer; }
+    void SetLayer(int layer) {
+        if (layer == _layer) return;
+        _layer = layer;
+        NoteChange();
+    }
     std::string DebugName() const override { return _name; }
     // "Root/child/grand" for logs and tests.
     std::string Path() const;
@@ -89,6 +93,11 @@ public:
     // its shape changed, so sorting by it costs no walk in a frame that made or moved nothing.
     static std::uint64_t TreePlace(const Component* c);
 
+    // Counts the changes a ray cast could see: moves, new parents, objects and components made, destroyed,
+    // switched on or off. Equal counts mean none of those happened in between.
+    static std::uint64_t Changes() { return _changes; }
+    static void NoteChange() { ++_changes; }
+
     // Depth-first visit of this object and its children; return false from fn to skip the children.
     void Visit(const std::function<bool(GameObject*)>& fn);
 
@@ -102,7 +111,10 @@ private:
 
     Component* AttachComponent(std::unique_ptr<Component> c);
     // An object or component was added, or an object moved in the tree: the tree places are stale.
-    static void ShapeChanged() { ++_shape; }
+    static void ShapeChanged() {
+        ++_shape;
+        NoteChange();
+    }
     static void Number(GameObject* g, std::uint64_t& next);
     void RefreshActive(bool parentActive);
     template <class T>
@@ -120,6 +132,7 @@ private:
     std::vector<std::unique_ptr<Component>> _components;
     static inline std::uint64_t _shape = 1;
     static inline std::uint64_t _numberedShape = 0;
+    static inline std::uint64_t _changes = 0;
 };
 
 #include "platform/engine/component.h"

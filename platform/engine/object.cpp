@@ -14,6 +14,7 @@ void Object::Destroy(Object* object, float delaySeconds) {
         WorldAccess::delayedDestroys.push_back({Ref<Object>(object), Time::timeAsDouble + delaySeconds});
         return;
     }
+    GameObject::NoteChange();
     if (auto* g = dynamic_cast<GameObject*>(object)) {
         WorldAccess::MarkDeadTree(g);
     } else {
@@ -24,6 +25,7 @@ void Object::Destroy(Object* object, float delaySeconds) {
 
 void Object::DestroyImmediate(Object* object) {
     if (!object) return;
+    GameObject::NoteChange();
     if (auto* g = dynamic_cast<GameObject*>(object)) {
         // Might be queued already (Destroy earlier this frame): forget those entries first.
         WorldAccess::ForgetPending(g);

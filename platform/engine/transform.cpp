@@ -16,21 +16,35 @@ Vector3 Divide(Vector3 v, Vector3 s) {
 }
 }  // namespace
 
-Transform::ReadScope::ReadScope() {
-    // A fresh epoch for each outermost scope: what was kept from the last one may be stale.
-    if (_openScopes++ == 0 && ++_epoch == 0) _epoch = 1;
+void Transform::SetLocalPosition(Vector3 position) {
+    if (position == _localPosition) return;
+    _localPosition = position;
+    MarkDirty();
 }
 
-Transform::ReadScope::~ReadScope() {
-    --_openScopes;
+void Transform::SetLocalScale(Vector3 scale) {
+    if (scale == _localScale) return;
+    _localScale = scale;
+    MarkDirty();
+}
+
+void Transform::SetLocalRotation(float degrees) {
+    if (degrees == _localRotation) return;
+    _localRotation = degrees;
+    MarkDirty();
+}
+
+void Transform::MarkDirty() {
+    GameObject::NoteChange();
+    if (_dirty) return;
+    _dirty = true;
+    for (std::size_t i = 0, n = _owner->ChildCount(); i < n; ++i) _owner->GetChild(i)->transform.MarkDirty();
 }
 
 const Transform::World& Transform::Cached() const {
     World& w = _world;
+    if (!_dirty) return w;
     const GameObject* parent = _owner->Parent();
-    if (w.epoch == _epoch && w.fromParent == parent && w.fromPosition == _localPosition &&
-        w.fromScale == _localScale && w.fromRotation == _localRotation)
-        return w;
     float c = 1, s = 0;
     if (_localRotation != 0) {
         const float r = _localRotation * Mathf::kDeg2Rad;
@@ -39,8 +53,10 @@ const Transform::World& Transform::Cached() const {
     }
     const float l00 = c * _localScale.x, l01 = -s * _localScale.y, l10 = s * _localScale.x,
                 l11 = c * _localScale.y;
+    const bool flat = _localScale.x == 0 || _localScale.y == 0 || _localScale.z == 0;
     if (parent) {
         const World& p = parent->transform.Cached();
+        w.flat = p.flat || flat;
         w.m00 = p.m00 * l00 + p.m01 * l10;
         w.m01 = p.m00 * l01 + p.m01 * l11;
         w.m10 = p.m10 * l00 + p.m11 * l10;
@@ -52,6 +68,7 @@ const Transform::World& Transform::Cached() const {
         w.lossyScale = Vector3::Scale(p.lossyScale, _localScale);
         w.rotation = p.rotation + _localRotation;
     } else {
+        w.flat = flat;
         w.m00 = l00;
         w.m01 = l01;
         w.m10 = l10;
@@ -61,11 +78,7 @@ const Transform::World& Transform::Cached() const {
         w.lossyScale = _localScale;
         w.rotation = _localRotation;
     }
-    w.fromPosition = _localPosition;
-    w.fromScale = _localScale;
-    w.fromRotation = _localRotation;
-    w.fromParent = parent;
-    w.epoch = _epoch;
+    _dirty = false;
     return w;
 }
 
@@ -75,56 +88,43 @@ Transform* Transform::Parent() const {
 }
 
 Vector3 Transform::TransformPoint(Vector3 local) const {
-    if (_openScopes > 0) {
-        const World& w = Cached();
-        return {w.m00 * local.x + w.m01 * local.y + w.t.x, w.m10 * local.x + w.m11 * local.y + w.t.y,
-                w.scaleZ * local.z + w.t.z};
-    }
-    Vector3 inParent = _localPosition + Rotate(Vector3::Scale(_localScale, local), _localRotation);
-    const Transform* p = Parent();
-    return p ? p->TransformPoint(inParent) : inParent;
+    const World& w = Cached();
+    return {w.m00 * local.x + w.m01 * local.y + w.t.x, w.m10 * local.x + w.m11 * local.y + w.t.y,
+            w.scaleZ * local.z + w.t.z};
 }
 
 Vector3 Transform::InverseTransformPoint(Vector3 world) const {
-    if (_openScopes > 0) {
-        const World& w = Cached();
-        const float det = w.m00 * w.m11 - w.m01 * w.m10;
-        // A flattened parent has no inverse: the walk below gives 0 along the lost axis.
-        if (det != 0 && w.scaleZ != 0) {
-            const float x = world.x - w.t.x, y = world.y - w.t.y;
-            return {(w.m11 * x - w.m01 * y) / det, (w.m00 * y - w.m10 * x) / det,
-                    (world.z - w.t.z) / w.scaleZ};
-        }
+    const World& w = Cached();
+    const float det = w.m00 * w.m11 - w.m01 * w.m10;
+    // A flattened level is not always seen in the determinant: turned, it leaves rounding noise there.
+    if (!w.flat && det != 0 && w.scaleZ != 0) {
+        const float x = world.x - w.t.x, y = world.y - w.t.y;
+        return {(w.m11 * x - w.m01 * y) / det, (w.m00 * y - w.m10 * x) / det, (world.z - w.t.z) / w.scaleZ};
     }
+    // A flattened object or parent has no inverse: undo each level in turn, 0 along the lost axis.
     const Transform* p = Parent();
     Vector3 inParent = p ? p->InverseTransformPoint(world) : world;
     return Divide(Rotate(inParent - _localPosition, -_localRotation), _localScale);
 }
 
 Vector3 Transform::Position() const {
-    if (_openScopes > 0) return Cached().t;
-    const Transform* p = Parent();
-    return p ? p->TransformPoint(_localPosition) : _localPosition;
+    return Cached().t;
 }
 
 void Transform::SetPosition(Vector3 world) {
     const Transform* p = Parent();
-    _localPosition = p ? p->InverseTransformPoint(world) : world;
+    SetLocalPosition(p ? p->InverseTransformPoint(world) : world);
 }
 
 Vector3 Transform::LossyScale() const {
-    if (_openScopes > 0) return Cached().lossyScale;
-    const Transform* p = Parent();
-    return p ? Vector3::Scale(p->LossyScale(), _localScale) : _localScale;
+    return Cached().lossyScale;
 }
 
 float Transform::Rotation() const {
-    if (_openScopes > 0) return Cached().rotation;
-    const Transform* p = Parent();
-    return p ? p->Rotation() + _localRotation : _localRotation;
+    return Cached().rotation;
 }
 
 void Transform::SetRotation(float worldDegrees) {
     const Transform* p = Parent();
-    _localRotation = p ? worldDegrees - p->Rotation() : worldDegrees;
+    SetLocalRotation(p ? worldDegrees - p->Rotation() : worldDegrees);
 }

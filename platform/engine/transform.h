@@ -1,5 +1,7 @@
 #pragma once
 // Position, scale and z rotation of a GameObject, local to its parent.
+#include <cstdint>
+
 #include "platform/engine/math.h"
 
 class GameObject;
@@ -11,14 +13,16 @@ public:
     Vector3 LocalPosition() const { return _localPosition; }
     Vector3 LocalScale() const { return _localScale; }
     float LocalRotation() const { return _localRotation; }  // degrees about z
-    void SetLocalPosition(Vector3 p) { _localPosition = p; }
-    void SetLocalScale(Vector3 s) { _localScale = s; }
-    void SetLocalRotation(float degrees) { _localRotation = degrees; }
+    // Setting the value already there changes nothing.
+    void SetLocalPosition(Vector3 position);
+    void SetLocalScale(Vector3 scale);
+    void SetLocalRotation(float degrees);
 
     GameObject* GetGameObject() const { return _owner; }
     Transform* Parent() const;
 
-    // World values, computed through the parents.
+    // World values. Each object keeps its world map and works it out again (its parents' first) only after
+    // it or one of its parents moved, turned, scaled or changed parent.
     Vector3 Position() const;
     void SetPosition(Vector3 world);
     Vector3 LossyScale() const;
@@ -28,37 +32,26 @@ public:
     Vector3 TransformPoint(Vector3 local) const;
     Vector3 InverseTransformPoint(Vector3 world) const;
 
-    // While one is open, nothing is to move an object's parents: every object's world values are worked
-    // out once and kept, so drawing, hit tests and list clipping do not walk the parents for each query.
-    // An object's own change of position, rotation, scale or parent is still seen. Scopes nest.
-    class ReadScope {
-    public:
-        ReadScope();
-        ~ReadScope();
-        ReadScope(const ReadScope&) = delete;
-        ReadScope& operator=(const ReadScope&) = delete;
-    };
-
 private:
-    // The world map x' = m * x + t (the rotation about z keeps z apart), with the local values it was
-    // built from.
+    friend class GameObject;
+
+    // The world map x' = m * x + t (the rotation about z keeps z apart).
     struct World {
         float m00 = 1, m01 = 0, m10 = 0, m11 = 1, scaleZ = 1;
         Vector3 t;
         Vector3 lossyScale{1, 1, 1};
         float rotation = 0;
-        Vector3 fromPosition, fromScale;
-        float fromRotation = 0;
-        const GameObject* fromParent = nullptr;
-        unsigned epoch = 0;
+        bool flat = false;  // some level has a zero scale: the map has no inverse
     };
     const World& Cached() const;
+    // This object and everything under it need their world maps worked out again. A dirty object's
+    // children are always dirty too, so the walk stops at one.
+    void MarkDirty();
 
     GameObject* _owner;
     Vector3 _localPosition{0, 0, 0};
     Vector3 _localScale{1, 1, 1};
     float _localRotation = 0;
     mutable World _world;
-    static inline unsigned _epoch = 0;
-    static inline int _openScopes = 0;
+    mutable bool _dirty = true;
 };

@@ -20,7 +20,6 @@ std::vector<RaycastHit> Physics::RaycastAll(const Camera& camera, Vector2 screen
 
 std::vector<RaycastHit> Physics::RaycastAmong(const Camera& camera, Vector2 screenPoint,
                                               const std::vector<BoxCollider*>& boxes) {
-    const Transform::ReadScope still;  // every box is asked where it is; none moves
     std::vector<RaycastHit> hits;
     const Vector3 world = camera.ScreenToWorldPoint({screenPoint.x, screenPoint.y, 0});
     const float eyeZ = camera.GetTransform().Position().z;

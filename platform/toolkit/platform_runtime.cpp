@@ -98,7 +98,6 @@ void PlatformRuntime::InputStep() {
 void PlatformRuntime::DrawFrame(bool present) {
     if (!RenderDevice::IsOpen()) return;
     const auto start = std::chrono::steady_clock::now();
-    const Transform::ReadScope still;  // drawing moves nothing
     SDL_Renderer* r = RenderDevice::Native();
     SDL_RenderSetClipRect(r, nullptr);
     const std::vector<Drawable*> drawables = Drawable::DrawnInOrder();

@@ -37,7 +37,6 @@ bool IsInside(GameObject* object, GameObject* root) {
 }  // namespace
 
 TouchItem* TouchManager::ItemAt(Vector2 screenPoint) {
-    const Transform::ReadScope still;  // the ray-cast asks every collider where it is
     // Only an object's first item counts, and only while it is enabled: the boxes of switched-off items
     // (a long list's rows outside its window) are not even asked where they are.
     std::vector<BoxCollider*> boxes;
