@@ -1,11 +1,13 @@
 #include "platform/toolkit/touch_manager.h"
 
+#include <bit>
 #include <climits>
 #include <tuple>
 
 #include "platform/input/input.h"
 #include "platform/render/camera.h"
 #include "platform/render/drawable.h"
+#include "platform/render/screen.h"
 #include "platform/toolkit/box_collider.h"
 #include "platform/toolkit/touch_item.h"
 
@@ -28,6 +30,27 @@ Key ItemKey(TouchItem* item) {
     return best;
 }
 
+// What a cast reads apart from the tree and the switches that GameObject::Changes counts: fields written
+// directly, so they are compared instead of counted. Tree order is the same for all.
+void CastInputs(std::vector<std::uint32_t>& out) {
+    out.clear();
+    const auto add = [&out](float v) { out.push_back(std::bit_cast<std::uint32_t>(v)); };
+    out.push_back(static_cast<std::uint32_t>(Screen::width));
+    out.push_back(static_cast<std::uint32_t>(Screen::height));
+    for (const Camera* c : InstanceList<Camera>::All()) {
+        for (float v : {c->depth, c->orthographicSize, c->rect.x, c->rect.y, c->rect.width, c->rect.height})
+            add(v);
+        out.push_back(c->cullingMask);
+    }
+    for (const BoxCollider* b : InstanceList<BoxCollider>::All())
+        for (float v : {b->center.x, b->center.y, b->center.z, b->size.x, b->size.y}) add(v);
+    for (const Drawable* d : InstanceList<Drawable>::All()) {
+        out.push_back(d->rendererEnabled);
+        out.push_back(static_cast<std::uint32_t>(d->sortingOrder));
+        out.push_back(static_cast<std::uint32_t>(d->SortingLayerId()));
+    }
+}
+
 bool IsInside(GameObject* object, GameObject* root) {
     for (GameObject* o = object; o; o = o->Parent())
         if (o == root) return true;
@@ -35,6 +58,8 @@ bool IsInside(GameObject* object, GameObject* root) {
 }
 
 }  // namespace
+
+TouchManager::MouseCast TouchManager::_mouseCast;
 
 TouchItem* TouchManager::ItemAt(Vector2 screenPoint) {
     // Only an object's first item counts, and only while it is enabled: the boxes of switched-off items
@@ -63,6 +88,22 @@ TouchItem* TouchManager::ItemAt(Vector2 screenPoint) {
         if (best) return best;
     }
     return nullptr;
+}
+
+TouchItem* TouchManager::MouseItemAt(Vector2 screenPoint) {
+    static std::vector<std::uint32_t> inputs;
+    CastInputs(inputs);
+    MouseCast& last = _mouseCast;
+    if (last.known && last.at == screenPoint && last.changes == GameObject::Changes() &&
+        last.inputs == inputs)
+        return last.item.Get();
+    ++_hoverCasts;
+    last.item = ItemAt(screenPoint);
+    last.known = true;
+    last.at = screenPoint;
+    last.changes = GameObject::Changes();
+    last.inputs.swap(inputs);
+    return last.item.Get();
 }
 
 bool TouchManager::ScreenPointOf(GameObject* object, Vector2& screenPoint) {
@@ -103,7 +144,9 @@ void TouchManager::Step() {
     for (int id : pointers) {
         const InputPoint at = Input::PointerPosition(id);
         const Vector2 pos{at.x, at.y};
-        TouchItem* hit = ItemAt(pos);
+        // A press always casts; the resting mouse only after it or the scene moved.
+        const bool mouse = id == Input::kMouse && !Input::PointerDown(id) && !Input::PointerUp(id);
+        TouchItem* hit = mouse ? MouseItemAt(pos) : ItemAt(pos);
         if (id == Input::kMouse && hit != _hovered.Get()) {
             if (TouchItem* old = _hovered.Get()) {
                 old->_hovered = false;
@@ -114,7 +157,7 @@ void TouchManager::Step() {
                 hit->_hovered = true;
                 hit->OnHoverOver.Raise();
             }
-            hit = ItemAt(pos);  // a hover handler may have changed the scene
+            hit = mouse ? MouseItemAt(pos) : ItemAt(pos);  // a hover handler may have changed the scene
         }
         PointerState& state = _pointers[id];
         if (Input::PointerDown(id) && hit && !state.pressed) {
@@ -175,6 +218,7 @@ void TouchManager::Forget(TouchItem* item) {
 void TouchManager::ResetPointers() {
     _pointers.clear();
     _hovered.Reset();
+    _mouseCast = {};
 }
 
 void TouchManager::Reset() {

@@ -3,6 +3,7 @@
 // the topmost by camera (highest depth first), then by drawing order of what the item shows (its own
 // drawable, else its children's), then nearest z. With multi-touch off only the mouse and the first finger
 // count. Components that need every frame of a gesture join the input step (OnInput).
+#include <cstdint>
 #include <map>
 #include <vector>
 
@@ -38,12 +39,27 @@ public:
     static void ResetPointers();  // pointers only
     static void Forget(TouchItem* item);
 
+    // How many times the mouse's item was looked for: only after the mouse moved or the scene changed.
+    static std::uint64_t HoverCasts() { return _hoverCasts; }
+
 private:
     struct PointerState {
         Ref<TouchItem> pressed;
     };
     static void EndPress(TouchItem* item, bool wentUp, bool overItem);
+    // The item under the resting mouse, cast again only when the mouse or the scene moved.
+    static TouchItem* MouseItemAt(Vector2 screenPoint);
 
     static inline std::map<int, PointerState> _pointers;
     static inline Ref<TouchItem> _hovered;
+    // The last mouse cast: where, at which count of scene changes, what else it read, what it found.
+    struct MouseCast {
+        bool known = false;
+        Vector2 at;
+        std::uint64_t changes = 0;
+        std::vector<std::uint32_t> inputs;
+        Ref<TouchItem> item;
+    };
+    static MouseCast _mouseCast;
+    static inline std::uint64_t _hoverCasts = 0;
 };
