@@ -61,14 +61,15 @@ Template KOTRIL_CardBlackProgressBar::BarTemplate() {
         for (int i = 0; i < 5; ++i) {
             auto* e = GameObject::Create(emitters[i], bar);
             e->transform.SetLocalPosition({-1.15f + 0.575f * static_cast<float>(i), 0, 0});
-            e->AddComponent<ParticleEmitter>();
+            // Ready for a burst at a quarter; a steady stream would speckle the bar and hide its count.
+            e->AddComponent<ParticleEmitter>()->emitting = false;
         }
         for (int i = 1; i <= 4; ++i) {
             auto* icon = GameObject::Create("Icon0" + std::to_string(i), bar);
-            icon->transform.SetLocalPosition({-1.15f + 0.575f * static_cast<float>(i), 0.2f, 0});
+            icon->transform.SetLocalPosition({-1.15f + 0.575f * static_cast<float>(i), 0.3f, 0});
             auto* mark = icon->AddComponent<Sprite>();
             mark->SetSprite("blackcard_icon");
-            mark->size = {0.28f, 0.28f};  // a quarter mark above the bar, not a picture of its own size
+            mark->size = {0.28f, 0.28f};  // a quarter mark clear above the bar and its count
         }
         bar->AddComponent<KOTRIL_CardBlackProgressBar>()->_progressBarSprite = fill;
         return bar;

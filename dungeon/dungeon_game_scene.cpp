@@ -235,7 +235,8 @@ void Controls(GameObject* ui, M* maze) {
                               Util_Texts::getText(KOTRIL_FormMessageBox::kTextExit), {1.6f, 0.6f}, 20);
     OnClick(exit, maze, &M::OnExit);
     maze->_buttonExit = Ref<GameObject>(exit->GetGameObject());
-    TouchItem* info = Control(ui, "ButtonInfo", {-5.7f, 4.3f, 0}, "?", {0.6f, 0.6f}, 20);
+    // Beside the exit, clear of the back row's marks.
+    TouchItem* info = Control(ui, "ButtonInfo", {-6.4f, 4.3f, 0}, "?", {0.6f, 0.6f}, 20);
     OnClick(info, maze, &M::OnInfo);
     maze->_buttonInfo = Ref<GameObject>(info->GetGameObject());
     TouchItem* shop =

@@ -308,6 +308,7 @@ KOTRIL_DungeonMenu* Build(GameObject* root) {
     board->_buttonInfo =
         Ref<GameObject>(Button(buttons, "ButtonInfo", 0, {7.9f, 4.3f, 0}, board, nullptr));  // no action
     GameObject::Create("Icon", board->_buttonInfo->Find("ButtonGraphic"));
+    board->_buttonInfo->SetActive(false);  // it has no action: a player would find a button that does nothing
 
     board->_templatesMessageBox = BoardBox("MessageBox");
     board->_templatesMessageBoxOnlyOK = BoardBox("MessageBoxOnlyOK");
