@@ -30,8 +30,8 @@ Key ItemKey(TouchItem* item) {
     return best;
 }
 
-// What a cast reads apart from the tree and the switches that GameObject::Changes counts: fields written
-// directly, so they are compared instead of counted. Tree order is the same for all.
+// What decides which boxes a cast hits, apart from the tree and the switches that GameObject::Changes
+// counts: fields written directly, so they are compared instead of counted. Tree order is the same for all.
 void CastInputs(std::vector<std::uint32_t>& out) {
     out.clear();
     const auto add = [&out](float v) { out.push_back(std::bit_cast<std::uint32_t>(v)); };
@@ -44,11 +44,6 @@ void CastInputs(std::vector<std::uint32_t>& out) {
     }
     for (const BoxCollider* b : InstanceList<BoxCollider>::All())
         for (float v : {b->center.x, b->center.y, b->center.z, b->size.x, b->size.y}) add(v);
-    for (const Drawable* d : InstanceList<Drawable>::All()) {
-        out.push_back(d->rendererEnabled);
-        out.push_back(static_cast<std::uint32_t>(d->sortingOrder));
-        out.push_back(static_cast<std::uint32_t>(d->SortingLayerId()));
-    }
 }
 
 bool IsInside(GameObject* object, GameObject* root) {
@@ -62,6 +57,11 @@ bool IsInside(GameObject* object, GameObject* root) {
 TouchManager::MouseCast TouchManager::_mouseCast;
 
 TouchItem* TouchManager::ItemAt(Vector2 screenPoint) {
+    return Cast(screenPoint, nullptr);
+}
+
+TouchItem* TouchManager::Cast(Vector2 screenPoint, std::vector<Ranked>* ranked) {
+    if (ranked) ranked->clear();
     // Only an object's first item counts, and only while it is enabled: the boxes of switched-off items
     // (a long list's rows outside its window) are not even asked where they are.
     std::vector<BoxCollider*> boxes;
@@ -79,6 +79,7 @@ TouchItem* TouchManager::ItemAt(Vector2 screenPoint) {
         for (const RaycastHit& hit : Physics::RaycastAmong(*camera, screenPoint, boxes)) {
             auto* item = hit.collider->GetComponent<TouchItem>();
             const Key key = ItemKey(item);
+            if (ranked) ranked->push_back({Ref<TouchItem>(item), key});
             // Hits come nearest first, so among equal keys the nearest stays.
             if (!best || key > bestKey) {
                 best = item;
@@ -94,11 +95,17 @@ TouchItem* TouchManager::MouseItemAt(Vector2 screenPoint) {
     static std::vector<std::uint32_t> inputs;
     CastInputs(inputs);
     MouseCast& last = _mouseCast;
+    // The same boxes are hit then; their items' drawing keys decide among them.
+    const auto sameKeys = [&last] {
+        for (const Ranked& r : last.ranked)
+            if (!r.item || ItemKey(r.item.Get()) != r.key) return false;
+        return true;
+    };
     if (last.known && last.at == screenPoint && last.changes == GameObject::Changes() &&
-        last.inputs == inputs)
+        last.inputs == inputs && sameKeys())
         return last.item.Get();
     ++_hoverCasts;
-    last.item = ItemAt(screenPoint);
+    last.item = Cast(screenPoint, &last.ranked);
     last.known = true;
     last.at = screenPoint;
     last.changes = GameObject::Changes();

@@ -5,6 +5,7 @@
 // count. Components that need every frame of a gesture join the input step (OnInput).
 #include <cstdint>
 #include <map>
+#include <tuple>
 #include <vector>
 
 #include "platform/engine/event.h"
@@ -49,15 +50,23 @@ private:
     static void EndPress(TouchItem* item, bool wentUp, bool overItem);
     // The item under the resting mouse, cast again only when the mouse or the scene moved.
     static TouchItem* MouseItemAt(Vector2 screenPoint);
+    // An item the cast hit, with its drawing key.
+    struct Ranked {
+        Ref<TouchItem> item;
+        std::tuple<int, int, float> key;
+    };
+    static TouchItem* Cast(Vector2 screenPoint, std::vector<Ranked>* ranked);
 
     static inline std::map<int, PointerState> _pointers;
     static inline Ref<TouchItem> _hovered;
-    // The last mouse cast: where, at which count of scene changes, what else it read, what it found.
+    // The last mouse cast: where, at which count of scene changes, what else it read, the items it hit
+    // and the one it found.
     struct MouseCast {
         bool known = false;
         Vector2 at;
         std::uint64_t changes = 0;
         std::vector<std::uint32_t> inputs;
+        std::vector<Ranked> ranked;
         Ref<TouchItem> item;
     };
     static MouseCast _mouseCast;
