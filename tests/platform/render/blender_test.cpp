@@ -39,14 +39,17 @@ class BlenderLevels : public ::testing::Test {
 protected:
     void TearDown() override { Blender::Use(Blender::Best()); }
     // The same drawing at the scalar level and at `level`.
+    // The same drawing at the scalar level and at `level`; true when it changed the view.
     template <typename Draw>
-    void ExpectSame(Blender::Level level, Draw draw) {
-        auto expected = Noise(kW * kH, 3), ours = expected;
+    bool ExpectSame(Blender::Level level, Draw draw) {
+        const auto before = Noise(kW * kH, 3);
+        auto expected = before, ours = before;
         Blender::Use(Blender::Level::kScalar);
         draw(PixelView{expected.data(), kW, kH, kW});
         Blender::Use(level);
         draw(PixelView{ours.data(), kW, kH, kW});
         EXPECT_EQ(ours, expected);
+        return expected != before;
     }
 };
 
@@ -125,6 +128,65 @@ TEST_F(BlenderLevels, EveryAlphaAndChannelValueBlendsAlike) {
             Blender::FillRow(Blender::Level::kScalar, expected.data(), 256 * 256, c);
             Blender::FillRow(level, ours.data(), 256 * 256, c);
             EXPECT_EQ(ours, expected) << "level " << int(level) << " alpha " << a;
+        }
+}
+
+// Turned copies: the vector levels solve eight rows at once and gather eight pixels at a time, the scalar
+// level one row and one pixel at a time into a row buffer.
+TEST_F(BlenderLevels, TurnedCopiesAndFillsMatchTheScalarForm) {
+    struct Case {
+        int srcW, srcH;
+        Blender::Turn turn;
+        PixelRect clip;
+        RenderColor tint;
+        bool shows = true;
+    };
+    const PixelRect all{0, 0, kW, kH};
+    const RenderColor white{255, 255, 255, 255};
+    const Case cases[] = {
+        // Straight, half and whole turns, whose rows lie exactly on pixel edges.
+        {17, 9, {10, 4, 17, 9, 18.5f, 8.5f, 0}, all, white},
+        {17, 9, {10, 4, 17, 9, 18.5f, 8.5f, 90}, all, white},
+        {17, 9, {10, 4, 17, 9, 18.5f, 8.5f, 180}, all, {200, 100, 50, 255}},
+        {17, 9, {10, 4, 17, 9, 18.5f, 8.5f, -270}, all, white},
+        // Near a quarter turn a row's source steps are nearly still; a tiny turn is nearly straight.
+        {23, 15, {8.3f, 2.7f, 30, 14, 23, 9.7f, 89.99f}, all, white},
+        {23, 15, {8.3f, 2.7f, 30, 14, 23, 9.7f, 90.02f, true}, all, {90, 200, 30, 128}},
+        {23, 15, {6.6f, 3.1f, 40, 15, 26, 10, 0.001f}, all, white},
+        {23, 15, {6.6f, 3.1f, 40, 15, 26, 10, -0.0004f, false, true}, all, {255, 255, 255, 77}},
+        // Stretched, shrunk and mirrored, about the centre and about a far pivot.
+        {31, 11, {4.5f, 1.25f, 44, 19, 26.5f, 10.75f, 33}, all, white},
+        {31, 11, {4.5f, 1.25f, 44, 19, 0, 0, 33, true, true}, all, {0, 0, 0, 128}},
+        {64, 48, {12, 3, 21, 15, 22.5f, 10.5f, 200}, all, {51, 64, 89, 255}},
+        {13, 7, {15, 2, 13, 7, 30, 12, -61.5f, true}, all, white},
+        // Cut by the clip and by the view's edges, and wholly off the view.
+        {29, 21, {2, -3, 35, 27, 19.5f, 10.5f, 47}, {9, 4, 23, 11}, white},
+        {29, 21, {-12, -9, 50, 40, 13, 11, 125}, all, {255, 255, 255, 200}},
+        {29, 21, {30, 6, 40, 30, 50, 21, -17}, {0, 0, kW, 14}, {20, 240, 120, 255}},
+        {29, 21, {90, 40, 20, 20, 100, 50, 45}, all, white, false},
+        // A one-pixel picture, an odd narrow one, and one too wide for the gather's 32-bit lanes.
+        {1, 1, {11, 3, 25, 13, 23.5f, 9.5f, 30}, all, {128, 64, 255, 255}},
+        {3, 37, {20, 1, 9, 19, 24.5f, 10.5f, 71}, all, white},
+        {40000, 3, {2, 5, 48, 9, 26, 9.5f, 7}, all, white},
+        {40000, 3, {2, 5, 48, 9, 26, 9.5f, 172, true}, all, {255, 255, 255, 99}},
+    };
+    for (Blender::Level level : kVectorLevels)
+        for (const Case& c : cases) {
+            SCOPED_TRACE(testing::Message()
+                         << "level " << int(level) << " picture " << c.srcW << "x" << c.srcH << " turned "
+                         << c.turn.degrees << " at " << c.turn.x << "," << c.turn.y);
+            // Rows of a picture inside a wider one, from its first opaque column on.
+            const int pitch = c.srcW + 9;
+            const auto art = Art(pitch, c.srcH);
+            const std::uint32_t* src = art.data() + 9;
+            EXPECT_EQ(ExpectSame(level,
+                                 [&](PixelView v) {
+                                     Blender::CopyTurned(v, c.clip, src, pitch, c.srcW, c.srcH, c.turn,
+                                                         c.tint);
+                                 }),
+                      c.shows);
+            EXPECT_EQ(ExpectSame(level, [&](PixelView v) { Blender::FillTurned(v, c.clip, c.turn, c.tint); }),
+                      c.shows);
         }
 }
 
