@@ -555,9 +555,9 @@ KOTRIL_AVX2 inline int Inside8(const TurnedRows& g, __m256 u0, __m256 v0, __m256
     return _mm256_movemask_ps(in);
 }
 
-// SolveRow for rows y .. y + 7: the solved ends and the pixels next to them checked in lanes. A row whose
-// ends walk further than one pixel (or whose run is empty) is solved again on its own.
-KOTRIL_AVX2 void SolveRowsAvx2(const TurnedRows& g, int y, TurnedRun* out) {
+// SolveRow for the `count` (at most 8) rows from y on: the solved ends and the pixels next to them checked
+// in lanes. A row whose ends walk further than one pixel (or whose run is empty) is solved again on its own.
+KOTRIL_AVX2 void SolveRowsAvx2(const TurnedRows& g, int y, int count, TurnedRun* out) {
     const __m256i rows = _mm256_add_epi32(_mm256_set1_epi32(y), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
     const __m256 ey = _mm256_sub_ps(_mm256_add_ps(_mm256_cvtepi32_ps(rows), _mm256_set1_ps(0.5f)),
                                     _mm256_set1_ps(g.turn.pivotY));
@@ -593,7 +593,7 @@ KOTRIL_AVX2 void SolveRowsAvx2(const TurnedRows& g, int y, TurnedRun* out) {
     _mm256_store_si256(reinterpret_cast<__m256i*>(lasts), last);
     _mm256_store_ps(us, u0);
     _mm256_store_ps(vs, v0);
-    for (int k = 0; k < 8; ++k) {
+    for (int k = 0; k < count; ++k) {
         const int bit = 1 << k;
         if (!(some & bit)) {
             out[k] = {};
@@ -627,11 +627,8 @@ KOTRIL_AVX2 void DrawTurnedAvx2(PixelView dst, const TurnedRows& g, const Turned
     TurnedRun runs[8];
     const int end = g.box.y + g.box.h;
     for (int y = g.box.y; y < end;) {
-        const int count = y + 8 <= end ? 8 : 1;
-        if (count == 8)
-            SolveRowsAvx2(g, y, runs);
-        else
-            runs[0] = SolveRow(g, y);
+        const int count = std::min(8, end - y);
+        SolveRowsAvx2(g, y, count, runs);
         for (int k = 0; k < count; ++k) {
             if (y + k + 2 < end) PrefetchBoxRow(dst, g.box, y + k + 2);
             const TurnedRun& run = runs[k];
