@@ -90,6 +90,7 @@ struct TurnedSource {
     const std::uint32_t* pixels;
     int pitch, w, h;
     bool flipX, flipY;
+    std::uint32_t* gathered;  // room for one row of the screen box
 };
 
 struct TurnedSteps {
@@ -184,10 +185,8 @@ void DrawRun(Blender::Level level, PixelView dst, const TurnedRows& g, const Tur
     if (run.n <= 0) return;
     std::uint32_t* to = dst.pixels + static_cast<std::ptrdiff_t>(y) * dst.pitch + g.box.x + run.first;
     if (!from) return Blender::FillRow(level, to, run.n, tint);
-    static thread_local std::vector<std::uint32_t> row;
-    row.resize(static_cast<std::size_t>(run.n));
-    GatherScalar(row.data(), run.n, *from, StepsOf(g, run));
-    Blender::CopyRow(level, to, row.data(), run.n, tint);
+    GatherScalar(from->gathered, run.n, *from, StepsOf(g, run));
+    Blender::CopyRow(level, to, from->gathered, run.n, tint);
 }
 
 #ifdef KOTRIL_BLEND_X86
@@ -479,7 +478,7 @@ KOTRIL_AVX2 inline __m256i GatherAvx2(const TurnedLanes& l, __m256i u, __m256i v
     __m256i iv = _mm256_min_epi32(_mm256_max_epi32(_mm256_srai_epi32(v, 16), l.zero), l.lastV);
     if (l.flipX) iu = _mm256_sub_epi32(l.lastU, iu);
     if (l.flipY) iv = _mm256_sub_epi32(l.lastV, iv);
-    // Loads by index: the processor's gather instruction is slower here than eight plain loads.
+    // Eight plain loads: as fast here as the gather instruction, and not slow where that is microcoded.
     alignas(32) int at[8];
     _mm256_store_si256(reinterpret_cast<__m256i*>(at), _mm256_add_epi32(_mm256_mullo_epi32(iv, l.pitch), iu));
     const int* p = l.pixels;
@@ -623,7 +622,7 @@ KOTRIL_AVX2 void SolveRowsAvx2(const TurnedRows& g, int y, int count, TurnedRun*
 
 KOTRIL_AVX2 void DrawTurnedAvx2(PixelView dst, const TurnedRows& g, const TurnedSource* from,
                                 RenderColor tint) {
-    const TurnedAvx2 rows(from ? *from : TurnedSource{nullptr, 1, 1, 1, false, false}, tint);
+    const TurnedAvx2 rows(from ? *from : TurnedSource{nullptr, 1, 1, 1, false, false, nullptr}, tint);
     TurnedRun runs[8];
     const int end = g.box.y + g.box.h;
     for (int y = g.box.y; y < end;) {
@@ -753,7 +752,9 @@ void Blender::DrawTurned(PixelView dst, const PixelRect& clip, const std::uint32
     g.stepU = Fixed16(g.du), g.stepV = Fixed16(g.dv);
     g.srcW = srcW, g.srcH = srcH;
     g.box = box;
-    const TurnedSource from{src, srcPitch, srcW, srcH, turn.flipX, turn.flipY};
+    static thread_local std::vector<std::uint32_t> gathered;
+    gathered.resize(static_cast<std::size_t>(box.w));
+    const TurnedSource from{src, srcPitch, srcW, srcH, turn.flipX, turn.flipY, gathered.data()};
 #ifdef KOTRIL_BLEND_X86
     if (_level == Level::kAvx2) return DrawTurnedAvx2(dst, g, src ? &from : nullptr, tint);
 #endif
