@@ -34,7 +34,7 @@ constexpr float kTopRow = -3.7f;
 TextMesh* Label(GameObject* parent, const std::string& name, const std::string& text, Vector3 at,
                 float size = 0.3f) {
     auto* g = GameObject::Create(name, parent);
-    g->transform.localPosition = at;
+    g->transform.SetLocalPosition(at);
     auto* t = g->AddComponent<TextMesh>();
     t->text = text;
     t->characterSize = size;
@@ -55,7 +55,7 @@ Sprite* Skin(GameObject* g, const std::string& name, Vector2 size, int order) {
 TouchItem* Button(GameObject* parent, const std::string& name, const std::string& text, Vector3 at,
                   Vector2 size = {2.4f, 0.6f}) {
     auto* g = GameObject::Create(name, parent);
-    g->transform.localPosition = at;
+    g->transform.SetLocalPosition(at);
     Skin(g, "Button", size, 104);
     g->AddComponent<BoxCollider>()->size = {size.x, size.y, 0};
     Label(g, "text", text, {0, 0, -0.01f});
@@ -65,7 +65,7 @@ TouchItem* Button(GameObject* parent, const std::string& name, const std::string
 TextInput* Input(GameObject* parent, const std::string& name, Vector3 at, const std::string& placeholder,
                  bool masked = false) {
     auto* g = GameObject::Create(name, parent);
-    g->transform.localPosition = at;
+    g->transform.SetLocalPosition(at);
     Skin(g, "InputField", {4.4f, 0.6f}, 103);
     g->AddComponent<BoxCollider>()->size = {4.4f, 0.6f, 0};
     g->AddComponent<TouchItem>();
@@ -79,7 +79,7 @@ TextInput* Input(GameObject* parent, const std::string& name, Vector3 at, const 
 
 Toggle* Tick(GameObject* parent, const std::string& name, const std::string& text, Vector3 at, bool on) {
     auto* g = GameObject::Create(name, parent);
-    g->transform.localPosition = at;
+    g->transform.SetLocalPosition(at);
     g->AddComponent<BoxCollider>()->size = {0.6f, 0.6f, 0};
     g->AddComponent<TouchItem>();
     auto* onObject = GameObject::Create("on", g);
@@ -96,7 +96,7 @@ Toggle* Tick(GameObject* parent, const std::string& name, const std::string& tex
 
 GameObject* Panel(const std::string& name, GameObject* parent, Vector2 size) {
     auto* g = GameObject::Create(name, parent);
-    g->transform.localPosition = {0, 0, -1};
+    g->transform.SetLocalPosition({0, 0, -1});
     Skin(g, "Panel", size, 101)->showLabel = false;  // a plain panel: its name is no caption
     return g;
 }
@@ -105,7 +105,7 @@ GameObject* BuildBox(GameObject* parent, bool question) {
     const char* formLayer = drawLayer;
     drawLayer = "FormMessageBox";
     auto* g = Panel(question ? "QuestionBox" : "MessageBox", parent, {6, 3.4f});
-    g->transform.localPosition = {0, 0, -3};
+    g->transform.SetLocalPosition({0, 0, -3});
     auto* box = g->AddComponent<KOTRIL_FormMessageBox>();
     box->_skin = Ref<Sprite>(g->GetComponent<Sprite>());
     box->_caption = Ref<TextMesh>(Label(g, "caption", "", {0, 1.2f, -0.01f}, 0.4f));
@@ -136,7 +136,7 @@ void AddKey(GameObject* parent, const std::string& name, Vector3 at, int code, i
             bool shift = false, KOTRIL_VirtualKey::Action action = KOTRIL_VirtualKey::Action::kType) {
     const float width = name.size() > 1 ? 1.2f : 0.6f;
     auto* g = GameObject::Create(name, parent);
-    g->transform.localPosition = at;
+    g->transform.SetLocalPosition(at);
     g->AddComponent<BoxCollider>()->size = {width, 0.6f, 0};
     g->AddComponent<TouchItem>();
     auto* skin = GameObject::Create("skin", g);
@@ -209,7 +209,7 @@ Template KOTRIL_AccountTemplates::QuestionBox() {
 Template KOTRIL_AccountTemplates::Attendere() {
     return Template("Attendere", [](GameObject* parent) {
         auto* g = GameObject::Create("Attendere", parent);
-        g->transform.localPosition = {0, -3, -2};
+        g->transform.SetLocalPosition({0, -3, -2});
         auto* wait = g->AddComponent<KOTRIL_Attendere>();
         wait->_text = Ref<TextMesh>(g->AddComponent<TextMesh>());
         wait->_text->sortingLayerName = drawLayer;
@@ -227,7 +227,7 @@ GameObject* KOTRIL_AccountTemplates::BuildRegisterForm(GameObject* parent) {
     form->_username = Ref<TextInput>(Input(g, "username", {0, 2.2f, -0.01f}, T(27039)));
     form->_password = Ref<TextInput>(Input(g, "password", {0, 1.4f, -0.01f}, T(27040), true));
     auto* question = GameObject::Create("secretQuestion", g);
-    question->transform.localPosition = {0, 0.6f, -0.02f};
+    question->transform.SetLocalPosition({0, 0.6f, -0.02f});
     Skin(question, "DropDown", {5, 0.6f}, 103);
     question->AddComponent<BoxCollider>()->size = {5, 0.6f, 0};
     question->AddComponent<TouchItem>();
@@ -253,10 +253,10 @@ GameObject* KOTRIL_AccountTemplates::BuildRegisterForm(GameObject* parent) {
 
 GameObject* KOTRIL_AccountTemplates::BuildKeyboard(GameObject* parent) {
     auto* g = GameObject::Create("VirtualKeyboard", parent);
-    g->transform.localPosition = {0, KOTRIL_VirtualKeyboard::kHiddenY, -4};
+    g->transform.SetLocalPosition({0, KOTRIL_VirtualKeyboard::kHiddenY, -4});
     auto* keyboard = g->AddComponent<KOTRIL_VirtualKeyboard>();
     auto* background = GameObject::Create("background", g);
-    background->transform.localPosition = {0, -4.6f, 0};
+    background->transform.SetLocalPosition({0, -4.6f, 0});
     keyboard->_background = Ref<Sprite>(Skin(background, "KeyboardBackground", {12, 3.6f}, 107));
     keyboard->_background->rendererEnabled = false;
     keyboard->_textInserted = Ref<TextMesh>(Label(g, "textInserted", "", {0, -3.0f, -0.01f}, 0.4f));

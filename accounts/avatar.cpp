@@ -138,8 +138,8 @@ Routine KOTRIL_Avatar::__showBaloon(std::string text) {
     if (_baloon->ChildCount() > 1) {
         GameObject* holder = _baloon->GetChild(1);
         if (auto* label = holder->GetComponent<TextMesh>()) label->SetText(text);
-        const bool mirrored = GetTransform().localScale.x < 0;
-        holder->transform.localScale = {mirrored ? -1.f : 1.f, 1, 1};
+        const bool mirrored = GetTransform().LocalScale().x < 0;
+        holder->transform.SetLocalScale({mirrored ? -1.f : 1.f, 1, 1});
     }
     co_await WaitForSeconds(2);
     if (_baloon) _baloon->SetActive(false);
@@ -153,14 +153,14 @@ void KOTRIL_Avatar::OnSelectorPressed() {
     OnSelectorPressedEvent.Raise();
     if (GameObject* arrow = Arrow(selector)) arrow->SetActive(false);
     SetShown(_challengeButton, true);
-    GetTransform().localScale = {0.9f, 0.9f, 1};
+    GetTransform().SetLocalScale({0.9f, 0.9f, 1});
 }
 
 void KOTRIL_Avatar::OnSelectorUnpressed() {
     if (!selector) return;
     if (GameObject* arrow = Arrow(selector)) arrow->SetActive(true);
     SetShown(_challengeButton, false);
-    GetTransform().localScale = {0.8f, 0.8f, 1};
+    GetTransform().SetLocalScale({0.8f, 0.8f, 1});
 }
 
 void KOTRIL_Avatar::OnButtonChallengePressed() {
@@ -176,7 +176,7 @@ void KOTRIL_Avatar::SetLocation(GameObject* newLocator, bool reset) {
     locator = Ref<GameObject>(newLocator);
     if (!locator) return;
     GetGameObject()->SetParent(newLocator, true);
-    if (reset) GetTransform().localPosition = {0, 0, 0};
+    if (reset) GetTransform().SetLocalPosition({0, 0, 0});
 }
 
 // ---- lifecycle ----

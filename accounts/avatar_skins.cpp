@@ -5,13 +5,13 @@
 #include "platform/toolkit/timeline.h"
 
 void KOTRIL_AvatarSkins::Flip() {
-    GetTransform().localScale = {-1, 1, 1};
+    GetTransform().SetLocalScale({-1, 1, 1});
     _flipped = true;
 }
 
 void KOTRIL_AvatarSkins::Update() {
     if (!_flipped || GetGameObject()->ChildCount() == 0) return;
-    GetGameObject()->GetChild(0)->transform.localScale = {-1, 1, 1};
+    GetGameObject()->GetChild(0)->transform.SetLocalScale({-1, 1, 1});
 }
 
 void KOTRIL_AvatarHallAnimation::Start() {

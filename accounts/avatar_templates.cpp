@@ -20,7 +20,7 @@ constexpr int kChallengeCaption = 30311;
 Sprite* AddSprite(GameObject* parent, const std::string& name, const std::string& collection,
                   const std::string& sprite, Vector2 size, Vector3 at, int order) {
     auto* g = GameObject::Create(name, parent);
-    g->transform.localPosition = at;
+    g->transform.SetLocalPosition(at);
     auto* s = g->AddComponent<Sprite>();
     s->SetSprite(collection, sprite);
     s->size = size;
@@ -30,12 +30,12 @@ Sprite* AddSprite(GameObject* parent, const std::string& name, const std::string
 
 TextMesh* AddLabel(GameObject* parent, const std::string& name, Vector3 at, int order) {
     auto* g = GameObject::Create(name, parent);
-    g->transform.localPosition = at;
+    g->transform.SetLocalPosition(at);
     auto* t = g->AddComponent<TextMesh>();
     t->characterSize = 0.3f;
     t->sortingOrder = order;
     auto* shadow = GameObject::Create("Shadow", g);
-    shadow->transform.localPosition = {0.03f, -0.03f, 0.01f};
+    shadow->transform.SetLocalPosition({0.03f, -0.03f, 0.01f});
     auto* s = shadow->AddComponent<TextMesh>();
     s->characterSize = 0.3f;
     s->color = {0, 0, 0, 0.6f};
@@ -116,7 +116,7 @@ Template KOTRIL_AvatarTemplates::Doll(bool withTwins) {
 Template KOTRIL_AvatarTemplates::StageFigure(bool dungeon) {
     return Template("AvatarStageFigure", [dungeon](GameObject* parent) {
         auto* root = GameObject::Create("Avatar", parent);
-        root->transform.localScale = {0.8f, 0.8f, 1};
+        root->transform.SetLocalScale({0.8f, 0.8f, 1});
         auto* figure = root->AddComponent<KOTRIL_Avatar>();
         figure->_isDungeon = dungeon;
         auto* box = root->AddComponent<BoxCollider>();
@@ -134,14 +134,14 @@ Template KOTRIL_AvatarTemplates::StageFigure(bool dungeon) {
         figure->_avatarSkin = Ref<GameObject>(skin);
 
         auto* bars = GameObject::Create("Values", root);
-        bars->transform.localPosition = {0, 2.05f, 0};
+        bars->transform.SetLocalPosition({0, 2.05f, 0});
         int i = 0;
         for (const char* bar : {"Power", "Attack", "Defence"})
             AddSprite(bars, bar, "Bars", std::string(bar) + "_5", {0.8f, 0.45f},
                       {(static_cast<float>(i++) - 1) * 0.85f, 0, 0}, 30);
 
         auto* status = GameObject::Create("status", root);
-        status->transform.localPosition = {0.7f, 1.5f, 0};
+        status->transform.SetLocalPosition({0.7f, 1.5f, 0});
         for (const char* mark : {"offline", "online", "version"})
             AddSprite(status, mark, "Status", mark, {0.25f, 0.25f}, {0, 0, 0}, 31)->showLabel = false;
         status->AddComponent<KOTRIL_AvatarCheckOnline>();
@@ -155,7 +155,7 @@ Template KOTRIL_AvatarTemplates::StageFigure(bool dungeon) {
                 ->GetGameObject();
         // The button says what it does, in the player's language.
         auto* caption = GameObject::Create("Text", challenge);
-        caption->transform.localPosition = {0, 0, -0.01f};
+        caption->transform.SetLocalPosition({0, 0, -0.01f});
         auto* captionText = caption->AddComponent<TextMesh>();
         captionText->text = Util_Texts::getText(kChallengeCaption);
         captionText->characterSize = 0.25f;
@@ -166,7 +166,7 @@ Template KOTRIL_AvatarTemplates::StageFigure(bool dungeon) {
         figure->_challengeButton = Ref<GameObject>(challenge);
 
         auto* baloon = GameObject::Create("Baloon", root);
-        baloon->transform.localPosition = {1.2f, 2.3f, 0};
+        baloon->transform.SetLocalPosition({1.2f, 2.3f, 0});
         AddSprite(baloon, "back", "Stage", "baloon", {2.8f, 1.0f}, {0, 0, 0}, 45)->showLabel = false;
         auto* text = GameObject::Create("text", baloon);
         auto* label = text->AddComponent<TextMesh>();

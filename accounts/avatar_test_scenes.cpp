@@ -30,7 +30,7 @@ std::shared_ptr<KOTRIL_ServerProtocol::AVATAR> Record(const char* name, int id, 
 
 void AvatarTestScenes::BuildTestStage() {
     auto* cam = GameObject::Create("Main Camera");
-    cam->transform.localPosition = {0, 0, -10};
+    cam->transform.SetLocalPosition({0, 0, -10});
     cam->SetTag("MainCamera");
     cam->AddComponent<Camera>();
 

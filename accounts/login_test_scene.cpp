@@ -38,7 +38,7 @@ Sprite* Skin(GameObject* g, const std::string& name, Vector2 size, int order) {
 TextMesh* Label(GameObject* parent, const std::string& name, const std::string& text, Vector3 at,
                 float size = 0.3f) {
     auto* g = GameObject::Create(name, parent);
-    g->transform.localPosition = at;
+    g->transform.SetLocalPosition(at);
     auto* t = g->AddComponent<TextMesh>();
     t->text = text;
     t->characterSize = size;
@@ -48,7 +48,7 @@ TextMesh* Label(GameObject* parent, const std::string& name, const std::string& 
 
 GameObject* Control(GameObject* parent, const std::string& name, Vector3 at, Vector2 size) {
     auto* g = GameObject::Create(name, parent);
-    g->transform.localPosition = at;
+    g->transform.SetLocalPosition(at);
     Skin(g, "Control", size, 10);
     g->AddComponent<BoxCollider>()->size = {size.x, size.y, 0};
     g->AddComponent<TouchItem>();
@@ -69,7 +69,7 @@ TextInput* Input(GameObject* parent, const std::string& name, Vector3 at, bool m
 Template LoginTestScene::MessageBox() {
     return Template("UI_MessageBox", [](GameObject* parent) {
         auto* root = GameObject::Create("MessageBox", parent);
-        root->transform.localPosition = {0, 0, -1};
+        root->transform.SetLocalPosition({0, 0, -1});
         auto* box = root->AddComponent<UI_MessageBox>();
         Skin(root, "MessageBox", {6, 3.5f}, 30)->color = {0.2f, 0.25f, 0.35f, 1};
         auto* caption = GameObject::Create("labelCaption", root);
@@ -88,7 +88,7 @@ void LoginTestScene::Build() {
     // Started on its own, the scene makes the text table its captions come from.
     if (!Util_Texts::getInstance()) GameObject::Create("Texts")->AddComponent<Util_Texts>();
     auto* cam = GameObject::Create("Main Camera");
-    cam->transform.localPosition = {0, 0, -10};
+    cam->transform.SetLocalPosition({0, 0, -10});
     cam->SetTag("MainCamera");
     cam->AddComponent<Camera>();
 

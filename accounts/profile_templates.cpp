@@ -32,7 +32,7 @@ Sprite* Art(GameObject* g, const std::string& sprite, Vector2 size, int order) {
 TextMesh* Label(GameObject* parent, const std::string& name, Vector3 at, const std::string& text = "",
                 float size = 0.3f) {
     auto* g = GameObject::Create(name, parent);
-    g->transform.localPosition = at;
+    g->transform.SetLocalPosition(at);
     auto* t = g->AddComponent<TextMesh>();
     t->characterSize = size;
     t->text = text;
@@ -50,7 +50,7 @@ template <class C>
 GameObject* Button(GameObject* parent, const std::string& name, Vector3 at, int text, C* owner,
                    void (C::*handler)(), Vector2 size = {1.6f, 0.6f}) {
     auto* g = GameObject::Create(name, parent);
-    g->transform.localPosition = at;
+    g->transform.SetLocalPosition(at);
     Art(g, "button", size, 28)->showLabel = false;
     g->AddComponent<BoxCollider>()->size = {size.x, size.y, 0};
     g->AddComponent<TouchItem>()->OnClick.Add(owner, handler);
@@ -63,7 +63,7 @@ template <class C>
 Toggle* Switch(GameObject* parent, const std::string& name, Vector3 at, int text, C* owner,
                void (C::*handler)()) {
     auto* g = GameObject::Create(name, parent);
-    g->transform.localPosition = at;
+    g->transform.SetLocalPosition(at);
     Art(g, "tab", {1.6f, 0.6f}, 28)->showLabel = false;
     g->AddComponent<BoxCollider>()->size = {1.6f, 0.6f, 0};
     g->AddComponent<TouchItem>();
@@ -78,7 +78,7 @@ Toggle* Switch(GameObject* parent, const std::string& name, Vector3 at, int text
 
 GameObject* Panel(GameObject* root, const std::string& sprite, Vector2 size) {
     auto* back = GameObject::Create("background", root);
-    back->transform.localPosition = {0, 0, 0.5f};
+    back->transform.SetLocalPosition({0, 0, 0.5f});
     Art(back, sprite, size, 1)->color = {0.85f, 0.9f, 1, 1};
     back->GetComponent<Sprite>()->showLabel = false;
     return back;
@@ -87,7 +87,7 @@ GameObject* Panel(GameObject* root, const std::string& sprite, Vector2 size) {
 GameObject* Figure(GameObject* root, Vector3 at) {
     auto* doll = Instantiate(KOTRIL_AvatarTemplates::Doll(), root);
     doll->SetName("avatar");
-    doll->transform.localPosition = at;
+    doll->transform.SetLocalPosition(at);
     return doll;
 }
 
@@ -199,7 +199,7 @@ GameObject* OpponentButtons(GameObject* root, KOTRIL_OpponentProfile* d) {
 GameObject* Star(GameObject* root) {
     using S = KOTRIL_FavoriteStar;
     auto* star = GameObject::Create("favourite", root);
-    star->transform.localPosition = {-4.2f, 2.9f, 0};
+    star->transform.SetLocalPosition({-4.2f, 2.9f, 0});
     auto* component = star->AddComponent<S>();
     auto face = [star, component](const char* name, const char* sprite, Color color, void (S::*press)()) {
         auto* g = GameObject::Create(name, star);
@@ -243,7 +243,7 @@ Template KOTRIL_ProfileTemplates::DungeonProfile() {
         auto* root = GameObject::Create("AvatarEnemyProfileDungeon", parent);
         auto* d = root->AddComponent<KOTRIL_AvatarEnemyProfileDungeon>();
         auto* totems = GameObject::Create("totems", root);
-        totems->transform.localPosition = {-3, 0, 0};
+        totems->transform.SetLocalPosition({-3, 0, 0});
         for (int t = 0; t <= 6; ++t) {
             auto* g = GameObject::Create(std::to_string(t), totems);
             Art(g, t == 0 ? "totem_defeat" : "totem" + std::to_string(t), {1.6f, 2.8f}, 20);
@@ -251,7 +251,7 @@ Template KOTRIL_ProfileTemplates::DungeonProfile() {
         }
         totems->SetActive(false);
         auto* dungeons = GameObject::Create("dungeons", root);
-        dungeons->transform.localPosition = {-3, 0, 0.1f};
+        dungeons->transform.SetLocalPosition({-3, 0, 0.1f});
         for (int n = 0; n < 3; ++n) {
             auto* g = GameObject::Create(std::to_string(n), dungeons);
             Art(g, "dungeon" + std::to_string(n), {2.4f, 3.4f}, 15);

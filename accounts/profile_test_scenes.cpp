@@ -23,21 +23,21 @@ void ProfileTestScenes::BuildTestProfiles() {
     if (!Util_Texts::getInstance()) GameObject::Create("Texts")->AddComponent<Util_Texts>();
     GameObject::Create("Starter")->AddComponent<ProfileTestStarter>();
     auto* cam = GameObject::Create("Main Camera");
-    cam->transform.localPosition = {2.75f, 0, -10};
+    cam->transform.SetLocalPosition({2.75f, 0, -10});
     cam->SetTag("MainCamera");
     cam->AddComponent<Camera>();
 }
 
 void ProfileTestScenes::OpenDialogs() {
     auto* server = Instantiate(KOTRIL_ProfileTemplates::ServerProfile());
-    server->transform.localScale = {0.5f, 0.5f, 1};
+    server->transform.SetLocalScale({0.5f, 0.5f, 1});
     auto player = std::make_shared<KOTRIL_ServerProtocol::AVATAR>();
     player->_id = 103;
     player->_name = "Bruno";
     server->GetComponent<KOTRIL_AvatarEnemyProfile>()->SetData(player);
 
     auto* dungeon = Instantiate(KOTRIL_ProfileTemplates::DungeonProfile(), {5.5f, 0, 0});
-    dungeon->transform.localScale = {0.5f, 0.5f, 1};
+    dungeon->transform.SetLocalScale({0.5f, 0.5f, 1});
     auto opponent = std::make_shared<KOTRIL_DungeonMapNode::Avatar>();
     opponent->_isTotem = true;
     opponent->_totemType = static_cast<int>(KOTRIL_DungeonMapNode::TotemType::kWater);

@@ -7,7 +7,7 @@
 void TestLogin::Start() {
     GameObject* dialog = Instantiate(_dialogLoginTemplate, _canvas.Get());
     if (!dialog) return;
-    dialog->transform.localPosition = {0, 0, 0};
+    dialog->transform.SetLocalPosition({0, 0, 0});
     _dialogLogin = Ref<KOTRIL_FormLogin>(dialog->GetComponent<KOTRIL_FormLogin>());
     KOTRIL_FormLogin::OnErrorLoginMissingUser.Add(this, &TestLogin::HandleMissingUser);
     KOTRIL_FormLogin::OnErrorLoginMissingPassword.Add(this, &TestLogin::HandleMissingPassword);
@@ -35,7 +35,7 @@ void TestLogin::ShowError(const std::string& text) {
     box->setText(text);
     box->setCaption("Login error");
     box->OnOK.Add(this, &TestLogin::HandleOK);
-    g->transform.localPosition = {0, 0, 0};
+    g->transform.SetLocalPosition({0, 0, 0});
     dialog->Disable();
 }
 

@@ -19,13 +19,13 @@ KOTRIL_VirtualKeyboard* KOTRIL_VirtualKeyboard::Open() {
 void KOTRIL_VirtualKeyboard::active(bool value) {
     _active = value;
     if (Sprite* s = _background.Get()) s->rendererEnabled = value;
-    GetTransform().localPosition = {0, value ? kShownY : kHiddenY, 0};
+    GetTransform().SetLocalPosition({0, value ? kShownY : kHiddenY, 0});
     ShowText();
     if (value) _done = false;
 }
 
 bool KOTRIL_VirtualKeyboard::visibile() const {
-    return GetGameObject()->transform.localPosition.y == kShownY || _active;
+    return GetGameObject()->transform.LocalPosition().y == kShownY || _active;
 }
 
 void KOTRIL_VirtualKeyboard::Text(std::string value) {

@@ -78,14 +78,14 @@ constexpr int kTextStory = 27401;  // the Italian intro's opening line
 void Camera2D() {
     auto* cam = GameObject::Create("Main Camera");
     cam->SetTag("MainCamera");
-    cam->transform.localPosition = {0, 0, -10};
+    cam->transform.SetLocalPosition({0, 0, -10});
     cam->AddComponent<Camera>();
 }
 
 GameObject* Label(const std::string& name, const std::string& text, Vector3 at, float size,
                   GameObject* parent = nullptr) {
     auto* g = GameObject::Create(name, parent);
-    g->transform.localPosition = at;
+    g->transform.SetLocalPosition(at);
     auto* mesh = g->AddComponent<TextMesh>();
     mesh->text = text;
     mesh->characterSize = size;

@@ -60,7 +60,8 @@ void KOTRIL_Beat::Hide() {
 }
 
 void KOTRIL_Beat::Flip() {
-    GetTransform().localScale.x = -GetTransform().localScale.x;
+    GetTransform().SetLocalScale(
+        {-GetTransform().LocalScale().x, GetTransform().LocalScale().y, GetTransform().LocalScale().z});
 }
 
 void KOTRIL_BeatFX::Start() {

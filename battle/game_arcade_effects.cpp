@@ -242,14 +242,14 @@ Routine KOTRIL_GameArcade::__switchCards(Ref<GameObject> c1, Ref<GameObject> c2)
     v1->SetPriority(100);
     v2->SetPriority(200);
 
-    const Vector3 s1 = c1->transform.localScale;
-    const Vector3 s2 = c2->transform.localScale;
+    const Vector3 s1 = c1->transform.LocalScale();
+    const Vector3 s2 = c2->transform.LocalScale();
     Ref<Util_TweenMove> m1(c1->AddComponent<Util_TweenMove>());
     Ref<Util_TweenMove> m2(c2->AddComponent<Util_TweenMove>());
     Ref<Util_TweenScale> z1(c1->AddComponent<Util_TweenScale>());
     Ref<Util_TweenScale> z2(c2->AddComponent<Util_TweenScale>());
-    m1->Play({{c1->transform.localPosition, c2->transform.localPosition, 1, 0}});
-    m2->Play({{c2->transform.localPosition, c1->transform.localPosition, 1, 0}});
+    m1->Play({{c1->transform.LocalPosition(), c2->transform.LocalPosition(), 1, 0}});
+    m2->Play({{c2->transform.LocalPosition(), c1->transform.LocalPosition(), 1, 0}});
     z1->Play({{s1, s1 * 1.5f, 1, 0}, {s1 * 1.5f, s1, 1, 0}});
     z2->Play({{s2, s2 * 1.5f, 1, 0}, {s2 * 1.5f, s2, 1, 0}});
     auto done = [&] {

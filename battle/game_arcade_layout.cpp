@@ -28,7 +28,7 @@ bool IsAnimalCategory(const KOTRIL_CardProperties& p) {
 
 // A marker's turn in the plane, as the card's own rotation.
 CardRotation MarkerRotation(const GameObject& marker) {
-    const float half = marker.transform.localRotation * Mathf::kDeg2Rad * 0.5f;
+    const float half = marker.transform.LocalRotation() * Mathf::kDeg2Rad * 0.5f;
     return {0, 0, std::sin(half), std::cos(half)};
 }
 
@@ -70,7 +70,7 @@ void ApplySlotPriority(KOTRIL_CardWrapperEntity* w, const Ref<GameObject>& card,
     w->SetPriority(priority);
     if (original) {
         w->OriginalPriority(priority);
-        w->OriginalScale(card->transform.localScale);
+        w->OriginalScale(card->transform.LocalScale());
     }
 }
 
@@ -236,9 +236,9 @@ Routine KOTRIL_GameArcade::__createOpponentCards() {
         HideBlackCounter(card, view);
         if (cerbero && Random::Range(0, 100) > 50 && view) {
             if (SpriteRenderer* picture = view->Animal()) {
-                Vector3 scale = picture->GetGameObject()->transform.localScale;
+                Vector3 scale = picture->GetGameObject()->transform.LocalScale();
                 scale.x = -scale.x;
-                picture->GetGameObject()->transform.localScale = scale;
+                picture->GetGameObject()->transform.SetLocalScale(scale);
             }
         }
         auto* w = card->GetComponent<KOTRIL_CardWrapperEntity>();

@@ -44,7 +44,7 @@ Sprite* AddSprite(GameObject* g, const std::string& name, Vector2 size, int orde
 // A caption from the text table: it fills in when the table is read, if the scene comes first.
 TextMesh* AddLabel(GameObject* parent, int code, float size, int order) {
     auto* g = GameObject::Create("Text", parent);
-    g->transform.localPosition = {0, 0, -0.1f};
+    g->transform.SetLocalPosition({0, 0, -0.1f});
     auto* t = g->AddComponent<TextMesh>();
     t->characterSize = size;
     t->sortingLayerName = kLayer;
@@ -55,7 +55,7 @@ TextMesh* AddLabel(GameObject* parent, int code, float size, int order) {
 // A button of the match screen: picture, collider, touch item and a label.
 TouchItem* AddButton(GameObject* parent, const std::string& name, Vector3 at, int label) {
     auto* g = GameObject::Create(name, parent);
-    g->transform.localPosition = at;
+    g->transform.SetLocalPosition(at);
     AddSprite(g, "Button" + name, {2.4f, 0.8f}, 20);
     g->AddComponent<BoxCollider>()->size = {2.4f, 0.8f, 0};
     AddLabel(g, label, 0.3f, 21)->color = Color::Black();
@@ -94,7 +94,7 @@ void BuildCoinCounter(GameObject* root, KOTRIL_GameArcade* arcade) {
     GameObject* gui = Instantiate(ScreenTemplates::CoinCounter(), root);
     if (!gui) return;
     // Top middle, clear of the two players' plates.
-    gui->transform.localPosition = {kCoinsX, kCoinsHiddenY, 0};
+    gui->transform.SetLocalPosition({kCoinsX, kCoinsHiddenY, 0});
     auto* slide = gui->AddComponent<Util_TweenMoveY>();
     // Not played here: a tween's steps run even while it is disabled. The coins' step enables it, and its
     // start plays the slide.
@@ -105,7 +105,7 @@ void BuildCoinCounter(GameObject* root, KOTRIL_GameArcade* arcade) {
 
 void BuildExperienceCaption(GameObject* root, KOTRIL_GameArcade* arcade) {
     auto* caption = GameObject::Create("PopupEsperienza", root);
-    caption->transform.localPosition = {0, 3.2f, -1};
+    caption->transform.SetLocalPosition({0, 3.2f, -1});
     AddLabel(caption, kTextExperience, 0.6f, 30)->color = Color(1, 0.85f, 0.2f, 1);
     caption->AddComponent<KOTRIL_ResultExperience>();
     caption->SetActive(false);
@@ -118,7 +118,7 @@ void BindExitOverlay(GameObject* root, KOTRIL_GameArcade* arcade) {
                                        : nullptr;
     if (!doors) {
         auto* overlay = GameObject::Create("LoadingToMainMenu", root);
-        overlay->transform.localPosition = {0, 0, -5};
+        overlay->transform.SetLocalPosition({0, 0, -5});
         auto* backdrop = AddSprite(overlay, "Background", {40, 12}, 120);
         backdrop->color = Color::Black();
         backdrop->showLabel = false;

@@ -51,7 +51,7 @@ void KOTRIL_ResultExperience::CreateClone() {
     GameObject* source = _textToClone->GetGameObject();
     auto* copy = GameObject::Create(source->Name() + " copy", source->Parent());
     copy->transform.SetPosition(source->transform.Position());
-    copy->transform.localScale = source->transform.localScale;
+    copy->transform.SetLocalScale(source->transform.LocalScale());
     auto* text = copy->AddComponent<TextMesh>();
     const TextMesh& from = *_textToClone;
     text->text = from.text;

@@ -46,7 +46,7 @@ GameObject* KOTRIL_GameResult::Spot(GameObject* parent, const std::string& text)
         if (parent->GetChild(i)->Name() == "ValueSpot") Object::Destroy(parent->GetChild(i));
     GameObject* spot = Instantiate(_templatesValueSpot, parent);
     if (!spot) return nullptr;
-    spot->transform.localPosition = {0, 0, 0};
+    spot->transform.SetLocalPosition({0, 0, 0});
     if (auto* label = spot->GetComponentInChildren<TextMesh>(true)) label->text = text;
     spot->SetActive(true);
     return spot;
@@ -81,8 +81,8 @@ Routine KOTRIL_GameResult::Count() {
         while (t < 1) {
             t = std::min(1.0f, t + 3 * Time::deltaTime);
             const float up = 1 + 0.2f * t, down = 1 - 0.2f * t;
-            if (_localSkin) _localSkin->transform.localScale = {up, up, up};
-            if (_remoteSkin) _remoteSkin->transform.localScale = {down, down, down};
+            if (_localSkin) _localSkin->transform.SetLocalScale({up, up, up});
+            if (_remoteSkin) _remoteSkin->transform.SetLocalScale({down, down, down});
             if (t >= 1) break;
             co_await EndOfFrame();
         }

@@ -51,7 +51,7 @@ TextMesh* AddText(GameObject* o, const std::string& text, float size, Color colo
 
 GameObject* Child(GameObject* parent, const std::string& name, Vector3 at) {
     GameObject* g = GameObject::Create(name, parent);
-    g->transform.localPosition = at;
+    g->transform.SetLocalPosition(at);
     return g;
 }
 
@@ -90,7 +90,7 @@ GameObject* Plate(GameObject* parent, const char* name, float x, bool local) {
 GameObject* Banner(GameObject* parent) {
     GameObject* banner = Child(parent, "AnimalsBeat", {0, 0, 0});
     // The animals come at the card picture's size: the banner shows them at less than half of it.
-    banner->transform.localScale = {0.45f, 0.45f, 1};
+    banner->transform.SetLocalScale({0.45f, 0.45f, 1});
     auto* manager = banner->AddComponent<KOTRIL_BeatManager>();
     GameObject* lines = Child(banner, "Lines", {0, 0, 0});
     auto* linesSprite = AddSprite(lines, "BeatLinesFill", {39.5f, 4.4f}, {1, 0.85f, 0.3f, 0}, 110);
@@ -132,7 +132,7 @@ KOTRIL_LoadingClosing* ExitOverlay(GameObject* parent) {
 Template WithWrapper(const char* name, Template base, bool cerbero, int look) {
     return Template(name, [base, cerbero, look](GameObject* parent) {
         GameObject* card = Instantiate(base, parent);
-        card->transform.localScale = {0.3f, 0.3f, 1};
+        card->transform.SetLocalScale({0.3f, 0.3f, 1});
         card->AddComponent<KOTRIL_CardWrapperEntity>();
         if (cerbero) {
             auto* view = card->GetComponent<KOTRIL_CardEntity>();
@@ -209,7 +209,7 @@ Template ResultPanel() {
 KOTRIL_GameArcade* Build(bool cerbero) {
     GameObject* cameraObject = GameObject::Create("Main Camera");
     cameraObject->SetTag("MainCamera");
-    cameraObject->transform.localPosition = {0, 0, -10};
+    cameraObject->transform.SetLocalPosition({0, 0, -10});
     auto* camera = cameraObject->AddComponent<Camera>();
     camera->orthographicSize = 5;
     camera->backgroundColor = {0.1f, 0.3f, 0.17f, 1};  // the table

@@ -74,7 +74,7 @@ void KOTRIL_GameUI::AddEffect(GameObject* parent) {
     if (!parent) return;
     GameObject* fx = Instantiate(_templatesFX, parent);
     if (!fx) return;
-    fx->transform.localPosition = {0, 0, 0};
+    fx->transform.SetLocalPosition({0, 0, 0});
     fx->SetActive(true);
 }
 
@@ -82,13 +82,13 @@ Routine KOTRIL_GameUI::Pulse(Ref<GameObject> plate, bool local, bool effect) {
     SetPriorityLocal(5);
     if (!plate) co_return;
     if (effect) AddEffect(plate.Get());
-    const Vector3 s1 = plate->transform.localScale;
+    const Vector3 s1 = plate->transform.LocalScale();
     const Vector3 s2{s1.x * 1.5f, s1.y * 1.5f, s1.z};
     for (int half = 0; half < 2; ++half) {
         float t = 0;
         while (plate) {
             t = std::min(1.0f, t + 3 * Time::deltaTime);
-            plate->transform.localScale = half == 0 ? Vector3::Lerp(s1, s2, t) : Vector3::Lerp(s2, s1, t);
+            plate->transform.SetLocalScale(half == 0 ? Vector3::Lerp(s1, s2, t) : Vector3::Lerp(s2, s1, t));
             if (t >= 1) break;
             co_await EndOfFrame();
         }

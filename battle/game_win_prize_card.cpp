@@ -30,7 +30,7 @@ GameObject* KOTRIL_GameWinPrizeCard::BuildPanel(const char* name, GameObject* pa
 Template KOTRIL_GameWinPrizeCard::HalfSize(std::string name, Template card) {
     return Template(std::move(name), [card](GameObject* parent) {
         GameObject* object = card.GetBuilder()(parent);
-        object->transform.localScale = kRest;
+        object->transform.SetLocalScale(kRest);
         return object;
     });
 }
@@ -89,7 +89,7 @@ GameObject* KOTRIL_GameWinPrizeCard::ShowCard(const Template& source,
     _templateCard = card;
     if (card) {
         card->transform.SetPosition(Vector3::Zero());
-        card->transform.localPosition = Vector3::Zero();
+        card->transform.SetLocalPosition(Vector3::Zero());
         card->SetActive(true);
         if (KOTRIL_CardEntity* view = View(card)) {
             auto apply = [priority, dress](KOTRIL_CardEntity* built) {

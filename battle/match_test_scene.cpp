@@ -85,7 +85,7 @@ void KOTRIL_MatchTestScene::Register() {
         EnsureServices();
         auto* camera = GameObject::Create("Main Camera")->AddComponent<Camera>();
         camera->GetGameObject()->SetTag("MainCamera");
-        camera->GetGameObject()->transform.localPosition = {0, 0, -10};
+        camera->GetGameObject()->transform.SetLocalPosition({0, 0, -10});
         auto* label = GameObject::Create("Title")->AddComponent<TextMesh>();
         label->text = kSceneName;
         label->characterSize = 0.6f;

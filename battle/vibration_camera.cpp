@@ -13,8 +13,8 @@ void KOTRIL_VibrationCamera::Vibration() {
 Routine KOTRIL_VibrationCamera::Shake(Ref<GameObject> camera) {
     for (float x : {0.1f, -0.1f, 0.1f, -0.1f, 0.1f, -0.1f}) {
         if (!camera) co_return;
-        camera->transform.localPosition = {x, 0, -10};
+        camera->transform.SetLocalPosition({x, 0, -10});
         co_await WaitForSeconds(0.05f);
     }
-    if (camera) camera->transform.localPosition = {0, 0, -10};
+    if (camera) camera->transform.SetLocalPosition({0, 0, -10});
 }

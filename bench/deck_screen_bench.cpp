@@ -73,11 +73,11 @@ struct Screen {
 
     void Build() {
         auto* cam = GameObject::Create("Camera");
-        cam->transform.localPosition = {0, 0, -10};
+        cam->transform.SetLocalPosition({0, 0, -10});
         cam->SetTag("MainCamera");
         cam->AddComponent<Camera>()->orthographicSize = 5;
         auto* list = GameObject::Create("List");
-        list->transform.localPosition = {-8, -2, 0};
+        list->transform.SetLocalPosition({-8, -2, 0});
         auto* back = GameObject::Create("Background", list);
         back->AddComponent<BoxCollider>()->size = {16, 4, 0};
         auto* content = GameObject::Create("Content", list);

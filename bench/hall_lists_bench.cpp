@@ -20,13 +20,13 @@ namespace {
 
 void BuildHall(int figures, int rows) {
     auto* cam = GameObject::Create("Camera");
-    cam->transform.localPosition = {0, 0, -10};
+    cam->transform.SetLocalPosition({0, 0, -10});
     cam->SetTag("MainCamera");
     cam->AddComponent<Camera>();
     const Template figure = KOTRIL_AvatarTemplates::StageFigure();
     for (int i = 0; i < figures; ++i) {
         auto* place = GameObject::Create("Place" + std::to_string(i));
-        place->transform.localPosition = {static_cast<float>(i) * 1.5f - 7.5f, -2.5f, 0};
+        place->transform.SetLocalPosition({static_cast<float>(i) * 1.5f - 7.5f, -2.5f, 0});
         GameObject* g = Instantiate(figure, place);
         auto data = std::make_shared<KOTRIL_ServerProtocol::AVATAR>();
         data->_id = 100 + i;

@@ -20,13 +20,13 @@ const char* const kPictured[] = {"bear",     "Coin",    "bg_water",   "DoorLeft"
 
 void BuildScene(int turnedEvery, bool pictured) {
     auto* cam = GameObject::Create("Camera");
-    cam->transform.localPosition = {0, 0, -10};
+    cam->transform.SetLocalPosition({0, 0, -10});
     cam->AddComponent<Camera>();
     for (int i = 0; i < 500; ++i) {
         auto* g = GameObject::Create("Sprite" + std::to_string(i));
-        g->transform.localPosition = {static_cast<float>(i % 25) * 0.7f - 8.5f,
-                                      static_cast<float>(i / 25) * 0.5f - 4.8f, 0};
-        if (i % turnedEvery == 0) g->transform.localRotation = static_cast<float>(i % 7) * 10.0f + 5.0f;
+        g->transform.SetLocalPosition(
+            {static_cast<float>(i % 25) * 0.7f - 8.5f, static_cast<float>(i / 25) * 0.5f - 4.8f, 0});
+        if (i % turnedEvery == 0) g->transform.SetLocalRotation(static_cast<float>(i % 7) * 10.0f + 5.0f);
         auto* s = g->AddComponent<Sprite>();
         if (pictured)
             s->SetSprite("cards", kPictured[i % std::size(kPictured)]);
@@ -37,8 +37,8 @@ void BuildScene(int turnedEvery, bool pictured) {
     }
     for (int i = 0; i < 200; ++i) {
         auto* g = GameObject::Create("Text" + std::to_string(i));
-        g->transform.localPosition = {static_cast<float>(i % 10) * 1.6f - 8,
-                                      static_cast<float>(i / 10) * 0.45f - 4.5f, -1};
+        g->transform.SetLocalPosition(
+            {static_cast<float>(i % 10) * 1.6f - 8, static_cast<float>(i / 10) * 0.45f - 4.5f, -1});
         auto* t = g->AddComponent<TextMesh>();
         t->text = "Label " + std::to_string(i);
         t->characterSize = 0.25f;

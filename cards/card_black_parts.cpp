@@ -110,13 +110,13 @@ Routine KOTRIL_CardBlackParts::EffectFlight(Ref<KOTRIL_CardEntity> view, Ref<Tex
         if (popup) {
             popup->transform.SetPosition(Vector3::Lerp(start, destination, t));
             const float s = Mathf::Lerp(0.2f, 0.35f, t);
-            popup->transform.localScale = {s, s, s};
+            popup->transform.SetLocalScale({s, s, s});
         }
         co_await EndOfFrame();
     }
 
     t = 0;
-    const Vector3 scale = view ? view->GetTransform().localScale : Vector3{1, 1, 1};
+    const Vector3 scale = view ? view->GetTransform().LocalScale() : Vector3{1, 1, 1};
     const Vector3 grown{1.3f * scale.x, 1.3f * scale.y, scale.z};
     while (t < 1) {
         t += 2 * Time::deltaTime * speed;
@@ -124,7 +124,7 @@ Routine KOTRIL_CardBlackParts::EffectFlight(Ref<KOTRIL_CardEntity> view, Ref<Tex
             t = 1;
             if (view) view->_inAction = false;
         }
-        if (popup) popup->transform.localScale = Vector3::Lerp(scale, grown, t);
+        if (popup) popup->transform.SetLocalScale(Vector3::Lerp(scale, grown, t));
         if (text) text->SetColor(Color::Lerp({0, 0, 0, 1}, {1, 1, 1, 0}, t));
         co_await EndOfFrame();
     }
@@ -139,7 +139,7 @@ Routine KOTRIL_CardBlackParts::FadeOut(Ref<KOTRIL_CardEntity> view) {
     for (TextMesh* t : self->GetComponentsInChildren<TextMesh>()) drawn.emplace_back(t);
     view->_inAction = true;
     float a = 1;
-    float s = view->GetTransform().localScale.x;
+    float s = view->GetTransform().LocalScale().x;
     bool last = false;
     while (!last) {
         co_await EndOfFrame();
@@ -153,6 +153,6 @@ Routine KOTRIL_CardBlackParts::FadeOut(Ref<KOTRIL_CardEntity> view) {
         for (const auto& d : drawn)
             if (d) d->SetAlpha(a);
         s += Time::deltaTime * 0.01f;
-        if (view) view->GetTransform().localScale = {s, s, s};
+        if (view) view->GetTransform().SetLocalScale({s, s, s});
     }
 }

@@ -44,7 +44,7 @@ GameObject* DirectChild(GameObject* parent, const char* name) {
 Template KOTRIL_CardBlackProgressBar::BarTemplate() {
     return Template("CardBlackProgressBar", [](GameObject* parent) {
         auto* bar = GameObject::Create("CardBlackProgressBar", parent);
-        bar->transform.localPosition = kHidden;
+        bar->transform.SetLocalPosition(kHidden);
         auto* frame = GameObject::Create("Frame", bar)->AddComponent<Sprite>();
         frame->SetSprite("blackcard_bar_frame");
         frame->size = {2.4f, 0.3f};
@@ -60,15 +60,16 @@ Template KOTRIL_CardBlackProgressBar::BarTemplate() {
                                   "Particle System0.75", "Particle System1"};
         for (int i = 0; i < 5; ++i) {
             auto* e = GameObject::Create(emitters[i], bar);
-            e->transform.localPosition = {-1.15f + 0.575f * static_cast<float>(i), 0, 0};
-            e->AddComponent<ParticleEmitter>();
+            e->transform.SetLocalPosition({-1.15f + 0.575f * static_cast<float>(i), 0, 0});
+            // Ready for a burst at a quarter; a steady stream would speckle the bar and hide its count.
+            e->AddComponent<ParticleEmitter>()->emitting = false;
         }
         for (int i = 1; i <= 4; ++i) {
             auto* icon = GameObject::Create("Icon0" + std::to_string(i), bar);
-            icon->transform.localPosition = {-1.15f + 0.575f * static_cast<float>(i), 0.2f, 0};
+            icon->transform.SetLocalPosition({-1.15f + 0.575f * static_cast<float>(i), 0.3f, 0});
             auto* mark = icon->AddComponent<Sprite>();
             mark->SetSprite("blackcard_icon");
-            mark->size = {0.28f, 0.28f};  // a quarter mark above the bar, not a picture of its own size
+            mark->size = {0.28f, 0.28f};  // a quarter mark clear above the bar and its count
         }
         bar->AddComponent<KOTRIL_CardBlackProgressBar>()->_progressBarSprite = fill;
         return bar;
@@ -178,7 +179,7 @@ Routine KOTRIL_CardBlackProgressBar::__show(Ref<KOTRIL_CardBlackProgressBar> sel
     float t = 0;
     while (self) {
         const bool last = t >= 1;
-        self->GetTransform().localPosition = Lerp(kHidden, kShown, t);
+        self->GetTransform().SetLocalPosition(Lerp(kHidden, kShown, t));
         if (last) {
             self->_showed = true;
             co_return;
@@ -192,7 +193,7 @@ Routine KOTRIL_CardBlackProgressBar::__hide(Ref<KOTRIL_CardBlackProgressBar> sel
     float t = 0;
     while (self) {
         const bool last = t >= 1;
-        self->GetTransform().localPosition = Lerp(kShown, kHidden, t);
+        self->GetTransform().SetLocalPosition(Lerp(kShown, kHidden, t));
         if (last) {
             self->_showing = false;
             self->_showed = false;
@@ -211,14 +212,14 @@ Routine KOTRIL_CardBlackProgressBar::__showHide(Ref<KOTRIL_CardBlackProgressBar>
 
 Routine KOTRIL_CardBlackProgressBar::__scaling(Ref<GameObject> o, float t) {
     if (!o || t <= 0) co_return;
-    const Vector3 start = o->transform.localScale;
+    const Vector3 start = o->transform.LocalScale();
     const Vector3 big{start.x * 1.05f, start.y * 1.05f, start.z * 1.05f};
     while (o) {
         for (int half = 0; half < 2 && o; ++half) {
             float k = 0;
             while (o && k < 1) {
                 k = std::min(k + Time::deltaTime / t, 1.0f);
-                o->transform.localScale = half == 0 ? Lerp(start, big, k) : Lerp(big, start, k);
+                o->transform.SetLocalScale(half == 0 ? Lerp(start, big, k) : Lerp(big, start, k));
                 co_await NextFrame();
             }
         }

@@ -71,7 +71,7 @@ void KOTRIL_CardBonusEntity::FinishFace() {
     SetLocalRotation(CardRotation::AboutVertical(_rotate));
     KOTRIL_CardBlackParts::SetShown(_objectCover.Get(), _turned);
     SetPriority(1);
-    _originalScale = GetTransform().localScale;
+    _originalScale = GetTransform().LocalScale();
     if (_enableShowInfoButton)
         ShowInfoButton();
     else
@@ -113,7 +113,7 @@ void KOTRIL_CardCounterEntity::BindCommonParts(const std::string& picture) {
     _objectShadow = shadow ? shadow->GetComponent<Sprite>() : nullptr;
     if (_objectShadow) _objectShadow->SetColor({0, 0, 0, _alphaShadowMax});
     if (shadow && _locatorShadownZoomIn)
-        shadow->transform.localPosition = _locatorShadownZoomIn->transform.localPosition;
+        shadow->transform.SetLocalPosition(_locatorShadownZoomIn->transform.LocalPosition());
 }
 
 void KOTRIL_CardCounterEntity::FinishBuild() {
@@ -134,7 +134,7 @@ void KOTRIL_CardCounterEntity::SetProperties(CardRef properties) {
     _currentAttack = _properties->Attack();
     _currentDefence = _properties->Defence();
     SetPriority(1);
-    _originalScale = GetTransform().localScale;
+    _originalScale = GetTransform().LocalScale();
 }
 
 void KOTRIL_CardCounterEntity::SetPriority(int p) {

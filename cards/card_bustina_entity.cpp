@@ -93,7 +93,7 @@ Routine KOTRIL_CardBustinaEntity::__findPicture(std::string name) {
         if (!entry || entry->name != name) continue;
         if (SpriteRenderer* picture = Animal()) {
             picture->sprite = std::make_shared<SpriteFrame>(*entry);
-            _objectAnimal->transform.localScale = {1, 1, 1};
+            _objectAnimal->transform.SetLocalScale({1, 1, 1});
         }
         _onAnimalLoaded.Invoke();
         co_return;
@@ -125,7 +125,7 @@ Routine KOTRIL_CardBustinaEntity::__loadBackground(std::string name) {
 }
 
 void KOTRIL_CardBustinaEntity::OnUpdate() {
-    if (_objectAnimal) _objectAnimal->transform.localScale = {1, 1, 1};
+    if (_objectAnimal) _objectAnimal->transform.SetLocalScale({1, 1, 1});
 }
 
 // ---- drawing

@@ -7,8 +7,8 @@ void KOTRIL_CardCreateSkin::OnEnable() {
     _prevParent = skin->Parent();
     skin->SetParent(GetGameObject(), false);
     // Local origin only: the face sits on its own card wherever the card is.
-    skin->transform.localPosition = Vector3::Zero();
-    skin->transform.localScale = Vector3::One();
+    skin->transform.SetLocalPosition(Vector3::Zero());
+    skin->transform.SetLocalScale(Vector3::One());
     skin->SetName("skin");
     skin->SetActive(true);
 }

@@ -261,7 +261,7 @@ void KOTRIL_CardEntity::__createCard(CardRef properties, bool loadAnimal) {
     if (record.Grender() == G::kSpecial && _objectName) _objectName->SetText("");
 
     SetPriority(1);
-    _originalScale = GetTransform().localScale;
+    _originalScale = GetTransform().LocalScale();
     GetGameObject()->SetName(_isCerbero ? Util_Texts::getText(20505)
                                         : Util_Texts::getText(ParseTextNumber(record._name)));
     if (_grenderIcon) _grenderIcon->SetActive(true);
@@ -269,8 +269,8 @@ void KOTRIL_CardEntity::__createCard(CardRef properties, bool loadAnimal) {
 
     if (_objectFeeding && record.Evolution() != KOTRIL_CardProperties::AAcard_Evolution::kPet)
         _objectFeeding->SetActive(false);
-    if (_objectSuccessed) _objectSuccessed->transform.localScale = {1, 1, 1};
-    if (_objectFailed) _objectFailed->transform.localScale = {1, 1, 1};
+    if (_objectSuccessed) _objectSuccessed->transform.SetLocalScale({1, 1, 1});
+    if (_objectFailed) _objectFailed->transform.SetLocalScale({1, 1, 1});
 
     if (_enableProgressBar)
         ExpShowProgressBar();
@@ -294,8 +294,8 @@ void KOTRIL_CardEntity::PlaceShadow() {
     } else if (auto* plain = shadow->GetComponent<SpriteRenderer>()) {
         plain->SetColor({0, 0, 0, _alphaShadowMax});
     }
-    shadow->transform.localPosition =
-        _locatorShadownZoomIn ? _locatorShadownZoomIn->transform.localPosition : Vector3{};
+    shadow->transform.SetLocalPosition(
+        _locatorShadownZoomIn ? _locatorShadownZoomIn->transform.LocalPosition() : Vector3{});
 }
 
 void KOTRIL_CardEntity::FeedingStateFromStore() {
@@ -363,7 +363,7 @@ void KOTRIL_CardEntity::SetProperties(CardRef properties) {
             _objectShadow = sprite;
             sprite->SetColor({0, 0, 0, _alphaShadowMax});
             if (_locatorShadownZoomIn)
-                shadow->transform.localPosition = _locatorShadownZoomIn->transform.localPosition;
+                shadow->transform.SetLocalPosition(_locatorShadownZoomIn->transform.LocalPosition());
         } else {
             Log::Error("Card " + GetGameObject()->Path() + ": the shadow is not a toolkit sprite");
         }
@@ -375,9 +375,9 @@ void KOTRIL_CardEntity::SetProperties(CardRef properties) {
     _currentDefence = _properties->Defence();
     if (_objectExpValue) _objectExpValue->SetText(std::to_string(_properties->Exp()));
     SetNameText();
-    _originalScale = GetTransform().localScale;
-    if (_objectSuccessed) _objectSuccessed->transform.localScale = {1, 1, 1};
-    if (_objectFailed) _objectFailed->transform.localScale = {1, 1, 1};
+    _originalScale = GetTransform().LocalScale();
+    if (_objectSuccessed) _objectSuccessed->transform.SetLocalScale({1, 1, 1});
+    if (_objectFailed) _objectFailed->transform.SetLocalScale({1, 1, 1});
     DisableFeeding();
 }
 
@@ -599,7 +599,7 @@ void KOTRIL_CardEntity::SetAnimal(CardRef properties, bool changeAnimated) {
             file.size() > 4 && file.ends_with(".png") ? file.substr(0, file.size() - 4) : file;
         if (auto sprite = BuiltInPicture(stem, {0.4f, 0.5f})) {
             SetPictureSprite(sprite);
-            _objectAnimal->transform.localScale = kPictureScale;
+            _objectAnimal->transform.SetLocalScale(kPictureScale);
         } else {
             DebugConsole::LogError("+ Error create sprite " + file);
         }

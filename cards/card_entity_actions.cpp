@@ -43,7 +43,7 @@ struct BlinkMark {
 };
 
 Vector3 LocalOf(const Ref<GameObject>& o) {
-    return o ? o->transform.localPosition : Vector3{};
+    return o ? o->transform.LocalPosition() : Vector3{};
 }
 
 }  // namespace
@@ -74,7 +74,7 @@ void KOTRIL_CardEntity::ToNormalSize() {
 
 void KOTRIL_CardEntity::ResetAndMoveToCenter() {
     _originalPosition = GetTransform().Position();
-    _originalScale = GetTransform().localScale;
+    _originalScale = GetTransform().LocalScale();
     _inAction = true;
     StartRoutine(__resetAndMoveToCenter());
 }
@@ -110,7 +110,7 @@ Routine KOTRIL_CardEntity::__beginAction(Vector3 start, Vector3 end) {
     ScalePair picture{{0.4f, 0.5f, 0.1f}, {0.48f, 0.6f, 0.1f}};
     if (_isCerbero) {
         picture = {{1.3f, 1.3f, 1.5f}, {1.7f, 1.7f, 1.7f}};
-        if (_objectAnimal && _objectAnimal->transform.localScale.x < 0)
+        if (_objectAnimal && _objectAnimal->transform.LocalScale().x < 0)
             picture = {{-1.3f, 1.3f, 1.5f}, {-1.7f, 1.7f, 1.7f}};
     }
     if (_isBlack) picture = {{1, 1, 1}, {1.3f, 1.3f, 1.3f}};
@@ -124,13 +124,13 @@ Routine KOTRIL_CardEntity::__beginAction(Vector3 start, Vector3 end) {
     while (t < 1) {
         t = std::min(t + 3 * Time::deltaTime, 1.0f);
         GetTransform().SetPosition(Vector3::Lerp(start, end, t));
-        GetTransform().localScale = Vector3::Lerp(_originalScale, kZoomed, t);
-        if (_objectAnimal) _objectAnimal->transform.localScale = Vector3::Lerp(picture.from, picture.to, t);
+        GetTransform().SetLocalScale(Vector3::Lerp(_originalScale, kZoomed, t));
+        if (_objectAnimal) _objectAnimal->transform.SetLocalScale(Vector3::Lerp(picture.from, picture.to, t));
         if (Sprite* shadow = _objectShadow.Get()) {
-            shadow->GetTransform().localScale = Vector3::Lerp({1, 1, 1}, {0.9f, 0.9f, 0.9f}, t);
+            shadow->GetTransform().SetLocalScale(Vector3::Lerp({1, 1, 1}, {0.9f, 0.9f, 0.9f}, t));
             shadow->SetColor({0, 0, 0, Mathf::Lerp(_alphaShadowMax, _alphaShadowMin, t)});
-            shadow->GetTransform().localPosition =
-                Vector3::Lerp(LocalOf(_locatorShadownZoomIn), LocalOf(_locatorShadownZoomOut), t);
+            shadow->GetTransform().SetLocalPosition(
+                Vector3::Lerp(LocalOf(_locatorShadownZoomIn), LocalOf(_locatorShadownZoomOut), t));
         }
         co_await EndOfFrame();
     }
@@ -147,7 +147,7 @@ Routine KOTRIL_CardEntity::__endAction() {
     ScalePair picture{{0.4f, 0.5f, 0.1f}, {0.48f, 0.6f, 0.1f}};
     if (_isCerbero) {
         picture = {{1.3f, 1.3f, 1.5f}, {1.7f, 1.7f, 1.7f}};
-        if (_objectAnimal && _objectAnimal->transform.localScale.x < 0)
+        if (_objectAnimal && _objectAnimal->transform.LocalScale().x < 0)
             picture = {{-1.3f, 1.3f, 1.5f}, {-1.7f, 1.7f, 1.7f}};
     }
     // A black card's icon goes back to where its begin action took it from.
@@ -156,19 +156,19 @@ Routine KOTRIL_CardEntity::__endAction() {
     while (t < 1) {
         t = std::min(t + 2 * Time::deltaTime, 1.0f);
         GetTransform().SetPosition(Vector3::Lerp(_actionPosition, _originalPosition, t));
-        GetTransform().localScale = Vector3::Lerp(kZoomed, _originalScale, t);
-        if (_objectAnimal) _objectAnimal->transform.localScale = Vector3::Lerp(picture.to, picture.from, t);
+        GetTransform().SetLocalScale(Vector3::Lerp(kZoomed, _originalScale, t));
+        if (_objectAnimal) _objectAnimal->transform.SetLocalScale(Vector3::Lerp(picture.to, picture.from, t));
         if (Sprite* shadow = _objectShadow.Get()) {
             shadow->SetColor({0, 0, 0, Mathf::Lerp(_alphaShadowMin, _alphaShadowMax, t)});
-            shadow->GetTransform().localScale = Vector3::Lerp({0.8f, 0.8f, 0.8f}, {1, 1, 1}, t);
-            shadow->GetTransform().localPosition =
-                Vector3::Lerp(LocalOf(_locatorShadownZoomOut), LocalOf(_locatorShadownZoomIn), t);
+            shadow->GetTransform().SetLocalScale(Vector3::Lerp({0.8f, 0.8f, 0.8f}, {1, 1, 1}, t));
+            shadow->GetTransform().SetLocalPosition(
+                Vector3::Lerp(LocalOf(_locatorShadownZoomOut), LocalOf(_locatorShadownZoomIn), t));
         }
         co_await EndOfFrame();
     }
     _inAction = false;
     SetPriority(oldPriority);
-    GetTransform().localScale = _originalScale;
+    GetTransform().SetLocalScale(_originalScale);
 }
 
 // ---- shrink and grow (t is not capped; the interpolation clamps)
@@ -177,7 +177,7 @@ Routine KOTRIL_CardEntity::__reduceSize() {
     float t = 0;
     while (t < 1) {
         t += 2 * Time::deltaTime;
-        GetTransform().localScale = Vector3::Lerp(_originalScale, kReduced, t);
+        GetTransform().SetLocalScale(Vector3::Lerp(_originalScale, kReduced, t));
         co_await EndOfFrame();
     }
     _inAction = false;
@@ -187,7 +187,7 @@ Routine KOTRIL_CardEntity::__normalSize() {
     float t = 0;
     while (t < 1) {
         t += 2 * Time::deltaTime;
-        GetTransform().localScale = Vector3::Lerp(kReduced, _originalScale, t);
+        GetTransform().SetLocalScale(Vector3::Lerp(kReduced, _originalScale, t));
         co_await EndOfFrame();
     }
     _inAction = false;
@@ -276,12 +276,12 @@ Routine KOTRIL_CardEntity::__attackCard(Ref<GameObject> cardToAttack, int priori
         t += 6 * Time::deltaTime;
         if (t >= 1) break;
         GetTransform().SetPosition(Vector3::Lerp(from, to, t));
-        GetTransform().localScale = Vector3::Lerp(rest, kZoomed, t);
+        GetTransform().SetLocalScale(Vector3::Lerp(rest, kZoomed, t));
         co_await EndOfFrame();
     }
     t = 1;
     GetTransform().SetPosition(to);
-    GetTransform().localScale = kZoomed;
+    GetTransform().SetLocalScale(kZoomed);
     if (target) {
         target->VibrationSmall();
         const auto tuning = KOTRIL_GameProperties::Instance();
@@ -301,7 +301,7 @@ Routine KOTRIL_CardEntity::__attackCard(Ref<GameObject> cardToAttack, int priori
     while (t < 1) {
         t = std::min(t + 3 * Time::deltaTime, 1.0f);
         GetTransform().SetPosition(Vector3::Lerp(to, from, t));
-        GetTransform().localScale = Vector3::Lerp(kZoomed, rest, t);
+        GetTransform().SetLocalScale(Vector3::Lerp(kZoomed, rest, t));
         co_await EndOfFrame();
     }
     SetPriority(startPriority);
@@ -311,12 +311,12 @@ Routine KOTRIL_CardEntity::__attackCard(Ref<GameObject> cardToAttack, int priori
 
 Routine KOTRIL_CardEntity::__vibrationSmall() {
     // A shake started while another runs keeps the first one's rest, so the card ends in its place.
-    if (!_shaking) _shakeRest = GetTransform().localPosition;
+    if (!_shaking) _shakeRest = GetTransform().LocalPosition();
     _shaking = true;
     const int generation = ++_shakeGeneration;
     const Vector3 p = _shakeRest;
     for (float d : {0.05f, -0.05f, 0.04f, -0.04f, 0.03f, -0.03f, 0.02f, -0.02f, 0.01f, -0.01f, 0.0f}) {
-        GetTransform().localPosition = {p.x + d, p.y, p.z};
+        GetTransform().SetLocalPosition({p.x + d, p.y, p.z});
         co_await WaitForSeconds(1.0f / 30.0f);
     }
     if (generation == _shakeGeneration) _shaking = false;
@@ -344,7 +344,7 @@ Routine KOTRIL_CardEntity::__resetAndMoveToCenter() {
     while (t < 1) {
         t = std::min(t + 6 * Time::deltaTime, 1.0f);
         GetTransform().SetPosition(Vector3::Lerp(from, Vector3::Zero(), t));
-        GetTransform().localScale = Vector3::Lerp(scale, kCentred, t);
+        GetTransform().SetLocalScale(Vector3::Lerp(scale, kCentred, t));
         co_await EndOfFrame();
     }
     _inAction = false;
@@ -355,7 +355,7 @@ Routine KOTRIL_CardEntity::__moveToOriginalPosition() {
     while (t < 1) {
         t = std::min(t + 6 * Time::deltaTime, 1.0f);
         GetTransform().SetPosition(Vector3::Lerp(Vector3::Zero(), _originalPosition, t));
-        GetTransform().localScale = Vector3::Lerp(kCentred, _originalScale, t);
+        GetTransform().SetLocalScale(Vector3::Lerp(kCentred, _originalScale, t));
         co_await EndOfFrame();
     }
     SetPriority(10);
@@ -384,14 +384,14 @@ Routine KOTRIL_CardEntity::__blinkPower() {
 Routine KOTRIL_CardEntity::__blinkExp(Ref<TextMesh> text) {
     if (!text || Blinking().count(text.Get())) co_return;
     BlinkMark mark(text.Get());
-    const Vector3 s = text->GetTransform().localScale;
+    const Vector3 s = text->GetTransform().LocalScale();
     const Vector3 big{1.5f * s.x, 1.5f * s.y, s.z};
     float t = 0;
     while (t < 1) {
         t = std::min(t + 3 * Time::deltaTime, 1.0f);
         if (!text) co_return;
         text->SetColor(Color::Lerp(Color::Black(), Color::White(), t));
-        text->GetTransform().localScale = Vector3::Lerp(s, big, t);
+        text->GetTransform().SetLocalScale(Vector3::Lerp(s, big, t));
         co_await EndOfFrame();
     }
     t = 0;
@@ -399,7 +399,7 @@ Routine KOTRIL_CardEntity::__blinkExp(Ref<TextMesh> text) {
         t = std::min(t + 3 * Time::deltaTime, 1.0f);
         if (!text) co_return;
         text->SetColor(Color::Lerp(Color::White(), Color::Black(), t));
-        text->GetTransform().localScale = Vector3::Lerp(big, s, t);
+        text->GetTransform().SetLocalScale(Vector3::Lerp(big, s, t));
         co_await EndOfFrame();
     }
 }

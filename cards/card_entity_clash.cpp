@@ -70,8 +70,8 @@ FX_Popup* KOTRIL_CardEntity::LossPopup(const Ref<TextMesh>& figure) {
     if (!_templatePopup || !figure) return nullptr;
     GameObject* o = Instantiate(_templatePopup, figure->GetGameObject()->Parent());
     if (!o) return nullptr;
-    o->transform.localPosition = {};
-    o->transform.localScale = {1, 1, 1};
+    o->transform.SetLocalPosition({});
+    o->transform.SetLocalScale({1, 1, 1});
     auto* popup = o->GetComponent<FX_Popup>();
     if (!popup) return nullptr;
     popup->Position({Random::Range(-0.1f, 0.1f), 0, 0});

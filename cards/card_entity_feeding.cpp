@@ -164,8 +164,8 @@ void KOTRIL_CardEntity::HandleAddedExp(int point) {
     if (!_templatePopup || !_progressExpBar) return;
     GameObject* o = Instantiate(_templatePopup, _progressExpBar->GetGameObject()->Parent());
     if (!o) return;
-    o->transform.localPosition = {Random::Range(-0.4f, 0.4f), Random::Range(-0.4f, 0.4f), 0};
-    o->transform.localScale = {1, 1, 1};
+    o->transform.SetLocalPosition({Random::Range(-0.4f, 0.4f), Random::Range(-0.4f, 0.4f), 0});
+    o->transform.SetLocalScale({1, 1, 1});
     if (auto* popup = o->GetComponent<FX_Popup>()) {
         popup->AddPoint(point);
         popup->TextColor(Color::White());

@@ -69,7 +69,7 @@ Routine KOTRIL_CardEntity::__setSpriteAnimal(std::string file) {
     if (_objectAnimal) {
         SpriteRenderer* picture = Animal();
         if (picture && picture->sprite)
-            _objectAnimal->transform.localScale = kPictureScale;
+            _objectAnimal->transform.SetLocalScale(kPictureScale);
         else
             DebugConsole::LogError("+ Error create sprite " + file);
     }
@@ -113,7 +113,7 @@ Routine KOTRIL_CardEntity::__setAnimal(std::string animalpng) {
     Ref<Util_TweenScale> tween = picture->GetComponent<Util_TweenScale>();
     if (!tween) tween = picture->AddComponent<Util_TweenScale>();
     const Vector3 s = kPictureScale;
-    picture->transform.localScale = s;
+    picture->transform.SetLocalScale(s);
     tween->Play({{s, {1.2f * s.x, 0.8f * s.y, 1}, 0.25f, 0},
                  {{1.2f * s.x, 0.8f * s.y, 1}, s, 0.25f, 0},
                  {s, {1.1f * s.x, 0.9f * s.y, 1}, 0.25f, 0},
@@ -132,7 +132,7 @@ Routine KOTRIL_CardEntity::__setAnimal(std::string animalpng) {
     if (!picture) co_return;
     if (sprite) {
         SetPictureSprite(sprite);
-        picture->transform.localScale = s;
+        picture->transform.SetLocalScale(s);
     } else {
         DebugConsole::LogError("+ Error create sprite " + animalpng);
     }
@@ -142,7 +142,7 @@ Routine KOTRIL_CardEntity::__setAnimal(std::string animalpng) {
         SpriteRenderer* renderer = Animal();
         const int order = renderer ? renderer->sortingOrder : _layer + 7;
         if (GameObject* effect = Instantiate(_templateStarChange, picture.Get())) {
-            effect->transform.localPosition = Vector3::Zero();
+            effect->transform.SetLocalPosition(Vector3::Zero());
             stars = effect->GetComponent<KOTRIL_StarChangeAnimal>();
             if (stars) stars->SetPriority(order - 1);
         }

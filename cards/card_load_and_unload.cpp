@@ -10,7 +10,7 @@ void KOTRIL_CardLoadAndUnLoad::OnEnable() {
     GameObject* part = Instantiate(_templates, parent);
     if (!part) return;
     part->SetName(_name);
-    part->transform.localScale = {1, 1, 1};
+    part->transform.SetLocalScale({1, 1, 1});
     _loadedObject = part;
     _renderer = part->GetComponent<Drawable>();
     if (_renderer) _renderer->rendererEnabled = false;  // starts hidden until a handler shows it
@@ -19,8 +19,8 @@ void KOTRIL_CardLoadAndUnLoad::OnEnable() {
 
 void KOTRIL_CardLoadAndUnLoad::Update() {
     if (GameObject* part = _loadedObject.Get()) {
-        part->transform.localPosition = {0, 0, 0};
-        part->transform.localScale = {1, 1, 1};
+        part->transform.SetLocalPosition({0, 0, 0});
+        part->transform.SetLocalScale({1, 1, 1});
     }
 }
 

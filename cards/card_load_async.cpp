@@ -59,9 +59,9 @@ Routine KOTRIL_CardSkinBuilder::__load() {
             Log::Error(std::string("Skin part template missing: ") + s.name);
             part = GameObject::Create(s.name, GetGameObject());
         }
-        part->transform.localScale = s.scale;
+        part->transform.SetLocalScale(s.scale);
         part->SetName(s.name);
-        part->transform.localPosition = s.position;
+        part->transform.SetLocalPosition(s.position);
         if (s.inactive) part->SetActive(false);
         *s.part = part;
         if (i + 1 < slots.size()) co_await WaitForSeconds(Pause());

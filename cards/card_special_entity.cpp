@@ -103,7 +103,7 @@ void KOTRIL_CardSpecialEntity::SetProperties(CardRef properties) {
     FindParts();
     ValuesFromRecord();
     SetPriority(1);
-    _originalScale = GetTransform().localScale;
+    _originalScale = GetTransform().LocalScale();
 }
 
 // ---- drawing order
@@ -194,7 +194,7 @@ Routine KOTRIL_CardSpecialEntity::__startCardEffectToGameCard(Vector3 destinatio
     if (TextMesh* value = _objectPowerValue.Get()) {
         GameObject* o = GameObject::Create(value->GetGameObject()->Name());
         o->transform.SetPosition(value->GetTransform().Position());
-        o->transform.localScale = GetTransform().localScale;
+        o->transform.SetLocalScale(GetTransform().LocalScale());
         auto* text = o->AddComponent<TextMesh>();
         text->SetText(value->Text());
         text->characterSize = value->characterSize;
@@ -220,7 +220,7 @@ Routine KOTRIL_CardSpecialEntity::__startCardEffectToGameCard(Vector3 destinatio
         co_await EndOfFrame();
     }
     t = 0;
-    const Vector3 scale0 = GetTransform().localScale;
+    const Vector3 scale0 = GetTransform().LocalScale();
     const Vector3 scale1{1.3f * scale0.x, 1.3f * scale0.y, scale0.z};
     while (t < 1) {
         t += 2 * Time::deltaTime * _fxSpeed;
@@ -229,7 +229,7 @@ Routine KOTRIL_CardSpecialEntity::__startCardEffectToGameCard(Vector3 destinatio
             _inAction = false;
         }
         if (copy) {
-            copy->transform.localScale = Vector3::Lerp(scale0, scale1, t);
+            copy->transform.SetLocalScale(Vector3::Lerp(scale0, scale1, t));
             if (auto* text = copy->GetComponent<TextMesh>())
                 text->SetColor(Color::Lerp({0, 0, 0, 1}, {1, 1, 1, 0}, t));
         }

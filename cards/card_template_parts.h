@@ -28,7 +28,7 @@ inline TextMesh* AddText(GameObject* o, const std::string& text, float size, Col
 
 inline GameObject* Child(GameObject* parent, const char* name, Vector3 position = {}) {
     GameObject* o = GameObject::Create(name, parent);
-    o->transform.localPosition = position;
+    o->transform.SetLocalPosition(position);
     return o;
 }
 

@@ -28,7 +28,7 @@ Template KOTRIL_CardTemplates::StarChange() {
 Template KOTRIL_CardTemplates::StarParticle() {
     return Template("StarParticle", [](GameObject* parent) {
         GameObject* star = GameObject::Create("StarParticle", parent);
-        star->transform.localScale = {0.2f, 0.2f, 1};
+        star->transform.SetLocalScale({0.2f, 0.2f, 1});
         star->AddComponent<SpriteRenderer>()->sprite = SpriteFrame::Placeholder("Star", {1, 1});
         const Vector3 drift(Random::Range(-0.6f, 0.6f), Random::Range(0.2f, 0.8f), 0);
         star->AddComponent<Util_TweenMove>()->_nodes = {{Vector3::Zero(), drift, 0.6f, 0}};

@@ -4,7 +4,7 @@
 #include "platform/engine/random.h"
 
 void KOTRIL_CardVibration::OnEnable() {
-    _position = GetTransform().localPosition;
+    _position = GetTransform().LocalPosition();
     Run(Random::Range(10, 20));
 }
 
@@ -21,9 +21,9 @@ void KOTRIL_CardVibration::Run(int count) {
 Routine KOTRIL_CardVibration::__shake() {
     while (!_steps.empty()) {
         co_await EndOfFrame();
-        GetTransform().localPosition = {_position.x + _steps.front(), _position.y, _position.z};
+        GetTransform().SetLocalPosition({_position.x + _steps.front(), _position.y, _position.z});
         _steps.erase(_steps.begin());
     }
-    GetTransform().localPosition = _position;
+    GetTransform().SetLocalPosition(_position);
     SetEnabled(false);
 }

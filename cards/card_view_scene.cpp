@@ -37,8 +37,8 @@ Routine KOTRIL_CardViewScene::__build() {
     for (std::size_t i = 0; i < _lines.size() && i < 4; ++i) {
         GameObject* card = Instantiate(templates[i], GetGameObject());
         card->SetName("Card" + std::to_string(i));
-        card->transform.localPosition = {-6.6f + 4.4f * static_cast<float>(i), 0, 0};
-        card->transform.localScale = {0.62f, 0.62f, 1};
+        card->transform.SetLocalPosition({-6.6f + 4.4f * static_cast<float>(i), 0, 0});
+        card->transform.SetLocalScale({0.62f, 0.62f, 1});
         auto* view = card->GetComponent<KOTRIL_CardEntity>();
         view->_turned = false;
         auto record = std::make_shared<KOTRIL_CardProperties>();

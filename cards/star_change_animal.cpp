@@ -23,6 +23,6 @@ void KOTRIL_StarChangeAnimal::Update() {
     GameObject* particle = Instantiate(_particleStar, GetGameObject());
     if (!particle) return;
     particle->SetActive(true);
-    particle->transform.localPosition = Vector3::Zero();
+    particle->transform.SetLocalPosition(Vector3::Zero());
     if (auto* renderer = particle->GetComponent<SpriteRenderer>()) renderer->sortingOrder = _priority - 1;
 }

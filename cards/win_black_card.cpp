@@ -34,7 +34,7 @@ Template Spotlight() {
 
 TextMesh* Caption(GameObject* parent, const char* name, Vector3 at, Color color) {
     GameObject* o = GameObject::Create(name, parent);
-    o->transform.localPosition = at;
+    o->transform.SetLocalPosition(at);
     auto* t = o->AddComponent<TextMesh>();
     t->characterSize = 0.9f;
     t->SetColor(color);
@@ -46,7 +46,7 @@ TextMesh* Caption(GameObject* parent, const char* name, Vector3 at, Color color)
 
 KOTRIL_WinBlackCard* KOTRIL_WinBlackCard::Build(GameObject* parent) {
     GameObject* popup = GameObject::Create("WinBlackCard", parent);
-    GameObject::Create("Card", popup)->transform.localPosition = {0, -0.5f, 0};
+    GameObject::Create("Card", popup)->transform.SetLocalPosition({0, -0.5f, 0});
     auto* win = popup->AddComponent<KOTRIL_WinBlackCard>();
     win->_textShadow = Caption(popup, "TextShadow", {0.06f, 5.44f, 0}, {0, 0, 0, 0.6f});
     win->_text = Caption(popup, "Text", {0, 5.5f, 0}, Color::White());
@@ -54,7 +54,7 @@ KOTRIL_WinBlackCard* KOTRIL_WinBlackCard::Build(GameObject* parent) {
     // The prize card at the size its pulse starts from.
     win->_templateCardSource = Template("WinBlackCardSource", [](GameObject* parent) {
         GameObject* card = KOTRIL_CardBlackTemplates::Black().GetBuilder()(parent);
-        card->transform.localScale = {0.5f, 0.5f, 0.5f};
+        card->transform.SetLocalScale({0.5f, 0.5f, 0.5f});
         return card;
     });
     popup->SetActive(false);
@@ -131,7 +131,7 @@ void KOTRIL_WinBlackCard::ShowPrize(const std::string& line) {
     _templateCard = card;
     if (card) {
         card->transform.SetPosition(Vector3::Zero());
-        card->transform.localPosition = Vector3::Zero();
+        card->transform.SetLocalPosition(Vector3::Zero());
         card->SetActive(true);
         if (!_forceLayer.empty())
             for (Drawable* d : card->GetComponentsInChildren<Drawable>(true))
@@ -144,8 +144,8 @@ void KOTRIL_WinBlackCard::ShowPrize(const std::string& line) {
         }
         if (GameObject* spot = _spot ? Instantiate(_spot, card) : nullptr) {
             spot->transform.SetPosition(Vector3::Zero());
-            spot->transform.localPosition = Vector3::Zero();
-            spot->transform.localScale = {2, 2, 1};
+            spot->transform.SetLocalPosition(Vector3::Zero());
+            spot->transform.SetLocalScale({2, 2, 1});
             spot->SetActive(true);
         }
         Util_AudioManager::Play("VinciCartaSpeciale", 0);

@@ -97,7 +97,7 @@ void KOTRIL_FormMessageBox::ChangeAvatar(const std::string& frame, float scale) 
     if (!_avatar) return;
     _avatar->GetGameObject()->SetActive(true);
     _avatar->SetSprite(frame);
-    _avatar->GetTransform().localScale = {scale, scale, 1};
+    _avatar->GetTransform().SetLocalScale({scale, scale, 1});
 }
 
 void KOTRIL_FormMessageBox::DisableBackground() {

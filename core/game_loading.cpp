@@ -48,8 +48,12 @@ void KOTRIL_GameLoading::Update() {
     if (_progressBar) _progressBar->SetValue(BarValue());
     if (!_hide) return;
     float dt = Time::deltaTime;
-    if (_backgroundLeft) _backgroundLeft->GetTransform().localPosition.x -= dt * 10;
-    if (_backgroundRight) _backgroundRight->GetTransform().localPosition.x += dt * 10;
+    if (_backgroundLeft)
+        _backgroundLeft->GetTransform().SetLocalPosition(_backgroundLeft->GetTransform().LocalPosition() -
+                                                         Vector3{dt * 10, 0, 0});
+    if (_backgroundRight)
+        _backgroundRight->GetTransform().SetLocalPosition(_backgroundRight->GetTransform().LocalPosition() +
+                                                          Vector3{dt * 10, 0, 0});
     float a = (_bar ? _bar->Alpha() : 1) - dt * 0.5f;
     if (a < 0) {
         _gone = true;

@@ -123,7 +123,8 @@ void KOTRIL_Gui::OpenIAP() {
 void KOTRIL_Gui::Update() {
     if (_icon) {
         if (_coinsToAdd <= 0)
-            _icon->transform.localPosition.y = 0;
+            _icon->transform.SetLocalPosition(
+                {_icon->transform.LocalPosition().x, 0, _icon->transform.LocalPosition().z});
         else if (auto* tween = _icon->GetComponent<Util_TweenMoveY>())
             tween->SetEnabled(true);
     }

@@ -11,13 +11,13 @@ void KOTRIL_LittleParticleSphere::Start() {
     life = 0;
     sin = Random::Range(0.0f, 360.0f);
     speed = Random::Range(0.1f, 0.5f);
-    GetTransform().localScale = Vector3(0.2f, 0.2f, 1);
+    GetTransform().SetLocalScale(Vector3(0.2f, 0.2f, 1));
     auto* fade = GetGameObject()->AddComponent<Util_TweenAlpha>();
     fade->_autoDestroy = true;
     fade->Play({{0, 0.5f, lifeMax / 2, 0, false}, {0.5f, 0, lifeMax / 2, 0, false}});
     const float x = Random::Range(-0.5f, 0.5f);
     const float y = Random::Range(-0.2f, 0.2f);
-    GetTransform().localPosition = Vector3(x, y, GetTransform().Position().z);
+    GetTransform().SetLocalPosition(Vector3(x, y, GetTransform().Position().z));
 }
 
 void KOTRIL_LittleParticleSphere::Update() {
@@ -36,7 +36,7 @@ void KOTRIL_LittleParticle::Start() {
 void KOTRIL_LittleParticle::Update() {
     GetTransform().SetPosition(GetTransform().Position() + _direction * (_speed * Time::deltaTime));
     _autorotation += _speedRotation * Time::deltaTime;
-    GetTransform().localRotation = _autorotation;
+    GetTransform().SetLocalRotation(_autorotation);
 }
 
 void KOTRIL_LittleParticleManager::Update() {

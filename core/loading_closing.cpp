@@ -23,8 +23,8 @@ Routine KOTRIL_LoadingClosing::Opening(Ref<KOTRIL_LoadingClosing> self) {
     while (self && self->_time < 1) {
         self->_time += Time::deltaTime * 3;
         float t = std::clamp(self->_time, 0.0f, 1.0f);
-        if (self->_Left) self->_Left->transform.localPosition = {-8 * t, 0, 0};
-        if (self->_Right) self->_Right->transform.localPosition = {8 * t, 0, 0};
+        if (self->_Left) self->_Left->transform.SetLocalPosition({-8 * t, 0, 0});
+        if (self->_Right) self->_Right->transform.SetLocalPosition({8 * t, 0, 0});
         if (self->_Background) self->_Background->SetColor({0, 0, 0, 1 - t});
         // Reaching exactly 1 counts as open, or a step landing on 1.0 would never raise the event.
         if (self->_time >= 1) {

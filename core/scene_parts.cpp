@@ -28,7 +28,7 @@ Sprite* AddPicture(GameObject* g, const std::string& name, Vector2 size, int ord
 TextMesh* Label(GameObject* parent, const std::string& name, Vector3 at, float size, const std::string& text,
                 int order, const std::string& layer) {
     auto* g = GameObject::Create(name, parent);
-    g->transform.localPosition = at;
+    g->transform.SetLocalPosition(at);
     auto* mesh = g->AddComponent<TextMesh>();
     mesh->text = text;
     mesh->characterSize = size;
@@ -41,7 +41,7 @@ Template Wrapped(Template card, float scale) {
     return Template(card.Name() + (scale > 0 ? "Small" : ""), [card, scale](GameObject* parent) {
         GameObject* g = Instantiate(card, parent);
         if (!g) return g;
-        if (scale > 0) g->transform.localScale = {scale, scale, 1};
+        if (scale > 0) g->transform.SetLocalScale({scale, scale, 1});
         g->AddComponent<KOTRIL_CardWrapperEntity>();
         return g;
     });
@@ -50,7 +50,7 @@ Template Wrapped(Template card, float scale) {
 TouchItem* Button(GameObject* parent, const std::string& name, Vector3 at, const std::string& label,
                   Vector2 size, int order, float textSize) {
     auto* g = GameObject::Create(name, parent);
-    g->transform.localPosition = at;
+    g->transform.SetLocalPosition(at);
     AddPicture(g, "Button" + name, size, order, false);
     Label(g, "Text", {0, 0, -0.1f}, textSize, label, order + 1)->color = Color::Black();
     g->AddComponent<BoxCollider>()->size = {size.x, size.y, 0};
@@ -59,14 +59,14 @@ TouchItem* Button(GameObject* parent, const std::string& name, Vector3 at, const
 
 Camera* MainCamera() {
     auto* cam = GameObject::Create("Main Camera");
-    cam->transform.localPosition = {0, 0, -10};
+    cam->transform.SetLocalPosition({0, 0, -10});
     cam->SetTag("MainCamera");
     return cam->AddComponent<Camera>();
 }
 
 UIScrollableArea* ScrollList(GameObject* parent, Vector3 at, float visible, float height) {
     auto* list = GameObject::Create("List", parent);
-    list->transform.localPosition = at;
+    list->transform.SetLocalPosition(at);
     Sprite* backdrop = AddPicture(list, "ListBackground", {visible, height}, -1, false);
     backdrop->pivot = {0, 1};
     backdrop->color = {0.12f, 0.14f, 0.18f, 1};
@@ -96,7 +96,7 @@ Ref<GameObject> ClosingDoors(GameObject* root, const std::string& name, std::fun
     // The doors cover everything, the boxes' layer included.
     SortingLayers::Add("Doors");
     auto* g = GameObject::Create(name, root);
-    g->transform.localPosition = {0, 0, -6};
+    g->transform.SetLocalPosition({0, 0, -6});
     Sprite* backdrop = AddPicture(g, "Background", {40, 12}, 70, false);
     backdrop->color = {0, 0, 0, 1};
     backdrop->sortingLayerName = "Doors";

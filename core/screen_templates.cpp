@@ -21,7 +21,7 @@
 namespace {
 
 Sprite* AddSprite(GameObject* g, const std::string& name, Vector2 size, Vector3 at) {
-    g->transform.localPosition = at;
+    g->transform.SetLocalPosition(at);
     auto* s = g->AddComponent<Sprite>();
     s->SetSprite("ui", name);
     s->size = size;
@@ -32,7 +32,7 @@ Sprite* AddSprite(GameObject* g, const std::string& name, Vector2 size, Vector3 
 TextMesh* AddText(GameObject* parent, const std::string& name, Vector3 at, float size,
                   std::string text = "") {
     auto* g = GameObject::Create(name, parent);
-    g->transform.localPosition = at;
+    g->transform.SetLocalPosition(at);
     auto* t = g->AddComponent<TextMesh>();
     t->characterSize = size;
     t->text = std::move(text);
@@ -110,7 +110,10 @@ Template NoticeBox() {
         auto* box = g->GetComponent<KOTRIL_FormMessageBox>();
         // A notice has one answer: a "No" nobody listens to would leave the screen under it waiting.
         if (box->_buttonNo) box->_buttonNo->GetGameObject()->SetActive(false);
-        if (box->_button) box->_button->GetGameObject()->transform.localPosition.x = 0;
+        if (box->_button)
+            box->_button->GetGameObject()->transform.SetLocalPosition(
+                {0, box->_button->GetGameObject()->transform.LocalPosition().y,
+                 box->_button->GetGameObject()->transform.LocalPosition().z});
         box->DisableAvatar();
         return g;
     });
@@ -163,7 +166,7 @@ void CreditBag(int config) {
     GameObject* popupObject =
         Instantiate(KOTRIL_AddCoinsPopup::PopupTemplate(), gui ? gui->GetGameObject() : nullptr);
     if (!popupObject) return;
-    popupObject->transform.localPosition = {0, -1.5f, -1};
+    popupObject->transform.SetLocalPosition({0, -1.5f, -1});
     auto* popup = popupObject->GetComponent<KOTRIL_AddCoinsPopup>();
     if (auto amount = KOTRIL_AddCoinsPopup::AutoPlayAmount(config, 0)) popup->Play(*amount);
     // In the shop the bought coins can be spent at once: its balance is read again after the credit.
@@ -180,7 +183,7 @@ void CreditBag(int config) {
 Template CoinStore() {
     return Template("CoinStore", [](GameObject* parent) {
         auto* root = GameObject::Create("CoinStore", parent);
-        root->transform.localPosition = {0, 0, -2};
+        root->transform.SetLocalPosition({0, 0, -2});
         Backdrop(root);
         AddSprite(GameObject::Create("skin", root), "MessageBox", {9.4f, 5.4f}, {0, 0, 0})->showLabel = false;
         auto* store = root->AddComponent<KOTRIL_Purchaser>();
@@ -190,7 +193,7 @@ Template CoinStore() {
         TextMesh* label = nullptr;
         for (int i = 0; i < 4; ++i) {
             auto* bag = GameObject::Create("Bag" + std::to_string(i), root);
-            bag->transform.localPosition = {-3.3f + 2.2f * static_cast<float>(i), 0, -0.1f};
+            bag->transform.SetLocalPosition({-3.3f + 2.2f * static_cast<float>(i), 0, -0.1f});
             AddSprite(GameObject::Create("Coins", bag), "CoinBag", {1.1f, 1.1f}, {0, 0.3f, 0})->showLabel =
                 false;
             store->_descriptions[i] = AddText(bag, "Title", {0, 1.25f, 0}, 0.2f);
@@ -200,7 +203,7 @@ Template CoinStore() {
                 Button(bag, "Buy", {0, -1.15f, 0}, Util_Texts::getText(2222), store, buy[i], &label);
             button->size = {1.7f, 0.6f};
             button->GetGameObject()->GetComponent<BoxCollider>()->size = {1.7f, 0.6f, 0};
-            label->GetTransform().localPosition = {0, 0.1f, -0.1f};
+            label->GetTransform().SetLocalPosition({0, 0.1f, -0.1f});
             label->characterSize = 0.22f;
             store->_prices[i] = AddText(button->GetGameObject(), "Price", {0, -0.14f, -0.1f}, 0.2f);
             store->_prices[i]->color = Color::Black();
@@ -246,7 +249,7 @@ Template CoinStore() {
 Template CoinCounter() {
     return Template("Gui", [](GameObject* parent) {
         auto* root = GameObject::Create("Gui", parent);
-        root->transform.localPosition = {5, 4.3f, 0};
+        root->transform.SetLocalPosition({5, 4.3f, 0});
         auto* icon = GameObject::Create("Icon", root);
         AddSprite(icon, "Coin", {0.6f, 0.6f}, {-1.2f, 0, 0});
         auto* bob = icon->AddComponent<Util_TweenMoveY>();

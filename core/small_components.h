@@ -68,7 +68,7 @@ class KOTRIL_ScaleLabel : public Component {
 public:
     void Start() override { _label = Find("Label"); }
     void Update() override {
-        if (_label) _label->transform.localScale = GetTransform().localScale;
+        if (_label) _label->transform.SetLocalScale(GetTransform().LocalScale());
     }
 
 private:

@@ -16,7 +16,7 @@ bool SmokeDrift(Component& self, float& life, float lifeMax, float& sin, float s
     }
     const float s = 0.2f + 0.8f * life / lifeMax;
     Transform& t = self.GetTransform();
-    t.localScale = Vector3(s, s, 1);
+    t.SetLocalScale(Vector3(s, s, 1));
     sin += Time::deltaTime * speed;
     Vector3 p = t.Position();
     p.x += std::cos(sin) / 400;
@@ -32,7 +32,7 @@ void KOTRIL_Smoke::Start() {
     speed = Random::Range(0.1f, 0.5f);
     const float turn = Random::Range(-100.0f, 100.0f);
     if (auto* rotation = GetComponent<Util_AutoRotation>()) rotation->_speed = turn;
-    GetTransform().localScale = Vector3(0.2f, 0.2f, 1);
+    GetTransform().SetLocalScale(Vector3(0.2f, 0.2f, 1));
     const int pick = Random::Range(0, 3);
     if (auto* renderer = GetComponent<SpriteRenderer>()) {
         if (pick < static_cast<int>(_sprites.size()))
@@ -41,7 +41,7 @@ void KOTRIL_Smoke::Start() {
     auto* fade = GetGameObject()->AddComponent<Util_TweenAlpha>();
     fade->Play({{0, 0.25f, lifeMax / 2, 0, false}, {0.25f, 0, lifeMax / 2, 0, false}});
     const Vector3 world = GetTransform().Position();
-    GetTransform().localPosition = Vector3(Random::Range(-0.1f, 0.1f), world.y, world.z);
+    GetTransform().SetLocalPosition(Vector3(Random::Range(-0.1f, 0.1f), world.y, world.z));
 }
 
 void KOTRIL_Smoke::Update() {

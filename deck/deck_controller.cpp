@@ -56,7 +56,7 @@ GameObject* MakeBonusCard(const Template& source, const std::shared_ptr<KOTRIL_C
         view->Create(properties, true);
         if (deckManagement) {
             view->ShowInfoButton();
-            card->transform.localScale = {0.48f, 0.48f, 1};
+            card->transform.SetLocalScale({0.48f, 0.48f, 1});
             view->ShowDestroyButton();
         } else {
             view->HideInfoButton();
@@ -345,7 +345,7 @@ void KOTRIL_DeckController::ReleasePosition(int position) {
 
 void KOTRIL_DeckController::CustomizeListObject(GameObject* contentRoot, int itemId) {
     if (!contentRoot) return;
-    contentRoot->transform.localPosition = {itemStride * static_cast<float>(itemId), 0, 0};
+    contentRoot->transform.SetLocalPosition({itemStride * static_cast<float>(itemId), 0, 0});
     const int index = itemId < static_cast<int>(_currentItems.size())
                           ? _currentItems[static_cast<std::size_t>(itemId)]
                           : -1;
@@ -406,7 +406,7 @@ void KOTRIL_DeckController::ItemDef::CreateCard(bool deckManagement, bool enable
         if (view) {
             view->Create(_properties, true);
             if (deckManagement) {
-                card->transform.localScale = {0.48f, 0.48f, 1};
+                card->transform.SetLocalScale({0.48f, 0.48f, 1});
                 view->EnableFeeding();
                 view->ShowDestroyButton();
             } else {

@@ -187,7 +187,7 @@ void KOTRIL_DeckController::MakeClone(GameObject* selection) {
     GameObject* clone = Instantiate(*from);
     clone->SetActive(true);
     clone->SetName(selection->Name());
-    clone->transform.localScale = selection->transform.localScale;
+    clone->transform.SetLocalScale(selection->transform.LocalScale());
     clone->transform.SetPosition(selection->transform.Position());
     _currentCardCloned = clone;
     _state = State::kMovingCard;
@@ -229,7 +229,7 @@ void KOTRIL_DeckController::Drop(ItemForGame& slot) {
     slot._sourcecard = selection;
     slot._properties = view ? view->Properties() : nullptr;
     slot._card = clone;
-    if (slot._locator) clone->transform.localRotation = slot._locator->transform.localRotation;
+    if (slot._locator) clone->transform.SetLocalRotation(slot._locator->transform.LocalRotation());
     if (slot._button) slot._button->SetActive(true);
     for (int index : _currentItems)
         if (index >= 0 && index < static_cast<int>(_allItems.size()) &&

@@ -86,7 +86,7 @@ Template SaleDialog() {
         const std::string layer = "FormMessageBox";
         auto* root = GameObject::Create("SellMessageBox", parent);
         auto* back = GameObject::Create("Background", root);
-        back->transform.localPosition = {0, 0, 1};
+        back->transform.SetLocalPosition({0, 0, 1});
         Sprite* veil = AddPicture(back, "Background", {40, 20}, 0, false);
         veil->color = {0, 0, 0, 0.6f};
         veil->sortingLayerName = layer;
@@ -102,11 +102,11 @@ Template SaleDialog() {
         text->maxWidth = 5;
         sell->_value = Label(root, "Value", {1.6f, 0.1f, -0.1f}, 0.5f, "0", 2, layer);
         auto* icon = GameObject::Create("Icon", root);
-        icon->transform.localPosition = {0.4f, 0.1f, -0.1f};
+        icon->transform.SetLocalPosition({0.4f, 0.1f, -0.1f});
         sell->_icon = AddPicture(icon, "Coin", {0.6f, 0.6f}, 2);
         sell->_icon->sortingLayerName = layer;
         auto* avatar = GameObject::Create("Avatar", root);
-        avatar->transform.localPosition = {-3, 0.3f, -0.1f};
+        avatar->transform.SetLocalPosition({-3, 0.3f, -0.1f});
         Sprite* face = AddPicture(avatar, "Avatar", {1.5f, 1.5f}, 4);
         face->sortingLayerName = layer;
 
@@ -114,7 +114,7 @@ Template SaleDialog() {
         Ref<KOTRIL_FormDoubleMessageBox> italian(plain);
         auto button = [&](const char* name, Vector3 at, const std::string& caption, bool yes) {
             auto* g = GameObject::Create(name, root);
-            g->transform.localPosition = at;
+            g->transform.SetLocalPosition(at);
             Sprite* picture = AddPicture(g, std::string("Button") + name, {2.2f, 0.8f}, 2);
             picture->sortingLayerName = layer;
             TextMesh* label = Label(g, "Text", {0, 0, -0.1f}, 0.3f, caption, 3, layer);
@@ -159,8 +159,8 @@ Template SaleDialog() {
         GameObject* black = Instantiate(KOTRIL_CardViewTemplates::Black(), root);
         for (GameObject* card : {animal, special, black}) {
             if (!card) continue;
-            card->transform.localPosition = preview;
-            card->transform.localScale = {0.5f, 0.5f, 1};
+            card->transform.SetLocalPosition(preview);
+            card->transform.SetLocalScale({0.5f, 0.5f, 1});
             card->AddComponent<OnDialogLayer>()->layer = layer;
             card->SetActive(false);
         }
@@ -197,12 +197,12 @@ const TabDef kTabs[] = {
 
 void Tabs(GameObject* root, KOTRIL_DeckController* deck, float y) {
     auto* tabs = GameObject::Create("Tabs", root);
-    tabs->transform.localPosition = {0, y, 0};
+    tabs->transform.SetLocalPosition({0, y, 0});
     const float width = 1.32f;
     int i = 0;
     for (const TabDef& tab : kTabs) {
         auto* g = GameObject::Create(std::string("Tab") + std::to_string(i), tabs);
-        g->transform.localPosition = {(static_cast<float>(i) - 6) * width, 0, 0};
+        g->transform.SetLocalPosition({(static_cast<float>(i) - 6) * width, 0, 0});
         AddPicture(g, "Tab", {width - 0.06f, 0.5f}, 20, false)->color = {0.25f, 0.3f, 0.4f, 1};
         (deck->*tab.text) = Util_Label::Caption(Label(g, "Text", {0, 0, -0.1f}, 0.2f, "", 21), tab.label);
         g->AddComponent<BoxCollider>()->size = {width - 0.06f, 0.5f, 0};
@@ -224,12 +224,13 @@ void Slots(GameObject* root, KOTRIL_DeckController* deck) {
         const std::string name =
             animal ? "Animal" + std::to_string(i + 1) : "Special" + std::to_string(i - 4);
         auto* slot = GameObject::Create(name, slots);
-        slot->transform.localPosition = {-7.6f + static_cast<float>(i) * 1.8f + (animal ? 0 : 0.5f), 1.9f, 0};
+        slot->transform.SetLocalPosition(
+            {-7.6f + static_cast<float>(i) * 1.8f + (animal ? 0 : 0.5f), 1.9f, 0});
         AddPicture(slot, animal ? "SlotAnimal" : "SlotSpecial", {1.6f, 2.4f}, 1, false)->color =
             animal ? Color{0.3f, 0.45f, 0.3f, 1} : Color{0.45f, 0.3f, 0.45f, 1};
         auto* locator = GameObject::Create("Locator", slot);
         auto* remove = GameObject::Create("Remove", slot);
-        remove->transform.localPosition = {0.65f, 1.25f, -0.5f};
+        remove->transform.SetLocalPosition({0.65f, 1.25f, -0.5f});
         AddPicture(remove, "ButtonRemove", {0.45f, 0.45f}, 120, false)->color = {0.8f, 0.2f, 0.2f, 1};
         Label(remove, "Text", {0, 0, -0.1f}, 0.25f, "X", 121);
         remove->AddComponent<BoxCollider>()->size = {0.45f, 0.45f, 0};

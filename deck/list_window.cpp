@@ -19,7 +19,7 @@ void ListWindow::MakeRows() {
     GameObject* content = scroll->contentContainer.Get();
     for (int i = 0; i < maxVisibleItems; ++i) {
         GameObject* row = Instantiate(rowTemplate, content);
-        row->transform.localPosition = {static_cast<float>(i) * itemStride, 0, 0};
+        row->transform.SetLocalPosition({static_cast<float>(i) * itemStride, 0, 0});
         row->SetActive(false);
         unusedContentItems.emplace_back(row);
     }

@@ -99,7 +99,7 @@ void BuildRoom(GameObject* parent, int layer) {
 
 void BuildBoard(GameObject* map, GameObject* camera, CallbackList& start) {
     auto* banks = GameObject::Create("FogBanks", map);
-    banks->transform.localPosition = {0, 0, -0.5f};
+    banks->transform.SetLocalPosition({0, 0, -0.5f});
     auto* manager = banks->AddComponent<KOTRIL_DungeonMapFogManager>();
     manager->_template = FogBank();
     auto* zoom = camera->AddComponent<KOTRIL_DungeonMapCamera>();

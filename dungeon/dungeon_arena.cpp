@@ -419,7 +419,7 @@ void Arena::ShowAvatarSkin() {
         profile->OnChallenge.Add(this, &Arena::HandleAvatarSkin_OnChallenge);
         profile->OnExit.Add(this, &Arena::HandleAvatarSkin_OnExit);
     }
-    g->transform.localPosition = {0, 0, 0};
+    g->transform.SetLocalPosition({0, 0, 0});
     g->SetActive(true);
     Blur(true, 0.5f);
 }
@@ -476,7 +476,7 @@ void Arena::ShowMessageBox(const std::string& text) {
         return;
     }
     _messageBox = g;
-    g->transform.localPosition = {0, 0, 0};
+    g->transform.SetLocalPosition({0, 0, 0});
     box->OnOK.Add(this, &Arena::InfoOK);
     box->setCaption("");
     box->setText(text);

@@ -49,7 +49,7 @@ BoxCollider* Collider(GameObject* g, Vector2 size) {
 // disabled and removes itself when it has played.
 void MasterSlot(GameObject* masters, int m, Arena* arena) {
     auto* slot = GameObject::Create("Master" + std::to_string(m), masters);
-    slot->transform.localPosition = SlotPosition(m);
+    slot->transform.SetLocalPosition(SlotPosition(m));
     Collider(slot, {2.2f, 3});
     auto* press = slot->AddComponent<KOTRIL_DungeonArenaMaster>();
     press->_OnPressed.Add(arena, &Arena::OnPressedAvatar);
@@ -57,7 +57,7 @@ void MasterSlot(GameObject* masters, int m, Arena* arena) {
     AddPicture(ghost, "MasterGhost", {1.8f, 2.6f}, 10, false)->color = {0.6f, 0.6f, 0.7f, 0.5f};
     GameObject* figure = Instantiate(KOTRIL_AvatarTemplates::StageFigure(true), slot);
     figure->SetName("Master");
-    figure->transform.localPosition = {0, -0.6f, -0.1f};
+    figure->transform.SetLocalPosition({0, -0.6f, -0.1f});
     // The masters' looks go past the stage figure's own three graphics.
     if (auto* avatar = figure->GetComponent<KOTRIL_Avatar>())
         if (GameObject* graphics = figure->Find("Dungeons"))
@@ -79,7 +79,7 @@ void MasterSlot(GameObject* masters, int m, Arena* arena) {
 
 void Chest(GameObject* root, Arena* arena) {
     auto* g = GameObject::Create("Treasure", root);
-    g->transform.localPosition = {5.6f, -3.4f, 0};
+    g->transform.SetLocalPosition({5.6f, -3.4f, 0});
     Collider(g, {1.6f, 1.4f});
     // The icons come first: the chest looks them up when it is enabled.
     for (const char* icon : {"Closed", "Opened", "OpenedWithAnimation", "Used"})
@@ -124,14 +124,14 @@ KOTRIL_DungeonArena* Build(GameObject* root) {
     SortingLayers::Add("Doors");
     auto* camera = GameObject::Create("ArenaCamera");
     camera->SetTag("MainCamera");
-    camera->transform.localPosition = {0, 0, -10};
+    camera->transform.SetLocalPosition({0, 0, -10});
     camera->AddComponent<Camera>();
     // Clear until a window or a box blurs it.
     camera->AddComponent<BlurEffect>()->SetEnabled(false);
     camera->AddComponent<Util_CameraBlur>();
 
     auto* background = GameObject::Create("Background", root);
-    background->transform.localPosition = {0, 0, 5};
+    background->transform.SetLocalPosition({0, 0, 5});
     AddPicture(background, "DungeonArena", {17.8f, 10}, -10, false)->color = {0.22f, 0.18f, 0.2f, 1};
 
     auto* arena = root->AddComponent<Arena>();
@@ -141,7 +141,7 @@ KOTRIL_DungeonArena* Build(GameObject* root) {
     Chest(root, arena);
 
     auto* exit = GameObject::Create("ButtonExit", root);
-    exit->transform.localPosition = {-7.4f, -4.3f, 0};
+    exit->transform.SetLocalPosition({-7.4f, -4.3f, 0});
     arena->_buttonExit = Ref<BoxCollider>(Collider(exit, {2, 0.7f}));
     exit->AddComponent<TouchItem>()->OnClick.Add(arena, &Arena::OnExit);
     AddPicture(exit, "ButtonExit", {2, 0.7f}, 30, false);
@@ -153,7 +153,7 @@ KOTRIL_DungeonArena* Build(GameObject* root) {
     arena->_title = Ref<TextMesh>(title);
 
     auto* windows = GameObject::Create("Windows", root);
-    windows->transform.localPosition = {0, 0, -3};
+    windows->transform.SetLocalPosition({0, 0, -3});
     arena->_templatesAvatarSkin = Profile();
     arena->_avatarSkinParent = Ref<GameObject>(windows);
     arena->_templatesMessageBox = ScreenTemplates::NoticeBox();  // OK alone, in the middle
@@ -162,7 +162,7 @@ KOTRIL_DungeonArena* Build(GameObject* root) {
     arena->_prizeParent = Ref<GameObject>(windows);
 
     if (GameObject* coins = Instantiate(ScreenTemplates::CoinCounter(), root))
-        coins->transform.localPosition = {-5.2f, 4.3f, 0};
+        coins->transform.SetLocalPosition({-5.2f, 4.3f, 0});
 
     arena->_loadingToGame = ScenePart::ClosingDoors(root, "LoadingToGame", [self] {
         if (self) self->OnLoadingGame();

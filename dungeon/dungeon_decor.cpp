@@ -14,7 +14,9 @@ std::shared_ptr<SpriteFrame> FrameAt(const std::string& path) {
 }  // namespace
 
 void KOTRIL_DungeonCustomAvatar::Start() {
-    if (Random::NormalInt(0, 100) > 50) GetTransform().localScale.x = -GetTransform().localScale.x;
+    if (Random::NormalInt(0, 100) > 50)
+        GetTransform().SetLocalScale(
+            {-GetTransform().LocalScale().x, GetTransform().LocalScale().y, GetTransform().LocalScale().z});
 }
 
 void KOTRIL_DungeonLoadAvatar::Start() {
@@ -27,5 +29,5 @@ void KOTRIL_DungeonLoadAvatar::OnDisable() {
 
 void KOTRIL_DungeonLoadBackground::Start() {
     if (auto* r = GetComponent<SpriteRenderer>()) r->sprite = FrameAt(_fileName);
-    GetTransform().localScale = {1.15f, 1, 1};
+    GetTransform().SetLocalScale({1.15f, 1, 1});
 }

@@ -58,7 +58,7 @@ Routine KOTRIL_DungeonDoor::__openWithAnimation(Ref<KOTRIL_DungeonDoor> self) {
         GameObject* parent = self->_openIcon->Parent();
         if (GameObject* fx = Instantiate(self->_openFX, parent)) {
             fx->SetActive(true);
-            fx->transform.localPosition = {0, 0, 0};
+            fx->transform.SetLocalPosition({0, 0, 0});
             fx->transform.SetPosition(self->_openIcon->transform.Position());
         }
     }

@@ -13,7 +13,7 @@ void KOTRIL_DungeonFogManager::Update() {
     GameObject* puff = Instantiate(_template, GetGameObject());
     if (puff) {
         puff->SetActive(true);
-        puff->transform.localPosition = {Random::Normal(-4, 4), Random::Normal(-4, 4), 0};
+        puff->transform.SetLocalPosition({Random::Normal(-4, 4), Random::Normal(-4, 4), 0});
     }
     _timeToNewParticle = Random::Normal(_minTime, _maxTime);
 }
@@ -40,7 +40,7 @@ void KOTRIL_DungeonMapFogManager::Update() {
 void KOTRIL_DungeonMapFog::Start() {
     Sprite* sprite = GetComponent<Sprite>();
     GameObject* g = GetGameObject();
-    const float w = sprite ? sprite->size.x * sprite->scale.x * g->transform.localScale.x : 0;
+    const float w = sprite ? sprite->size.x * sprite->scale.x * g->transform.LocalScale().x : 0;
     const Camera* camera = _camera ? _camera.Get() : Camera::Main();
     const float xMax = camera ? camera->ViewSize().x / 2 : 0;
 
@@ -49,7 +49,7 @@ void KOTRIL_DungeonMapFog::Start() {
     const float y = static_cast<float>(Random::Range(-4, 4));
     pt1 = {startX, y, 0};
     pt2 = {startX < 0 ? xMax + w / 2 : -w / 2 - xMax, y, 0};
-    g->transform.localPosition = pt1;
+    g->transform.SetLocalPosition(pt1);
     const float t = (y + 4) * 0.125f;
 
     auto* move = g->AddComponent<Util_TweenMove>();
@@ -57,6 +57,6 @@ void KOTRIL_DungeonMapFog::Start() {
     move->Play({{pt1, pt2, 6 * t + Random::Range(10.0f, 15.0f), 0}});
 
     const float s = Mathf::Lerp(1, 0.4f, t);
-    g->transform.localScale = {s, s, 1};
+    g->transform.SetLocalScale({s, s, 1});
     if (sprite) sprite->color = {1, 1, 1, Mathf::Lerp(0.5f, 0.35f, t)};
 }

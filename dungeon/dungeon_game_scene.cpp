@@ -52,7 +52,7 @@ constexpr float kRoomCentreY = -0.9f;
 TouchItem* Control(GameObject* parent, const std::string& name, Vector3 at, const std::string& caption,
                    Vector2 size, int order) {
     auto* g = GameObject::Create(name, parent);
-    g->transform.localPosition = at;
+    g->transform.SetLocalPosition(at);
     AddPicture(g, name, size, order, caption.empty());
     if (!caption.empty()) Label(g, "Text", {0, 0, -0.05f}, 0.22f, caption, order + 1)->color = Color::Black();
     g->AddComponent<BoxCollider>()->size = {size.x, size.y, 0};
@@ -88,7 +88,7 @@ Template DoorEffect() {
 void Door(GameObject* view, KOTRIL_DungeonRoom* room, const char* name, Vector3 at,
           Ref<KOTRIL_DungeonDoor> KOTRIL_DungeonRoom::*field) {
     auto* g = GameObject::Create(name, view);
-    g->transform.localPosition = at;
+    g->transform.SetLocalPosition(at);
     auto* door = g->AddComponent<KOTRIL_DungeonDoor>();
     door->_openFX = DoorEffect();
     auto* icons = GameObject::Create("IconDoorOpenClose", g);
@@ -143,14 +143,17 @@ Template OkBox(const std::string& name, bool withObject, bool penguin) {
         auto* box = g ? g->GetComponent<KOTRIL_FormMessageBox>() : nullptr;
         if (!box) return g;
         if (box->_buttonNo) box->_buttonNo->GetGameObject()->SetActive(false);
-        if (box->_button) box->_button->GetGameObject()->transform.localPosition.x = 0;
+        if (box->_button)
+            box->_button->GetGameObject()->transform.SetLocalPosition(
+                {0, box->_button->GetGameObject()->transform.LocalPosition().y,
+                 box->_button->GetGameObject()->transform.LocalPosition().z});
         if (penguin)
             box->ChangeAvatar("Penguin", 1);
         else
             box->DisableAvatar();
         if (withObject) {
             auto* object = GameObject::Create("Object", g);
-            object->transform.localPosition = {2.6f, 0.4f, -0.2f};
+            object->transform.SetLocalPosition({2.6f, 0.4f, -0.2f});
             auto* sprite = object->AddComponent<Sprite>();
             sprite->collection = "Dungeon";
             sprite->size = {1.2f, 1.2f};
@@ -203,7 +206,7 @@ Ref<GameObject> Overlay(GameObject* ui, const std::string& name, M* maze, void (
 void Cameras(GameObject* root, M* maze) {
     auto* game = GameObject::Create("GameCamera", root);
     game->SetTag("MainCamera");
-    game->transform.localPosition = {0, 0, -10};
+    game->transform.SetLocalPosition({0, 0, -10});
     auto* camera = game->AddComponent<Camera>();
     camera->cullingMask = 1u << DungeonGameScene::kRoomLayer;
     camera->depth = 0;
@@ -220,7 +223,7 @@ void Cameras(GameObject* root, M* maze) {
     maze->_cameraGame = Ref<GameObject>(game);
 
     auto* screen = GameObject::Create("ScreenCamera", root);
-    screen->transform.localPosition = {0, 0, -10};
+    screen->transform.SetLocalPosition({0, 0, -10});
     auto* ui = screen->AddComponent<Camera>();
     ui->cullingMask = ~(1u << DungeonGameScene::kRoomLayer);
     ui->depth = 1;
@@ -232,7 +235,8 @@ void Controls(GameObject* ui, M* maze) {
                               Util_Texts::getText(KOTRIL_FormMessageBox::kTextExit), {1.6f, 0.6f}, 20);
     OnClick(exit, maze, &M::OnExit);
     maze->_buttonExit = Ref<GameObject>(exit->GetGameObject());
-    TouchItem* info = Control(ui, "ButtonInfo", {-5.7f, 4.3f, 0}, "?", {0.6f, 0.6f}, 20);
+    // Beside the exit, clear of the back row's marks.
+    TouchItem* info = Control(ui, "ButtonInfo", {-6.4f, 4.3f, 0}, "?", {0.6f, 0.6f}, 20);
     OnClick(info, maze, &M::OnInfo);
     maze->_buttonInfo = Ref<GameObject>(info->GetGameObject());
     TouchItem* shop =
@@ -241,7 +245,7 @@ void Controls(GameObject* ui, M* maze) {
     maze->_buttons.emplace_back(shop->GetComponent<BoxCollider>());
 
     auto* title = GameObject::Create("Title", ui);
-    title->transform.localPosition = {0, 4.55f, 0};
+    title->transform.SetLocalPosition({0, 4.55f, 0});
     auto* text = title->AddComponent<TextMesh>();
     text->characterSize = 0.5f;
     text->sortingOrder = 31;
@@ -264,7 +268,7 @@ Template RoomView(const std::string& picture) {
         g->SetActive(false);
         auto* room = g->AddComponent<KOTRIL_DungeonRoom>();
         auto* back = GameObject::Create("Background", g);
-        back->transform.localPosition = {0, kRoomCentreY, 2};
+        back->transform.SetLocalPosition({0, kRoomCentreY, 2});
         const bool lava = picture.find("lava") != std::string::npos;
         // A flat floor in the environment's colour: a painted picture this large costs a frame's budget.
         AddPicture(back, "Background", kRoomSize, -10, false)->color =
@@ -280,7 +284,7 @@ Template RoomView(const std::string& picture) {
                                                        {3.8f, -2.6f, 0}};
         for (int i = 0; i < kLocators; ++i) {
             auto* locator = GameObject::Create("Locator" + std::to_string(i), g);
-            locator->transform.localPosition = kPlaces[i];
+            locator->transform.SetLocalPosition(kPlaces[i]);
             room->_locators.emplace_back(locator);
         }
         return g;
@@ -312,16 +316,17 @@ KOTRIL_DungeonMain* Build() {
     Controls(ui, maze);
     // The minimap and the progress text are built into these places.
     auto* miniMap = GameObject::Create("MiniMap", ui);
-    miniMap->transform.localPosition = {6.4f, 2.6f, 0};
+    miniMap->transform.SetLocalPosition({6.4f, 2.6f, 0});
     KOTRIL_DungeonRadar::Build(miniMap);
     auto* screenInfo = GameObject::Create("ScreenInfo", ui);
-    screenInfo->transform.localPosition = {-4.5f, -4.3f, 0};
+    screenInfo->transform.SetLocalPosition({-4.5f, -4.3f, 0});
     KOTRIL_DungeonScreenInfo::Build(screenInfo);
     if (GameObject* coins = Instantiate(ScreenTemplates::CoinCounter(), ui))
-        coins->transform.localPosition = {4.4f, 4.3f, 0};  // between the back row's figures, clear of their marks
+        coins->transform.SetLocalPosition(
+            {4.4f, 4.3f, 0});  // between the back row's figures, clear of their marks
 
     auto* counter = GameObject::Create("BlackCardCounter", ui);
-    counter->transform.localPosition = {-7.2f, -3.4f, -0.5f};
+    counter->transform.SetLocalPosition({-7.2f, -3.4f, -0.5f});
     if (GameObject* bar = Instantiate(KOTRIL_CardBlackProgressBar::BarTemplate(), counter)) {
         maze->_blackCardBar =
             Ref<KOTRIL_CardBlackProgressBar>(bar->GetComponent<KOTRIL_CardBlackProgressBar>());
@@ -347,7 +352,7 @@ KOTRIL_DungeonMain* Build() {
          {std::pair{"Boxes", &M::_boxParent}, std::pair{"Tutorials", &M::_tutorialParent},
           std::pair{"Popups", &M::_popupParent}}) {
         auto* holder = GameObject::Create(name, ui);
-        holder->transform.localPosition = {0, 0, -4};
+        holder->transform.SetLocalPosition({0, 0, -4});
         maze->*field = Ref<GameObject>(holder);
     }
 

@@ -207,7 +207,7 @@ void KOTRIL_DungeonMain::PanTo(Vector3 at) {
     }
     if (!_cameraGame) return;
     Transform& camera = _cameraGame->transform;
-    camera.localPosition = {at.x, at.y, camera.localPosition.z};
+    camera.SetLocalPosition({at.x, at.y, camera.LocalPosition().z});
 }
 
 KOTRIL_DungeonDoor* KOTRIL_DungeonMain::EntryDoor() const {
@@ -262,8 +262,8 @@ void KOTRIL_DungeonMain::PlaceFigure(GameObject* figure, Opponent& opponent) {
     _locatorsAvatar.emplace_back(locator);
     opponent._locator = locator->Name();
     figure->SetParent(locator, false);
-    figure->transform.localPosition = {0, kFigureHeight, 0};
-    figure->transform.localScale = {1, 1, 1};
+    figure->transform.SetLocalPosition({0, kFigureHeight, 0});
+    figure->transform.SetLocalScale({1, 1, 1});
 }
 
 void KOTRIL_DungeonMain::CreateAvatars() {
@@ -386,7 +386,7 @@ void KOTRIL_DungeonMain::CreateTesoro() {
     }
     if (!locator) return;
     chest->SetParent(locator, false);
-    chest->transform.localPosition = {0, 0, 0};
+    chest->transform.SetLocalPosition({0, 0, 0});
     if (used) {
         forziere->Used();
         return;

@@ -75,7 +75,7 @@ void Main::CloseTutorial(void (Main::*onEnd)()) {
 GameObject* Main::OpenBox(const Template& box) {
     GameObject* g = Instantiate(box, _boxParent ? _boxParent.Get() : nullptr);
     if (!g) return nullptr;
-    g->transform.localPosition = {0, 0, 0};
+    g->transform.SetLocalPosition({0, 0, 0});
     if (!g->GetComponent<KOTRIL_FormMessageBox>()) {
         Object::Destroy(g);
         return nullptr;

@@ -4,7 +4,7 @@
 #include "platform/engine/math.h"
 
 void KOTRIL_DungeonMapCamera::OnEnable() {
-    if (GameObject* g = _objectToScale.Get()) g->transform.localScale = {_cameraZoom, _cameraZoom, 1};
+    if (GameObject* g = _objectToScale.Get()) g->transform.SetLocalScale({_cameraZoom, _cameraZoom, 1});
 }
 
 void KOTRIL_DungeonMapCamera::Update() {
@@ -15,5 +15,5 @@ void KOTRIL_DungeonMapCamera::Update() {
     const float p = blur ? blur->Progress() : 1;
     if (p >= 1) _enable = false;
     const float s = Mathf::Lerp(_cameraZoom, 1, p);
-    if (g) g->transform.localScale = {s, s, 1};
+    if (g) g->transform.SetLocalScale({s, s, 1});
 }

@@ -13,7 +13,7 @@ namespace {
 void Bob(GameObject* g, float height, float up, float down) {
     auto* tween = g->GetComponent<Util_TweenMoveY>();
     if (!tween) tween = g->AddComponent<Util_TweenMoveY>();
-    const float y = g->transform.localPosition.y;
+    const float y = g->transform.LocalPosition().y;
     tween->_loop = true;
     tween->Play({{y, y + height, up, 0, false}, {y + height, y, down, 0, false}});
 }
@@ -58,9 +58,9 @@ void KOTRIL_DungeonMapNodeMissionShadow::OnEnable() {
 
 void KOTRIL_DungeonMapNodeMissionShadow::Update() {
     if (!_reference) return;
-    const float h = std::fabs(_reference->transform.localPosition.y);
+    const float h = std::fabs(_reference->transform.LocalPosition().y);
     const float s = 1 - std::min(h / kHeight, 1.0f);
-    GetTransform().localScale = {s, s, 1};
+    GetTransform().SetLocalScale({s, s, 1});
 }
 
 void KOTRIL_DungeonMapNodeIconUsed::Start() {

@@ -110,8 +110,8 @@ void Menu::Load() {
         GameObject* object = node->GetGameObject();
         object->SetParent(locator, false);
         object->transform.SetPosition({0, 0, 0});
-        object->transform.localPosition = {0, 0, 0};
-        object->transform.localScale = {1, 1, 1};
+        object->transform.SetLocalPosition({0, 0, 0});
+        object->transform.SetLocalScale({1, 1, 1});
         object->SetActive(true);
         node->Text(mission._name);
         node->Used(true);
@@ -312,7 +312,7 @@ KOTRIL_Tutorial* Menu::ShowTutorial(const Template& overlay, const std::vector<i
     object->SetActive(true);
     tutorial->AddTexts(texts);
     tutorial->OnTutorialFinished.Add(this, onFinished);
-    object->transform.localPosition = {0, 0, 0};
+    object->transform.SetLocalPosition({0, 0, 0});
     object->transform.SetPosition({0, 0, 0});
     Disable();
     return tutorial;

@@ -160,7 +160,7 @@ std::optional<Mission> Menu::MakeMission(bool forceMaster, bool simple, const st
     }
     GameObject* object = node->GetGameObject();
     object->SetParent(_locators[static_cast<std::size_t>(index)].Get(), false);
-    object->transform.localPosition = {0, 0, 0};
+    object->transform.SetLocalPosition({0, 0, 0});
     object->SetActive(true);
     mission._data = Ref<GameObject>(object);
     mission._type = node->_type;
@@ -283,7 +283,7 @@ bool Menu::Place(Mission& mission, KOTRIL_DungeonMapNodeMission* node) {
                                                : _locators[static_cast<std::size_t>(mission._index)].Get();
     GameObject* object = node->GetGameObject();
     object->SetParent(locator, false);
-    object->transform.localPosition = {0, 0, 0};
+    object->transform.SetLocalPosition({0, 0, 0});
     object->SetActive(true);
     node->Text(mission._name);
     node->Used(mission._used);

@@ -56,7 +56,7 @@ Template Node(Ref<Menu> board, Type type, const std::string& picture) {
         auto* node = root->AddComponent<KOTRIL_DungeonMapNodeMission>();
         node->_type = type;
         auto* shadow = GameObject::Create("Shadow", root);
-        shadow->transform.localPosition = {0, -0.55f, 0.1f};
+        shadow->transform.SetLocalPosition({0, -0.55f, 0.1f});
         AddPicture(shadow, "Shadow", {1.1f, 0.3f}, 19, false)->color = {0, 0, 0, 0.4f};
         auto* shadowPart = shadow->AddComponent<KOTRIL_DungeonMapNodeMissionShadow>();
         auto* sprite = GameObject::Create("Sprite", root);
@@ -64,7 +64,7 @@ Template Node(Ref<Menu> board, Type type, const std::string& picture) {
         shadowPart->_reference = Ref<GameObject>(sprite);
         Label(sprite, "Label", {0, -0.8f, -0.01f}, 0.24f, "", 22);
         auto* used = GameObject::Create("Used", sprite);
-        used->transform.localPosition = {0.45f, 0.45f, -0.02f};
+        used->transform.SetLocalPosition({0.45f, 0.45f, -0.02f});
         AddPicture(used, "MissionUsed", {0.35f, 0.35f}, 23);
         used->AddComponent<KOTRIL_DungeonMapNodeIconUsed>();
         used->SetActive(false);
@@ -96,7 +96,7 @@ Template BoardBox(const std::string& name) {
             }
         auto* objects = GameObject::Create("Objects", g);
         objects->SetSiblingIndex(0);
-        objects->transform.localPosition = {2.8f, 0.6f, -0.2f};
+        objects->transform.SetLocalPosition({2.8f, 0.6f, -0.2f});
         AddPicture(objects, "Object", {0.9f, 0.9f}, 6)->sortingLayerName = "FormMessageBox";
         Label(objects, "Count", {0, -0.65f, -0.01f}, 0.28f, "", 7, "FormMessageBox");
         objects->SetActive(false);
@@ -113,13 +113,13 @@ Template ContinueBox() {
         auto* root = GameObject::Create("MessageBoxContinue", parent);
         root->SetTag("MessageBox");
         auto* objects = GameObject::Create("Objects", root);
-        objects->transform.localPosition = {2.8f, 0.6f, -0.2f};
+        objects->transform.SetLocalPosition({2.8f, 0.6f, -0.2f});
         AddPicture(objects, "Object", {0.9f, 0.9f}, 6)->sortingLayerName = "FormMessageBox";
         Label(objects, "Count", {0, -0.65f, -0.01f}, 0.28f, "", 7, "FormMessageBox");
         objects->SetActive(false);
         auto* box = root->AddComponent<KOTRIL_FormMessageBoxDungeonEraseMission>();
         auto* background = GameObject::Create("Background", root);
-        background->transform.localPosition = {0, 0, 1};
+        background->transform.SetLocalPosition({0, 0, 1});
         Sprite* veil = AddPicture(background, "Background", {40, 20}, -1, false);
         veil->color = {0, 0, 0, 0.6f};
         veil->sortingLayerName = "FormMessageBox";
@@ -133,7 +133,7 @@ Template ContinueBox() {
         using B = KOTRIL_FormMessageBoxDungeonEraseMission;
         const auto button = [root, box](const char* name, float x, int text, void (B::*press)()) {
             auto* g = GameObject::Create(name, root);
-            g->transform.localPosition = {x, -1.6f, -0.1f};
+            g->transform.SetLocalPosition({x, -1.6f, -0.1f});
             Sprite* s = AddPicture(g, std::string("Button") + name, {2.2f, 0.8f}, 2, false);
             s->sortingLayerName = "FormMessageBox";
             Touchable(g, {2.2f, 0.8f})->OnClick.Add(box, press);
@@ -151,7 +151,7 @@ Template ContinueBox() {
         box->_buttonEsci = Ref<GameObject>(exit.first->GetGameObject());
         box->_buttonEsci->SetActive(false);
         auto* avatar = GameObject::Create("Avatar", root);
-        avatar->transform.localPosition = {-3, 0.5f, -0.1f};
+        avatar->transform.SetLocalPosition({-3, 0.5f, -0.1f});
         box->_avatar = AddPicture(avatar, "Avatar", {1.5f, 1.5f}, 4);
         box->_avatar->sortingLayerName = "FormMessageBox";
         box->Priority(0);
@@ -188,7 +188,7 @@ void Opening(GameObject* root, Menu* board) {
     auto* opening = g->AddComponent<KOTRIL_LoadingOpening>();
     for (const bool left : {true, false}) {
         auto* half = GameObject::Create(left ? "Left" : "Right", g);
-        half->transform.localPosition = {left ? -4.5f : 4.5f, 0, -5};
+        half->transform.SetLocalPosition({left ? -4.5f : 4.5f, 0, -5});
         Sprite* s = AddPicture(half, left ? "DoorLeft" : "DoorRight", {9, 10}, 60, false);
         s->sortingLayerName = "Doors";
         auto* slide = half->AddComponent<Util_TweenMoveX>();
@@ -229,7 +229,7 @@ Ref<GameObject> Closing(GameObject* root, const std::string& name, Menu* board, 
 GameObject* Button(GameObject* parent, const std::string& name, int caption, Vector3 at, Menu* board,
                    void (Menu::*press)(), const char* labelName = "Text") {
     auto* g = GameObject::Create(name, parent);
-    g->transform.localPosition = at;
+    g->transform.SetLocalPosition(at);
     TouchItem* item = Touchable(g, {2, 0.7f});
     if (press) item->OnClick.Add(board, press);
     auto* graphic = GameObject::Create("ButtonGraphic", g);
@@ -249,16 +249,16 @@ KOTRIL_DungeonMenu* Build(GameObject* root) {
     // The map camera; its zoom follows the opening's blur (below).
     auto* camera = GameObject::Create("MapCamera");
     camera->SetTag("MainCamera");
-    camera->transform.localPosition = {0, 0, -10};
+    camera->transform.SetLocalPosition({0, 0, -10});
     camera->AddComponent<Camera>();
     camera->AddComponent<BlurEffect>();
     camera->AddComponent<Util_CameraBlur>();
 
     auto* map = GameObject::Create("Map", root);
-    map->transform.localPosition = {0, 0, 5};
+    map->transform.SetLocalPosition({0, 0, 5});
     AddPicture(map, "DungeonMap", {17.8f, 10}, -10, false)->color = {0.28f, 0.22f, 0.16f, 1};
     auto* lava = GameObject::Create("Lava", map);
-    lava->transform.localPosition = {5, 1, -0.1f};
+    lava->transform.SetLocalPosition({5, 1, -0.1f});
     AddPicture(lava, "Lava", {5.5f, 6}, -9, false)->color = {0.55f, 0.16f, 0.06f, 1};
 
     auto* board = root->AddComponent<Menu>();
@@ -266,11 +266,11 @@ KOTRIL_DungeonMenu* Build(GameObject* root) {
     auto* locators = GameObject::Create("Locators", root);
     for (int i = 0; i < 8; ++i) {
         auto* l = GameObject::Create("Locator" + std::to_string(i), locators);
-        l->transform.localPosition = kLocators[i];
+        l->transform.SetLocalPosition(kLocators[i]);
         board->_locators.emplace_back(l);
     }
     auto* cerbero = GameObject::Create("LocatorCerbero", locators);
-    cerbero->transform.localPosition = kLocatorCerbero;
+    cerbero->transform.SetLocalPosition(kLocatorCerbero);
     board->_locatorCerbero = Ref<GameObject>(cerbero);
     const char* pictures[] = {"MissionEasy",   "MissionNormal",  "MissionHard",
                               "MissionFilter", "MissionFilter",  "MissionFilter",
@@ -289,7 +289,7 @@ KOTRIL_DungeonMenu* Build(GameObject* root) {
         board->_objectsGfx.push_back({family});
 
     if (GameObject* wait = Instantiate(ScreenTemplates::WaitLabel(), root)) {
-        wait->transform.localPosition = {0, 0, -1};
+        wait->transform.SetLocalPosition({0, 0, -1});
         wait->SetActive(false);
         board->_templatesAttendere = Ref<GameObject>(wait);
     }
@@ -308,6 +308,7 @@ KOTRIL_DungeonMenu* Build(GameObject* root) {
     board->_buttonInfo =
         Ref<GameObject>(Button(buttons, "ButtonInfo", 0, {7.9f, 4.3f, 0}, board, nullptr));  // no action
     GameObject::Create("Icon", board->_buttonInfo->Find("ButtonGraphic"));
+    board->_buttonInfo->SetActive(false);  // it has no action: a player would find a button that does nothing
 
     board->_templatesMessageBox = BoardBox("MessageBox");
     board->_templatesMessageBoxOnlyOK = BoardBox("MessageBoxOnlyOK");
@@ -320,7 +321,7 @@ KOTRIL_DungeonMenu* Build(GameObject* root) {
         return g;
     });
     auto* overlays = GameObject::Create("Overlays", root);
-    overlays->transform.localPosition = {0, 0, -4};
+    overlays->transform.SetLocalPosition({0, 0, -4});
     board->_tutorialParent = Ref<GameObject>(overlays);
     board->_templatesTutorialLeft = Tagged(ScreenTemplates::Tutorial(), "TutorialLeft", "Tutorial");
     board->_templatesTutorialCerbero = Tagged(ScreenTemplates::Tutorial(), "TutorialCerbero", "Tutorial");
@@ -331,7 +332,7 @@ KOTRIL_DungeonMenu* Build(GameObject* root) {
     board->_intro = Ref<GameObject>(intro);
 
     auto* counterHolder = GameObject::Create("BlackCardCounter", root);
-    counterHolder->transform.localPosition = {6.5f, 3.2f, -0.5f};
+    counterHolder->transform.SetLocalPosition({6.5f, 3.2f, -0.5f});
     if (GameObject* counter = Instantiate(KOTRIL_CardBlackProgressBar::BarTemplate(), counterHolder)) {
         board->_templatesBlackCardsCounter =
             Ref<KOTRIL_CardBlackProgressBar>(counter->GetComponent<KOTRIL_CardBlackProgressBar>());
@@ -343,7 +344,7 @@ KOTRIL_DungeonMenu* Build(GameObject* root) {
     board->_templatesWinSpecialCard = KOTRIL_DungeonWinSpecialCard::Popup();
     board->_templatesWinSpecialCardGame = KOTRIL_DungeonWinSpecialCardGame::Popup();
     if (GameObject* coins = Instantiate(ScreenTemplates::CoinCounter(), root))
-        coins->transform.localPosition = {-5.2f, 4.3f, 0};
+        coins->transform.SetLocalPosition({-5.2f, 4.3f, 0});
 
     if (auto* poller = GameObject::FindObjectOfType<KOTRIL_CheckChallenge>())
         poller->_onNewChallenge.AddListener(

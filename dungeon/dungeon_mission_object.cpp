@@ -8,7 +8,7 @@
 Template KOTRIL_DungeonMissionObject::PopupTemplate() {
     return Template("DungeonMissionObject", [](GameObject* parent) {
         auto* root = GameObject::Create("DungeonMissionObject", parent);
-        root->transform.localPosition = {0, 0, -3};
+        root->transform.SetLocalPosition({0, 0, -3});
         auto* frame = root->AddComponent<Sprite>();
         frame->SetSprite("Dungeon", "ObjectFoundFrame");
         frame->size = {4, 4};

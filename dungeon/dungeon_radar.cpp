@@ -17,7 +17,7 @@ constexpr int kOrder = 24;
 
 TouchItem* Toggle(GameObject* parent, const char* name, const char* picture, Vector3 at) {
     auto* g = GameObject::Create(name, parent);
-    g->transform.localPosition = at;
+    g->transform.SetLocalPosition(at);
     ScenePart::AddPicture(g, picture, {0.6f, 0.6f}, kOrder + 2);
     g->AddComponent<BoxCollider>()->size = {0.6f, 0.6f, 0};
     return g->AddComponent<TouchItem>();
@@ -51,12 +51,12 @@ KOTRIL_DungeonRadar* KOTRIL_DungeonRadar::Build(GameObject* parent) {
     for (int y = 0; y < kGrid; ++y)
         for (int x = 0; x < kGrid; ++x) {
             auto* g = GameObject::Create("Cell" + std::to_string(x) + "_" + std::to_string(y), nodes);
-            g->transform.localPosition = {x * kCell - half, half - y * kCell, 0};
+            g->transform.SetLocalPosition({x * kCell - half, half - y * kCell, 0});
             ScenePart::AddPicture(g, "MapCell", {kCell * 0.8f, kCell * 0.8f}, kOrder, false)
                 ->rendererEnabled = false;
             for (const Vector3& at : marks) {
                 auto* mark = GameObject::Create("Door", g);
-                mark->transform.localPosition = at;
+                mark->transform.SetLocalPosition(at);
                 ScenePart::AddPicture(mark, "MapDoor", {kCell * 0.3f, kCell * 0.3f}, kOrder + 1, false);
                 mark->SetActive(false);
             }

@@ -18,13 +18,13 @@ KOTRIL_DungeonScreenInfo* KOTRIL_DungeonScreenInfo::Build(GameObject* parent) {
     line->alignment = TextAlign::kLeft;
     line->sortingOrder = 20;
     auto* goal = GameObject::Create("Goal", g);
-    goal->transform.localPosition = {0.25f, -0.45f, 0};
+    goal->transform.SetLocalPosition({0.25f, -0.45f, 0});
     auto* icon = goal->AddComponent<Sprite>();
     icon->SetSprite("dungeon", "Mission_Goal");
     icon->size = {0.4f, 0.4f};
     icon->sortingOrder = 20;
     auto* goalText = GameObject::Create("Text", goal);
-    goalText->transform.localPosition = {0.35f, 0, 0};
+    goalText->transform.SetLocalPosition({0.35f, 0, 0});
     auto* text2 = goalText->AddComponent<TextMesh>();
     text2->characterSize = 0.26f;
     text2->anchor = TextAnchor::kMiddleLeft;

@@ -173,8 +173,8 @@ void KOTRIL_DungeonWinSpecialCardGame::Show(Kind kind, bool special, int amount)
     if (!card) return;
     (special ? _currentSpecialCard : _currentCard) = card;
     if (!special) return;
-    if (_count == 1) card->transform.localPosition.x += 0.2f;
-    if (_count == 3) card->transform.localPosition.x -= 0.2f;
+    if (_count == 1) card->transform.SetLocalPosition(card->transform.LocalPosition() + Vector3{0.2f, 0, 0});
+    if (_count == 3) card->transform.SetLocalPosition(card->transform.LocalPosition() - Vector3{0.2f, 0, 0});
 }
 
 bool KOTRIL_DungeonWinSpecialCardGame::Read(const std::string& line) {

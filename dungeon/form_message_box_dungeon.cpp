@@ -49,7 +49,7 @@ void KOTRIL_FormMessageBoxDungeon::hideNO() {
     if (!_buttonYES) return;
     Transform& yes = _buttonYES->GetGameObject()->transform;
     if (GameObject* parent = _buttonYES->GetGameObject()->Parent())
-        parent->transform.localPosition = {0, yes.localPosition.y, yes.localPosition.z};
+        parent->transform.SetLocalPosition({0, yes.LocalPosition().y, yes.LocalPosition().z});
 }
 
 void KOTRIL_FormMessageBoxDungeon::setCaption(const std::string& text) {

@@ -75,7 +75,7 @@ bool KOTRIL_Forziere::IsShaking() const {
 void KOTRIL_Forziere::ClosePressed() {
     if (IsShaking()) return;
     if (GameObject* icon = _iconClosed.Get()) {
-        KOTRIL_DungeonDoor::Shake(icon, icon->transform.localPosition.x);
+        KOTRIL_DungeonDoor::Shake(icon, icon->transform.LocalPosition().x);
     }
     OnEventClosedPressed.Raise(_mapNode);
 }

@@ -35,7 +35,7 @@ void KOTRIL_LibellulaManager::Update() {
     _libellula = Ref<GameObject>(dragonfly);
     const float a = Random::Normal(0.6f, 1.4f);
     if (GameObject* actor = dragonfly->Find("Actor")) {
-        actor->transform.localScale = {a, a, a};
+        actor->transform.SetLocalScale({a, a, a});
         // Larger ones fly slower; the divisor as the single-precision difference gives it.
         const float span = 1.4f - 0.6f;
         if (a > 1)

@@ -7,7 +7,7 @@ class Util_AutoRotation : public Component {
 public:
     void Update() override {
         _rotation += Time::deltaTime * _speed;
-        GetTransform().localRotation = _rotation;
+        GetTransform().SetLocalRotation(_rotation);
     }
 
     float _rotation = 0;

@@ -43,5 +43,5 @@ void Util_ButtonAnimationState::Update() {
     } else {
         return;
     }
-    GetTransform().localScale = Vector3(_scale, _scale, _scale);
+    GetTransform().SetLocalScale(Vector3(_scale, _scale, _scale));
 }

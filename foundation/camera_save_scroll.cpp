@@ -5,7 +5,7 @@
 
 void Util_CameraSaveScroll::Save() {
     auto file = Util_File::OpenWrite(fileName, 32768);
-    const Vector3 p = GetTransform().localPosition;
+    const Vector3 p = GetTransform().LocalPosition();
     file->Write(p.x);
     file->Write(p.y);
     file->Write(p.z);
@@ -21,7 +21,7 @@ void Util_CameraSaveScroll::Load() {
         p.x = file->ReadSingle();
         p.y = file->ReadSingle();
         p.z = file->ReadSingle();
-        GetTransform().localPosition = p;
+        GetTransform().SetLocalPosition(p);
         file->Close(false, false);
     } catch (const Util_FileExceptionReadOverBuffer& e) {
         // A cut record leaves the position where the scene put it.

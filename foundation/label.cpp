@@ -23,9 +23,10 @@ Routine Util_Label::Fill(Ref<Util_Label> self) {
     Color color;
     float size;
     mesh->SetText(Util_Texts::getText(self->_textCode, color, size));
-    Vector3& scale = mesh->GetTransform().localScale;
+    Vector3 scale = mesh->GetTransform().LocalScale();
     scale.x *= size;
     scale.y *= size;
+    mesh->GetTransform().SetLocalScale(scale);
     if (self->_useColor) {
         mesh->SetColor(Color(color.r, color.g, color.b, alpha));
         mesh->color2 = Color(color.r, color.g, color.b, alpha);

@@ -38,7 +38,7 @@ T* Single(const char* name) {
 // The keyboard and the login dialog are touched, so their scenes need a camera.
 void MainCamera() {
     GameObject* cam = GameObject::Create("Main Camera");
-    cam->transform.localPosition = {0, 0, -10};
+    cam->transform.SetLocalPosition({0, 0, -10});
     cam->SetTag("MainCamera");
     cam->AddComponent<Camera>();
 }

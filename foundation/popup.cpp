@@ -51,7 +51,7 @@ void FX_Popup::TextColor(Color color) {
 }
 
 void FX_Popup::Position(Vector3 position) {
-    if (GameObject* text = TextObject(GetGameObject())) text->transform.localPosition = position;
+    if (GameObject* text = TextObject(GetGameObject())) text->transform.SetLocalPosition(position);
 }
 
 void FX_Popup::Update() {
@@ -73,8 +73,8 @@ void FX_Popup::Update() {
     if (TextMesh* shadow = _textMeshShadow.Get())
         shadow->SetColor(Color(0, 0, 0, _totalLife > 0 ? Mathf::Clamp01(_life / _totalLife * 0.25f) : 0));
     Transform& text = mesh->GetTransform();
-    text.localScale += Vector3(0.25f, 0.25f, 0.25f) * dt;
-    text.localPosition.y += dt * _speed;
+    text.SetLocalScale(text.LocalScale() + (Vector3(0.25f, 0.25f, 0.25f) * dt));
+    text.SetLocalPosition(text.LocalPosition() + Vector3{0, dt * _speed, 0});
 }
 
 // ---- FX_PopupManager
@@ -92,7 +92,7 @@ FX_Popup* FX_PopupManager::MakePopup(const std::string& text, Vector3 position) 
     GameObject* object = Instantiate(_popup, at);
     if (!object) return nullptr;
     object->SetParent(GetGameObject(), true);
-    object->transform.localScale = {32, 32, 32};
+    object->transform.SetLocalScale({32, 32, 32});
     auto* popup = object->GetComponent<FX_Popup>();
     if (popup) popup->Text(text);
     object->SetActive(false);

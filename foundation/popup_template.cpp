@@ -20,7 +20,7 @@ Template FX_PopupTemplates::Popup() {
         timeline->AddClip(std::move(big));
         timeline->AddRule("big", true, "Big");
         GameObject* shadow = GameObject::Create("Shadow", text);
-        shadow->transform.localPosition = {0.02f, -0.02f, 0.01f};
+        shadow->transform.SetLocalPosition({0.02f, -0.02f, 0.01f});
         auto* shade = shadow->AddComponent<TextMesh>();
         shade->characterSize = 0.3f;
         shade->sortingOrder = 199;

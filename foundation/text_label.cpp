@@ -9,8 +9,9 @@ void Util_TextLabel::Start() {
     Color color;
     float size;
     mesh->SetText(Util_Texts::getText(_textCode, color, size));
-    Vector3& scale = mesh->GetTransform().localScale;
+    Vector3 scale = mesh->GetTransform().LocalScale();
     scale.x *= size;
     scale.y *= size;
+    mesh->GetTransform().SetLocalScale(scale);
     if (_useColor) mesh->SetColor(Color(color.r, color.g, color.b, mesh->Alpha()));
 }

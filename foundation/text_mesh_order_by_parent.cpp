@@ -68,8 +68,8 @@ void Util_TextMeshOrderByParent::Update() {
         _textMesh->anchor = _parent->anchor;
         _textMesh->alignment = AlignmentOf(_parent->anchor);
     }
-    const Vector3 parentScale = _parent->GetTransform().localScale;
+    const Vector3 parentScale = _parent->GetTransform().LocalScale();
     const float size = static_cast<float>(_textMesh->fontSize) / 1000;
-    GetTransform().localScale =
-        Vector3(_scale.x * size * parentScale.x * 0.91f, _scale.y * size * parentScale.y * 0.91f, 1);
+    GetTransform().SetLocalScale(
+        Vector3(_scale.x * size * parentScale.x * 0.91f, _scale.y * size * parentScale.y * 0.91f, 1));
 }

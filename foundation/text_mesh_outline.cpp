@@ -12,7 +12,7 @@ void Util_TextMeshOutline::Start() {
     textMesh = GetComponent<EngineTextMesh>();
     for (int i = 0; i < 8; ++i) {
         GameObject* child = GameObject::Create("outline", GetGameObject());
-        child->transform.localScale = Vector3(1, 1, 1);
+        child->transform.SetLocalScale(Vector3(1, 1, 1));
         auto* copy = child->AddComponent<EngineTextMesh>();
         if (textMesh) copy->sortingLayerName = textMesh->sortingLayerName;
         _outlines.emplace_back(copy);

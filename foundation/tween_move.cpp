@@ -20,7 +20,7 @@ void Util_TweenMove::Play(const std::vector<Node>& list) {
     _nodes = list;
     if (_nodes.empty()) return;
     MakeCurrent(0);
-    GetTransform().localPosition = _currentNode._start;
+    GetTransform().SetLocalPosition(_currentNode._start);
     _done = false;
     _counter = 0;
     BeginStepping();
@@ -50,8 +50,8 @@ Routine Util_TweenMove::Stepping(int generation) {
         }
         if (PauseOver(_currentNode)) {
             const auto landing = Advance(Time::deltaTime, true, false);
-            GetTransform().localPosition =
-                Vector3::LerpUnclamped(landing.node._start, landing.node._end, landing.fraction);
+            GetTransform().SetLocalPosition(
+                Vector3::LerpUnclamped(landing.node._start, landing.node._end, landing.fraction));
         }
         co_await EndOfFrame();
     }
@@ -65,7 +65,8 @@ void Util_TweenMoveXBase::Play(const std::vector<Node>& list) {
     MakeCurrent(0);
     _counter = 0;
     _done = false;
-    GetTransform().localPosition.x = _currentNode._start;
+    GetTransform().SetLocalPosition(
+        {_currentNode._start, GetTransform().LocalPosition().y, GetTransform().LocalPosition().z});
     BeginStepping();
 }
 
@@ -105,8 +106,9 @@ Routine Util_TweenMoveXBase::Stepping(int generation) {
                 _onFinished.Invoke();
                 if (!IsCurrent(generation)) co_return;
             }
-            GetTransform().localPosition.x =
-                Mathf::LerpUnclamped(landing.node._start, landing.node._end, landing.fraction);
+            GetTransform().SetLocalPosition(
+                {Mathf::LerpUnclamped(landing.node._start, landing.node._end, landing.fraction),
+                 GetTransform().LocalPosition().y, GetTransform().LocalPosition().z});
         }
         co_await EndOfFrame();
     }
@@ -122,7 +124,7 @@ void Util_TweenMoveY::MakeCurrentWithPause(int index) {
 void Util_TweenMoveY::ApplyY(float y) {
     auto& t = GetTransform();
     if (_relativePosition) {
-        t.localPosition.y = y;
+        t.SetLocalPosition({t.LocalPosition().x, y, t.LocalPosition().z});
     } else {
         auto p = t.Position();
         p.y = y;

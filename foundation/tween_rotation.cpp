@@ -28,5 +28,5 @@ void Util_TweenRotationY::OnStepChanged() {
 
 void Util_TweenRotationZ::ApplyAngle(float degrees) {
     _angle = degrees;
-    GetTransform().localRotation = degrees;
+    GetTransform().SetLocalRotation(degrees);
 }

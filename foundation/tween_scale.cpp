@@ -7,7 +7,7 @@ namespace {
 
 void ScaleDescendants(GameObject* object, Vector3 scale) {
     for (GameObject* child : object->Children()) {
-        child->transform.localScale = scale;
+        child->transform.SetLocalScale(scale);
         ScaleDescendants(child, scale);
     }
 }
@@ -15,7 +15,7 @@ void ScaleDescendants(GameObject* object, Vector3 scale) {
 }  // namespace
 
 void Util_TweenScale::ApplyScale(Vector3 scale) {
-    GetTransform().localScale = scale;
+    GetTransform().SetLocalScale(scale);
     if (_children) ScaleDescendants(GetGameObject(), scale);
 }
 
@@ -96,7 +96,7 @@ Routine Util_TweenScaleBounce::Stepping(int generation) {
                 last = true;
             }
         }
-        GetTransform().localScale = {_scale, _scale, _scale};
+        GetTransform().SetLocalScale({_scale, _scale, _scale});
         if (last || _state == State::kDone) co_return;
         co_await EndOfFrame();
     }

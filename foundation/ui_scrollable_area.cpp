@@ -105,12 +105,12 @@ void UIScrollableArea::SetScrollBarWithoutEvent(float value) {
 
 Vector3 UIScrollableArea::ContentContainerOffset() const {
     if (!contentContainer) return {};
-    const Vector3 p = contentContainer->transform.localPosition;
+    const Vector3 p = contentContainer->transform.LocalPosition();
     return {-p.x, p.y, p.z};
 }
 
 void UIScrollableArea::SetContentContainerOffset(Vector3 offset) {
-    if (contentContainer) contentContainer->transform.localPosition = {-offset.x, offset.y, offset.z};
+    if (contentContainer) contentContainer->transform.SetLocalPosition({-offset.x, offset.y, offset.z});
 }
 
 void UIScrollableArea::SetContentPosition() {

@@ -14,7 +14,7 @@ GameObject* Places(GameObject* root, const char* name, std::initializer_list<flo
     int i = 0;
     for (float x : xs) {
         auto* place = GameObject::Create(std::to_string(i++), parent);
-        place->transform.localPosition = {x, kStageY, 0};
+        place->transform.SetLocalPosition({x, kStageY, 0});
     }
     return parent;
 }

@@ -39,7 +39,7 @@ constexpr float kRowHeight = 0.8f;
 TouchItem* Button(GameObject* parent, const std::string& name, const std::string& text, Vector3 at,
                   Vector2 size, int order) {
     auto* g = GameObject::Create(name, parent);
-    g->transform.localPosition = at;
+    g->transform.SetLocalPosition(at);
     AddPicture(g, name, size, order);
     g->AddComponent<BoxCollider>()->size = {size.x, size.y, 0};
     if (!text.empty()) Label(g, "Text", {0, 0, -0.01f}, 0.3f, text, order + 1);
@@ -51,7 +51,7 @@ template <class Bar>
 Toggle* Tab(GameObject* parent, const std::string& name, const std::string& text, Vector3 at, Bar* bar) {
     const Vector2 size{2.3f, 0.6f};
     auto* g = GameObject::Create(name, parent);
-    g->transform.localPosition = at;
+    g->transform.SetLocalPosition(at);
     g->AddComponent<BoxCollider>()->size = {size.x, size.y, 0};
     g->AddComponent<TouchItem>();
     AddPicture(GameObject::Create("on", g), "TabOnBackground", size, kFormOrder + 2);
@@ -82,7 +82,7 @@ GameObject* Row(GameObject* parent, const std::string& name, std::function<void(
     button->OnClick.Add(row, &R::OnPressed);
     record->_button = Ref<TouchItem>(button);
     auto* disabled = GameObject::Create("ButtonDisable", skin);
-    disabled->transform.localPosition = {4.9f, 0, -0.01f};
+    disabled->transform.SetLocalPosition({4.9f, 0, -0.01f});
     AddPicture(disabled, "ButtonDisable", {1.6f, 0.6f}, kFormOrder + 6);
     Label(disabled, "Text", {0, 0, -0.01f}, 0.3f, Util_Texts::getText(27010), kFormOrder + 7)->color = {
         0.5f, 0.5f, 0.5f, 1};
@@ -99,7 +99,7 @@ void Names(GameObject* skin) {
 // wait and empty-list labels.
 void ListWindow(GameObject* g, KOTRIL_ScrollListForm* form) {
     auto* list = GameObject::Create("List", g);
-    list->transform.localPosition = {0, -0.8f, -0.01f};
+    list->transform.SetLocalPosition({0, -0.8f, -0.01f});
     // An invisible background of its own keeps its touch item under the rows' buttons (an item without
     // a drawing of its own is picked by its children's order).
     AddPicture(list, "ListBackground", {13, 5.2f}, kFormOrder + 1)->SetAlpha(0);
@@ -107,7 +107,7 @@ void ListWindow(GameObject* g, KOTRIL_ScrollListForm* form) {
     auto* background = list->AddComponent<TouchItem>();
     auto* content = GameObject::Create("Content", list);
     auto* anchor = GameObject::Create("Anchor", content);
-    anchor->transform.localPosition = {0, 1.9f, 0};
+    anchor->transform.SetLocalPosition({0, 1.9f, 0});
     auto* area = list->AddComponent<UIScrollableArea>();
     area->contentContainer = Ref<GameObject>(content);
     area->backgroundUIItem = Ref<TouchItem>(background);
@@ -168,7 +168,7 @@ Template RowMatchClosed() {
             Label(skin, "Date", {2.4f, -0.2f, -0.01f}, 0.2f, "", kFormOrder + 5);
             for (const char* side : {"SkinP1", "SkinP2"}) {
                 auto* score = GameObject::Create(side, skin);
-                score->transform.localPosition = {side[5] == '1' ? -5.4f : -2.0f, 0, -0.01f};
+                score->transform.SetLocalPosition({side[5] == '1' ? -5.4f : -2.0f, 0, -0.01f});
                 AddPicture(score, "Score", {0.6f, 0.6f}, kFormOrder + 5);
                 Label(score, "TextMesh", {0, 0, -0.01f}, 0.3f, "0", kFormOrder + 6);
             }
@@ -179,7 +179,7 @@ Template RowMatchClosed() {
 Template ChallengeForm() {
     return Template("ChallengeForm", [](GameObject* parent) {
         auto* g = GameObject::Create("ChallengeForm", parent);
-        g->transform.localPosition = {0, 0, -1};
+        g->transform.SetLocalPosition({0, 0, -1});
         AddPicture(g, "ChallengeFormBackground", {14, 9.4f}, kFormOrder);
         auto* form = g->AddComponent<KOTRIL_SfideScrollList>();
 
@@ -246,7 +246,7 @@ Template RowClassifica() {
 Template FavouritesForm() {
     return Template("FavouritesForm", [](GameObject* parent) {
         auto* g = GameObject::Create("FavouritesForm", parent);
-        g->transform.localPosition = {0, 0, -1};
+        g->transform.SetLocalPosition({0, 0, -1});
         AddPicture(g, "FavouritesFormBackground", {14, 9.4f}, kFormOrder);
         auto* form = g->AddComponent<KOTRIL_PreferitiScrollList>();
         auto* tabs = GameObject::Create("Tabs", g);
@@ -272,7 +272,7 @@ Template SearchForm() {
     return Template("SearchForm", [](GameObject* parent) {
         const int order = kFormOrder + 10;
         auto* g = GameObject::Create("SearchForm", parent);
-        g->transform.localPosition = {0, 0, -2};
+        g->transform.SetLocalPosition({0, 0, -2});
         // The challenges form it opens over stays dimmed under it: nothing there is offered meanwhile.
         Sprite* veil = AddPicture(GameObject::Create("Veil", g), "Background", {40, 20}, order - 1);
         veil->color = {0, 0, 0, 0.5f};
@@ -283,7 +283,7 @@ Template SearchForm() {
         auto* search = g->AddComponent<KOTRIL_Search>();
         Label(g, "Caption", {0, 1.2f, -0.01f}, 0.35f, Util_Texts::getText(27100), order + 1);
         auto* field = GameObject::Create("Name", g);
-        field->transform.localPosition = {0, 0.2f, -0.01f};
+        field->transform.SetLocalPosition({0, 0.2f, -0.01f});
         AddPicture(field, "InputField", {4.4f, 0.6f}, order + 1);
         field->AddComponent<BoxCollider>()->size = {4.4f, 0.6f, 0};
         field->AddComponent<TouchItem>();
@@ -303,7 +303,7 @@ Template SearchForm() {
 Template LeaderboardForm() {
     return Template("LeaderboardForm", [](GameObject* parent) {
         auto* g = GameObject::Create("LeaderboardForm", parent);
-        g->transform.localPosition = {0, 0, -1.5f};
+        g->transform.SetLocalPosition({0, 0, -1.5f});
         AddPicture(g, "LeaderboardFormBackground", {14, 9.4f}, kFormOrder);
         g->AddComponent<BoxCollider>()->size = {14, 9.4f, 0};
         g->AddComponent<TouchItem>();

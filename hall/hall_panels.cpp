@@ -68,7 +68,7 @@ template <class T>
 BoxCollider* Button(GameObject* parent, const std::string& name, int caption, Vector3 at, int order,
                     T* target, void (T::*call)(), Vector2 size = {3.6f, 0.8f}) {
     auto* g = GameObject::Create(name, parent);
-    g->transform.localPosition = at;
+    g->transform.SetLocalPosition(at);
     AddPicture(GameObject::Create("skin", g), "Button" + name, size, order, false);
     Label(g, "Text", {0, 0, -0.01f}, 0.3f, Util_Texts::getText(caption), order + 1);
     auto* collider = g->AddComponent<BoxCollider>();
@@ -89,7 +89,7 @@ void Veil(GameObject* parent, Vector2 size, int order, float alpha) {
 // A sub-page of the settings: a panel with its caption over the main page, hidden until opened.
 GameObject* Page(GameObject* parent, const std::string& name, int caption) {
     auto* g = GameObject::Create(name, parent);
-    g->transform.localPosition = {0, 0, -0.1f};
+    g->transform.SetLocalPosition({0, 0, -0.1f});
     Veil(g, {9, 7.6f}, kPageOrder, 0);
     AddPicture(g, "Panel", {9, 7.6f}, kPageOrder, false);
     Label(g, "Caption", {0, 3.2f, -0.01f}, 0.4f, Util_Texts::getText(caption), kPageOrder + 1);
@@ -109,7 +109,7 @@ Template SocialLogoutQuestion() {
     return Template("MessageBoxFacebookLogout", [](GameObject* parent) {
         using Q = KOTRIL_FormMessageBoxFacebookLogout;
         auto* g = GameObject::Create("MessageBoxFacebookLogout", parent);
-        g->transform.localPosition = {0, 0, -1};
+        g->transform.SetLocalPosition({0, 0, -1});
         auto* box = g->AddComponent<Q>();
         Veil(g, {40, 20}, kPanelOrder - 1, 0.5f);
         box->_skin = Ref<Sprite>(AddPicture(g, "MessageBox", {6.4f, 3.4f}, kPanelOrder, false));
@@ -142,7 +142,7 @@ Template Settings() {
     return Template("MainMenuMore", [](GameObject* parent) {
         using M = KOTRIL_MainMenuMore;
         auto* g = GameObject::Create("MainMenuMore", parent);
-        g->transform.localPosition = {0, 0, -2};
+        g->transform.SetLocalPosition({0, 0, -2});
         auto* panel = g->AddComponent<M>();
         Veil(g, {40, 20}, kPanelOrder - 1, 0.5f);
         AddPicture(g, "Panel", {9, 7.6f}, kPanelOrder, false);
@@ -219,11 +219,11 @@ Template Settings() {
 Template Credits() {
     return Template("MainMenuCredits", [](GameObject* parent) {
         auto* g = GameObject::Create("MainMenuCredits", parent);
-        g->transform.localPosition = {0, 0, -2};
+        g->transform.SetLocalPosition({0, 0, -2});
         auto* roll = g->AddComponent<KOTRIL_MainMenuCredits>();
         Veil(g, {40, 20}, kPanelOrder - 1, 0.85f);
         auto* anchor = GameObject::Create(KOTRIL_MainMenuCredits::kAnchorName, g);
-        anchor->transform.localPosition = {0, -5, -0.01f};
+        anchor->transform.SetLocalPosition({0, -5, -0.01f});
         roll->_templateTextCredits = Template("CreditsLine", [](GameObject* p) {
             auto* line = GameObject::Create("CreditsLine", p);
             auto* mesh = line->AddComponent<TextMesh>();
@@ -241,7 +241,7 @@ Template Credits() {
 Template News() {
     return Template("NewsWindow", [](GameObject* parent) {
         auto* g = GameObject::Create("NewsWindow", parent);
-        g->transform.localPosition = {0, 0, -2};
+        g->transform.SetLocalPosition({0, 0, -2});
         auto* news = g->AddComponent<KOTRIL_News>();
         Veil(g, {40, 20}, kPanelOrder - 1, 0.5f);
         AddPicture(g, "Panel", {12, 8.4f}, kPanelOrder, false);
@@ -252,13 +252,13 @@ Template News() {
 
         // The list window: 6.4 units high; the entries start at its top.
         auto* list = GameObject::Create("List", g);
-        list->transform.localPosition = {0, 0, -0.01f};
+        list->transform.SetLocalPosition({0, 0, -0.01f});
         AddPicture(list, "ListBackground", {11.4f, 6.4f}, kPanelOrder + 1, false)->SetAlpha(0);
         list->AddComponent<BoxCollider>()->size = {11.4f, 6.4f, 0};
         auto* background = list->AddComponent<TouchItem>();
         auto* content = GameObject::Create("Content", list);
         auto* anchor = GameObject::Create("Anchor", content);
-        anchor->transform.localPosition = {0, 2.5f, 0};
+        anchor->transform.SetLocalPosition({0, 2.5f, 0});
         auto* area = list->AddComponent<UIScrollableArea>();
         area->contentContainer = Ref<GameObject>(content);
         area->backgroundUIItem = Ref<TouchItem>(background);
@@ -291,7 +291,7 @@ Template PraticaAndGioca() {
     return Template("MainMenuPraticaAndGioca", [](GameObject* parent) {
         using P = KOTRIL_MainMenuPraticaAndGioca;
         auto* g = GameObject::Create("MainMenuPraticaAndGioca", parent);
-        g->transform.localPosition = {0, 0, -2};
+        g->transform.SetLocalPosition({0, 0, -2});
         auto* chooser = g->AddComponent<P>();
         Veil(g, {40, 20}, kPanelOrder - 1, 0.5f);
         AddPicture(g, "Panel", {8, 4.4f}, kPanelOrder, false);
@@ -307,7 +307,7 @@ Template PraticaAndGioca() {
 Template MessageBoxCrystal() {
     return Template("MessageBoxCrystal", [](GameObject* parent) {
         auto* g = GameObject::Create("MessageBoxCrystal", parent);
-        g->transform.localPosition = {0, 0, -3};
+        g->transform.SetLocalPosition({0, 0, -3});
         g->SetTag("MessageBox");
         auto* box = g->AddComponent<KOTRIL_FormMessageBox>();
         Veil(g, {40, 20}, kPanelOrder - 1, 0.5f);
@@ -327,7 +327,7 @@ Template MessageBoxCrystal() {
 
 GameObject* NewsMark(GameObject* root) {
     auto* news = GameObject::Create("News", root);
-    news->transform.localPosition = {-0.2f, -3.1f, -0.1f};
+    news->transform.SetLocalPosition({-0.2f, -3.1f, -0.1f});
     auto* dot = GameObject::Create("Dot", news);
     AddPicture(dot, "NewsMark", {0.4f, 0.4f}, 12, false);
     dot->SetActive(false);
@@ -349,9 +349,9 @@ void Build(GameObject* root, KOTRIL_MainMenuController* hall) {
 
     // The banner sits below the bar; out, it is just off the screen's bottom edge.
     auto* holder = GameObject::Create("NoticeBanner", root);
-    holder->transform.localPosition = {0, -4.82f, -0.3f};
+    holder->transform.SetLocalPosition({0, -4.82f, -0.3f});
     auto* banner = GameObject::Create("Notice", holder);
-    banner->transform.localPosition = {0, -0.5f, 0};
+    banner->transform.SetLocalPosition({0, -0.5f, 0});
     AddPicture(banner, "NoticeStrip", {17.8f, 0.36f}, kBannerOrder, false)->color = {0.08f, 0.08f, 0.12f,
                                                                                      0.9f};
     auto* notice = banner->AddComponent<KOTRIL_Notice>();
@@ -367,7 +367,7 @@ void Build(GameObject* root, KOTRIL_MainMenuController* hall) {
 
     if (GameObject* newCards = root->Find("Buttons/NewCard")) {
         auto* dot = GameObject::Create("Dot", newCards);
-        dot->transform.localPosition = {0.85f, 0.3f, -0.02f};
+        dot->transform.SetLocalPosition({0.85f, 0.3f, -0.02f});
         AddPicture(dot, "NewsMark", {0.4f, 0.4f}, 12, false);
         dot->SetActive(false);
         dot->SetSiblingIndex(0);

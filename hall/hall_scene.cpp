@@ -88,7 +88,7 @@ Band BandOf(HallScene::Layer layer) {
 // the form end on it.
 void AddTouchBlocker(GameObject* form, int order) {
     auto* g = GameObject::Create("TouchBlocker", form);
-    g->transform.localPosition = {0, 0, 0.5f};
+    g->transform.SetLocalPosition({0, 0, 0.5f});
     auto* s = g->AddComponent<Sprite>();
     s->SetSprite("ui", "TouchBlocker");
     s->size = {40, 20};
@@ -140,7 +140,7 @@ KOTRIL_MainMenuController* BuildAccountObjects(GameObject* root) {
     KOTRIL_AccountTemplates::BuildKeyboard(root);  // drawn in the form band, over the form it types into
 
     auto* logout = GameObject::Create("buttonLogout", root);
-    logout->transform.localPosition = {6.2f, 4.2f, 0};
+    logout->transform.SetLocalPosition({6.2f, 4.2f, 0});
     auto* sprite = logout->AddComponent<Sprite>();
     sprite->SetSprite("ui", "ButtonLogout");
     sprite->size = {2.2f, 0.7f};
@@ -187,7 +187,7 @@ Sprite* Art(GameObject* g, const std::string& name, Vector2 size, int order) {
 TextMesh* Text(GameObject* parent, const std::string& name, const std::string& text, Vector3 at, float size,
                int order) {
     auto* g = GameObject::Create(name, parent);
-    g->transform.localPosition = at;
+    g->transform.SetLocalPosition(at);
     auto* t = g->AddComponent<TextMesh>();
     t->text = text;
     t->characterSize = size;
@@ -200,7 +200,7 @@ TouchItem* BarButton(GameObject* parent, const std::string& name, const std::str
                      KOTRIL_MainMenuButtons* bar, void (KOTRIL_MainMenuButtons::*call)(),
                      Vector2 size = {1.9f, 0.7f}) {
     auto* g = GameObject::Create(name, parent);
-    g->transform.localPosition = at;
+    g->transform.SetLocalPosition(at);
     Art(g, "Button" + name, size, 10)->showLabel = false;
     Text(g, "Text", label, {0, 0, -0.01f}, 0.26f, 11);
     g->AddComponent<BoxCollider>()->size = {size.x, size.y, 0};
@@ -213,7 +213,7 @@ TouchItem* BarButton(GameObject* parent, const std::string& name, const std::str
 GameObject* Dialog(GameObject* parent, const std::string& name, const std::string& caption,
                    const std::string& tag) {
     auto* g = GameObject::Create(name, parent);
-    g->transform.localPosition = {0, 0, -2};
+    g->transform.SetLocalPosition({0, 0, -2});
     Art(g, "Panel", {7, 4}, 101)->showLabel = false;
     Text(g, "caption", caption, {0, 1.2f, -0.01f}, 0.35f, 102);
     g->AddComponent<BoxCollider>()->size = {7, 4, 0};  // swallows touches meant for the hall
@@ -228,7 +228,7 @@ Template AlertChangedVersion() {
         Text(g, "text", Util_Texts::getText(27022), {0, 0.2f, -0.01f}, 0.28f, 102);
         auto* alert = g->AddComponent<KOTRIL_MessageAlertChangedVersion>();
         auto* exit = GameObject::Create("buttonExit", g);
-        exit->transform.localPosition = {0, -1.2f, -0.02f};
+        exit->transform.SetLocalPosition({0, -1.2f, -0.02f});
         Art(exit, "Button", {2.2f, 0.6f}, 103);
         Text(exit, "text", Util_Texts::getText(KOTRIL_FormMessageBox::kTextOK), {0, 0, -0.01f}, 0.28f, 104);
         exit->AddComponent<BoxCollider>()->size = {2.2f, 0.6f, 0};
@@ -245,7 +245,10 @@ Template RightOverlay(const std::string& name) {
         g->SetName(name);
         g->SetTag("Tutorial");
         for (const char* part : {"skin/Figure", "skin/Hand"})
-            if (GameObject* p = g->Find(part)) p->transform.localPosition.x = -p->transform.localPosition.x;
+            if (GameObject* p = g->Find(part))
+                p->transform.SetLocalPosition({-p->transform.LocalPosition().x,
+                                               p->transform.LocalPosition().y,
+                                               p->transform.LocalPosition().z});
         return g;
     });
 }
@@ -258,10 +261,12 @@ public:
 
 private:
     static Routine Slide(Ref<HalfSlide> self) {
-        const float from = self->GetTransform().localPosition.x;
+        const float from = self->GetTransform().LocalPosition().x;
         for (float t = 0; self && t < 1;) {
             t = std::min(1.0f, t + Time::deltaTime * 2);
-            self->GetTransform().localPosition.x = from + (self->toX - from) * t;
+            self->GetTransform().SetLocalPosition({from + (self->toX - from) * t,
+                                                   self->GetTransform().LocalPosition().y,
+                                                   self->GetTransform().LocalPosition().z});
             co_await NextFrame();
         }
         if (self) self->GetGameObject()->SendMessage("AnimationFinished");
@@ -275,7 +280,7 @@ void OpeningOverlay(GameObject* root, KOTRIL_MainMenuController* hall) {
     for (const char* side : {"Left", "Right"}) {
         auto* half = GameObject::Create(side, g);
         const bool left = side[0] == 'L';
-        half->transform.localPosition = {left ? -4.5f : 4.5f, 0, -5};
+        half->transform.SetLocalPosition({left ? -4.5f : 4.5f, 0, -5});
         Art(half, std::string("Door") + side, {9, 10}, 60);
         half->AddComponent<HalfSlide>()->toX = left ? -14.0f : 14.0f;
         if (left) {
@@ -299,7 +304,7 @@ void OpeningOverlay(GameObject* root, KOTRIL_MainMenuController* hall) {
 Ref<GameObject> ClosingOverlay(GameObject* root, const std::string& name, KOTRIL_MainMenuController* hall,
                                void (KOTRIL_MainMenuController::*load)()) {
     auto* g = GameObject::Create(name, root);
-    g->transform.localPosition = {0, 0, -6};
+    g->transform.SetLocalPosition({0, 0, -6});
     auto* backdrop = Art(g, "Background", {40, 12}, 70);
     backdrop->color = {0, 0, 0, 1};
     backdrop->showLabel = false;
@@ -331,7 +336,7 @@ KOTRIL_MainMenuController* Build(GameObject* root) {
     const bool italian = KOTRIL_ITALIAN::IsItalian();
 
     auto* background = GameObject::Create("Background", root);
-    background->transform.localPosition = {0, 0, 5};
+    background->transform.SetLocalPosition({0, 0, 5});
     Art(background, italian ? "HallBackground.IT" : "HallBackground", {17.8f, 10}, -10)->color = {0.18f, 0.3f,
                                                                                                   0.22f, 1};
     FromTable(Text(root, "Title", "", {0, 4.4f, 0}, 0.45f, 5), 27004);
@@ -366,7 +371,7 @@ KOTRIL_MainMenuController* Build(GameObject* root) {
     {
         // The dungeon's "new" badge, until the dungeon has been opened once.
         auto* badge = GameObject::Create("Nuovo", training->GetGameObject());
-        badge->transform.localPosition = {0.8f, 0.35f, -0.02f};
+        badge->transform.SetLocalPosition({0.8f, 0.35f, -0.02f});
         Art(badge, "BadgeNew", {0.4f, 0.4f}, 12);
         training->GetGameObject()->AddComponent<KOTRIL_ButtonDungeonNuovo>()->_nuovoAlert =
             Ref<GameObject>(badge);
@@ -413,7 +418,7 @@ KOTRIL_MainMenuController* Build(GameObject* root) {
     // The counter slides between x 1 (hidden) and -1.87 (shown) of its holder, which sits past the right
     // edge.
     auto* counterHolder = GameObject::Create("BlackCardCounter", root);
-    counterHolder->transform.localPosition = {10.6f, 2.6f, -0.5f};
+    counterHolder->transform.SetLocalPosition({10.6f, 2.6f, -0.5f});
     if (GameObject* counter = Instantiate(KOTRIL_CardBlackProgressBar::BarTemplate(), counterHolder)) {
         hall->_blackCardCounter =
             Ref<KOTRIL_CardBlackProgressBar>(counter->GetComponent<KOTRIL_CardBlackProgressBar>());
@@ -432,13 +437,13 @@ KOTRIL_MainMenuController* Build(GameObject* root) {
     win->GetGameObject()->SetActive(false);
     hall->_blackCardsWin = Ref<KOTRIL_WinBlackCard>(win);
     auto* badge = GameObject::Create("NewChallenge", root);
-    badge->transform.localPosition = {-3.6f, -3.8f, -0.1f};
+    badge->transform.SetLocalPosition({-3.6f, -3.8f, -0.1f});
     badge->AddComponent<KOTRIL_CheckNewChallenge>();
     hall->_newChallengeController = Ref<GameObject>(badge);
     hall->_newsObject = Ref<GameObject>(HallPanels::NewsMark(root));
     // The connectivity icon: whether the server answers; offline it takes itself away.
     auto* wifi = GameObject::Create("Wifi", root);
-    wifi->transform.localPosition = {-8.3f, 4.4f, -0.1f};
+    wifi->transform.SetLocalPosition({-8.3f, 4.4f, -0.1f});
     auto* icon = wifi->AddComponent<KOTRIL_MenuUpdateWifi>();
     for (auto [name, field] : {std::pair{"WifiOn", &icon->_on}, std::pair{"WifiOff", &icon->_off}}) {
         auto* state = GameObject::Create(name, wifi);
@@ -447,7 +452,7 @@ KOTRIL_MainMenuController* Build(GameObject* root) {
     }
     PutOnLayer(wifi, Layer::kHall);
     if (GameObject* coins = Instantiate(ScreenTemplates::CoinCounter(), root)) {
-        coins->transform.localPosition = {3.4f, 4.3f, 0};  // clear of the logout button
+        coins->transform.SetLocalPosition({3.4f, 4.3f, 0});  // clear of the logout button
         PutOnLayer(coins, Layer::kHall);
         // Its store window opens over the whole hall.
         PutOnLayer(coins->Find("CoinStore"), Layer::kBox);
@@ -473,7 +478,7 @@ KOTRIL_MainMenuController* Build(GameObject* root) {
     hall->_avatarProfileTemplate = OnLayer(KOTRIL_ProfileTemplates::OwnProfile(), Layer::kForm);
     hall->_dailyTemplate = OnLayer(hall->_dailyTemplate, Layer::kForm);
     auto* overlays = GameObject::Create("Overlays", root);
-    overlays->transform.localPosition = {0, 0, -4};
+    overlays->transform.SetLocalPosition({0, 0, -4});
     hall->_tutorialLeftParent = Ref<GameObject>(overlays);
     hall->_tutorialLeftTemplate =
         OnLayer(Tagged(ScreenTemplates::Tutorial(), "Tutorial", "TutorialLeft"), Layer::kForm);

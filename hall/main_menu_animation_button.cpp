@@ -13,7 +13,7 @@ void KOTRIL_MainMenuAnimationButton::Update() {
     if (_timeToAnimation >= 0) {
         _timeToAnimation -= Time::deltaTime;
         if (_timeToAnimation >= 0) return;
-        const Vector3 scale = GetTransform().localScale;
+        const Vector3 scale = GetTransform().LocalScale();
         const Vector3 grown{1.05f * scale.x, 1.05f * scale.y, 1};
         auto* tween = GetGameObject()->AddComponent<Util_TweenScale>();
         tween->_autoDestroyScript = true;

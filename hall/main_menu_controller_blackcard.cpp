@@ -90,7 +90,7 @@ Routine C::__getBlackCard(Ref<C> self) {
         tutorial->AddTexts({3141, 3142});
         tutorial->OnTutorialFinished.Add(hall, &C::HandleTutorial_OnTutorial_GetFirstBlackCard);
         Transform& place = tutorial->GetGameObject()->transform;
-        place.localPosition = {0, 0, 0};
+        place.SetLocalPosition({0, 0, 0});
         place.SetPosition({0, 0, 0});
         hall->Disable();
     };

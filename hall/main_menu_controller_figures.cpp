@@ -215,7 +215,7 @@ Routine C::CreateAvatar(Ref<C> self, std::shared_ptr<AVATAR> data) {
     if (GameObject* place = self->FigurePlace(n)) {
         g->SetParent(place, true);
         g->transform.SetPosition(place->transform.Position());
-        g->transform.localPosition = {0, 0, 0};
+        g->transform.SetLocalPosition({0, 0, 0});
     } else {
         Log::Warning("hall: no place for figure " + std::to_string(n));
     }

@@ -245,7 +245,7 @@ bool KOTRIL_MainMenuController::CheckTutorialBlackCard() {
     tutorial->AddTexts({30150, 30151, 30152, 30153, 30154, 30155});
     tutorial->OnTutorialFinished.Add(this,
                                      &KOTRIL_MainMenuController::HandleTutorial_OnTutorial_DungeonAvailable);
-    g->transform.localPosition = {0, 0, 0};
+    g->transform.SetLocalPosition({0, 0, 0});
     g->transform.SetPosition({0, 0, 0});
     Disable();
     return true;

@@ -138,7 +138,7 @@ bool KOTRIL_MainMenuController::CheckTutorialDungeon() {
     tutorial->AddTexts({20300, 20301, 20302});
     tutorial->OnTutorialFinished.Add(this, &C::HandleTutorial_OnTutorial_DungeonAvailable);
     Transform& place = tutorial->GetGameObject()->transform;
-    place.localPosition = {0, 0, 0};
+    place.SetLocalPosition({0, 0, 0});
     place.SetPosition({0, 0, 0});
     Disable();
     return true;

@@ -53,10 +53,10 @@ bool KOTRIL_MainMenuCredits::AddString() {
         mesh->SetText(text);
         mesh->color = color;
     }
-    line->transform.localScale.x *= size;
-    line->transform.localScale.y *= size;
+    line->transform.SetLocalScale(Vector3::Scale(line->transform.LocalScale(), {size, 1, 1}));
+    line->transform.SetLocalScale(Vector3::Scale(line->transform.LocalScale(), {1, size, 1}));
     line->transform.SetPosition({0, 0, 0});
-    line->transform.localPosition = {0, -0.5f, 0};
+    line->transform.SetLocalPosition({0, -0.5f, 0});
     ++_codeCredits;
     _objects.emplace_back(line);
     return true;
@@ -71,7 +71,7 @@ void KOTRIL_MainMenuCredits::Update() {
     if (!_enable || _objects.empty()) return;
     for (std::size_t i = _objects.size(); i-- > 0;) {
         GameObject* line = _objects[i].Get();
-        if (line && line->transform.localPosition.y <= 7) continue;
+        if (line && line->transform.LocalPosition().y <= 7) continue;
         if (line) Object::Destroy(line);
         _objects.erase(_objects.begin() + static_cast<std::ptrdiff_t>(i));
     }
@@ -92,5 +92,5 @@ void KOTRIL_MainMenuCredits::Finish() {
 }
 
 void KOTRIL_CreditsText::Update() {
-    GetTransform().localPosition.y += Time::deltaTime * speed;
+    GetTransform().SetLocalPosition(GetTransform().LocalPosition() + Vector3{0, Time::deltaTime * speed, 0});
 }

@@ -42,7 +42,7 @@ Template KOTRIL_MessagePartitaCreata::DefaultTemplate() {
         skin->sortingLayerName = "FormMessageBox";
         skin->sortingOrder = 61;
         auto* text = GameObject::Create("Text", root);
-        text->transform.localPosition = {0, 0.6f, -0.1f};
+        text->transform.SetLocalPosition({0, 0.6f, -0.1f});
         message->_text = text->AddComponent<TextMesh>();
         message->_text->text = Util_Texts::getText(kTextSent);
         message->_text->characterSize = 0.32f;
@@ -50,7 +50,7 @@ Template KOTRIL_MessagePartitaCreata::DefaultTemplate() {
         message->_text->sortingLayerName = "FormMessageBox";
         message->_text->sortingOrder = 62;
         auto* ok = GameObject::Create("OK", root);
-        ok->transform.localPosition = {0, -1.5f, -0.1f};
+        ok->transform.SetLocalPosition({0, -1.5f, -0.1f});
         auto* button = ok->AddComponent<Sprite>();
         button->SetSprite("ui", "ButtonOK");
         button->size = {2.2f, 0.8f};

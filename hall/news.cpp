@@ -68,7 +68,7 @@ bool KOTRIL_News::Fill(const std::string& text) {
         if (TextMesh* label = Label(entry, 1)) label->SetText(body);
         entry->SetActive(true);
         if (_locStart) entry->SetParent(_locStart.Get(), false);
-        entry->transform.localPosition = {0, -1.5f * static_cast<float>(i), 0};
+        entry->transform.SetLocalPosition({0, -1.5f * static_cast<float>(i), 0});
         ++i;
     }
     return true;

@@ -39,7 +39,7 @@ GameObject* KOTRIL_Notice::Copy(TextMesh* label, const std::string& text) {
     mesh->color = label->color;
     mesh->sortingLayerName = label->sortingLayerName;
     mesh->sortingOrder = label->sortingOrder;
-    copy->transform.localPosition = {0, 0, 0};
+    copy->transform.SetLocalPosition({0, 0, 0});
     return copy;
 }
 
@@ -61,12 +61,13 @@ void KOTRIL_Notice::Update() {
     GameObject* copy = _textCloned.Get();
     if (!copy) return;
     const float step = Time::deltaTime * _speed;
-    copy->transform.localPosition.x -= step;
-    if (GameObject* title = _textNewsCloned.Get()) title->transform.localPosition.x -= step;
+    copy->transform.SetLocalPosition(copy->transform.LocalPosition() - Vector3{step, 0, 0});
+    if (GameObject* title = _textNewsCloned.Get())
+        title->transform.SetLocalPosition(title->transform.LocalPosition() - Vector3{step, 0, 0});
     Camera* camera = _camera ? _camera.Get() : Camera::Main();
     if (!camera) return;
     if (_copyWidth < 0) _copyWidth = copy->GetComponent<TextMesh>()->MeasuredWidth(*camera);
-    if (copy->transform.localPosition.x >= -camera->ViewSize().x - _copyWidth) return;
+    if (copy->transform.LocalPosition().x >= -camera->ViewSize().x - _copyWidth) return;
     Object::Destroy(copy);
     if (_textNewsCloned) Object::Destroy(_textNewsCloned.Get());
     _textCloned = {};
@@ -77,12 +78,12 @@ void KOTRIL_Notice::Update() {
 }
 
 Routine KOTRIL_Notice::Slide(Ref<KOTRIL_Notice> self, float toY) {
-    const Vector3 from = self->GetTransform().localPosition;
+    const Vector3 from = self->GetTransform().LocalPosition();
     const Vector3 to{0, toY, 0};
     for (float t = 0; self && t < 1;) {
         t = std::min(1.0f, t + 3 * Time::deltaTime);
-        self->GetTransform().localPosition = {from.x + (to.x - from.x) * t, from.y + (to.y - from.y) * t,
-                                              from.z + (to.z - from.z) * t};
+        self->GetTransform().SetLocalPosition(
+            {from.x + (to.x - from.x) * t, from.y + (to.y - from.y) * t, from.z + (to.z - from.z) * t});
         co_await EndOfFrame();
     }
 }

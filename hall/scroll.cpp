@@ -41,7 +41,7 @@ void KOTRIL_Scroll::CheckPosition(Vector3& position) const {
 
 void KOTRIL_Scroll::ForseCameraToThisPosition(float x, float y) {
     Transform& t = GetTransform();
-    t.localPosition = Clamped({x, y, t.localPosition.z});
+    t.SetLocalPosition(Clamped({x, y, t.LocalPosition().z}));
 }
 
 Camera* KOTRIL_Scroll::ViewCamera() const {
@@ -86,6 +86,6 @@ void KOTRIL_Scroll::Update() {
     if (_invertX) delta.x = -delta.x;
     if (_invertY) delta.y = -delta.y;
     Transform& t = GetTransform();
-    t.localPosition = Clamped(t.localPosition + delta);
+    t.SetLocalPosition(Clamped(t.LocalPosition() + delta));
     _touchPosition = now;
 }

@@ -73,7 +73,7 @@ GameObject* Form::AddElement(GameObject* row) {
         const float height = record ? record->Height() : 0;
         row->SetActive(true);
         row->SetParent(last, false);
-        row->transform.localPosition = {0, -kRowSpacing * height, 0};
+        row->transform.SetLocalPosition({0, -kRowSpacing * height, 0});
         _last = row;
         return nullptr;
     }
@@ -85,7 +85,7 @@ GameObject* Form::AddElement(GameObject* row) {
     }
     row->SetActive(true);
     row->SetParent(anchor, false);
-    row->transform.localPosition = {0, 0, 0};
+    row->transform.SetLocalPosition({0, 0, 0});
     _last = row;
     return row;
 }

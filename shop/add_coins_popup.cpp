@@ -115,7 +115,7 @@ Routine KOTRIL_AddCoinsPopupCue::Up() {
     while (t < 1) {
         t = _upSeconds > 0 ? std::min(1.0f, t + Time::deltaTime / _upSeconds) : 1.0f;
         const float s = 0.2f + 0.8f * t;
-        GetTransform().localScale = {s, s, 1};
+        GetTransform().SetLocalScale({s, s, 1});
         if (t >= 1) break;
         co_await EndOfFrame();
     }
@@ -128,7 +128,7 @@ Template KOTRIL_AddCoinsPopup::PopupTemplate() {
         auto* popup = root->AddComponent<KOTRIL_AddCoinsPopup>();
         popup->_labelTemplate = Template("Label", [](GameObject* p) {
             auto* label = GameObject::Create("Label", p);
-            label->transform.localPosition = {0, 0.5f, 0};
+            label->transform.SetLocalPosition({0, 0.5f, 0});
             auto* sprite = label->AddComponent<Sprite>();
             sprite->SetSprite("ui", "CoinsLabel");
             sprite->size = {2.2f, 0.9f};

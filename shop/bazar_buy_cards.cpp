@@ -348,7 +348,7 @@ void KOTRIL_BazarBuyCards::Place(GameObject* card, Ref<KOTRIL_CardEntity>& curre
     if (!card) return;
     card->SetParent(GetGameObject()->Find("Card"));
     card->transform.SetPosition(GetTransform().Position());
-    card->transform.localPosition = {0, 0, 0};
+    card->transform.SetLocalPosition({0, 0, 0});
     card->SetActive(true);
     auto* view = card->GetComponent<KOTRIL_CardEntity>();
     if (view) {

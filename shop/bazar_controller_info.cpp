@@ -51,7 +51,7 @@ void LayOut(KOTRIL_FormMessageBox* form) {
     TextMesh* text = form->_text.Get();
     text->anchor = TextAnchor::kMiddleCenter;
     // Kept at the template's depth, in front of the box's picture.
-    text->GetTransform().localPosition = {0, 0.64f, text->GetTransform().localPosition.z};
+    text->GetTransform().SetLocalPosition({0, 0.64f, text->GetTransform().LocalPosition().z});
     text->Commit();
 }
 

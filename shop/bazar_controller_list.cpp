@@ -76,7 +76,7 @@ void KOTRIL_BazarController::ItemDef::CreateCard(bool /*deckManagement*/, bool /
         view->HideDestroyButton();
         if (family == Grender::kMale || family == Grender::kFemale) view->ExpShowProgressBar();
     }
-    card->transform.localScale = {0.48f, 0.48f, 1};
+    card->transform.SetLocalScale({0.48f, 0.48f, 1});
     card->transform.SetPosition({1000, 1000, 0});
     _card = card;
 }
@@ -128,7 +128,7 @@ void KOTRIL_BazarController::ReleasePosition(int position) {
 
 void KOTRIL_BazarController::CustomizeListObject(GameObject* row, int itemId) {
     if (!row) return;
-    row->transform.localPosition = {itemStride * static_cast<float>(itemId), 0, 0};
+    row->transform.SetLocalPosition({itemStride * static_cast<float>(itemId), 0, 0});
     ItemDef* item = ItemAtPosition(itemId);
     auto* holder = row->GetComponent<KOTRIL_BazarDeckItemTemplate>();
     if (holder) holder->_properties = -1;
@@ -139,7 +139,7 @@ void KOTRIL_BazarController::CustomizeListObject(GameObject* row, int itemId) {
     if (card) {
         card->SetActive(true);
         if (KOTRIL_CardEntity* view = ViewOf(card)) view->RestoreAnimal();
-        card->transform.localScale = {0.35f, 0.35f, 1};
+        card->transform.SetLocalScale({0.35f, 0.35f, 1});
         card->SetParent(row->Parent());
         card->transform.SetPosition(row->transform.Position() + Vector3{1.26f, -1.38f, 0});
     }

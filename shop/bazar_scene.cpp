@@ -71,12 +71,12 @@ const FilterDef kFilters[] = {
 
 void Filters(GameObject* root, C* shop) {
     auto* filters = GameObject::Create("Filters", root);
-    filters->transform.localPosition = {0, 3.45f, 0};
+    filters->transform.SetLocalPosition({0, 3.45f, 0});
     const float width = 1.9f;
     int i = 0;
     for (const FilterDef& def : kFilters) {
         auto* g = GameObject::Create("Filter" + std::to_string(i), filters);
-        g->transform.localPosition = {(static_cast<float>(i % 9) - 4) * width, i < 9 ? 0.0f : -0.6f, 0};
+        g->transform.SetLocalPosition({(static_cast<float>(i % 9) - 4) * width, i < 9 ? 0.0f : -0.6f, 0});
         AddPicture(g, "Tab", {width - 0.06f, 0.5f}, 20, false)->color = {0.25f, 0.3f, 0.4f, 1};
         (shop->*def.text) = Util_Label::Caption(Label(g, "Text", {0, 0, -0.1f}, 0.2f, "", 21), def.label);
         g->AddComponent<BoxCollider>()->size = {width - 0.06f, 0.5f, 0};
@@ -104,8 +104,8 @@ Template Question() {
         if (!question) return box;
         GameObject* card = Instantiate(Wrapped(KOTRIL_CardViewTemplates::Animal()), box);
         if (card) {
-            card->transform.localPosition = {-3, 0.3f, -0.2f};
-            card->transform.localScale = {0.3f, 0.3f, 1};
+            card->transform.SetLocalPosition({-3, 0.3f, -0.2f});
+            card->transform.SetLocalScale({0.3f, 0.3f, 1});
             card->SetActive(false);
             question->_card = card->GetComponent<KOTRIL_CardEntity>();
         }
@@ -136,7 +136,7 @@ Template PackOpening(Ref<KOTRIL_Bazar> frame) {
         auto* root = GameObject::Create("BazarBuyCards", parent);
         root->SetActive(false);
         auto* back = GameObject::Create("Background", root);
-        back->transform.localPosition = {0, 0, 1};
+        back->transform.SetLocalPosition({0, 0, 1});
         auto* veil = AddPicture(back, "Background", {40, 20}, 50, false);
         // Dark enough that the list and the filters under it are out of the reveal's way.
         veil->color = {0, 0, 0, 0.92f};
@@ -150,7 +150,7 @@ Template PackOpening(Ref<KOTRIL_Bazar> frame) {
             Label(opening->_text->GetGameObject(), "Shadow", {0.04f, -0.04f, 0.1f}, 0.45f, "", 151);
         opening->_textShadow->color = Color::Black();
         auto* card = GameObject::Create("Card", root);
-        card->transform.localPosition = {0, -0.4f, -0.5f};
+        card->transform.SetLocalPosition({0, -0.4f, -0.5f});
         const Template special = Wrapped(KOTRIL_CardViewTemplates::Special(), 0.5f);
         for (int i = 0; i <= KOTRIL_BazarBuyCards::kExpF_1500; ++i) opening->_templates.push_back(special);
         opening->_templates.push_back(Wrapped(KOTRIL_CardViewTemplates::Animal(), 0.5f));
@@ -200,13 +200,13 @@ Template Row() {
         // the price it lowered, the new offer's sparkle to the right.
         const float priceLine = -3.15f;
         auto* discount = GameObject::Create("Discount", info);
-        discount->transform.localPosition = {0.4f, priceLine, -1};
+        discount->transform.SetLocalPosition({0.4f, priceLine, -1});
         AddPicture(discount, "Ico_Discount", {0.76f, 0.42f}, 40);
         auto* mark = GameObject::Create("New", info);
-        mark->transform.localPosition = {2.2f, priceLine, -1};
+        mark->transform.SetLocalPosition({2.2f, priceLine, -1});
         AddPicture(mark, "New", {0.45f, 0.45f}, 40);
         auto* price = GameObject::Create("SkinPrice", info);
-        price->transform.localPosition = {1.3f, priceLine, 0};
+        price->transform.SetLocalPosition({1.3f, priceLine, 0});
         AddPicture(price, "SkinPrice", {1.0f, 0.45f}, 30, false)->color = {0.15f, 0.15f, 0.2f, 1};
         Label(price, "Text", {0, 0, -0.1f}, 0.25f, "0", 31);
         Button(info, "ButtonBuy", {0.95f, -3.7f, 0}, Util_Texts::getText(27218), {1.5f, 0.45f}, 30, 0.22f);
@@ -245,10 +245,10 @@ KOTRIL_BazarController* Build() {
     // The balance the shop prices against, the one balance on the screen: it stands where the coin
     // counter shows its own elsewhere.
     auto* purse = GameObject::Create("UserMoney", root);
-    purse->transform.localPosition = {5, 4.3f, 0};
+    purse->transform.SetLocalPosition({5, 4.3f, 0});
     AddPicture(GameObject::Create("Icon", purse), "Coin", {0.6f, 0.6f}, 5)
         ->GetGameObject()
-        ->transform.localPosition = {-1.2f, 0, 0};
+        ->transform.SetLocalPosition({-1.2f, 0, 0});
     auto* money = purse->AddComponent<KOTRIL_BazarUserMonay>();
     money->_text = Label(purse, "Text", {0, 0, 0}, 0.35f, "0", 6);
     money->_particle = CoinParticle();

@@ -270,7 +270,7 @@ void KOTRIL_Purchaser::MessageBox(const std::string& error) {
         Enable();
         return;
     }
-    g->transform.localPosition = {0, 0, 0};
+    g->transform.SetLocalPosition({0, 0, 0});
     box->setCaption("QV VADE VUVOVU");
     box->setText(error);
     box->OnOK.Add(this, &KOTRIL_Purchaser::HandleMessageBox_OnOK);

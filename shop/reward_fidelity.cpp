@@ -48,7 +48,7 @@ KOTRIL_RewardFidelity::DailyData NewStreak() {
 }
 
 Sprite* AddPicture(GameObject* g, const std::string& name, Vector2 size, Vector3 at, int order) {
-    g->transform.localPosition = at;
+    g->transform.SetLocalPosition(at);
     auto* s = g->AddComponent<Sprite>();
     s->SetSprite("ui", name);
     s->size = size;
@@ -59,7 +59,7 @@ Sprite* AddPicture(GameObject* g, const std::string& name, Vector2 size, Vector3
 TextMesh* Label(GameObject* parent, const std::string& name, Vector3 at, float size, const std::string& text,
                 int order = 123) {
     auto* g = GameObject::Create(name, parent);
-    g->transform.localPosition = at;
+    g->transform.SetLocalPosition(at);
     auto* t = g->AddComponent<TextMesh>();
     t->characterSize = size;
     t->text = text;
@@ -70,7 +70,7 @@ TextMesh* Label(GameObject* parent, const std::string& name, Vector3 at, float s
 // A step: child 0 its coins popup, child 1 its collected mark, then its picture and captions.
 GameObject* Step(GameObject* parent, int i) {
     auto* rock = GameObject::Create("Step" + std::to_string(i + 1), parent);
-    rock->transform.localPosition = {-2.4f + 1.2f * static_cast<float>(i), 0.1f, -0.1f};
+    rock->transform.SetLocalPosition({-2.4f + 1.2f * static_cast<float>(i), 0.1f, -0.1f});
     GameObject* popupObject = Instantiate(KOTRIL_AddCoinsPopup::PopupTemplate(), rock);
     popupObject->SetName("Coins");
     auto* popup = popupObject->GetComponent<KOTRIL_AddCoinsPopup>();
@@ -94,7 +94,7 @@ GameObject* Step(GameObject* parent, int i) {
 Template KOTRIL_RewardFidelity::DialogTemplate() {
     return Template("Daily", [](GameObject* parent) {
         auto* g = GameObject::Create("Daily", parent);
-        g->transform.localPosition = {0, 0, -3};
+        g->transform.SetLocalPosition({0, 0, -3});
         auto* dialog = g->AddComponent<KOTRIL_RewardFidelity>();
         // Child 0, shown once the streak is read.
         auto* panel = GameObject::Create("Panel", g);

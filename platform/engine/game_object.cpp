@@ -118,8 +118,8 @@ void GameObject::SetParent(GameObject* parent, bool worldPositionStays) {
         transform.SetPosition(pos);
         transform.SetRotation(rot);
         Vector3 ps = parent ? parent->transform.LossyScale() : Vector3::One();
-        transform.localScale = {ps.x != 0 ? scale.x / ps.x : 0, ps.y != 0 ? scale.y / ps.y : 0,
-                                ps.z != 0 ? scale.z / ps.z : 0};
+        transform.SetLocalScale(
+            {ps.x != 0 ? scale.x / ps.x : 0, ps.y != 0 ? scale.y / ps.y : 0, ps.z != 0 ? scale.z / ps.z : 0});
     }
     RefreshActive(parent ? parent->_activeInHierarchy : true);
 }

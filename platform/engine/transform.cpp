@@ -28,41 +28,42 @@ Transform::ReadScope::~ReadScope() {
 const Transform::World& Transform::Cached() const {
     World& w = _world;
     const GameObject* parent = _owner->Parent();
-    if (w.epoch == _epoch && w.fromParent == parent && w.fromPosition == localPosition &&
-        w.fromScale == localScale && w.fromRotation == localRotation)
+    if (w.epoch == _epoch && w.fromParent == parent && w.fromPosition == _localPosition &&
+        w.fromScale == _localScale && w.fromRotation == _localRotation)
         return w;
     float c = 1, s = 0;
-    if (localRotation != 0) {
-        const float r = localRotation * Mathf::kDeg2Rad;
+    if (_localRotation != 0) {
+        const float r = _localRotation * Mathf::kDeg2Rad;
         c = std::cos(r);
         s = std::sin(r);
     }
-    const float l00 = c * localScale.x, l01 = -s * localScale.y, l10 = s * localScale.x,
-                l11 = c * localScale.y;
+    const float l00 = c * _localScale.x, l01 = -s * _localScale.y, l10 = s * _localScale.x,
+                l11 = c * _localScale.y;
     if (parent) {
         const World& p = parent->transform.Cached();
         w.m00 = p.m00 * l00 + p.m01 * l10;
         w.m01 = p.m00 * l01 + p.m01 * l11;
         w.m10 = p.m10 * l00 + p.m11 * l10;
         w.m11 = p.m10 * l01 + p.m11 * l11;
-        w.scaleZ = p.scaleZ * localScale.z;
-        w.t = {p.m00 * localPosition.x + p.m01 * localPosition.y + p.t.x,
-               p.m10 * localPosition.x + p.m11 * localPosition.y + p.t.y, p.scaleZ * localPosition.z + p.t.z};
-        w.lossyScale = Vector3::Scale(p.lossyScale, localScale);
-        w.rotation = p.rotation + localRotation;
+        w.scaleZ = p.scaleZ * _localScale.z;
+        w.t = {p.m00 * _localPosition.x + p.m01 * _localPosition.y + p.t.x,
+               p.m10 * _localPosition.x + p.m11 * _localPosition.y + p.t.y,
+               p.scaleZ * _localPosition.z + p.t.z};
+        w.lossyScale = Vector3::Scale(p.lossyScale, _localScale);
+        w.rotation = p.rotation + _localRotation;
     } else {
         w.m00 = l00;
         w.m01 = l01;
         w.m10 = l10;
         w.m11 = l11;
-        w.scaleZ = localScale.z;
-        w.t = localPosition;
-        w.lossyScale = localScale;
-        w.rotation = localRotation;
+        w.scaleZ = _localScale.z;
+        w.t = _localPosition;
+        w.lossyScale = _localScale;
+        w.rotation = _localRotation;
     }
-    w.fromPosition = localPosition;
-    w.fromScale = localScale;
-    w.fromRotation = localRotation;
+    w.fromPosition = _localPosition;
+    w.fromScale = _localScale;
+    w.fromRotation = _localRotation;
     w.fromParent = parent;
     w.epoch = _epoch;
     return w;
@@ -79,7 +80,7 @@ Vector3 Transform::TransformPoint(Vector3 local) const {
         return {w.m00 * local.x + w.m01 * local.y + w.t.x, w.m10 * local.x + w.m11 * local.y + w.t.y,
                 w.scaleZ * local.z + w.t.z};
     }
-    Vector3 inParent = localPosition + Rotate(Vector3::Scale(localScale, local), localRotation);
+    Vector3 inParent = _localPosition + Rotate(Vector3::Scale(_localScale, local), _localRotation);
     const Transform* p = Parent();
     return p ? p->TransformPoint(inParent) : inParent;
 }
@@ -97,33 +98,33 @@ Vector3 Transform::InverseTransformPoint(Vector3 world) const {
     }
     const Transform* p = Parent();
     Vector3 inParent = p ? p->InverseTransformPoint(world) : world;
-    return Divide(Rotate(inParent - localPosition, -localRotation), localScale);
+    return Divide(Rotate(inParent - _localPosition, -_localRotation), _localScale);
 }
 
 Vector3 Transform::Position() const {
     if (_openScopes > 0) return Cached().t;
     const Transform* p = Parent();
-    return p ? p->TransformPoint(localPosition) : localPosition;
+    return p ? p->TransformPoint(_localPosition) : _localPosition;
 }
 
 void Transform::SetPosition(Vector3 world) {
     const Transform* p = Parent();
-    localPosition = p ? p->InverseTransformPoint(world) : world;
+    _localPosition = p ? p->InverseTransformPoint(world) : world;
 }
 
 Vector3 Transform::LossyScale() const {
     if (_openScopes > 0) return Cached().lossyScale;
     const Transform* p = Parent();
-    return p ? Vector3::Scale(p->LossyScale(), localScale) : localScale;
+    return p ? Vector3::Scale(p->LossyScale(), _localScale) : _localScale;
 }
 
 float Transform::Rotation() const {
     if (_openScopes > 0) return Cached().rotation;
     const Transform* p = Parent();
-    return p ? p->Rotation() + localRotation : localRotation;
+    return p ? p->Rotation() + _localRotation : _localRotation;
 }
 
 void Transform::SetRotation(float worldDegrees) {
     const Transform* p = Parent();
-    localRotation = p ? worldDegrees - p->Rotation() : worldDegrees;
+    _localRotation = p ? worldDegrees - p->Rotation() : worldDegrees;
 }

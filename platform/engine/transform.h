@@ -8,9 +8,12 @@ class Transform {
 public:
     explicit Transform(GameObject* owner) : _owner(owner) {}
 
-    Vector3 localPosition{0, 0, 0};
-    Vector3 localScale{1, 1, 1};
-    float localRotation = 0;  // degrees about z
+    Vector3 LocalPosition() const { return _localPosition; }
+    Vector3 LocalScale() const { return _localScale; }
+    float LocalRotation() const { return _localRotation; }  // degrees about z
+    void SetLocalPosition(Vector3 p) { _localPosition = p; }
+    void SetLocalScale(Vector3 s) { _localScale = s; }
+    void SetLocalRotation(float degrees) { _localRotation = degrees; }
 
     GameObject* GetGameObject() const { return _owner; }
     Transform* Parent() const;
@@ -52,6 +55,9 @@ private:
     const World& Cached() const;
 
     GameObject* _owner;
+    Vector3 _localPosition{0, 0, 0};
+    Vector3 _localScale{1, 1, 1};
+    float _localRotation = 0;
     mutable World _world;
     static inline unsigned _epoch = 0;
     static inline int _openScopes = 0;

@@ -83,8 +83,10 @@ void Panel(ArtCanvas& c, ShapeKind shape, float x, float y, float w, float h, Re
     const float rim = std::max(1.0f, std::min(w, h) * 0.06f);
     c.Fill(shape, x, y, w, h, Scaled(colour, 0.6f, colour.a));
     c.Fill(shape, x + rim, y + rim, w - 2 * rim, h - 2 * rim, colour);
+    // The shine along the top: a button's upper part, but only a band on a panel, where a shine that deep
+    // reads as a second panel behind its items.
     if (shape == ShapeKind::kRect || shape == ShapeKind::kRounded)
-        c.Fill(shape, x + rim * 2, y + rim * 1.5f, w - 4 * rim, (h - 2 * rim) * 0.4f,
+        c.Fill(shape, x + rim * 2, y + rim * 1.5f, w - 4 * rim, std::min((h - 2 * rim) * 0.4f, 24.0f),
                RenderColor{255, 255, 255, 40});
 }
 

@@ -19,7 +19,7 @@ GameObject* AdvertPanel::Present(std::shared_ptr<Interstitial> advert) {
 
     GameObject* veil = GameObject::Create("veil", root);
     veil->SetLayer(kLayer);
-    veil->transform.localPosition = {0, 0, 1};
+    veil->transform.SetLocalPosition({0, 0, 1});
     auto* overlay = veil->AddComponent<ScreenOverlay>();
     overlay->color = Color{0.05f, 0.05f, 0.08f, 0.92f};
     auto* box = veil->AddComponent<BoxCollider>();

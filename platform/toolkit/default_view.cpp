@@ -12,24 +12,24 @@
 GameObject* DefaultView::Build(const std::string& title) {
     auto* cam = GameObject::Create("Main Camera");
     cam->SetTag("MainCamera");
-    cam->transform.localPosition = {0, 0, -10};
+    cam->transform.SetLocalPosition({0, 0, -10});
     cam->AddComponent<Camera>();
 
     auto* text = GameObject::Create("Title");
-    text->transform.localPosition = {0, 2, 0};
+    text->transform.SetLocalPosition({0, 2, 0});
     auto* mesh = text->AddComponent<TextMesh>();
     mesh->text = title;
     mesh->characterSize = 0.8f;
 
     auto* button = GameObject::Create("Button");
-    button->transform.localPosition = {0, -1.5f, 0};
+    button->transform.SetLocalPosition({0, -1.5f, 0});
     auto* sprite = button->AddComponent<Sprite>();
     sprite->SetSprite("ui", "Button");
     sprite->size = {3, 1};
     button->AddComponent<BoxCollider>()->size = {3, 1, 0};
     button->AddComponent<TouchItem>();
     auto* label = GameObject::Create("Label", button);
-    label->transform.localPosition = {0, 0, -0.1f};
+    label->transform.SetLocalPosition({0, 0, -0.1f});
     auto* labelMesh = label->AddComponent<TextMesh>();
     labelMesh->text = "Touch";
     labelMesh->sortingOrder = 1;

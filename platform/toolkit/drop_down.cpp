@@ -49,7 +49,7 @@ void DropDown::Awake() {
         const int order = own ? own->sortingOrder + 10 : 10;
         for (std::size_t i = 0; i < options.size(); ++i) {
             auto* g = GameObject::Create("Item" + std::to_string(i), l);
-            g->transform.localPosition = {0, -itemHeight * static_cast<float>(i + 1), -0.1f};
+            g->transform.SetLocalPosition({0, -itemHeight * static_cast<float>(i + 1), -0.1f});
             auto* s = g->AddComponent<Sprite>();
             s->SetSprite("ui", "DropDownItem");
             s->size = {4, itemHeight};

@@ -39,7 +39,8 @@ float LayoutContainer::Refresh() {
         if (!item->GetGameObject()->ActiveSelf()) continue;
         if (!first) at += spacing;
         first = false;
-        Vector3& p = item->GetGameObject()->transform.localPosition;
+        Transform& t = item->GetGameObject()->transform;
+        Vector3 p = t.LocalPosition();
         if (vertical) {
             p.y = -at - item->boundsMax.y;
             at += item->Size().y;
@@ -47,6 +48,7 @@ float LayoutContainer::Refresh() {
             p.x = at - item->boundsMin.x;
             at += item->Size().x;
         }
+        t.SetLocalPosition(p);
     }
     _length = at;
     return at;

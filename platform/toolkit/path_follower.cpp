@@ -7,7 +7,7 @@ void PathFollower::Play() {
     _next = 0;
     _playing = !waypoints.empty();
     if (!_playing) return;
-    GetTransform().localPosition = waypoints.front();
+    GetTransform().SetLocalPosition(waypoints.front());
     _next = 1;
 }
 
@@ -22,12 +22,13 @@ void PathFollower::Update() {
     float left = speed > 0 ? speed * Time::deltaTime : 0;
     while (_next < waypoints.size()) {
         const Vector3 target = waypoints[_next];
-        const float distance = Vector3::Distance(t.localPosition, target);
+        const float distance = Vector3::Distance(t.LocalPosition(), target);
         if (distance > left) {
-            if (left > 0) t.localPosition = t.localPosition + (target - t.localPosition) * (left / distance);
+            if (left > 0)
+                t.SetLocalPosition(t.LocalPosition() + (target - t.LocalPosition()) * (left / distance));
             return;
         }
-        t.localPosition = target;
+        t.SetLocalPosition(target);
         left -= distance;
         ++_next;
     }

@@ -25,7 +25,7 @@ PositionTween* PositionTween::MoveTo(GameObject* target, Vector3 to, float secon
     if (!target) return nullptr;
     auto* tween = target->AddComponent<PositionTween>();
     tween->_local = local;
-    tween->_from = local ? target->transform.localPosition : target->transform.Position();
+    tween->_from = local ? target->transform.LocalPosition() : target->transform.Position();
     tween->_to = to;
     tween->_seconds = seconds;
     tween->_ease = ease;
@@ -44,7 +44,7 @@ void PositionTween::Stop() {
 
 void PositionTween::Place(Vector3 p) {
     if (_local)
-        GetTransform().localPosition = p;
+        GetTransform().SetLocalPosition(p);
     else
         GetTransform().SetPosition(p);
 }

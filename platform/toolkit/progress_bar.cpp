@@ -13,5 +13,7 @@ void ProgressBar::SetValue(float value) {
 
 void ProgressBar::Apply() {
     if (clippedFill) clippedFill->clip.x1 = _value;
-    if (scaledFill) scaledFill->transform.localScale.x = _value * fullScaleX;
+    if (scaledFill)
+        scaledFill->transform.SetLocalScale({_value * fullScaleX, scaledFill->transform.LocalScale().y,
+                                             scaledFill->transform.LocalScale().z});
 }

@@ -21,9 +21,11 @@ void Scrollbar::PlaceThumb() {
     if (!thumb) return;
     const float offset = (_value - 0.5f) * trackLength;
     if (vertical)
-        thumb->transform.localPosition.y = -offset;  // 0 at the top
+        thumb->transform.SetLocalPosition({thumb->transform.LocalPosition().x, -offset,
+                                           thumb->transform.LocalPosition().z});  // 0 at the top
     else
-        thumb->transform.localPosition.x = offset;
+        thumb->transform.SetLocalPosition(
+            {offset, thumb->transform.LocalPosition().y, thumb->transform.LocalPosition().z});
 }
 
 float Scrollbar::ValueAtScreen(Vector2 screenPoint) const {

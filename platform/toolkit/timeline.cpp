@@ -101,9 +101,9 @@ void Timeline::Update() {
 
 void Timeline::Apply(const TimelineClip& clip, float t) {
     Transform& tr = GetTransform();
-    if (!clip.position.Empty()) tr.localPosition = clip.position.Evaluate(t);
-    if (!clip.scale.Empty()) tr.localScale = clip.scale.Evaluate(t);
-    if (!clip.rotation.Empty()) tr.localRotation = clip.rotation.Evaluate(t);
+    if (!clip.position.Empty()) tr.SetLocalPosition(clip.position.Evaluate(t));
+    if (!clip.scale.Empty()) tr.SetLocalScale(clip.scale.Evaluate(t));
+    if (!clip.rotation.Empty()) tr.SetLocalRotation(clip.rotation.Evaluate(t));
     if (clip.colour.Empty() && clip.alpha.Empty()) return;
     for (Drawable* d : GetGameObject()->GetComponents<Drawable>()) {
         if (!clip.colour.Empty()) d->SetColor(clip.colour.Evaluate(t));

@@ -38,7 +38,7 @@ protected:
         driver = std::make_unique<HeadlessDriver>([build] {
             SceneManager::Register("Test", [build] {
                 auto* cam = GameObject::Create("Camera");
-                cam->transform.localPosition = {0, 0, -10};
+                cam->transform.SetLocalPosition({0, 0, -10});
                 cam->SetTag("MainCamera");
                 cam->AddComponent<Camera>();
                 build();

@@ -52,7 +52,7 @@ TEST_F(AccountTestScenes, KeyboardOpensAfterASecondAndIsLetGoWhenDoneOrGone) {
         driver.Step(20);
         ASSERT_TRUE(test->_keyboard);
         EXPECT_EQ(test->_keyboard.Get(), KOTRIL_VirtualKeyboard::Instance());
-        EXPECT_FLOAT_EQ(driver.Find("VirtualKeyboard")->transform.localPosition.y,
+        EXPECT_FLOAT_EQ(driver.Find("VirtualKeyboard")->transform.LocalPosition().y,
                         KOTRIL_VirtualKeyboard::kShownY);
         if (destroy) {
             Object::Destroy(driver.Find("VirtualKeyboard"));
@@ -62,7 +62,7 @@ TEST_F(AccountTestScenes, KeyboardOpensAfterASecondAndIsLetGoWhenDoneOrGone) {
             ASSERT_TRUE(HeadlessTouch::Tap(driver, "VirtualKeyboard/Enter"));
             driver.Step(90);
             EXPECT_FALSE(KOTRIL_VirtualKeyboard::IsVisible());
-            EXPECT_FLOAT_EQ(driver.Find("VirtualKeyboard")->transform.localPosition.y,
+            EXPECT_FLOAT_EQ(driver.Find("VirtualKeyboard")->transform.LocalPosition().y,
                             KOTRIL_VirtualKeyboard::kHiddenY);
         }
     }
@@ -89,7 +89,7 @@ TEST_F(AccountTestScenes, LoginErrorsLockTheDialogUntilOk) {
         ASSERT_TRUE(driver.Exists(box));
         EXPECT_EQ(Shown(box + "/text"), c.text);
         EXPECT_EQ(Shown(box + "/caption"), "Login error");
-        EXPECT_EQ(driver.Find(box)->transform.localPosition, Vector3(0, 0, 0));
+        EXPECT_EQ(driver.Find(box)->transform.LocalPosition(), Vector3(0, 0, 0));
 
         // Locked: the login button raises nothing more while the box is up.
         raised = 0;

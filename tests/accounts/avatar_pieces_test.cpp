@@ -32,12 +32,12 @@ TEST_F(AvatarPieces, MirroredFigureKeepsItsFirstChildReadable) {
     GameObject::Create("skin", g);
     auto* skins = g->AddComponent<KOTRIL_AvatarSkins>();
     driver->Step(1);
-    EXPECT_EQ(labels->transform.localScale.x, 1);
+    EXPECT_EQ(labels->transform.LocalScale().x, 1);
     skins->Flip();
     driver->Step(1);
-    EXPECT_EQ(g->transform.localScale.x, -1);
-    EXPECT_EQ(labels->transform.localScale.x, -1);
-    EXPECT_EQ(g->Find("skin")->transform.localScale.x, 1);
+    EXPECT_EQ(g->transform.LocalScale().x, -1);
+    EXPECT_EQ(labels->transform.LocalScale().x, -1);
+    EXPECT_EQ(g->Find("skin")->transform.LocalScale().x, 1);
 }
 
 TEST_F(AvatarPieces, PortraitsShowTheLocalPlayersFace) {

@@ -59,7 +59,7 @@ protected:
             auto* f = Figure(n);
             const bool on = f->_challengeButton->ActiveSelf();
             EXPECT_EQ(on, !f->selector->GetGameObject()->GetChild(0)->ActiveSelf()) << n;
-            EXPECT_FLOAT_EQ(std::abs(f->GetTransform().localScale.x), on ? 0.9f : 0.8f) << n;
+            EXPECT_FLOAT_EQ(std::abs(f->GetTransform().LocalScale().x), on ? 0.9f : 0.8f) << n;
             if (on) out += std::string(out.empty() ? "" : " ") + n;
         }
         return out;
@@ -200,7 +200,7 @@ TEST_F(Stage, PressesByPointerAndByTouch) {
         GameObject* dialog = nullptr;
         if (c.dialog) {
             dialog = GameObject::Create("Dialog");
-            dialog->transform.localPosition = {0, 0, -2};
+            dialog->transform.SetLocalPosition({0, 0, -2});
             auto* s = dialog->AddComponent<Sprite>();
             s->SetSprite("Dialog", "box");
             s->size = {30, 20};
@@ -267,7 +267,7 @@ TEST_F(Stage, BalloonShowsForTwoSecondsTheRightWayRound) {
         ASSERT_TRUE(driver->IsActive(std::string("Stage/") + n + "/Baloon/text"));
         const bool mirrored = std::string(n) == "Cleo";
         EXPECT_EQ(text->GetComponent<TextMesh>()->Text(), mirrored ? "Ciao" : "Hello");
-        EXPECT_EQ(text->transform.localScale.x, mirrored ? -1.f : 1.f);
+        EXPECT_EQ(text->transform.LocalScale().x, mirrored ? -1.f : 1.f);
         // Mirrored twice over is the right way round on screen.
         EXPECT_GT(text->transform.LossyScale().x, 0);
     }
@@ -282,7 +282,7 @@ TEST_F(Stage, BalloonShowsForTwoSecondsTheRightWayRound) {
 
 TEST_F(Stage, WalksToItsLocatorOneUnitAFrame) {
     auto* spot = GameObject::Create("Spot");
-    spot->transform.localPosition = {10, 0, 0};
+    spot->transform.SetLocalPosition({10, 0, 0});
     auto* figure = Figure("Ada");
     const float startX = figure->GetTransform().Position().x;
     figure->SetLocation(spot, false);

@@ -18,7 +18,7 @@ protected:
         Input::Reset();
         TouchManager::Reset();
         auto* cam = GameObject::Create("Main Camera");
-        cam->transform.localPosition = {0, 0, -10};
+        cam->transform.SetLocalPosition({0, 0, -10});
         cam->SetTag("MainCamera");
         cam->AddComponent<Camera>();
         // The built-in text table, read at its start while offline.

@@ -61,7 +61,7 @@ TEST_F(Keyboard, EnterHidesAndSetsDoneUntilOpenedAgain) {
     ASSERT_TRUE(HeadlessTouch::Tap(*driver, "VirtualKeyboard/Enter"));
     EXPECT_TRUE(keyboard->done());
     EXPECT_FALSE(keyboard->active());
-    EXPECT_FLOAT_EQ(keyboard->GetTransform().localPosition.y, -2.6f);
+    EXPECT_FLOAT_EQ(keyboard->GetTransform().LocalPosition().y, -2.6f);
     EXPECT_FALSE(keyboard->_background->rendererEnabled);
     EXPECT_EQ(keyboard->Text(), "q");  // the text survives hiding
     KOTRIL_VirtualKeyboard::Open();
@@ -70,7 +70,8 @@ TEST_F(Keyboard, EnterHidesAndSetsDoneUntilOpenedAgain) {
 }
 
 TEST_F(Keyboard, PlacedAtTheShownHeightCountsAsVisible) {
-    keyboard->GetTransform().localPosition.y = 2.6f;
+    keyboard->GetTransform().SetLocalPosition(
+        {keyboard->GetTransform().LocalPosition().x, 2.6f, keyboard->GetTransform().LocalPosition().z});
     EXPECT_FALSE(keyboard->active());
     EXPECT_TRUE(KOTRIL_VirtualKeyboard::IsVisible());
 }

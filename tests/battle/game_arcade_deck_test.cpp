@@ -212,7 +212,7 @@ TEST_F(MatchLayout, NineCardsASideTakeTheirPrioritiesFaceDownOpposite) {
     }
     OnlineMatch(mine, theirs);
     Build();
-    arcade->_opponentLocators->Find("Loc2")->transform.localRotation = 90;
+    arcade->_opponentLocators->Find("Loc2")->transform.SetLocalRotation(90);
     ASSERT_TRUE(RunTo(State::kWaitingLoading)) << arcade->StateTrace();
 
     const std::vector<int> player = {80, 70, 60, 50, 40, -20, -30, -50, -50};

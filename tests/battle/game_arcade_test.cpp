@@ -160,7 +160,7 @@ TEST_F(GameArcade, TheFirstRoundPlaysItsCategoryShowsTheSexesAndShakesOnALoss) {
                 if (child->Name() != "music" && known.insert(child->Life()).second)
                     heard.push_back(child->Name());
             if (GameObject* cam = GameObject::FindWithTag("MainCamera"))
-                shaken = std::max(shaken, std::fabs(cam->transform.localPosition.x));
+                shaken = std::max(shaken, std::fabs(cam->transform.LocalPosition().x));
         };
         bool clashSeen = false;
         for (int frame = 0; frame < 3600 && arcade->_victoriesCard.empty(); ++frame) {

@@ -52,14 +52,14 @@ TEST_F(GameWinCardsTest, WithoutServerTheSpecialPopupShowsThePrehistoricCardAndI
     EXPECT_EQ(popup->GetState(), KOTRIL_GameWinSpecialCard::State::kWaiting);
     RunTo(1.1);
     EXPECT_EQ(popup->GetState(), KOTRIL_GameWinSpecialCard::State::kTurnCard);
-    EXPECT_GT(Cards(popup)[0]->transform.localScale.x, 0.5f);  // the pulse
+    EXPECT_GT(Cards(popup)[0]->transform.LocalScale().x, 0.5f);  // the pulse
     RunTo(1.95);
     EXPECT_FALSE(popup->IsDone());
     RunTo(2.1);
     EXPECT_TRUE(popup->IsDone());
     EXPECT_FALSE(view->_turned);
     RunTo(2.6);
-    EXPECT_FLOAT_EQ(Cards(popup)[0]->transform.localScale.x, 0.5f);
+    EXPECT_FLOAT_EQ(Cards(popup)[0]->transform.LocalScale().x, 0.5f);
     ASSERT_TRUE(view->_objectBackground);
     auto* background = view->_objectBackground->GetComponent<SpriteRenderer>();
     ASSERT_TRUE(background && background->sprite);

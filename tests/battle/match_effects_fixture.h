@@ -62,7 +62,7 @@ public:
         GameObject* root = GameObject::Create(name);
         for (int i = 1; i <= 9; ++i) {
             GameObject* m = GameObject::Create("Loc" + std::to_string(i), root);
-            m->transform.localPosition = {i <= 5 ? -12.f + 6.f * (i - 1) : 16.f + 3.f * (i - 6), y, 0};
+            m->transform.SetLocalPosition({i <= 5 ? -12.f + 6.f * (i - 1) : 16.f + 3.f * (i - 6), y, 0});
         }
         return root;
     }
@@ -82,8 +82,8 @@ public:
         arcade->_playerLocators = Ref<GameObject>(Markers("PlayerLoc", -7));
         arcade->_opponentLocators = Ref<GameObject>(Markers("OpponentLoc", 7));
         GameObject* actions = GameObject::Create("Actions");
-        GameObject::Create("LocBeginActionPlayer", actions)->transform.localPosition = {0, -2.5f, 0};
-        GameObject::Create("LocBeginActionOpponent", actions)->transform.localPosition = {0, 2.5f, 0};
+        GameObject::Create("LocBeginActionPlayer", actions)->transform.SetLocalPosition({0, -2.5f, 0});
+        GameObject::Create("LocBeginActionOpponent", actions)->transform.SetLocalPosition({0, 2.5f, 0});
         arcade->_actionsLocators = Ref<GameObject>(actions);
         arcade->_templatesBlackCardSpot = Plain("BlackCardSpot");
         arcade->_particleBlackCardNotEffect = Plain("NotEffect");

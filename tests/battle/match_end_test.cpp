@@ -77,7 +77,7 @@ protected:
         KOTRIL_DungeonMenu::SetCurrentMission(nullptr);
         KOTRIL_GameData::DUNGEONARENARESET = false;
         auto* cam = GameObject::Create("Main Camera");
-        cam->transform.localPosition = {0, 0, -10};
+        cam->transform.SetLocalPosition({0, 0, -10});
         cam->SetTag("MainCamera");
         cam->AddComponent<Camera>();
         KOTRIL_GameData::OFFLINE = true;
@@ -125,7 +125,7 @@ protected:
         driver->Step(1);
         for (int i = 0; i < 5; ++i) {
             GameObject* card = Instantiate(KOTRIL_CardViewTemplates::Animal(), root);
-            card->transform.localPosition = {-6.0f + 3.0f * static_cast<float>(i), -2, 0};
+            card->transform.SetLocalPosition({-6.0f + 3.0f * static_cast<float>(i), -2, 0});
             card->AddComponent<KOTRIL_CardWrapperEntity>();
             auto* view = card->GetComponent<KOTRIL_CardEntity>();
             auto record = std::make_shared<KOTRIL_CardProperties>();
@@ -183,15 +183,15 @@ TEST_F(MatchEnd, OfflineWinRunsTheEndStatesAndLeavesForTheMainMenu) {
     LogCapture log;
     GameObject* coins = driver->Find("Game/Gui");
     ASSERT_TRUE(coins);
-    const float hiddenY = coins->transform.localPosition.y;
+    const float hiddenY = coins->transform.LocalPosition().y;
     // It waits above the screen, over nothing, until the coins are paid.
     ASSERT_TRUE(RunToState(State::kWaitResult));
-    EXPECT_NEAR(coins->transform.localPosition.y, hiddenY, 0.01f);
+    EXPECT_NEAR(coins->transform.LocalPosition().y, hiddenY, 0.01f);
     ASSERT_TRUE(RunToState(State::kExit));
     const std::string trace = arcade->StateTrace();
     // The coin counter slid in from above the screen when the coins were paid.
     EXPECT_GT(hiddenY, 5.5f);
-    EXPECT_NEAR(coins->transform.localPosition.y, 4.3f, 0.01f);
+    EXPECT_NEAR(coins->transform.LocalPosition().y, 4.3f, 0.01f);
     ASSERT_TRUE(RunToScene("FakeMainMenu"));
     // Each card: 84 85 86 87; no prize, no bot check offline, coins paid.
     EXPECT_NE(
@@ -541,15 +541,15 @@ TEST_F(MatchEnd, LevelUpsInQuickSuccessionLeaveTheValuesAtTheirSize) {
     arcade->_state = State::kIdle;
     auto* view = arcade->_playerCards[0]->GetComponent<KOTRIL_CardEntity>();
     ASSERT_TRUE(RunUntil([&] { return static_cast<bool>(view->_objectPowerValue); }, 300));
-    const Vector3 rest = view->_objectPowerValue->GetTransform().localScale;
+    const Vector3 rest = view->_objectPowerValue->GetTransform().LocalScale();
     // Three blinks a few frames apart, as the experience bar's level-ups give them.
     for (int i = 0; i < 3; ++i) {
         view->ResetParameterToCardParameter();
         driver->Step(8);
     }
     driver->Step(90);
-    EXPECT_FLOAT_EQ(view->_objectPowerValue->GetTransform().localScale.x, rest.x);
-    EXPECT_FLOAT_EQ(view->_objectPowerValue->GetTransform().localScale.y, rest.y);
+    EXPECT_FLOAT_EQ(view->_objectPowerValue->GetTransform().LocalScale().x, rest.x);
+    EXPECT_FLOAT_EQ(view->_objectPowerValue->GetTransform().LocalScale().y, rest.y);
 }
 
 TEST_F(MatchEnd, SkipButtonsOutsideTheDungeonOnlyHide) {

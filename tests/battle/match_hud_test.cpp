@@ -163,8 +163,8 @@ TEST_F(MatchHud, ResultPanelCountsThenShowsTheOutcome) {
         }
         if (victory) {
             EXPECT_EQ(caption->GetGameObject()->Parent()->Name(), "caption") << "under the first child";
-            EXPECT_NEAR(result->_localSkin->transform.localScale.x, 1.2f, 1e-4f);
-            EXPECT_NEAR(result->_remoteSkin->transform.localScale.x, 0.8f, 1e-4f);
+            EXPECT_NEAR(result->_localSkin->transform.LocalScale().x, 1.2f, 1e-4f);
+            EXPECT_NEAR(result->_remoteSkin->transform.LocalScale().x, 0.8f, 1e-4f);
         }
         Object::Destroy(panel);
         Object::Destroy(edition.Get());
@@ -203,7 +203,7 @@ TEST_F(MatchHud, ScorePlatesPortraitsAndThePulse) {
     float top = 0;
     int frames = 0;
     while (ui->_localPointsText->text == "0" && frames < 60) {
-        top = local->transform.localScale.x;
+        top = local->transform.LocalScale().x;
         driver.Step();
         ++frames;
     }
@@ -211,7 +211,7 @@ TEST_F(MatchHud, ScorePlatesPortraitsAndThePulse) {
     EXPECT_NEAR(static_cast<float>(frames) * driver.StepSeconds(), 1.0f / 3, 0.04f);
     EXPECT_GT(top, 1.4f) << "the number changes at the top of the pulse";
     driver.RunFor(0.5f);
-    EXPECT_FLOAT_EQ(local->transform.localScale.x, 1.0f);
+    EXPECT_FLOAT_EQ(local->transform.LocalScale().x, 1.0f);
 
     ui->AddDrawPoints();
     driver.RunFor(0.8f);
@@ -229,29 +229,29 @@ TEST_F(MatchHud, PlayerWithoutAvatarKeepsTheTemplatePortrait) {
 
 TEST_F(MatchHud, ShakeEndsBackAtRest) {
     auto* cam = GameObject::Create("Main Camera");
-    cam->transform.localPosition = {0, 0, -10};
+    cam->transform.SetLocalPosition({0, 0, -10});
     auto* shake = GameObject::Create("Shake")->AddComponent<KOTRIL_VibrationCamera>();
     shake->_camera = cam;
     driver.Step();
     KOTRIL_VibrationCamera::Vibration();
-    EXPECT_FLOAT_EQ(cam->transform.localPosition.x, 0.1f);
+    EXPECT_FLOAT_EQ(cam->transform.LocalPosition().x, 0.1f);
     bool left = false;
     for (int i = 0; i < 17; ++i) {
         driver.Step();
-        left = left || cam->transform.localPosition.x < -0.05f;
+        left = left || cam->transform.LocalPosition().x < -0.05f;
     }
     EXPECT_TRUE(left);
     driver.RunFor(0.05f);
-    EXPECT_FLOAT_EQ(cam->transform.localPosition.x, 0);
-    EXPECT_FLOAT_EQ(cam->transform.localPosition.y, 0);
-    EXPECT_FLOAT_EQ(cam->transform.localPosition.z, -10);
+    EXPECT_FLOAT_EQ(cam->transform.LocalPosition().x, 0);
+    EXPECT_FLOAT_EQ(cam->transform.LocalPosition().y, 0);
+    EXPECT_FLOAT_EQ(cam->transform.LocalPosition().z, -10);
 }
 
 TEST_F(MatchHud, BannerShowsCopiesOfTheCardPicturesAndSlidesIn) {
     auto* manager = GameObject::Create("Banner")->AddComponent<KOTRIL_BeatManager>();
     auto makeAnimal = [](const char* name, float from, float to) {
         auto* g = GameObject::Create(name);
-        g->transform.localPosition = {0, 1.5f, 0};
+        g->transform.SetLocalPosition({0, 1.5f, 0});
         g->AddComponent<SpriteRenderer>()->rendererEnabled = false;
         auto* beat = g->AddComponent<KOTRIL_Beat>();
         beat->_moveFrom = from;
@@ -281,7 +281,7 @@ TEST_F(MatchHud, BannerShowsCopiesOfTheCardPicturesAndSlidesIn) {
     auto* beat = manager->_localAnimal->GetComponent<KOTRIL_Beat>();
     EXPECT_TRUE(beat->IsStarted());
     EXPECT_TRUE(beat->_flip);
-    EXPECT_LT(manager->_localAnimal->transform.localScale.x, 0) << "mirrored";
+    EXPECT_LT(manager->_localAnimal->transform.LocalScale().x, 0) << "mirrored";
 
     driver.RunFor(1.1f);
     EXPECT_NEAR(localRenderer->Alpha(), 0.7f, 1e-4f);
@@ -291,7 +291,7 @@ TEST_F(MatchHud, BannerShowsCopiesOfTheCardPicturesAndSlidesIn) {
     EXPECT_FLOAT_EQ(manager->_localAnimal->transform.Position().x, -3);
     EXPECT_FLOAT_EQ(manager->_localAnimal->transform.Position().y, 1.5f);
     EXPECT_FLOAT_EQ(manager->_remoteAnimal->transform.Position().x, 3);
-    EXPECT_NEAR(manager->_remoteAnimal->transform.localScale.y, 1.5f, 1e-4f);
+    EXPECT_NEAR(manager->_remoteAnimal->transform.LocalScale().y, 1.5f, 1e-4f);
 
     manager->Hide();
     driver.RunFor(1.1f);
@@ -345,7 +345,7 @@ TEST_F(MatchHud, NameLabelsButtonsExperienceCopyAndErrorPanel) {
     EXPECT_FALSE(buttons->_itemContinue->Enabled());
 
     auto* experience = GameObject::Create("Experience");
-    experience->transform.localPosition = {2, 1, 0};
+    experience->transform.SetLocalPosition({2, 1, 0});
     auto* source = GameObject::Create("Text", experience)->AddComponent<TextMesh>();
     source->text = "+12 XP";
     source->sortingOrder = 20;

@@ -54,12 +54,12 @@ TEST_F(CardActions, BeginAndEndActionMoveIntoTheRoundAndBack) {
     EXPECT_GE(begin, 28);
     EXPECT_LE(begin, 31);
     EXPECT_TRUE(Near(view->GetTransform().Position(), end));
-    EXPECT_TRUE(Near(view->GetTransform().localScale, {0.34f, 0.34f, 0.34f}));
-    EXPECT_TRUE(Near(view->_objectAnimal->transform.localScale, {0.48f, 0.6f, 0.1f}));
-    EXPECT_TRUE(Near(view->_objectShadow->GetTransform().localScale, {0.9f, 0.9f, 0.9f}));
+    EXPECT_TRUE(Near(view->GetTransform().LocalScale(), {0.34f, 0.34f, 0.34f}));
+    EXPECT_TRUE(Near(view->_objectAnimal->transform.LocalScale(), {0.48f, 0.6f, 0.1f}));
+    EXPECT_TRUE(Near(view->_objectShadow->GetTransform().LocalScale(), {0.9f, 0.9f, 0.9f}));
     EXPECT_FLOAT_EQ(view->_objectShadow->GetColor().a, 0.3f);
-    EXPECT_TRUE(Near(view->_objectShadow->GetTransform().localPosition,
-                     view->_locatorShadownZoomOut->transform.localPosition));
+    EXPECT_TRUE(Near(view->_objectShadow->GetTransform().LocalPosition(),
+                     view->_locatorShadownZoomOut->transform.LocalPosition()));
     EXPECT_EQ(view->OriginalScale(), Vector3(0.3f, 0.3f, 1));
 
     view->EndAction();
@@ -67,9 +67,9 @@ TEST_F(CardActions, BeginAndEndActionMoveIntoTheRoundAndBack) {
     EXPECT_GE(back, 29);  // about 1/2 s, no hold
     EXPECT_LE(back, 31);
     EXPECT_EQ(view->GetTransform().Position(), start);
-    EXPECT_EQ(view->GetTransform().localScale, Vector3(0.3f, 0.3f, 1));
+    EXPECT_EQ(view->GetTransform().LocalScale(), Vector3(0.3f, 0.3f, 1));
     EXPECT_EQ(view->GetPriority(), 7);
-    EXPECT_TRUE(Near(view->_objectAnimal->transform.localScale, {0.4f, 0.5f, 0.1f}));
+    EXPECT_TRUE(Near(view->_objectAnimal->transform.LocalScale(), {0.4f, 0.5f, 0.1f}));
     EXPECT_FLOAT_EQ(view->_objectShadow->GetColor().a, 0.5f);
 }
 
@@ -83,13 +83,15 @@ TEST_F(CardActions, PictureScalePairsOfBlackAndMirroredCerberoCards) {
         KOTRIL_CardEntity* view = Build(kBearLine, {}, 0.3f);
         view->_isBlack = c.black;
         view->_isCerbero = c.cerbero;
-        if (c.mirrored) view->_objectAnimal->transform.localScale.x = -1;
+        if (c.mirrored)
+            view->_objectAnimal->transform.SetLocalScale({-1, view->_objectAnimal->transform.LocalScale().y,
+                                                          view->_objectAnimal->transform.LocalScale().z});
         view->BeginAction({0, 0, 0}, {1, 1, 0});
         FramesBusy(view);
-        EXPECT_TRUE(Near(view->_objectAnimal->transform.localScale, c.zoomed));
+        EXPECT_TRUE(Near(view->_objectAnimal->transform.LocalScale(), c.zoomed));
         view->EndAction();
         FramesBusy(view);
-        EXPECT_TRUE(Near(view->_objectAnimal->transform.localScale, c.back));
+        EXPECT_TRUE(Near(view->_objectAnimal->transform.LocalScale(), c.back));
     }
 }
 
@@ -99,10 +101,10 @@ TEST_F(CardActions, ShrinkAndGrowAndTheCentreAndReturn) {
     const int shrink = FramesBusy(view);
     EXPECT_GE(shrink, 30);
     EXPECT_LE(shrink, 31);
-    EXPECT_EQ(view->GetTransform().localScale, Vector3(0.25f, 0.25f, 0.25f));
+    EXPECT_EQ(view->GetTransform().LocalScale(), Vector3(0.25f, 0.25f, 0.25f));
     view->ToNormalSize();
     FramesBusy(view);
-    EXPECT_EQ(view->GetTransform().localScale, Vector3(0.3f, 0.3f, 1));
+    EXPECT_EQ(view->GetTransform().LocalScale(), Vector3(0.3f, 0.3f, 1));
 
     view->_additionalAttack = 4;
     view->ResultSuccessed();
@@ -114,7 +116,7 @@ TEST_F(CardActions, ShrinkAndGrowAndTheCentreAndReturn) {
     EXPECT_GE(centre, 9);
     EXPECT_LE(centre, 11);
     EXPECT_EQ(view->GetTransform().Position(), Vector3::Zero());
-    EXPECT_EQ(view->GetTransform().localScale, Vector3(0.7f, 0.7f, 0.5f));
+    EXPECT_EQ(view->GetTransform().LocalScale(), Vector3(0.7f, 0.7f, 0.5f));
     view->MoveToOriginalPosition();
     const int home = FramesBusy(view);
     EXPECT_GE(home, 17);  // 1/6 s of movement, then 0.125 s
@@ -153,17 +155,17 @@ TEST_F(CardActions, TurnsEndExactlyOnTheirSide) {
 TEST_F(CardActions, SmallShakesEndWhereTheCardWas) {
     KOTRIL_CardEntity* view = Build(kBearLine, {1, 2, 0});
     view->VibrationSmall();
-    EXPECT_FLOAT_EQ(view->GetTransform().localPosition.x, 1.05f);
+    EXPECT_FLOAT_EQ(view->GetTransform().LocalPosition().x, 1.05f);
     driver.Step(4);
     // Two attackers hitting in one frame: the second shake keeps the first one's rest.
     view->VibrationSmall();
     float furthest = 0;
     for (int i = 0; i < 40; ++i) {
         driver.Step(1);
-        furthest = std::max(furthest, std::fabs(view->GetTransform().localPosition.x - 1));
+        furthest = std::max(furthest, std::fabs(view->GetTransform().LocalPosition().x - 1));
     }
     EXPECT_LE(furthest, 0.05f + 1e-5f);
-    EXPECT_EQ(view->GetTransform().localPosition, Vector3(1, 2, 0));
+    EXPECT_EQ(view->GetTransform().LocalPosition(), Vector3(1, 2, 0));
 }
 
 TEST_F(CardActions, HelperAttackHitsOnceAndReturnsToItsStartingPriority) {
@@ -205,7 +207,7 @@ TEST_F(CardActions, HelperAttackHitsOnceAndReturnsToItsStartingPriority) {
         EXPECT_GE(hitFrame, 8);
         EXPECT_TRUE(Near(attacker->GetTransform().Position(), {4, c.y, 0}));
         EXPECT_EQ(attacker->GetPriority(), 40);
-        EXPECT_EQ(target->GetTransform().localPosition, Vector3(0, 0, 0))
+        EXPECT_EQ(target->GetTransform().LocalPosition(), Vector3(0, 0, 0))
             << "the target's shake ends in place";
         driver.Step(30);
     }
@@ -230,7 +232,7 @@ TEST_F(CardActions, HelperAttackStopsAboveOrBelowTheTarget) {
 
 TEST_F(CardActions, VibrationComponentShakesAndSwitchesItselfOff) {
     GameObject* card = GameObject::Create("Poisoned");
-    card->transform.localPosition = {2, -1, 0};
+    card->transform.SetLocalPosition({2, -1, 0});
     card->SetActive(false);
     auto* shake = card->AddComponent<KOTRIL_CardVibration>();
     shake->SetEnabled(false);  // as on a card template
@@ -243,11 +245,11 @@ TEST_F(CardActions, VibrationComponentShakesAndSwitchesItselfOff) {
         int displaced = 0;
         for (int frame = 0; frame < 60; ++frame) {
             driver.Step(1);
-            if (card->transform.localPosition != Vector3(2, -1, 0)) ++displaced;
+            if (card->transform.LocalPosition() != Vector3(2, -1, 0)) ++displaced;
         }
         EXPECT_EQ(static_cast<std::size_t>(displaced), steps - 1)
             << "the last offset is replaced by the rest";
-        EXPECT_EQ(card->transform.localPosition, Vector3(2, -1, 0));
+        EXPECT_EQ(card->transform.LocalPosition(), Vector3(2, -1, 0));
         EXPECT_FALSE(shake->Enabled());
     }
 }

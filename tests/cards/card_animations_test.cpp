@@ -23,7 +23,7 @@ class CardAnimations : public ::testing::Test {
 protected:
     KOTRIL_CardAnimations* MakeCard(float y) {
         GameObject* card = GameObject::Create("Card");
-        card->transform.localPosition = {1, y, 0};
+        card->transform.SetLocalPosition({1, y, 0});
         GameObject::Create("skin", card);
         auto* animations = card->AddComponent<KOTRIL_CardAnimations>();
         animations->OnAttackOpen.Add(&counts, &Counts::Open);
@@ -107,7 +107,7 @@ TEST_F(CardAnimations, DirectionAndEmptyCounts) {
 TEST(CardCreateSkin, EveryEnableMakesAFreshFaceOnTheCardItself) {
     HeadlessDriver driver;
     GameObject* card = GameObject::Create("Card");
-    card->transform.localPosition = {3, -2, 0};
+    card->transform.SetLocalPosition({3, -2, 0});
     auto* maker = card->AddComponent<KOTRIL_CardCreateSkin>();
     maker->_templateSkin = KOTRIL_CardTemplates::MinimalSkin();
     card->SetActive(false);

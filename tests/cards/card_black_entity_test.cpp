@@ -210,7 +210,7 @@ TEST_F(CardBlackEntityTest, FadeOutClearsTheBusyFlagAfterAboutASecond) {
     EXPECT_TRUE(view->IsAction());
     ASSERT_TRUE(driver.RunUntil([&] { return !view->IsAction(); }, 0.4f));
     EXPECT_FLOAT_EQ(view->GetGameObject()->Find("skin/title")->GetComponent<TextMesh>()->GetColor().a, 0);
-    EXPECT_GT(view->GetTransform().localScale.x, 1.0f);
+    EXPECT_GT(view->GetTransform().LocalScale().x, 1.0f);
 }
 
 }  // namespace

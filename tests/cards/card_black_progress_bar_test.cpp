@@ -115,7 +115,7 @@ TEST_F(BlackCardBar, SlidesInAndOutInASecond) {
     driver->RunFor(0.55f);
     EXPECT_TRUE(bar->IsShowed());
     EXPECT_TRUE(bar->IsDone());
-    EXPECT_FLOAT_EQ(bar->GetTransform().localPosition.x, -1.87f);
+    EXPECT_FLOAT_EQ(bar->GetTransform().LocalPosition().x, -1.87f);
     bar->HideBar();
     driver->RunFor(0.9f);
     EXPECT_TRUE(bar->IsShowing());
@@ -124,7 +124,7 @@ TEST_F(BlackCardBar, SlidesInAndOutInASecond) {
     driver->RunFor(0.15f);
     EXPECT_FALSE(bar->IsShowing());
     EXPECT_FALSE(bar->IsShowed());
-    EXPECT_FLOAT_EQ(bar->GetTransform().localPosition.x, 1);
+    EXPECT_FLOAT_EQ(bar->GetTransform().LocalPosition().x, 1);
 
     bar->ShowHideBar();
     driver->RunFor(3.5f);

@@ -241,10 +241,10 @@ TEST_F(CardViewTest, ThePowerPositionIsWhereThePowerFigureStands) {
     // Off the card's centre: the figure sits on the face, not at the card's origin.
     EXPECT_NE(figure, view->GetTransform().Position());
     EXPECT_EQ(view->GetPositionPower(), figure);
-    view->GetTransform().localPosition = {-1, 1, 0};
+    view->GetTransform().SetLocalPosition({-1, 1, 0});
     EXPECT_EQ(view->GetPositionPower(), view->_objectPowerValue->GetGameObject()->transform.Position());
     // A view without a power figure answers with its own position.
     KOTRIL_CardEntity* bare = GameObject::Create("Bare")->AddComponent<KOTRIL_CardEntity>();
-    bare->GetTransform().localPosition = {4, 5, 0};
+    bare->GetTransform().SetLocalPosition({4, 5, 0});
     EXPECT_EQ(bare->GetPositionPower(), Vector3(4, 5, 0));
 }

@@ -41,7 +41,7 @@ protected:
         tuning = GameObject::Create("Properties")->AddComponent<KOTRIL_GameProperties>();
         GameObject::Create("Console")->AddComponent<DebugConsole>();
         auto* cam = GameObject::Create("Camera");
-        cam->transform.localPosition = {0, 0, -10};
+        cam->transform.SetLocalPosition({0, 0, -10});
         cam->SetTag("MainCamera");
         cam->AddComponent<Camera>()->orthographicSize = 5;
         driver->Step(1);

@@ -49,7 +49,7 @@ class CardName : public CardViewTest {
 protected:
     CardName() {
         auto* cam = GameObject::Create("Main Camera");
-        cam->transform.localPosition = {0, 0, -10};
+        cam->transform.SetLocalPosition({0, 0, -10});
         cam->SetTag("MainCamera");
         cam->AddComponent<Camera>()->orthographicSize = 5;
     }

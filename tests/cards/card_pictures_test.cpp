@@ -50,7 +50,7 @@ TEST_F(CardPictures, OfflineBuiltInPictureWithItsPivot) {
     ASSERT_NE(sprite->picture, nullptr);
     EXPECT_EQ(sprite->pivot, Vector2(0.4f, 0.5f));
     EXPECT_FLOAT_EQ(sprite->pixelsPerUnit, 40);
-    EXPECT_EQ(view->_objectAnimal->transform.localScale, Vector3(0.44f, 0.55f, 0.1f));
+    EXPECT_EQ(view->_objectAnimal->transform.LocalScale(), Vector3(0.44f, 0.55f, 0.1f));
 }
 
 TEST_F(CardPictures, MissingPictureOfflineKeepsTheLoadingMark) {
@@ -82,7 +82,7 @@ TEST_F(CardPictures, OnlineRoutesBuiltInThenCacheThenServer) {
     ASSERT_TRUE(driver.RunUntil([&] { return !Loading(first); }, 5));
     EXPECT_EQ(online.server.RequestsTo(prefix + "zebra_pet.png").size(), 1u);
     EXPECT_EQ(first->Animal()->sprite->picture->Width(), 8);
-    EXPECT_EQ(first->_objectAnimal->transform.localScale, Vector3(0.44f, 0.55f, 0.1f));
+    EXPECT_EQ(first->_objectAnimal->transform.LocalScale(), Vector3(0.44f, 0.55f, 0.1f));
     ASSERT_TRUE(Util_Texture2D::Load("zebra_pet.png").has_value());
     KOTRIL_CardEntity* second = Start(kZebraLine);
     ASSERT_TRUE(driver.RunUntil([&] { return !Loading(second); }, 5));
@@ -140,7 +140,7 @@ TEST_F(CardPictures, GrowingChangesThePictureUnderStarsWhileBusy) {
     EXPECT_GE(frames + 90, 163);
     EXPECT_LE(frames + 90, 176);
     EXPECT_EQ(animalLoaded, 1);
-    EXPECT_EQ(view->_objectAnimal->transform.localScale, Vector3(0.44f, 0.55f, 1));
+    EXPECT_EQ(view->_objectAnimal->transform.LocalScale(), Vector3(0.44f, 0.55f, 1));
 }
 
 TEST_F(CardPictures, RestoreWaitsForTheSkinThenSetsThePicture) {

@@ -36,7 +36,7 @@ TEST_F(CardViewTest, AnimalBuilderMakesOnePartEveryFifteenthOfASecond) {
     driver.Step(1);
     EXPECT_EQ(PartsUnder(skin, kAnimalParts), 1);
     ASSERT_NE(skin->Find("attack"), nullptr);
-    EXPECT_EQ(skin->Find("attack")->transform.localPosition, Vector3(1.74f, -2.6f, 0));
+    EXPECT_EQ(skin->Find("attack")->transform.LocalPosition(), Vector3(1.74f, -2.6f, 0));
     driver.Step(4);  // 1/15 s later: the second part
     EXPECT_EQ(PartsUnder(skin, kAnimalParts), 2);
     // The thirteenth about 0.8 s after Load.
@@ -51,8 +51,8 @@ TEST_F(CardViewTest, AnimalBuilderMakesOnePartEveryFifteenthOfASecond) {
     EXPECT_EQ(PartsUnder(skin, kAnimalParts), 13);
     EXPECT_NE(loader->_successed.Get(), nullptr);
     EXPECT_FALSE(skin->Find("destroy")->ActiveSelf());
-    EXPECT_EQ(skin->Find("name")->transform.localScale, Vector3(0.5f, 0.5f, 0));
-    EXPECT_EQ(skin->Find("M")->transform.localPosition, skin->Find("F")->transform.localPosition);
+    EXPECT_EQ(skin->Find("name")->transform.LocalScale(), Vector3(0.5f, 0.5f, 0));
+    EXPECT_EQ(skin->Find("M")->transform.LocalPosition(), skin->Find("F")->transform.LocalPosition());
 
     // A second Load on a built skin builds nothing.
     loader->Load();
@@ -100,8 +100,8 @@ TEST_F(CardViewTest, SpecialBuilderMakesSixPartsWithItsDestroyButtonUp) {
     EXPECT_LE(frames, 14);
     EXPECT_EQ(PartsUnder(skin, {"cover", "destroy", "info", "power", "shadow", "title"}), 6);
     EXPECT_TRUE(skin->Find("destroy")->ActiveSelf());
-    EXPECT_EQ(skin->Find("info")->transform.localPosition, Vector3(-2, 3.97f, 0));
-    EXPECT_EQ(skin->Find("title")->transform.localPosition, Vector3(0, 3.16f, 0));
+    EXPECT_EQ(skin->Find("info")->transform.LocalPosition(), Vector3(-2, 3.97f, 0));
+    EXPECT_EQ(skin->Find("title")->transform.LocalPosition(), Vector3(0, 3.16f, 0));
 }
 
 TEST_F(CardViewTest, SinglePartLoadersLiveWhileTheirObjectIsEnabled) {
@@ -123,9 +123,9 @@ TEST_F(CardViewTest, SinglePartLoadersLiveWhileTheirObjectIsEnabled) {
         ASSERT_NE(part->_loadedObject.Get(), nullptr);
         EXPECT_EQ(part->_loadedObject->Name(), "cover");
         EXPECT_FALSE(part->_loadedObject->GetComponent<Drawable>()->rendererEnabled) << "starts hidden";
-        part->_loadedObject->transform.localPosition = {3, 3, 0};
+        part->_loadedObject->transform.SetLocalPosition({3, 3, 0});
         driver.Step(1);
-        EXPECT_EQ(part->_loadedObject->transform.localPosition, Vector3::Zero());
+        EXPECT_EQ(part->_loadedObject->transform.LocalPosition(), Vector3::Zero());
         ASSERT_NE(sprite->_loaded.Get(), nullptr);
         EXPECT_EQ(sprite->_loaded->CurrentSpriteName(), "Card_Back");
         EXPECT_EQ(sprite->_loaded->sortingLayerName, "GameCard");

@@ -42,8 +42,8 @@ protected:
     // A card object from a template, at a position and scale, not yet built.
     KOTRIL_CardEntity* Make(const Template& t, Vector3 at = {}, float scale = 1) {
         GameObject* card = Instantiate(t);
-        card->transform.localPosition = at;
-        card->transform.localScale = {scale, scale, 1};
+        card->transform.SetLocalPosition(at);
+        card->transform.SetLocalScale({scale, scale, 1});
         return card->GetComponent<KOTRIL_CardEntity>();
     }
     // Built from the record with its picture; steps until the build has finished.

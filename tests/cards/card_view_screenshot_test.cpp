@@ -70,7 +70,7 @@ TEST_F(CardViewTest, FeedingBarAndZoomShowInAScreenshot) {
         ~Close() { PlatformRuntime::CloseDisplay(); }
     } close;
     auto* cam = GameObject::Create("Main Camera");
-    cam->transform.localPosition = {0, 0, -10};
+    cam->transform.SetLocalPosition({0, 0, -10});
     cam->SetTag("MainCamera");
     cam->AddComponent<Camera>()->orthographicSize = 5;
     GameObject::Create("Feeding")->AddComponent<KOTRIL_Feeding>();
@@ -96,7 +96,7 @@ TEST_F(CardViewTest, FeedingBarAndZoomShowInAScreenshot) {
     }
     EXPECT_GT(fed->_progressExpBar->Value(), before) << "the bar counts up";
     EXPECT_TRUE(fighter->_objectSuccessed->ActiveInHierarchy());
-    EXPECT_GT(fighter->GetTransform().localScale.x, 0.3f) << "zooming in";
+    EXPECT_GT(fighter->GetTransform().LocalScale().x, 0.3f) << "zooming in";
 
     const auto file = std::filesystem::path(KOTRIL_BINARY_DIR) / "card_details.png";
     ASSERT_TRUE(HeadlessTouch::Screenshot(file));

@@ -76,7 +76,7 @@ TEST_F(WinBlackCardTest, WithoutDispatcherTheFixedCardShowsTurnsAndThePopupClose
         ASSERT_NE(view, nullptr);
         EXPECT_TRUE(view->_turned);
         EXPECT_NE(Cards()[0]->Find("Spot"), nullptr);
-        EXPECT_EQ(Cards()[0]->transform.localScale, Vector3(0.5f, 0.5f, 0.5f));
+        EXPECT_EQ(Cards()[0]->transform.LocalScale(), Vector3(0.5f, 0.5f, 0.5f));
         RunTo(4.95);
         EXPECT_TRUE(view->_turned);
         EXPECT_EQ(popup->GetState(), KOTRIL_WinBlackCard::State::kWaiting);
@@ -84,7 +84,7 @@ TEST_F(WinBlackCardTest, WithoutDispatcherTheFixedCardShowsTurnsAndThePopupClose
         EXPECT_FALSE(view->_turned);
         EXPECT_EQ(popup->GetState(), KOTRIL_WinBlackCard::State::kTurnCard);
         EXPECT_EQ(view->_title->Text(), "Double");
-        EXPECT_GT(Cards()[0]->transform.localScale.x, 0.5f);  // the pulse
+        EXPECT_GT(Cards()[0]->transform.LocalScale().x, 0.5f);  // the pulse
         RunTo(6.95);
         EXPECT_EQ(finished, opening - 1);
         EXPECT_TRUE(popup->GetGameObject()->ActiveSelf());

@@ -72,7 +72,7 @@ TEST_F(CoinCounter, OfflineCreditsTheStoredBalanceAtOnceAndCountsUpInTensThenOne
     EXPECT_EQ(CountUp(), (std::vector<int>{10, 20, 21, 22, 23, 24, 25, 26, 27, 28, 29, 30}));
     EXPECT_EQ(data->Player()->Coins(), 30);
     driver.Step(1);
-    EXPECT_EQ(icon->transform.localPosition.y, 0);
+    EXPECT_EQ(icon->transform.LocalPosition().y, 0);
 }
 
 TEST_F(CoinCounter, ACountUpStartsItsSoundOnce) {

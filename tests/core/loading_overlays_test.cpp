@@ -50,16 +50,16 @@ TEST(LoadingClosing, PlacedDisabledWaitsForEnable) {
     doors->_finishedEvent.AddListener([&] { ++raised; });
     driver.RunFor(2);
     EXPECT_EQ(raised, 0);
-    EXPECT_EQ(left->transform.localPosition.x, 0);
+    EXPECT_EQ(left->transform.LocalPosition().x, 0);
     EXPECT_FALSE(Util_AudioManager::IsSfxPlay("Porta_Apre"));
     doors->Enable();
     driver.Step(1);
     EXPECT_TRUE(Util_AudioManager::IsSfxPlay("Porta_Apre"));  // the doors are heard as they start to open
     driver.RunFor(0.45f);
-    EXPECT_EQ(left->transform.localPosition.x, 0);
+    EXPECT_EQ(left->transform.LocalPosition().x, 0);
     driver.RunFor(0.5f);
     EXPECT_EQ(raised, 1);
-    EXPECT_FLOAT_EQ(left->transform.localPosition.x, -8);
+    EXPECT_FLOAT_EQ(left->transform.LocalPosition().x, -8);
     AudioMixer::Reset();
 }
 

@@ -41,7 +41,7 @@ TEST_F(PlayerCards, ReplacesTheShownCardAndFeedsItExperience) {
     EXPECT_FALSE(test->_card.Get() == old);
     KOTRIL_CardEntity* view = test->View();
     ASSERT_NE(view, nullptr);
-    EXPECT_EQ(view->GetGameObject()->transform.localPosition, Vector3(0, 0, 0));
+    EXPECT_EQ(view->GetGameObject()->transform.LocalPosition(), Vector3(0, 0, 0));
     ASSERT_TRUE(view->_properties);
     EXPECT_EQ(view->_properties->ToString(), Record(test->_cards.front())->ToString());
     driver.Step(30);  // the view builds itself over a few frames

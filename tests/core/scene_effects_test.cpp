@@ -41,7 +41,7 @@ TEST_F(SceneEffects, SmokePuffGrowsFadesAndGoes) {
     EXPECT_NEAR(smoke->lifeMax, 4, 1e-4f);
     EXPECT_EQ(renderer->sprite->name, "smoke0");
     driver.Step(19);  // 2 s
-    EXPECT_NEAR(puff->transform.localScale.x, 0.6f, 0.01f);
+    EXPECT_NEAR(puff->transform.LocalScale().x, 0.6f, 0.01f);
     EXPECT_NEAR(renderer->Alpha(), 0.25f, 0.02f);
     driver.Step(20);  // 4 s
     ASSERT_TRUE(puff);
@@ -67,9 +67,9 @@ TEST_F(SceneEffects, LabelsFollowTheirBarAndScale) {
     GameObject* scaled = GameObject::Create("Scaled");
     GameObject* label = GameObject::Create("Label", scaled);
     scaled->AddComponent<KOTRIL_ScaleLabel>();
-    scaled->transform.localScale = Vector3(2, 3, 1);
+    scaled->transform.SetLocalScale(Vector3(2, 3, 1));
     driver.Step(2);
-    EXPECT_EQ(label->transform.localScale, Vector3(2, 3, 1));
+    EXPECT_EQ(label->transform.LocalScale(), Vector3(2, 3, 1));
 }
 
 TEST_F(SceneEffects, FlameNeverJumps) {
@@ -97,7 +97,7 @@ TEST_F(SceneEffects, CollidersSwitchOffOnlyAboveTheLimit) {
     auto* box = g->AddComponent<BoxCollider>();
     g->AddComponent<KOTRIL_DisableCollisionBoxByY>()->_limitToDisable = 2;
     for (auto [y, enabled] : {std::pair{1.0f, true}, std::pair{2.0f, true}, std::pair{2.01f, false}}) {
-        g->transform.localPosition = Vector3(0, y, 0);
+        g->transform.SetLocalPosition(Vector3(0, y, 0));
         driver.Step();
         EXPECT_EQ(box->Enabled(), enabled) << y;
     }

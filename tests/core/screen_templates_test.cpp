@@ -29,7 +29,7 @@ protected:
         g_ok = g_no = 0;
         KOTRIL_GameData::OFFLINE = true;
         auto* cam = GameObject::Create("Main Camera");
-        cam->transform.localPosition = {0, 0, -10};
+        cam->transform.SetLocalPosition({0, 0, -10});
         cam->AddComponent<Camera>();
         screen = GameObject::Create("Screen")->AddComponent<Screen>();
     }

@@ -127,15 +127,15 @@ protected:
     // The scene: camera, list at the bottom, slots at the top.
     void Build() {
         auto* cam = GameObject::Create("Camera");
-        cam->transform.localPosition = {0, 0, -10};
+        cam->transform.SetLocalPosition({0, 0, -10});
         cam->SetTag("MainCamera");
         Camera* camera = cam->AddComponent<Camera>();
         camera->orthographicSize = 5;
 
         auto* list = GameObject::Create("List");
-        list->transform.localPosition = {-8, -2, 0};
+        list->transform.SetLocalPosition({-8, -2, 0});
         auto* back = GameObject::Create("Background", list);
-        back->transform.localPosition = {settings.visible / 2, 0, 5};
+        back->transform.SetLocalPosition({settings.visible / 2, 0, 5});
         back->AddComponent<BoxCollider>()->size = {settings.visible, 4, 0};
         auto* backItem = back->AddComponent<TouchItem>();
         auto* content = GameObject::Create("Content", list);
@@ -180,7 +180,7 @@ protected:
         KOTRIL_DeckController::ItemForGame slot;
         slot._tag = std::to_string(i);
         auto* locator = GameObject::Create(kind + std::to_string(i), slots);
-        locator->transform.localPosition = at;
+        locator->transform.SetLocalPosition(at);
         slot._locator = locator;
         auto* button = GameObject::Create("Remove", locator);
         button->SetActive(false);

@@ -70,7 +70,7 @@ TEST_F(ListWindowTest, OneRowScrollMovesOneRowAndScrollingBackRemakesTheCard) {
     EXPECT_NE(CardOf(6), nullptr);
     // The row that left the front now serves the new last position.
     EXPECT_EQ(deck->_window.cachedContentItems.back().Get(), firstRow);
-    EXPECT_NEAR(firstRow->transform.localPosition.x, 5 * 2.5f, 1e-4f);
+    EXPECT_NEAR(firstRow->transform.LocalPosition().x, 5 * 2.5f, 1e-4f);
     ScrollTo(0);
     EXPECT_NE(CardOf(1), nullptr);
     EXPECT_EQ(CardOf(6), nullptr);

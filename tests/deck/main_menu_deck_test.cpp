@@ -59,7 +59,7 @@ protected:
     }
     void Build(bool italian = false) {
         auto* cam = GameObject::Create("Camera");
-        cam->transform.localPosition = {0, 0, -10};
+        cam->transform.SetLocalPosition({0, 0, -10});
         cam->SetTag("MainCamera");
         cam->AddComponent<Camera>();
         auto* edition = GameObject::Create("Italian");

@@ -14,7 +14,7 @@ TEST(FindNearLocator, PicksTheNearestFreeSlotCloserThanOneUnit) {
     const Vector3 at[] = {{0, 0, 0}, {2, 0, 0}};
     for (int i = 0; i < 2; ++i) {
         auto* locator = GameObject::Create("Slot" + std::to_string(i));
-        locator->transform.localPosition = at[i];
+        locator->transform.SetLocalPosition(at[i]);
         slots[static_cast<std::size_t>(i)]._locator = locator;
     }
     auto* occupant = GameObject::Create("Occupant");
@@ -33,14 +33,14 @@ TEST(FindNearLocator, PicksTheNearestFreeSlotCloserThanOneUnit) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        card->transform.localPosition = c.card;
+        card->transform.SetLocalPosition(c.card);
         slots[0]._card = c.firstTaken ? Ref<GameObject>(occupant) : Ref<GameObject>();
         Deck::ItemForGame* found = deck->FindNearLocator(card, slots);
         EXPECT_EQ(found ? static_cast<int>(found - slots.data()) : -1, c.expected);
     }
     // Two slots at the same distance below 1: the earlier wins.
-    slots[1]._locator->transform.localPosition = {1, 0, 0};
-    card->transform.localPosition = {0.5f, 0, 0};
+    slots[1]._locator->transform.SetLocalPosition({1, 0, 0});
+    card->transform.SetLocalPosition({0.5f, 0, 0});
     slots[0]._card.Reset();
     EXPECT_EQ(deck->FindNearLocator(card, slots), &slots[0]);
 }

@@ -44,7 +44,7 @@ protected:
         driver = std::make_unique<HeadlessDriver>([build] {
             SceneManager::Register("Room", [build] {
                 auto* cam = GameObject::Create("Camera");
-                cam->transform.localPosition = {0, 0, -10};
+                cam->transform.SetLocalPosition({0, 0, -10});
                 cam->SetTag("MainCamera");
                 cam->AddComponent<Camera>();
                 build();
@@ -90,7 +90,7 @@ TEST_F(AmbientEffects, FogBanksCrossLowerOnesLargerMoreOpaqueAndFaster) {
         EXPECT_FLOAT_EQ(fog->pt2.x, c.fromRight ? -edge : edge);
         EXPECT_FLOAT_EQ(fog->pt1.y, c.y);
         EXPECT_FLOAT_EQ(fog->pt2.y, c.y);
-        EXPECT_FLOAT_EQ(bank->transform.localScale.x, c.scale);
+        EXPECT_FLOAT_EQ(bank->transform.LocalScale().x, c.scale);
         EXPECT_FLOAT_EQ(bank->GetComponent<Sprite>()->color.a, c.alpha);
         const auto* move = bank->GetComponent<Util_TweenMove>();
         ASSERT_NE(move, nullptr);
@@ -120,7 +120,7 @@ TEST_F(AmbientEffects, FogPuffsComeEveryIntervalAndFadeAway) {
     driver->Step();      // the puff's own start
     GameObject* puff = driver->Find("Fog/Puff");
     ASSERT_NE(puff, nullptr);
-    EXPECT_LE(std::abs(puff->transform.localPosition.y), 4);
+    EXPECT_LE(std::abs(puff->transform.LocalPosition().y), 4);
     const float life = puff->GetComponent<KOTRIL_DungeonFog>()->_life;
     EXPECT_GE(life, 0.5f);
     EXPECT_LE(life, 1);
@@ -203,7 +203,7 @@ TEST_F(AmbientEffects, LargerDragonfliesFlySlower) {
         driver->RunFor(3.1f);
         GameObject* actor = driver->Find("Dragonflies/Libellula/Actor");
         ASSERT_NE(actor, nullptr) << c.size;
-        EXPECT_FLOAT_EQ(actor->transform.localScale.x, static_cast<float>(c.size));
+        EXPECT_FLOAT_EQ(actor->transform.LocalScale().x, static_cast<float>(c.size));
         EXPECT_NEAR(actor->GetComponent<PathFollower>()->speed, c.speed, 1e-4f) << c.size;
     }
 }
@@ -248,7 +248,7 @@ TEST_F(AmbientEffects, TheBoardZoomFollowsTheBlurAsItClears) {
         zoom->_objectToScale = Ref<GameObject>(map);
     });
     driver->Step();
-    EXPECT_FLOAT_EQ(map->transform.localScale.x, 2);
+    EXPECT_FLOAT_EQ(map->transform.LocalScale().x, 2);
     zoom->Enable();
     blur->FadeOut(1);
     // Each frame scales by the progress the blur had reached.
@@ -256,12 +256,12 @@ TEST_F(AmbientEffects, TheBoardZoomFollowsTheBlurAsItClears) {
         while (blur->Progress() < wanted - 1e-4f) driver->Step();
         const float p = blur->Progress();
         driver->Step();
-        EXPECT_NEAR(map->transform.localScale.x, 2 - p, 1e-4f) << wanted;
-        EXPECT_FLOAT_EQ(map->transform.localScale.z, 1);
+        EXPECT_NEAR(map->transform.LocalScale().x, 2 - p, 1e-4f) << wanted;
+        EXPECT_FLOAT_EQ(map->transform.LocalScale().z, 1);
     }
     driver->Step(2);
     EXPECT_FALSE(zoom->_enable);
-    EXPECT_FLOAT_EQ(map->transform.localScale.x, 1);
+    EXPECT_FLOAT_EQ(map->transform.LocalScale().x, 1);
 }
 
 TEST_F(AmbientEffects, ASpriteStaysBesideItsTextAsTheTextChanges) {
@@ -272,7 +272,8 @@ TEST_F(AmbientEffects, ASpriteStaysBesideItsTextAsTheTextChanges) {
         text = label->AddComponent<TextMesh>();
         text->text = "12";
         icon = GameObject::Create("Icon", label);
-        icon->transform.localPosition.z = -1;
+        icon->transform.SetLocalPosition(
+            {icon->transform.LocalPosition().x, icon->transform.LocalPosition().y, -1});
         icon->AddComponent<Sprite>()->size = {1, 1};
         auto* anchor = icon->AddComponent<KOTRIL_DungeonAnchorSpriteToText>();
         anchor->type = KOTRIL_DungeonAnchorSpriteToText::Type::RIGHT;
@@ -282,17 +283,18 @@ TEST_F(AmbientEffects, ASpriteStaysBesideItsTextAsTheTextChanges) {
     const Camera& camera = *Camera::Main();
     const float shortText = text->MeasuredWidth(camera);
     ASSERT_GT(shortText, 0);
-    EXPECT_NEAR(icon->transform.localPosition.x, shortText / 2 + 0.5f + 0.25f, 1e-4f);
-    EXPECT_FLOAT_EQ(icon->transform.localPosition.z, -1);
+    EXPECT_NEAR(icon->transform.LocalPosition().x, shortText / 2 + 0.5f + 0.25f, 1e-4f);
+    EXPECT_FLOAT_EQ(icon->transform.LocalPosition().z, -1);
     text->text = "12345678";
-    text->GetTransform().localScale.x = 2;
+    text->GetTransform().SetLocalScale(
+        {2, text->GetTransform().LocalScale().y, text->GetTransform().LocalScale().z});
     driver->Step();
-    EXPECT_NEAR(icon->transform.localPosition.x, text->MeasuredWidth(camera) + 0.5f + 0.25f, 1e-4f);
+    EXPECT_NEAR(icon->transform.LocalPosition().x, text->MeasuredWidth(camera) + 0.5f + 0.25f, 1e-4f);
     icon->GetComponent<KOTRIL_DungeonAnchorSpriteToText>()->type =
         KOTRIL_DungeonAnchorSpriteToText::Type::LEFT;
     text->text = "1";
     driver->Step();
-    EXPECT_NEAR(icon->transform.localPosition.x, -(text->MeasuredWidth(camera) + 0.5f + 0.25f), 1e-4f);
+    EXPECT_NEAR(icon->transform.LocalPosition().x, -(text->MeasuredWidth(camera) + 0.5f + 0.25f), 1e-4f);
 }
 
 }  // namespace

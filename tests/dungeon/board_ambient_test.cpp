@@ -15,26 +15,26 @@ TEST_F(BoardAmbient, TheMapZoomsOutAsTheOpeningBlurClearsAndFogBanksDrift) {
     driver->Step();
     GameObject* map = driver->Find("DungeonMenu/Map");
     ASSERT_NE(map, nullptr);
-    EXPECT_FLOAT_EQ(map->transform.localScale.x, 2);
+    EXPECT_FLOAT_EQ(map->transform.LocalScale().x, 2);
     bool between = false;
-    for (int i = 0; i < 600 && map->transform.localScale.x > 1; ++i) {
+    for (int i = 0; i < 600 && map->transform.LocalScale().x > 1; ++i) {
         driver->Step();
-        const float s = map->transform.localScale.x;
+        const float s = map->transform.LocalScale().x;
         between = between || (s > 1.05f && s < 1.95f);
     }
     EXPECT_TRUE(between);  // a zoom, not a jump
-    EXPECT_FLOAT_EQ(map->transform.localScale.x, 1);
+    EXPECT_FLOAT_EQ(map->transform.LocalScale().x, 1);
     EXPECT_FALSE(driver->Find("MapCamera")->GetComponent<KOTRIL_DungeonMapCamera>()->_enable);
     driver->RunFor(4);
     GameObject* banks = driver->Find("DungeonMenu/Map/FogBanks");
     ASSERT_NE(banks, nullptr);
     EXPECT_GE(banks->ChildCount(), 1u);
     for (GameObject* bank : banks->Children()) {
-        const float y = bank->transform.localPosition.y;
+        const float y = bank->transform.LocalPosition().y;
         EXPECT_GE(y, -4);
         EXPECT_LE(y, 3);
     }
-    EXPECT_FLOAT_EQ(map->transform.localScale.x, 1);
+    EXPECT_FLOAT_EQ(map->transform.LocalScale().x, 1);
 }
 
 }  // namespace

@@ -98,6 +98,8 @@ TEST_F(DungeonRoad, HallBoardMazeBackAndArenaChallenge) {
     EXPECT_FALSE(driver->Exists("MainMenu"));
     for (const Menu::Mission& m : board->_currentMissions)
         EXPECT_EQ(m._data->Find("Sprite/Label")->GetComponent<TextMesh>()->Text(), m._name);
+    // The info button has no action: it is not offered.
+    EXPECT_FALSE(board->_buttonInfo->ActiveInHierarchy());
     LayoutCheck::Stop("dungeon-board", {kMissionButton});
 
     // A mission node, its dialog named after it, accepted: the maze.

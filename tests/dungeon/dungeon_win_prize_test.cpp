@@ -123,7 +123,7 @@ TEST_F(DungeonPrize, ThreePrizesInARowStandLeftMiddleRightAndTheCounterGrowsOnce
         auto* view = cards[i]->GetComponent<KOTRIL_CardSpecialEntity>();
         ASSERT_NE(view, nullptr);
         EXPECT_EQ(view->Properties()->ID(), 61);
-        EXPECT_NEAR(cards[i]->transform.localPosition.x, expectedX[i], 1e-5) << i;
+        EXPECT_NEAR(cards[i]->transform.LocalPosition().x, expectedX[i], 1e-5) << i;
         EXPECT_EQ(view->GetPriority(), expectedPriority[i]) << i;
     }
     ASSERT_TRUE(RunUntil([&] { return !finished.empty(); }, 60 * 3));

@@ -114,7 +114,7 @@ TEST_F(MazeProgress, DraggingTheRoomMovesTheCameraTheOtherWay) {
     Vector2 from;
     ASSERT_TRUE(FreePoint(from));
     GameObject* camera = driver->Find("DungeonGame/GameCamera");
-    const Vector3 before = camera->transform.localPosition;
+    const Vector3 before = camera->transform.LocalPosition();
     // Half a unit to the right and down: the camera goes left and up.
     driver->Press(from);
     driver->Step();
@@ -122,7 +122,7 @@ TEST_F(MazeProgress, DraggingTheRoomMovesTheCameraTheOtherWay) {
     driver->Step();
     driver->Release({from.x + 36, from.y + 36});
     driver->Step();
-    const Vector3 after = camera->transform.localPosition;
+    const Vector3 after = camera->transform.LocalPosition();
     EXPECT_NEAR(after.x, std::max(before.x - 0.5f, -2.0f), 1e-3f);
     EXPECT_NEAR(after.y, std::min(before.y + 0.5f, 2.0f), 1e-3f);
 }

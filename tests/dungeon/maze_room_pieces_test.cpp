@@ -133,7 +133,8 @@ TEST_F(RoomPieces, ASecondPressWhileShakingDoesNothing) {
     chest->CloseNow();
     door->Close();
     GameObject* closedIcon = chest->GetGameObject()->Find("Closed");
-    closedIcon->transform.localPosition.x = 0.5f;
+    closedIcon->transform.SetLocalPosition(
+        {0.5f, closedIcon->transform.LocalPosition().y, closedIcon->transform.LocalPosition().z});
     for (int round = 0; round < 2; ++round) {
         events.clear();
         chest->OnPressed();
@@ -145,7 +146,7 @@ TEST_F(RoomPieces, ASecondPressWhileShakingDoesNothing) {
         EXPECT_TRUE(chest->IsShaking() && door->IsShaking()) << round;
         driver->RunFor(0.35f);
         EXPECT_FALSE(chest->IsShaking() || door->IsShaking()) << round;
-        EXPECT_FLOAT_EQ(closedIcon->transform.localPosition.x, 0.5f) << "back at its rest x";
+        EXPECT_FLOAT_EQ(closedIcon->transform.LocalPosition().x, 0.5f) << "back at its rest x";
     }
 }
 

@@ -199,7 +199,7 @@ TEST_F(MazeStart, CameraPansToTheEntryDoorExceptFromRowOrColumnZero) {
         Main::_lastRoomX = c.from.first;
         Main::_lastRoomY = c.from.second;
         StartScene();
-        const Vector3 camera = Maze()->_cameraGame->transform.localPosition;
+        const Vector3 camera = Maze()->_cameraGame->transform.LocalPosition();
         if (!c.door) {
             EXPECT_EQ(Maze()->EntryDoor(), nullptr);
             EXPECT_FLOAT_EQ(camera.x, 0);

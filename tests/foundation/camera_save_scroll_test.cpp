@@ -15,22 +15,22 @@ TEST(CameraSaveScroll, PositionRoundTripsAndACutRecordIsIgnored) {
     GameObject* camera = GameObject::Create("Camera");
     auto* keeper = camera->AddComponent<Util_CameraSaveScroll>();
     keeper->fileName = "dungeoncamera.bin";
-    camera->transform.localPosition = {1.5f, -2.25f, 10};
+    camera->transform.SetLocalPosition({1.5f, -2.25f, 10});
     keeper->Save();
     EXPECT_TRUE(Util_File::Exists("dungeoncamera.bin", true));
-    camera->transform.localPosition = {0, 0, 0};
+    camera->transform.SetLocalPosition({0, 0, 0});
     keeper->Load();
-    EXPECT_EQ(camera->transform.localPosition, Vector3(1.5f, -2.25f, 10));
+    EXPECT_EQ(camera->transform.LocalPosition(), Vector3(1.5f, -2.25f, 10));
 
     auto cut = Util_File::OpenWrite("dungeoncamera.bin", 16);
     cut->Write(3.0f);
     cut->Close(true, false);
     keeper->Load();  // one float only: the position stays
-    EXPECT_EQ(camera->transform.localPosition, Vector3(1.5f, -2.25f, 10));
+    EXPECT_EQ(camera->transform.LocalPosition(), Vector3(1.5f, -2.25f, 10));
 
     keeper->fileName = "never.bin";
     keeper->Load();
-    EXPECT_EQ(camera->transform.localPosition, Vector3(1.5f, -2.25f, 10));
+    EXPECT_EQ(camera->transform.LocalPosition(), Vector3(1.5f, -2.25f, 10));
     Util_File::UseTag("");
 }
 

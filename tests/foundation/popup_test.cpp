@@ -32,8 +32,8 @@ TEST_F(Popups, RisesFadesLateAndGoesAfterAboutOneAndAHalfSeconds) {
     ASSERT_NE(text, nullptr);
     ASSERT_NE(popup->_textMeshShadow.Get(), nullptr);
     driver.Step(6);
-    EXPECT_NEAR(text->GetTransform().localPosition.y, 0.14f, 1e-4f);
-    EXPECT_NEAR(text->GetTransform().localScale.x, 1.025f, 1e-4f);
+    EXPECT_NEAR(text->GetTransform().LocalPosition().y, 0.14f, 1e-4f);
+    EXPECT_NEAR(text->GetTransform().LocalScale().x, 1.025f, 1e-4f);
     driver.Step(36);  // 0.7 s: the life is still above 1, fully opaque
     EXPECT_FLOAT_EQ(text->GetColor().a, 1.0f);
     EXPECT_NEAR(popup->_textMeshShadow->GetColor().a, popup->_life / 2 * 0.25f, 1e-6f);
@@ -90,7 +90,7 @@ TEST_F(Popups, ManagerLetsQueuedPopupsOutATenthOfASecondApart) {
     for (GameObject* popup : holder->Children()) {
         EXPECT_FALSE(popup->ActiveSelf());
         EXPECT_NEAR(popup->transform.Position().x, 1, 0.4001f);
-        EXPECT_EQ(popup->transform.localScale, Vector3(32, 32, 32));
+        EXPECT_EQ(popup->transform.LocalScale(), Vector3(32, 32, 32));
     }
     std::vector<std::pair<std::string, int>> shown;
     for (int frame = 1; frame <= 30; ++frame) {

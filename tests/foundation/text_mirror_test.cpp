@@ -92,8 +92,8 @@ TEST_F(TextMirror, ArabicReplacesTheToolkitTextWithTheShapedMirror) {
     EXPECT_EQ(mirror->anchor, TextAnchor::kUpperRight);
     EXPECT_EQ(mirror->alignment, TextAlign::kRight);
     EXPECT_EQ(mirror->sortingOrder, 7);
-    EXPECT_NEAR(m->GetTransform().localScale.x, 0.0455f, 1e-6f);
-    EXPECT_NEAR(m->GetTransform().localScale.y, 0.0455f, 1e-6f);
+    EXPECT_NEAR(m->GetTransform().LocalScale().x, 0.0455f, 1e-6f);
+    EXPECT_NEAR(m->GetTransform().LocalScale().y, 0.0455f, 1e-6f);
     parent->sortingOrder = 9;
     parent->SetText("\u0628");
     driver.Step();
@@ -120,7 +120,7 @@ TEST(TextOutline, WidthFollowsTheScreenAndAlphaIsSquared) {
         HeadlessDriver driver;
         GameObject::Create("Camera")->AddComponent<Camera>();
         GameObject* g = GameObject::Create("Title");
-        g->transform.localPosition = Vector3(1, 1, 0);
+        g->transform.SetLocalPosition(Vector3(1, 1, 0));
         auto* text = g->AddComponent<EngineTextMesh>();
         text->SetText("Score");
         text->SetColor(Color(1, 1, 1, 0.5f));

@@ -247,8 +247,8 @@ TEST_F(Texts, LabelsShowTextsByNumber) {
     texts->Parse("@12;Hi;2;0,1,0\n");
     driver.Step(2);
     EXPECT_EQ(mesh->Text(), "Hi");
-    EXPECT_EQ(mesh->GetTransform().localScale.x, 2.0f);
-    EXPECT_EQ(mesh->GetTransform().localScale.z, 1.0f);
+    EXPECT_EQ(mesh->GetTransform().LocalScale().x, 2.0f);
+    EXPECT_EQ(mesh->GetTransform().LocalScale().z, 1.0f);
     EXPECT_EQ(mesh->GetColor(), Color(0, 1, 0, 0.5f));
     EXPECT_EQ(mesh->color2, Color(0, 1, 0, 0.5f));
 }

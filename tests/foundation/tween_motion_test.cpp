@@ -22,10 +22,10 @@ TEST_F(TweenMotion, MoveKeepsItsCounterAcrossSteps) {
     auto* move = object->AddComponent<Util_TweenMove>();
     driver.Step(1);  // started with an empty list
     move->Play({{{0, 0, 0}, {1, 0, 0}, 0.5f, 0}, {{1, 0, 0}, {0, 0, 0}, 0.5f, 0}});
-    std::vector<float> xs{object->transform.localPosition.x};
+    std::vector<float> xs{object->transform.LocalPosition().x};
     while (!move->IsDone() && xs.size() < 20) {
         driver.Step(1);
-        xs.push_back(object->transform.localPosition.x);
+        xs.push_back(object->transform.LocalPosition().x);
     }
     EXPECT_EQ(xs, (std::vector<float>{0.25f, 0.5f, 0.75f, 1, 1, 0, 0}));
 }
@@ -40,7 +40,7 @@ TEST_F(TweenMotion, AddedAndPlayedInOneFrameKeepsItsDuration) {
         ++frames;
     }
     EXPECT_NEAR(frames, 62, 2);  // a second of steps, the landing frame and the finishing frame
-    EXPECT_EQ(object->transform.localScale, Vector3(1, 1, 1));
+    EXPECT_EQ(object->transform.LocalScale(), Vector3(1, 1, 1));
 }
 
 TEST_F(TweenMotion, CountDownPauseDelaysTheStepByWholeFrames) {
@@ -50,7 +50,7 @@ TEST_F(TweenMotion, CountDownPauseDelaysTheStepByWholeFrames) {
     std::vector<float> xs;
     for (int i = 0; i < 5; ++i) {
         driver.Step(1);
-        xs.push_back(object->transform.localPosition.x);
+        xs.push_back(object->transform.LocalPosition().x);
     }
     EXPECT_EQ(xs, (std::vector<float>{0, 0.5f, 1, 1, 1}));
 }
@@ -58,7 +58,7 @@ TEST_F(TweenMotion, CountDownPauseDelaysTheStepByWholeFrames) {
 TEST_F(TweenMotion, MoveXRaisesFinishedBeforeTheLastValueAndDisableRewinds) {
     auto* move = object->AddComponent<Util_TweenMoveX>();
     std::vector<float> seenAtFinish;
-    move->_onFinished.AddListener([&] { seenAtFinish.push_back(object->transform.localPosition.x); });
+    move->_onFinished.AddListener([&] { seenAtFinish.push_back(object->transform.LocalPosition().x); });
     move->Play({{0, 2, 0.25f, 0}});
     driver.Step(3);
     EXPECT_EQ(seenAtFinish, (std::vector<float>{2}));  // 0.125 gave 1, 0.25 gave 2, 0.375 lands and raises
@@ -78,7 +78,7 @@ TEST_F(TweenMotion, LoopingScalePausesASecondAndRaisesStartOnce) {
     std::vector<float> xs;
     for (int i = 0; i < 16; ++i) {
         driver.Step(1);
-        xs.push_back(object->transform.localScale.x);
+        xs.push_back(object->transform.LocalScale().x);
     }
     // Each 0.1 s step lands in one resumption (two in the first frame: at Start and at its end); the third
     // frame finds the list over, the pause takes eight frames, then the list plays again.
@@ -92,10 +92,10 @@ TEST_F(TweenMotion, ScaleBounceOvershootsThenSettlesOnItsMaximum) {
     float peak = 0;
     for (int i = 0; i < 40 && bounce->_state != Util_TweenScaleBounce::State::kDone; ++i) {
         driver.Step(1);
-        peak = std::max(peak, object->transform.localScale.x);
+        peak = std::max(peak, object->transform.LocalScale().x);
     }
     EXPECT_FLOAT_EQ(peak, 1.1f);
-    EXPECT_EQ(object->transform.localScale, Vector3(1, 1, 1));
+    EXPECT_EQ(object->transform.LocalScale(), Vector3(1, 1, 1));
 }
 
 TEST_F(TweenMotion, RotationYRemovedAsItsSecondStepBecomesCurrent) {
@@ -107,7 +107,7 @@ TEST_F(TweenMotion, RotationYRemovedAsItsSecondStepBecomesCurrent) {
     auto* z = object->AddComponent<Util_TweenRotationZ>();
     z->_nodes = {{0, 90, 0.25f, 0}};
     driver.Step(4);
-    EXPECT_FLOAT_EQ(object->transform.localRotation, 90);
+    EXPECT_FLOAT_EQ(object->transform.LocalRotation(), 90);
 }
 
 TEST_F(TweenMotion, ZeroDurationsLandAtOnceEvenOnAZeroFrame) {

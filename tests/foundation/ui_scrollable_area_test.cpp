@@ -182,7 +182,9 @@ TEST_F(ScrollList, ValueLengthsAndMeasure) {
     area->Value(0.5f);
     EXPECT_EQ(scrolls, 1);
     EXPECT_EQ(Offset(), 10);
-    area->contentContainer->transform.localPosition.y = 3;
+    area->contentContainer->transform.SetLocalPosition({area->contentContainer->transform.LocalPosition().x,
+                                                        3,
+                                                        area->contentContainer->transform.LocalPosition().z});
     area->Value(0.5f);  // same value: no event, but the content is placed again
     EXPECT_EQ(scrolls, 1);
     EXPECT_EQ(Offset(), 10);
@@ -195,10 +197,10 @@ TEST_F(ScrollList, ValueLengthsAndMeasure) {
 
     EXPECT_FLOAT_EQ(area->MeasureContentLength(), 45);  // empty: 0.9 of the window
     auto* card = GameObject::Create("Card", area->contentContainer.Get());
-    card->transform.localPosition = {0, -6, 0};
+    card->transform.SetLocalPosition({0, -6, 0});
     card->AddComponent<Sprite>()->size = {1, 8};  // from -10 to -2: with the origin, 10
     auto* hidden = GameObject::Create("Hidden", area->contentContainer.Get());
-    hidden->transform.localPosition = {0, -40, 0};
+    hidden->transform.SetLocalPosition({0, -40, 0});
     hidden->AddComponent<Sprite>();
     hidden->SetActive(false);
     EXPECT_FLOAT_EQ(area->MeasureContentLength(), 10);

@@ -33,19 +33,19 @@ TEST(VisualHelpers, ButtonPressesInAndGrowsBackToExactlyOne) {
     driver.Step();
     touch->OnPress.Raise();
     driver.Step(120);
-    EXPECT_FLOAT_EQ(button->transform.localScale.x, 0.9f);
+    EXPECT_FLOAT_EQ(button->transform.LocalScale().x, 0.9f);
     touch->OnRelease.Raise();
     driver.Step(60);
-    EXPECT_FLOAT_EQ(button->transform.localScale.x, 1.0f);
+    EXPECT_FLOAT_EQ(button->transform.LocalScale().x, 1.0f);
     EXPECT_EQ(anim->_state, Util_ButtonAnimationState::State::kIdle);
-    button->transform.localScale = Vector3(2, 2, 2);  // idle writes nothing
+    button->transform.SetLocalScale(Vector3(2, 2, 2));  // idle writes nothing
     driver.Step();
-    EXPECT_FLOAT_EQ(button->transform.localScale.x, 2.0f);
+    EXPECT_FLOAT_EQ(button->transform.LocalScale().x, 2.0f);
     // A button that cannot be touched does not move.
     touch->SetEnabled(false);
     touch->OnPress.Raise();
     driver.Step(10);
-    EXPECT_FLOAT_EQ(button->transform.localScale.x, 2.0f);
+    EXPECT_FLOAT_EQ(button->transform.LocalScale().x, 2.0f);
 }
 
 TEST(VisualHelpers, FadeInEndsUnclampedAndSendsItsMessage) {
@@ -79,7 +79,7 @@ int ShakeFrames(float step, float& lastOffset) {
     HeadlessDriver driver(nullptr, step);
     Random::Seed(11);
     GameObject* g = GameObject::Create("Shaken");
-    g->transform.localPosition = Vector3(1, 2, 0);
+    g->transform.SetLocalPosition(Vector3(1, 2, 0));
     auto* shake = g->AddComponent<Util_Shake>();
     int finished = 0, frames = 0;
     shake->_onFinished.AddListener([&] { ++finished; });
@@ -153,7 +153,7 @@ TEST(VisualHelpers, SmallComponentsDoTheirOneThing) {
     auto* copied = copy->AddComponent<TextMesh>();
     copy->AddComponent<Util_CopyTextFromParent>();
     driver.RunFor(1);
-    EXPECT_NEAR(r->transform.localRotation, 90, 0.5f);
+    EXPECT_NEAR(r->transform.LocalRotation(), 90, 0.5f);
     EXPECT_EQ(copied->Text(), "hello");
 
     // Enable and disable events; destroy on demand.
@@ -205,7 +205,7 @@ TEST(VisualHelpers, DelayAndEmitterFollowTheirClocks) {
         delay->_finished.AddListener([&] { ++raised; });
         Random::Seed(5);
         GameObject* e = GameObject::Create("Emitter");
-        e->transform.localPosition = Vector3(3, 4, 0);
+        e->transform.SetLocalPosition(Vector3(3, 4, 0));
         auto* emitter = e->AddComponent<Util_ParticleEmitter>();
         emitter->_particle =
             Template("Speck", [](GameObject* parent) { return GameObject::Create("Speck", parent); });

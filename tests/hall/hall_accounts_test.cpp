@@ -51,7 +51,7 @@ protected:
     // Builds the hall's account objects; StartGame runs when the hall starts.
     void StartHall() {
         auto* cam = GameObject::Create("Camera");
-        cam->transform.localPosition = {0, 0, -10};
+        cam->transform.SetLocalPosition({0, 0, -10});
         cam->SetTag("MainCamera");
         cam->AddComponent<Camera>();
         auto* root = GameObject::Create("Hall");

@@ -45,7 +45,7 @@ protected:
         server->Reply(Script("deck_black.php"),
                       std::string("<result><error id=\"0\"/><card value=\"") + kPrize + "\"/></result>");
         auto* cam = GameObject::Create("Camera");
-        cam->transform.localPosition = {0, 0, -10};
+        cam->transform.SetLocalPosition({0, 0, -10});
         cam->SetTag("MainCamera");
         cam->AddComponent<Camera>();
     }
@@ -285,13 +285,13 @@ TEST_F(HallBlackCard, TheTimedSlideShowsTheCounterForFiveSeconds) {
     counter->SetActive(true);
     hall->StartRoutine(C::__showBlackCounter(Ref<C>(hall)));
     driver->RunFor(1.2f);
-    EXPECT_NEAR(counter->transform.localPosition.x, -1.87f, 1e-3);
+    EXPECT_NEAR(counter->transform.LocalPosition().x, -1.87f, 1e-3);
     driver->RunFor(3.6f);
-    EXPECT_NEAR(counter->transform.localPosition.x, -1.87f, 1e-3);
+    EXPECT_NEAR(counter->transform.LocalPosition().x, -1.87f, 1e-3);
     EXPECT_TRUE(counter->ActiveSelf());
     driver->RunFor(1.5f);
     EXPECT_FALSE(counter->ActiveSelf());
-    EXPECT_NEAR(counter->transform.localPosition.x, 1, 1e-3);
+    EXPECT_NEAR(counter->transform.LocalPosition().x, 1, 1e-3);
 }
 
 }  // namespace

@@ -40,7 +40,7 @@ protected:
         server->Reply(Script("match_filter.php"), "<result><error id=\"0\"/><matches/></result>");
         server->Reply(Script("avatar_get_favourite.php"), "<result><error id=\"0\"/><players/></result>");
         auto* cam = GameObject::Create("Camera");
-        cam->transform.localPosition = {0, 0, -10};
+        cam->transform.SetLocalPosition({0, 0, -10});
         cam->SetTag("MainCamera");
         cam->AddComponent<Camera>();
         hall = HallScene::BuildAccountObjects(GameObject::Create("Hall"));

@@ -40,7 +40,7 @@ protected:
         PlayerPrefs::SetInt("_tutorial1", 1);
         GameObject::Create("Version")->AddComponent<KOTRIL_GameVersion>();
         auto* cam = GameObject::Create("Camera");
-        cam->transform.localPosition = {0, 0, -10};
+        cam->transform.SetLocalPosition({0, 0, -10});
         cam->SetTag("MainCamera");
         cam->AddComponent<Camera>();
     }

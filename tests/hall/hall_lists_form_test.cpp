@@ -31,7 +31,7 @@ protected:
         ServerFixture::SetUp();
         TouchManager::Reset();
         auto* cam = GameObject::Create("Camera");
-        cam->transform.localPosition = {0, 0, -10};
+        cam->transform.SetLocalPosition({0, 0, -10});
         cam->SetTag("MainCamera");
         cam->AddComponent<Camera>();
         LogOn(7, "Tester");
@@ -238,7 +238,7 @@ TEST_F(ListForm, APlayerRowShowsResultsAndOnlyBotsOrTheSameVersionCanBePressed) 
         EXPECT_EQ(row->Find("Skin/Button")->ActiveSelf(), c.pressable) << c.version << c.bot;
         EXPECT_EQ(row->Find("Skin/ButtonDisable")->ActiveSelf(), !c.pressable) << c.version << c.bot;
         pressed.clear();
-        row->transform.localPosition = {0, -2, 0};
+        row->transform.SetLocalPosition({0, -2, 0});
         driver->Step();
         HeadlessTouch::Tap(*driver, "RowPlayer/Skin/Button");
         EXPECT_EQ(pressed, c.pressable ? std::vector<int>{40} : std::vector<int>{}) << c.version << c.bot;
@@ -299,7 +299,7 @@ TEST_F(ListForm, MatchRowsRaiseTheirEntryOnlyBelowThePressLineAndNeverWithoutOne
         nullptr, this, [&](const Entry& e) { pressed.push_back("remove " + std::to_string(e._matchId)); });
 
     GameObject* empty = Row(HallLists::RowMatchCombat());
-    empty->transform.localPosition = {0, -3, 0};
+    empty->transform.SetLocalPosition({0, -3, 0});
     driver->Step();
     HeadlessTouch::Tap(*driver, "RowMatchCombat/Skin/Button");
     EXPECT_TRUE(pressed.empty());
@@ -310,7 +310,7 @@ TEST_F(ListForm, MatchRowsRaiseTheirEntryOnlyBelowThePressLineAndNeverWithoutOne
     e._date = "today";
     combat->GetComponent<KOTRIL_FilterButtonMatchCombat>()->Data(e);
     for (float y : {2.0f, 1.4f}) {
-        combat->transform.localPosition = {0, y, 0};
+        combat->transform.SetLocalPosition({0, y, 0});
         driver->Step();
         HeadlessTouch::Tap(*driver, "RowMatchCombat/Skin/Button");
     }
@@ -321,7 +321,7 @@ TEST_F(ListForm, MatchRowsRaiseTheirEntryOnlyBelowThePressLineAndNeverWithoutOne
     pressed.clear();
     GameObject* accept = Row(HallLists::RowMatchAccept());
     accept->GetComponent<KOTRIL_FilterButtonMatchAccept>()->Data(Match(32, 8, "Ugo", 7, "Tester"));
-    accept->transform.localPosition = {0, -3, 0};
+    accept->transform.SetLocalPosition({0, -3, 0});
     driver->Step();
     HeadlessTouch::Tap(*driver, "RowMatchAccept/Skin/ButtonRemove");
     HeadlessTouch::Tap(*driver, "RowMatchAccept/Skin/Button");

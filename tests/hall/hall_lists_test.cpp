@@ -86,7 +86,7 @@ protected:
         server->ReplyFile(Script("match_delete.php"), "replies/match_delete.xml");
 
         auto* cam = GameObject::Create("Camera");
-        cam->transform.localPosition = {0, 0, -10};
+        cam->transform.SetLocalPosition({0, 0, -10});
         cam->SetTag("MainCamera");
         cam->AddComponent<Camera>();
         hall = HallScene::BuildAccountObjects(GameObject::Create("Hall"));
@@ -600,7 +600,7 @@ protected:
         HallSupport::RememberPlayer();
         GameObject::Create("Controller")->AddComponent<Util_Controller>();
         auto* cam = GameObject::Create("Camera");
-        cam->transform.localPosition = {0, 0, -10};
+        cam->transform.SetLocalPosition({0, 0, -10});
         cam->SetTag("MainCamera");
         cam->AddComponent<Camera>();
         {

@@ -70,7 +70,7 @@ TEST_F(NewsWindow, TheCodeWinsOverTheAttributeWhichWinsOverTheElementText) {
     EXPECT_EQ(Shown(*news), expected);
     for (int i = 0; i < 6; ++i) {
         EXPECT_EQ(news->_elements[i]->Parent(), news->_locStart.Get());
-        EXPECT_FLOAT_EQ(news->_elements[i]->transform.localPosition.y, -1.5f * static_cast<float>(i));
+        EXPECT_FLOAT_EQ(news->_elements[i]->transform.LocalPosition().y, -1.5f * static_cast<float>(i));
     }
     int warned = 0;
     for (const auto& line : log.Lines()) warned += line.text.find("code of item 4") != std::string::npos;
@@ -166,14 +166,14 @@ class NoticeBanner : public ::testing::Test {
 protected:
     void SetUp() override {
         auto* cam = GameObject::Create("Camera");
-        cam->transform.localPosition = {0, 0, -10};
+        cam->transform.SetLocalPosition({0, 0, -10});
         cam->AddComponent<Camera>();
         auto* g = GameObject::Create("Notice");
-        g->transform.localPosition = {0, -0.5f, 0};
+        g->transform.SetLocalPosition({0, -0.5f, 0});
         banner = g->AddComponent<KOTRIL_Notice>();
         for (auto [name, x] : {std::pair{"Text", 8.9f}, std::pair{"TextNews", 6.9f}}) {
             auto* label = GameObject::Create(name, g);
-            label->transform.localPosition = {x, 0, 0};
+            label->transform.SetLocalPosition({x, 0, 0});
             auto* mesh = label->AddComponent<TextMesh>();
             mesh->characterSize = 0.24f;
             mesh->anchor = TextAnchor::kMiddleLeft;
@@ -195,7 +195,7 @@ TEST_F(NoticeBanner, TheCopyScrollsOffTheScreenThenTheBannerSlidesOut) {
     EXPECT_EQ(copy->GetComponent<TextMesh>()->text, notice);
     EXPECT_EQ(banner->_textNewsCloned->GetComponent<TextMesh>()->text, Util_Texts::getText(20011));
     driver.RunFor(0.34f);
-    EXPECT_FLOAT_EQ(banner->GetTransform().localPosition.y, 0);
+    EXPECT_FLOAT_EQ(banner->GetTransform().LocalPosition().y, 0);
     // A second notice while one scrolls is ignored.
     banner->Text("other");
     EXPECT_EQ(banner->_textCloned->GetComponent<TextMesh>()->text, notice);
@@ -207,7 +207,7 @@ TEST_F(NoticeBanner, TheCopyScrollsOffTheScreenThenTheBannerSlidesOut) {
     float last = 0;
     ASSERT_TRUE(driver.RunUntil(
         [&] {
-            if (banner->_textCloned) last = banner->_textCloned->transform.localPosition.x;
+            if (banner->_textCloned) last = banner->_textCloned->transform.LocalPosition().x;
             return !banner->_textCloned;
         },
         30));
@@ -216,7 +216,7 @@ TEST_F(NoticeBanner, TheCopyScrollsOffTheScreenThenTheBannerSlidesOut) {
     EXPECT_FALSE(banner->IsShowed());
     EXPECT_FALSE(banner->_textNewsCloned);
     driver.RunFor(0.34f);
-    EXPECT_FLOAT_EQ(banner->GetTransform().localPosition.y, -0.5f);
+    EXPECT_FLOAT_EQ(banner->GetTransform().LocalPosition().y, -0.5f);
     banner->Text("next");
     EXPECT_TRUE(banner->IsShowed());
 }

@@ -62,7 +62,7 @@ protected:
     void BuildHall() {
         GameObject::Create("Controller")->AddComponent<Util_Controller>();
         auto* cam = GameObject::Create("Camera");
-        cam->transform.localPosition = {0, 0, -10};
+        cam->transform.SetLocalPosition({0, 0, -10});
         cam->SetTag("MainCamera");
         cam->AddComponent<Camera>();
         BuildScope scope;

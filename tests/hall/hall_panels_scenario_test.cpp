@@ -87,12 +87,12 @@ TEST_F(HallPanelsScenario, OnlineTheNewsTheBannerTheMarkTheSwitchesTheCreditsAnd
               "    -    Double coins this weekend    -    The winter tournament starts on Monday    -    ");
     driver->RunFor(3);
     Shot("hall-notice");
-    const float start = banner->_textCloned->transform.localPosition.x;
+    const float start = banner->_textCloned->transform.LocalPosition().x;
     banner->_speed = 20;  // the rest of the way at ten times the speed
     ASSERT_TRUE(driver->RunUntil([banner] { return !banner->IsShowed(); }, 10));
     EXPECT_LT(start, -5.0f);
     driver->RunFor(0.4f);
-    EXPECT_FLOAT_EQ(banner->GetTransform().localPosition.y, -0.5f);
+    EXPECT_FLOAT_EQ(banner->GetTransform().LocalPosition().y, -0.5f);
 
     // The music off and on again.
     Tap("MainMenu/BottomButtons/More");

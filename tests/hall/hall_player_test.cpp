@@ -36,7 +36,7 @@ protected:
         ReplyHallAfterLogon(*server, Script(""));
         PlayerPrefs::SetInt("_tutorial1", 1);
         auto* cam = GameObject::Create("Camera");
-        cam->transform.localPosition = {0, 0, -10};
+        cam->transform.SetLocalPosition({0, 0, -10});
         cam->SetTag("MainCamera");
         cam->AddComponent<Camera>();
     }

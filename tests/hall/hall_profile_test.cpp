@@ -43,7 +43,7 @@ protected:
         PlayerPrefs::SetInt("_rememberme", 1);
         KOTRIL_RememberedAccount::StorePassword("Wv8rTq");
         auto* cam = GameObject::Create("Camera");
-        cam->transform.localPosition = {0, 0, -10};
+        cam->transform.SetLocalPosition({0, 0, -10});
         cam->SetTag("MainCamera");
         cam->AddComponent<Camera>();
         hall = HallScene::BuildAccountSide(GameObject::Create("Hall"));

@@ -75,7 +75,7 @@ protected:
     void OpenHall(bool forceTutorials = false) {
         if (!Util_Controller::Instance()) GameObject::Create("Controller")->AddComponent<Util_Controller>();
         auto* cam = GameObject::Create("Camera");
-        cam->transform.localPosition = {0, 0, -10};
+        cam->transform.SetLocalPosition({0, 0, -10});
         cam->SetTag("MainCamera");
         cam->AddComponent<Camera>();
         {

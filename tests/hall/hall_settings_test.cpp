@@ -191,8 +191,8 @@ TEST_F(HallCredits, ThreeTextsGiveThreeLinesThenOneEndAndTheHallMusicComesBack) 
                 const std::string& t = line->GetComponent<TextMesh>()->text;
                 if (std::find(seen.begin(), seen.end(), t) == seen.end()) {
                     seen.push_back(t);
-                    EXPECT_FLOAT_EQ(line->transform.localScale.x, t == "Second" ? 2.0f : 1.0f) << t;
-                    EXPECT_FLOAT_EQ(line->transform.localScale.y, t == "Second" ? 2.0f : 1.0f) << t;
+                    EXPECT_FLOAT_EQ(line->transform.LocalScale().x, t == "Second" ? 2.0f : 1.0f) << t;
+                    EXPECT_FLOAT_EQ(line->transform.LocalScale().y, t == "Second" ? 2.0f : 1.0f) << t;
                 }
             }
             most = std::max(most, Lines().size());

@@ -76,7 +76,7 @@ protected:
         Device::SetLanguageOverride("en");
         GameObject::Create("Texts")->AddComponent<Util_Texts>();
         auto* cam = GameObject::Create("Camera");
-        cam->transform.localPosition = {0, 0, -10};
+        cam->transform.SetLocalPosition({0, 0, -10});
         cam->SetTag("MainCamera");
         cam->AddComponent<Camera>();
         {

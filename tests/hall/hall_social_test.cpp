@@ -71,7 +71,7 @@ protected:
         server->ReplyFile(Script("avatar_search.php"), "replies/avatar_search.xml");
         server->ReplyFile(Script("rank.php"), "replies/rank_250.xml");
         auto* cam = GameObject::Create("Camera");
-        cam->transform.localPosition = {0, 0, -10};
+        cam->transform.SetLocalPosition({0, 0, -10});
         cam->SetTag("MainCamera");
         cam->AddComponent<Camera>();
         hall = HallScene::BuildAccountObjects(GameObject::Create("Hall"));

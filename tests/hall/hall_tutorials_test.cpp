@@ -31,7 +31,7 @@ protected:
         KOTRIL_MainMenuController::IsConnect = [this] { return connected; };
         server->ReplyFile(Script("login.php"), "replies/login.xml");
         auto* cam = GameObject::Create("Camera");
-        cam->transform.localPosition = {0, 0, -10};
+        cam->transform.SetLocalPosition({0, 0, -10});
         cam->SetTag("MainCamera");
         cam->AddComponent<Camera>();
     }
@@ -50,7 +50,7 @@ protected:
         hall->_tutorialLeftTemplate = ScreenTemplates::Tutorial();
         hall->_tutorialDungeonTemplate = ScreenTemplates::Tutorial();
         auto* overlays = GameObject::Create("Overlays", root);
-        overlays->transform.localPosition = {3, 2, 0};
+        overlays->transform.SetLocalPosition({3, 2, 0});
         hall->_tutorialLeftParent = Ref<GameObject>(overlays);
         auto* loading = GameObject::Create("LoadingToDeckGame", root);
         loading->SetActive(false);

@@ -19,7 +19,7 @@ public:
 TEST(MessagePartitaCreata, TaggedAndRaisesOKWithoutClosing) {
     HeadlessDriver driver;
     auto* cam = GameObject::Create("Camera");
-    cam->transform.localPosition = {0, 0, -10};
+    cam->transform.SetLocalPosition({0, 0, -10});
     cam->AddComponent<Camera>();
     auto* listener = GameObject::Create("Screen")->AddComponent<Listener>();
     GameObject* message = Instantiate(KOTRIL_MessagePartitaCreata::DefaultTemplate());

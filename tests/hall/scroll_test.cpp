@@ -27,7 +27,7 @@ protected:
             scroll = view->AddComponent<KOTRIL_Scroll>();
             if (withFigure) {
                 auto* figure = GameObject::Create("Figure");
-                figure->transform.localPosition = {3, 0, 0};
+                figure->transform.SetLocalPosition({3, 0, 0});
                 figure->AddComponent<BoxCollider>()->size = {2, 2, 0};
             }
         });
@@ -43,7 +43,7 @@ protected:
         driver->Release(moves.size() ? *(moves.end() - 1) : from);
         driver->Step();
     }
-    Vector3 At() const { return view->transform.localPosition; }
+    Vector3 At() const { return view->transform.LocalPosition(); }
 
     GameObject* view = nullptr;
     KOTRIL_Scroll* scroll = nullptr;
@@ -63,7 +63,8 @@ TEST_F(Scroll, ClampsToTheRectangleKeepingZ) {
     for (const Case& c : cases) {
         scroll->_left_up = c.leftUp;
         scroll->_right_down = c.rightDown;
-        view->transform.localPosition.z = 7;
+        view->transform.SetLocalPosition(
+            {view->transform.LocalPosition().x, view->transform.LocalPosition().y, 7});
         scroll->ForseCameraToThisPosition(c.to.x, c.to.y);
         EXPECT_FLOAT_EQ(At().x, c.expected.x) << c.to.x << "," << c.to.y;
         EXPECT_FLOAT_EQ(At().y, c.expected.y) << c.to.x << "," << c.to.y;

@@ -25,7 +25,7 @@ protected:
     void SetUp() override {
         TouchManager::Reset();
         auto* cam = GameObject::Create("Camera");
-        cam->transform.localPosition = {0, 0, -10};
+        cam->transform.SetLocalPosition({0, 0, -10});
         cam->AddComponent<Camera>();
     }
     void TearDown() override {
@@ -55,26 +55,26 @@ TEST_F(SmallHallPanels, APulseFlattensZToOneAndGivesTheScaleBack) {
     random->uniforms = {0.0, 1.0};  // the first delay 3 s, the next 6 s
     Random::SetSource(std::move(random));
     auto* button = GameObject::Create("Button");
-    button->transform.localScale = {1, 1, 3};
+    button->transform.SetLocalScale({1, 1, 3});
     auto* pulse = button->AddComponent<KOTRIL_MainMenuAnimationButton>();
     driver.Step();
     EXPECT_NEAR(pulse->_timeToAnimation, 3.0f, driver.StepSeconds());
     driver.RunFor(2.9f);
-    EXPECT_FLOAT_EQ(button->transform.localScale.z, 3);
+    EXPECT_FLOAT_EQ(button->transform.LocalScale().z, 3);
     ASSERT_TRUE(driver.RunUntil([button] { return button->GetComponent<Util_TweenScale>(); }, 0.5f));
     // It grows to (1.05, 1.05, 1) and settles back.
     float lowestZ = 3, widest = 1;
     ASSERT_TRUE(driver.RunUntil(
         [&] {
-            lowestZ = std::min(lowestZ, button->transform.localScale.z);
-            widest = std::max(widest, button->transform.localScale.x);
+            lowestZ = std::min(lowestZ, button->transform.LocalScale().z);
+            widest = std::max(widest, button->transform.LocalScale().x);
             return !button->GetComponent<Util_TweenScale>();
         },
         1));
     EXPECT_FLOAT_EQ(lowestZ, 1);
     EXPECT_FLOAT_EQ(widest, 1.05f);
     driver.Step();
-    const Vector3 s = button->transform.localScale;
+    const Vector3 s = button->transform.LocalScale();
     EXPECT_FLOAT_EQ(s.x, 1);
     EXPECT_FLOAT_EQ(s.y, 1);
     EXPECT_FLOAT_EQ(s.z, 3);

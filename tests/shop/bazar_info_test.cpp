@@ -51,7 +51,7 @@ TEST_F(BazarInfo, AnAnimalsRowShowsWhatItReachesAsAnAdultAndAtMost) {
                                               " " + Text(2201) + ": 44, " + Text(2200) + ": 31, " +
                                               Text(2202) + ": 37");
     TextMesh* text = BoxTextMesh();
-    EXPECT_FLOAT_EQ(text->GetTransform().localPosition.y, 0.64f);
+    EXPECT_FLOAT_EQ(text->GetTransform().LocalPosition().y, 0.64f);
     EXPECT_EQ(shop->_messageBox->GetComponent<KOTRIL_FormMessageBox>()->_skin->sortingOrder, 100);
     EXPECT_FALSE(shop->Enabled());
     // Read and closed with OK alone.
@@ -67,7 +67,7 @@ TEST_F(BazarInfo, AnAnimalsRowShowsWhatItReachesAsAnAdultAndAtMost) {
 
     Tap(InfoOf(2));
     EXPECT_EQ(BoxText(), Text(4543));
-    EXPECT_FLOAT_EQ(BoxTextMesh()->GetTransform().localPosition.y, 0.64f);
+    EXPECT_FLOAT_EQ(BoxTextMesh()->GetTransform().LocalPosition().y, 0.64f);
     TapBoxOK();
 
     // A special card's info takes the place of an open box.

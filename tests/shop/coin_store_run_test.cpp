@@ -50,7 +50,7 @@ protected:
         C::IsConnect = [] { return true; };
         SceneManager::Register("MainMenu", [] {
             auto* cam = GameObject::Create("Camera");
-            cam->transform.localPosition = {0, 0, -10};
+            cam->transform.SetLocalPosition({0, 0, -10});
             cam->SetTag("MainCamera");
             cam->AddComponent<Camera>();
             HallScene::Build(GameObject::Create("MainMenu"));

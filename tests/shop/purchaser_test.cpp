@@ -43,7 +43,7 @@ protected:
         UseStore(LocalStore::DefaultConfig());
         TouchManager::Reset();
         auto* cam = GameObject::Create("Camera");
-        cam->transform.localPosition = {0, 0, -10};
+        cam->transform.SetLocalPosition({0, 0, -10});
         cam->SetTag("MainCamera");
         cam->AddComponent<Camera>();
         SetServiceLogSink([this](ServiceLogLevel, const std::string& text) {

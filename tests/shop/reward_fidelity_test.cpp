@@ -44,7 +44,7 @@ protected:
         Clock::SetUnixSeconds(kToday);
         TouchManager::Reset();
         auto* cam = GameObject::Create("Camera");
-        cam->transform.localPosition = {0, 0, -10};
+        cam->transform.SetLocalPosition({0, 0, -10});
         cam->SetTag("MainCamera");
         cam->AddComponent<Camera>();
         auto* texts = GameObject::Create("Texts")->AddComponent<Util_Texts>();

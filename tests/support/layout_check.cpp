@@ -323,6 +323,13 @@ std::string Faults(const std::vector<Exception>& exceptions) {
             faults.insert("unreachable: the button " + PathOf(g) + " lies under " +
                           (reached ? PathOf(reached->GetGameObject()) : std::string("nothing")));
     }
+    // A name the picture table does not know is drawn as a plain shape in a colour made from the name: a
+    // box that tells the player nothing.
+    for (const Shown& s : all) {
+        auto* sprite = s.text ? nullptr : dynamic_cast<Sprite*>(s.drawable);
+        if (!sprite || sprite->picture || PaintsAPicture(*sprite) || excepted(s.object, "plain box")) continue;
+        faults.insert("plain box: " + PathOf(s.object) + " (\"" + sprite->spriteName + "\")");
+    }
     if (opened) PlatformRuntime::CloseDisplay();
     std::ostringstream out;
     for (const std::string& f : faults) out << f << "\n";

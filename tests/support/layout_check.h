@@ -2,7 +2,7 @@
 // Reads a screen as a player sees it, on the objects as they stand (no pixels): every shown text lies
 // inside the screen, apart from the other shown texts and from the pictures of buttons it does not belong
 // to; every shown button has a caption or a picture of its own and is what a touch on its centre reaches;
-// no text reads "No text n.".
+// no text reads "No text n."; no picture is a plain box for want of an entry in the picture table.
 //
 //   EXPECT_EQ(LayoutCheck::Faults(), "");
 //   EXPECT_EQ(LayoutCheck::Faults({{"MainMenu/Figures", "why it may"}}), "");
@@ -13,7 +13,8 @@ namespace LayoutCheck {
 
 // A part of the screen the check leaves alone: every object whose path ("Root/child") starts with `path`
 // or holds it after a "/" ("CardLoading" for every card's loading mark), for the faults whose line begins
-// with `fault` ("off the screen", "overlap", "covered", "overdrawn") or for all of them.
+// with `fault` ("off the screen", "overlap", "covered", "overdrawn",
+// "plain box") or for all of them.
 struct Exception {
     std::string path;
     std::string why;

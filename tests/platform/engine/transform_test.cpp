@@ -8,11 +8,11 @@
 TEST(Transform, WorldValuesComposeThroughParents) {
     HeadlessDriver driver;
     GameObject* parent = GameObject::Create("P");
-    parent->transform.localPosition = {10, 0, 0};
-    parent->transform.localScale = {2, 2, 1};
-    parent->transform.localRotation = 90;
+    parent->transform.SetLocalPosition({10, 0, 0});
+    parent->transform.SetLocalScale({2, 2, 1});
+    parent->transform.SetLocalRotation(90);
     GameObject* child = GameObject::Create("C", parent);
-    child->transform.localPosition = {1, 0, 0};
+    child->transform.SetLocalPosition({1, 0, 0});
     Vector3 w = child->transform.Position();
     EXPECT_NEAR(w.x, 10, 1e-4);
     EXPECT_NEAR(w.y, 2, 1e-4);
@@ -44,9 +44,9 @@ GameObject* Chain(const std::vector<Level>& levels) {
     GameObject* parent = nullptr;
     for (const Level& l : levels) {
         GameObject* g = GameObject::Create("L", parent);
-        g->transform.localPosition = l.position;
-        g->transform.localScale = l.scale;
-        g->transform.localRotation = l.rotation;
+        g->transform.SetLocalPosition(l.position);
+        g->transform.SetLocalScale(l.scale);
+        g->transform.SetLocalRotation(l.rotation);
         parent = g;
     }
     return parent;
@@ -89,25 +89,25 @@ TEST(Transform, ReadScopeGivesTheWorldValuesOfTheWalk) {
 TEST(Transform, ReadScopeSeesChangesOfTheObjectAndLaterScopesSeeTheParents) {
     HeadlessDriver driver;
     GameObject* parent = GameObject::Create("P");
-    parent->transform.localPosition = {10, 0, 0};
+    parent->transform.SetLocalPosition({10, 0, 0});
     GameObject* other = GameObject::Create("O");
-    other->transform.localPosition = {0, 5, 0};
+    other->transform.SetLocalPosition({0, 5, 0});
     GameObject* child = GameObject::Create("C", parent);
-    child->transform.localPosition = {1, 0, 0};
+    child->transform.SetLocalPosition({1, 0, 0});
     {
         const Transform::ReadScope still;
         ExpectNear(child->transform.Position(), {11, 0, 0}, "first read");
-        child->transform.localPosition = {2, 0, 0};
+        child->transform.SetLocalPosition({2, 0, 0});
         ExpectNear(child->transform.Position(), {12, 0, 0}, "moved");
-        child->transform.localScale = {3, 3, 1};
+        child->transform.SetLocalScale({3, 3, 1});
         ExpectNear(child->transform.TransformPoint({1, 0, 0}), {15, 0, 0}, "scaled");
-        child->transform.localRotation = 90;
+        child->transform.SetLocalRotation(90);
         EXPECT_NEAR(child->transform.Rotation(), 90, 1e-4);
         ExpectNear(child->transform.TransformPoint({1, 0, 0}), {12, 3, 0}, "turned");
         child->SetParent(other, false);
         ExpectNear(child->transform.Position(), {2, 5, 0}, "new parent");
     }
-    other->transform.localPosition = {0, -5, 0};
+    other->transform.SetLocalPosition({0, -5, 0});
     {
         const Transform::ReadScope still;
         ExpectNear(child->transform.Position(), {2, -5, 0}, "parent moved between scopes");

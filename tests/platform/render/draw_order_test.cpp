@@ -59,7 +59,7 @@ Mark* MarkOn(GameObject* g, int order) {
 TEST(DrawOrder, ListsGiveTheWalksOrderAfterEveryChangeOfTheTree) {
     HeadlessDriver driver;
     auto* eye = GameObject::Create("Eye");
-    eye->transform.localPosition = {0, 0, -10};
+    eye->transform.SetLocalPosition({0, 0, -10});
     Camera* camera = eye->AddComponent<Camera>();
     GameObject* a = GameObject::Create("A");
     GameObject* b = GameObject::Create("B");
@@ -72,7 +72,7 @@ TEST(DrawOrder, ListsGiveTheWalksOrderAfterEveryChangeOfTheTree) {
     Mark* onA = MarkOn(a, 0);
     MarkOn(a1, -1);
     GameObject* far = GameObject::Create("Far", b);
-    far->transform.localPosition.z = 2;
+    far->transform.SetLocalPosition({far->transform.LocalPosition().x, far->transform.LocalPosition().y, 2});
     MarkOn(far, 0);
 
     const auto same = [&](const char* step) {

@@ -42,12 +42,12 @@ protected:
 TEST_F(Screenshot, SmallSceneIsAPictureOfTheWindowThatFollowsTheText) {
     Boot([] {
         auto* logo = GameObject::Create("Logo");
-        logo->transform.localPosition = {-3, 2, 0};
+        logo->transform.SetLocalPosition({-3, 2, 0});
         logo->AddComponent<Sprite>()->SetSprite("ui", "Logo");
         auto* title = GameObject::Create("Title");
         title->AddComponent<TextMesh>()->text = "Hello";
         auto* button = ToolkitScene::MakeItem("PlayButton", 0);
-        button->GetGameObject()->transform.localPosition = {2, -2, 0};
+        button->GetGameObject()->transform.SetLocalPosition({2, -2, 0});
     });
     const PngImage first = Shot("a.png");
     ASSERT_EQ(first.width, 320);

@@ -42,7 +42,7 @@ protected:
     PngImage Draw(const std::string& name, float w, float h, float scaleX = 1) {
         Boot([name, w, h, scaleX] {
             auto* g = GameObject::Create("Art");
-            g->transform.localScale = {scaleX, 1, 1};
+            g->transform.SetLocalScale({scaleX, 1, 1});
             auto* s = g->AddComponent<Sprite>();
             s->SetSprite("ui", name);
             s->size = {w, h};
@@ -156,7 +156,7 @@ TEST_F(SpritePictures, TextUnderAMirroredParentReadsTheRightWayRound) {
     auto shot = [this](float scaleX) {
         Boot([scaleX] {
             auto* figure = GameObject::Create("Figure");
-            figure->transform.localScale = {scaleX, 1, 1};
+            figure->transform.SetLocalScale({scaleX, 1, 1});
             auto* label = GameObject::Create("Name", figure);
             label->AddComponent<TextMesh>()->text = "Kotril 12";
         });

@@ -54,23 +54,23 @@ TEST_F(Controls, DraggingTheScrollbarThumbMovesTheValue) {
         bar->vertical = true;
         bar->thumb =
             ToolkitScene::MakeItem("thumb", 1, 0, 0, "Default", bar->GetGameObject())->GetGameObject();
-        bar->thumb->transform.localScale = {0.25f, 0.25f, 1};
+        bar->thumb->transform.SetLocalScale({0.25f, 0.25f, 1});
     });
     auto* bar = driver->Find("Scroll")->GetComponent<Scrollbar>();
     int scrolls = 0;
     bar->OnScroll.Add(bar, &scrolls, [&scrolls] { ++scrolls; });
-    EXPECT_FLOAT_EQ(driver->Find("Scroll/thumb")->transform.localPosition.y, 2);  // value 0 at the top
+    EXPECT_FLOAT_EQ(driver->Find("Scroll/thumb")->transform.LocalPosition().y, 2);  // value 0 at the top
     Vector2 thumb;
     ASSERT_TRUE(HeadlessTouch::ScreenPointOf(*driver, "Scroll/thumb", thumb));
     // Down by 2 units (144 pixels, y down on screen): the middle of the track.
     HeadlessTouch::Drag(*driver, thumb, {thumb.x, thumb.y + 144}, 0.2f, 1);
     EXPECT_NEAR(bar->Value(), 0.5f, 0.01f);
     EXPECT_GT(scrolls, 0);
-    EXPECT_NEAR(driver->Find("Scroll/thumb")->transform.localPosition.y, 0, 0.05f);
+    EXPECT_NEAR(driver->Find("Scroll/thumb")->transform.LocalPosition().y, 0, 0.05f);
     const int before = scrolls;
     bar->SetValueWithoutEvent(1);
     EXPECT_EQ(scrolls, before);
-    EXPECT_FLOAT_EQ(driver->Find("Scroll/thumb")->transform.localPosition.y, -2);
+    EXPECT_FLOAT_EQ(driver->Find("Scroll/thumb")->transform.LocalPosition().y, -2);
 }
 
 }  // namespace

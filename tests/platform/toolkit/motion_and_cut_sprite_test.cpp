@@ -20,7 +20,7 @@ class PositionTweenScene : public ToolkitScene {};
 TEST_F(PositionTweenScene, SineOutLeadsLinearAndLandsWithOneCallback) {
     Boot([] {
         auto* parent = GameObject::Create("Parent");
-        parent->transform.localPosition = {1, 0, 0};
+        parent->transform.SetLocalPosition({1, 0, 0});
         GameObject::Create("Mover", parent);
     });
     GameObject* mover = driver->Find("Parent/Mover");
@@ -42,7 +42,7 @@ TEST_F(PositionTweenScene, SineOutLeadsLinearAndLandsWithOneCallback) {
     EXPECT_EQ(calls, 1);
     EXPECT_FLOAT_EQ(xAtCall, 7.0f);
     EXPECT_FLOAT_EQ(mover->transform.Position().y, 2.0f);
-    EXPECT_FLOAT_EQ(mover->transform.localPosition.x, 6.0f) << "world position, through the parent";
+    EXPECT_FLOAT_EQ(mover->transform.LocalPosition().x, 6.0f) << "world position, through the parent";
     EXPECT_FALSE(ref) << "a finished tween removes itself";
     driver->RunFor(0.5f);
     EXPECT_EQ(calls, 1);
@@ -64,16 +64,16 @@ TEST_F(PositionTweenScene, EasingTableAndStopAndZeroTime) {
     int calls = 0;
     PositionTween::MoveTo(
         a, {3, 0, 0}, 0, Ease::kSineOut, [&] { ++calls; }, true);
-    EXPECT_FLOAT_EQ(a->transform.localPosition.x, 3.0f);
+    EXPECT_FLOAT_EQ(a->transform.LocalPosition().x, 3.0f);
     EXPECT_EQ(calls, 1);
 
     PositionTween* t = PositionTween::MoveTo(
         a, {-3, 0, 0}, 1, Ease::kLinear, [&] { ++calls; }, true);
     driver->RunFor(0.3f);
     t->Stop();
-    const float stoppedAt = a->transform.localPosition.x;
+    const float stoppedAt = a->transform.LocalPosition().x;
     driver->RunFor(1.0f);
-    EXPECT_FLOAT_EQ(a->transform.localPosition.x, stoppedAt);
+    EXPECT_FLOAT_EQ(a->transform.LocalPosition().x, stoppedAt);
     EXPECT_EQ(calls, 1) << "a stopped tween never calls back";
 }
 

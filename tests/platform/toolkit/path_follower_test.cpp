@@ -23,8 +23,8 @@ TEST_F(PathFollowing, MovesAtItsSpeedThroughEveryWaypointAndFinishesOnce) {
     for (const Vector3& at : expected) {
         EXPECT_FALSE(path->IsFinished());
         driver->Step();
-        EXPECT_NEAR(path->GetTransform().localPosition.x, at.x, 1e-4f);
-        EXPECT_NEAR(path->GetTransform().localPosition.y, at.y, 1e-4f);
+        EXPECT_NEAR(path->GetTransform().LocalPosition().x, at.x, 1e-4f);
+        EXPECT_NEAR(path->GetTransform().LocalPosition().y, at.y, 1e-4f);
     }
     EXPECT_TRUE(path->IsFinished());
     driver->Step(4);
@@ -32,7 +32,7 @@ TEST_F(PathFollowing, MovesAtItsSpeedThroughEveryWaypointAndFinishesOnce) {
     // A replay starts again from the first waypoint.
     path->Play();
     EXPECT_FALSE(path->IsFinished());
-    EXPECT_FLOAT_EQ(path->GetTransform().localPosition.x, 0);
+    EXPECT_FLOAT_EQ(path->GetTransform().LocalPosition().x, 0);
 }
 
 TEST_F(PathFollowing, NoSpeedOrNoRouteStandsStill) {
@@ -45,7 +45,7 @@ TEST_F(PathFollowing, NoSpeedOrNoRouteStandsStill) {
         empty = GameObject::Create("Empty")->AddComponent<PathFollower>();
     });
     driver->Step(30);
-    EXPECT_FLOAT_EQ(still->GetTransform().localPosition.x, 1);
+    EXPECT_FLOAT_EQ(still->GetTransform().LocalPosition().x, 1);
     EXPECT_FALSE(still->IsFinished());
     EXPECT_FALSE(empty->IsPlaying());
     EXPECT_FALSE(empty->IsFinished());

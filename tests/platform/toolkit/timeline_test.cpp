@@ -43,13 +43,13 @@ TEST_F(TimelineTest, EventFiresOnceAtItsTimeAndSpeedTwoHalvesIt) {
         ASSERT_TRUE(timeline->Play("Open"));
         const float start = Time::time;
         driver->RunFor(0.25f / speed);
-        EXPECT_NEAR(driver->Find("Door")->transform.localPosition.x, 0.5f, 0.05f);
+        EXPECT_NEAR(driver->Find("Door")->transform.LocalPosition().x, 0.5f, 0.05f);
         driver->RunFor(2);
         ASSERT_EQ(fired.at.size(), 1u);
         EXPECT_NEAR(fired.at[0] - start, 0.5f / speed, driver->StepSeconds() * 1.01f);
         EXPECT_EQ(finished, 1);
         EXPECT_FALSE(timeline->IsPlaying());
-        EXPECT_FLOAT_EQ(driver->Find("Door")->transform.localPosition.x, 2);
+        EXPECT_FLOAT_EQ(driver->Find("Door")->transform.LocalPosition().x, 2);
     }
 }
 

@@ -22,7 +22,7 @@ public:
     static TouchItem* MakeItem(const std::string& name, int order, float z = 0, int layer = 0,
                                const std::string& drawingLayer = "Default", GameObject* parent = nullptr) {
         auto* g = GameObject::Create(name, parent);
-        g->transform.localPosition = {0, 0, z};
+        g->transform.SetLocalPosition({0, 0, z});
         g->SetLayer(layer);
         auto* sprite = g->AddComponent<Sprite>();
         sprite->SetSprite("ui", name);
@@ -52,7 +52,7 @@ protected:
         driver = std::make_unique<HeadlessDriver>([build] {
             SceneManager::Register("Test", [build] {
                 auto* cam = GameObject::Create("Camera");
-                cam->transform.localPosition = {0, 0, -10};
+                cam->transform.SetLocalPosition({0, 0, -10});
                 cam->SetTag("MainCamera");
                 cam->AddComponent<Camera>();
                 build();

@@ -84,7 +84,7 @@ INSTANTIATE_TEST_SUITE_P(
                                    ToolkitScene::MakeItem("A", 100, 0, 0);
                                    ToolkitScene::MakeItem("B", 0, 0, 5);
                                    auto* ui = GameObject::Create("UICamera");
-                                   ui->transform.localPosition = {0, 0, -10};
+                                   ui->transform.SetLocalPosition({0, 0, -10});
                                    auto* cam = ui->AddComponent<Camera>();
                                    cam->depth = 1;
                                    cam->cullingMask = 1u << 5;
@@ -103,7 +103,7 @@ INSTANTIATE_TEST_SUITE_P(
                                [] {
                                    auto* a = ToolkitScene::MakeItem("A", 0);
                                    a->GetComponent<BoxCollider>()->size = {4, 0.5f, 0};
-                                   a->GetGameObject()->transform.localRotation = 90;
+                                   a->GetGameObject()->transform.SetLocalRotation(90);
                                },
                                "A", Vector2{640, 360 + 72 * 1.8f}}),
     [](const auto& info) { return "Case" + std::to_string(info.index); });
@@ -137,7 +137,7 @@ TEST_F(TouchEvents, ClickIsPressAndReleaseOnTheSameItem) {
 TEST_F(TouchEvents, PressThatSlidesOffClicksNothing) {
     Boot([] {
         ToolkitScene::MakeItem("Button", 0);
-        ToolkitScene::MakeItem("Other", 0)->GetGameObject()->transform.localPosition = {5, 0, 0};
+        ToolkitScene::MakeItem("Other", 0)->GetGameObject()->transform.SetLocalPosition({5, 0, 0});
     });
     Counts button, other;
     Count(driver->Find("Button")->GetComponent<TouchItem>(), button);
@@ -170,7 +170,7 @@ TEST_F(TouchEvents, HoverEntersAndLeavesOnce) {
 TEST_F(TouchEvents, CancelledPressEndsWithoutClickAndDestroyedItemIsDropped) {
     Boot([] {
         ToolkitScene::MakeItem("Card", 0, 0, 0, "Default", GameObject::Create("List"));
-        ToolkitScene::MakeItem("Button", 0)->GetGameObject()->transform.localPosition = {5, 0, 0};
+        ToolkitScene::MakeItem("Button", 0)->GetGameObject()->transform.SetLocalPosition({5, 0, 0});
     });
     Counts c;
     Count(driver->Find("List/Card")->GetComponent<TouchItem>(), c);
@@ -197,8 +197,8 @@ TEST_F(TouchEvents, CancelledPressEndsWithoutClickAndDestroyedItemIsDropped) {
 
 TEST_F(TouchEvents, MultiTouchOffIgnoresASecondFinger) {
     Boot([] {
-        ToolkitScene::MakeItem("Left", 0)->GetGameObject()->transform.localPosition = {-5, 0, 0};
-        ToolkitScene::MakeItem("Right", 0)->GetGameObject()->transform.localPosition = {5, 0, 0};
+        ToolkitScene::MakeItem("Left", 0)->GetGameObject()->transform.SetLocalPosition({-5, 0, 0});
+        ToolkitScene::MakeItem("Right", 0)->GetGameObject()->transform.SetLocalPosition({5, 0, 0});
     });
     Counts left, right;
     Count(driver->Find("Left")->GetComponent<TouchItem>(), left);
