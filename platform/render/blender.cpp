@@ -75,15 +75,6 @@ void CopyScalar(std::uint32_t* dst, const std::uint32_t* src, int n, RenderColor
     }
 }
 
-// Rows of a picture or of the screen are far apart in memory for the processor's own prefetching.
-void Prefetch(const std::uint32_t* p, int n) {
-#ifdef KOTRIL_BLEND_X86
-    for (int i = 0; i < n; i += 16) _mm_prefetch(reinterpret_cast<const char*>(p + i), _MM_HINT_T0);
-#else
-    (void)p, (void)n;
-#endif
-}
-
 // A turned copy's source, and one row's 16.16 steps through it: pixel k of the row reads the source at
 // ((u + k * stepU) >> 16, (v + k * stepV) >> 16), clamped to the source, then mirrored.
 struct TurnedSource {
@@ -106,10 +97,12 @@ std::int64_t Fixed16(float x) {
     return rest >= 0.5f ? i + 1 : rest <= -0.5f ? i - 1 : i;
 }
 
-void GatherScalar(std::uint32_t* out, int n, const TurnedSource& from, TurnedSteps at) {
-    for (int k = 0; k < n; ++k, at.u += at.stepU, at.v += at.stepV) {
-        int iu = static_cast<int>(std::clamp<std::int64_t>(at.u >> 16, 0, from.w - 1));
-        int iv = static_cast<int>(std::clamp<std::int64_t>(at.v >> 16, 0, from.h - 1));
+[[gnu::always_inline]] inline void GatherScalar(std::uint32_t* out, int n, const TurnedSource& from,
+                                                const TurnedSteps& at) {
+    std::int64_t u = at.u, v = at.v;
+    for (int k = 0; k < n; ++k, u += at.stepU, v += at.stepV) {
+        int iu = static_cast<int>(std::clamp<std::int64_t>(u >> 16, 0, from.w - 1));
+        int iv = static_cast<int>(std::clamp<std::int64_t>(v >> 16, 0, from.h - 1));
         if (from.flipX) iu = from.w - 1 - iu;
         if (from.flipY) iv = from.h - 1 - iv;
         out[k] = from.pixels[static_cast<std::ptrdiff_t>(iv) * from.pitch + iu];
@@ -142,7 +135,8 @@ inline bool Inside(const TurnedRows& g, float u0, float v0, int i) {
 
 // The run is solved for, then its ends checked pixel by pixel, as float rounding may put the solved ends
 // one pixel off.
-TurnedRun SolveRow(const TurnedRows& g, int y) {
+// Inlined: a call per row costs the plain levels a tenth of their turned frame.
+[[gnu::always_inline]] inline TurnedRun SolveRow(const TurnedRows& g, int y) {
     const float ey = y + 0.5f - g.turn.pivotY;
     const float u0 = (g.rowU + ey * g.s - g.turn.x) * g.sx;
     const float v0 = (g.rowV + ey * g.c - g.turn.y) * g.sy;
@@ -172,11 +166,6 @@ TurnedRun SolveRow(const TurnedRows& g, int y) {
 // Source steps in 16.16 fixed point along the run; clamped, as the last steps may round past the edge.
 TurnedSteps StepsOf(const TurnedRows& g, const TurnedRun& run) {
     return {Fixed16(run.u), Fixed16(run.v), g.stepU, g.stepV};
-}
-
-// A row of the screen box, asked for ahead of its run.
-void PrefetchBoxRow(const PixelView& dst, const PixelRect& box, int y) {
-    Prefetch(dst.pixels + static_cast<std::ptrdiff_t>(y) * dst.pitch + box.x, box.w);
 }
 
 // One row's run gathered into a row buffer and blended at `level`; a null source fills it with `tint`.
@@ -629,7 +618,6 @@ KOTRIL_AVX2 void DrawTurnedAvx2(PixelView dst, const TurnedRows& g, const Turned
         const int count = std::min(8, end - y);
         SolveRowsAvx2(g, y, count, runs);
         for (int k = 0; k < count; ++k) {
-            if (y + k + 2 < end) PrefetchBoxRow(dst, g.box, y + k + 2);
             const TurnedRun& run = runs[k];
             if (run.n <= 0) continue;
             const TurnedSteps at = from ? StepsOf(g, run) : TurnedSteps{};
@@ -655,6 +643,17 @@ bool Cut(PixelRect& rect, const PixelRect& clip, const PixelView& view) {
     if (x1 <= x0 || y1 <= y0) return false;
     rect = PixelRect{x0, y0, x1 - x0, y1 - y0};
     return true;
+}
+
+void Prefetch(const std::uint32_t* src, const std::uint32_t* dst, int n) {
+#ifdef KOTRIL_BLEND_X86
+    for (int i = 0; i < n; i += 16) {
+        _mm_prefetch(reinterpret_cast<const char*>(src + i), _MM_HINT_T0);
+        _mm_prefetch(reinterpret_cast<const char*>(dst + i), _MM_HINT_T0);
+    }
+#else
+    (void)src, (void)dst, (void)n;
+#endif
 }
 
 }  // namespace
@@ -704,11 +703,10 @@ void Blender::Copy(PixelView dst, int x, int y, const PixelRect& clip, const std
     const std::uint32_t* from = src + static_cast<std::ptrdiff_t>(rect.y - y) * srcPitch + (rect.x - x);
     std::uint32_t* to = dst.pixels + static_cast<std::ptrdiff_t>(rect.y) * dst.pitch + rect.x;
     for (int row = 0; row < rect.h; ++row, from += srcPitch, to += dst.pitch) {
-        // The rows two ahead are asked for while this one blends.
-        if (row + 2 < rect.h) {
-            Prefetch(from + 2 * static_cast<std::ptrdiff_t>(srcPitch), rect.w);
-            Prefetch(to + 2 * dst.pitch, rect.w);
-        }
+        // Rows of a picture are far apart in memory for the processor's own prefetching: ask for the
+        // rows two ahead while this one blends.
+        if (row + 2 < rect.h)
+            Prefetch(from + 2 * static_cast<std::ptrdiff_t>(srcPitch), to + 2 * dst.pitch, rect.w);
         CopyRow(_level, to, from, rect.w, tint);
     }
 }
@@ -758,8 +756,6 @@ void Blender::DrawTurned(PixelView dst, const PixelRect& clip, const std::uint32
 #ifdef KOTRIL_BLEND_X86
     if (_level == Level::kAvx2) return DrawTurnedAvx2(dst, g, src ? &from : nullptr, tint);
 #endif
-    for (int y = box.y; y < box.y + box.h; ++y) {
-        if (y + 2 < box.y + box.h) PrefetchBoxRow(dst, box, y + 2);
+    for (int y = box.y; y < box.y + box.h; ++y)
         DrawRun(_level, dst, g, src ? &from : nullptr, tint, y, SolveRow(g, y));
-    }
 }
