@@ -134,8 +134,7 @@ inline bool Inside(const TurnedRows& g, float u0, float v0, int i) {
 }
 
 // The run is solved for, then its ends checked pixel by pixel, as float rounding may put the solved ends
-// one pixel off.
-// Inlined: a call per row costs the plain levels a tenth of their turned frame.
+// one pixel off. Inlined: a call per row cost the plain levels some 5 % of their turned frame.
 [[gnu::always_inline]] inline TurnedRun SolveRow(const TurnedRows& g, int y) {
     const float ey = y + 0.5f - g.turn.pivotY;
     const float u0 = (g.rowU + ey * g.s - g.turn.x) * g.sx;
@@ -589,22 +588,19 @@ KOTRIL_AVX2 void SolveRowsAvx2(const TurnedRows& g, int y, int count, TurnedRun*
         }
         int f = firsts[k], l = lasts[k];
         bool settled = f <= l;
-        if (!settled) {
-        } else if (inFirst & bit) {
+        // The first end is the solved pixel or the one after it, the last the solved one or the one before.
+        if (settled && (inFirst & bit))
             settled = f == 0 || !(inBefore & bit);
-        } else if (f + 1 <= l && (inAfterFirst & bit)) {
+        else if (settled && f + 1 <= l && (inAfterFirst & bit))
             ++f;
-        } else {
+        else
             settled = false;
-        }
-        if (!settled) {
-        } else if (inLast & bit) {
+        if (settled && (inLast & bit))
             settled = l + 1 == g.box.w || !(inAfter & bit);
-        } else if (l - 1 >= f && (inBeforeLast & bit)) {
+        else if (settled && l - 1 >= f && (inBeforeLast & bit))
             --l;
-        } else {
+        else
             settled = false;
-        }
         out[k] = settled ? TurnedRun{f, l - f + 1, us[k] + f * g.du, vs[k] + f * g.dv} : SolveRow(g, y + k);
     }
 }
