@@ -33,6 +33,39 @@ std::vector<std::uint32_t> Art(int w, int h) {
     return px;
 }
 
+// A fixed run of turned copies and fills over one view, folded into a checksum.
+std::uint64_t TurnedChecksum() {
+    auto view = Noise(kW * kH, 11);
+    std::uint32_t x = 2463534242u;
+    const auto next = [&x](int n) {
+        x ^= x << 13, x ^= x >> 17, x ^= x << 5;
+        return static_cast<int>(x % static_cast<std::uint32_t>(n));
+    };
+    std::uint64_t sum = 1469598103934665603ull;
+    for (int i = 0; i < 200; ++i) {
+        const int w = 1 + next(40), h = 1 + next(30);
+        const auto art = Art(w, h);
+        Blender::Turn turn;
+        turn.w = 0.5f + next(600) / 10.0f, turn.h = 0.5f + next(300) / 10.0f;
+        turn.x = next(700) / 10.0f - 10, turn.y = next(300) / 10.0f - 5;
+        turn.pivotX = turn.x + turn.w / 2 + next(3) - 1, turn.pivotY = turn.y + turn.h / 2;
+        turn.degrees = next(4) == 0 ? 90.0f * next(5) : next(72000) / 100.0f - 360;
+        turn.flipX = next(2) == 1, turn.flipY = next(2) == 1;
+        const RenderColor tint{static_cast<std::uint8_t>(next(256)), static_cast<std::uint8_t>(next(256)),
+                               static_cast<std::uint8_t>(next(256)),
+                               static_cast<std::uint8_t>(next(2) ? 255 : next(256))};
+        const PixelRect clip = next(3) == 0 ? PixelRect{next(20), next(8), 10 + next(30), 5 + next(15)}
+                                            : PixelRect{0, 0, kW, kH};
+        const PixelView v{view.data(), kW, kH, kW};
+        if (next(5) == 0)
+            Blender::FillTurned(v, clip, turn, tint);
+        else
+            Blender::CopyTurned(v, clip, art.data(), w, w, h, turn, tint);
+        for (std::uint32_t p : view) sum = (sum ^ p) * 1099511628211ull;
+    }
+    return sum;
+}
+
 const Blender::Level kVectorLevels[] = {Blender::Level::kSse2, Blender::Level::kAvx2};
 
 class BlenderLevels : public ::testing::Test {
@@ -188,6 +221,32 @@ TEST_F(BlenderLevels, TurnedCopiesAndFillsMatchTheScalarForm) {
             EXPECT_EQ(ExpectSame(level, [&](PixelView v) { Blender::FillTurned(v, c.clip, c.turn, c.tint); }),
                       c.shows);
         }
+}
+
+// A sweep of turns and sub-pixel places: the rounding of the rows' ends and of the source steps cannot
+// drift at some angle the table above misses.
+TEST_F(BlenderLevels, TurnedCopiesMatchAtEveryAngle) {
+    const auto art = Art(37, 26);
+    for (Blender::Level level : kVectorLevels)
+        for (int step = 0; step < 100; ++step) {
+            const float degrees = -180.0f + step * 3.61f;
+            const float shift = static_cast<float>(step % 7) / 7.0f;
+            const Blender::Turn turn{3.5f + shift, 1.0f - shift,  46,           19, 26.25f, 10.5f,
+                                     degrees,      step % 2 == 1, step % 3 == 1};
+            SCOPED_TRACE(testing::Message() << "level " << int(level) << " turned " << degrees);
+            ExpectSame(level, [&](PixelView v) {
+                Blender::CopyTurned(v, {0, 0, kW, kH}, art.data(), 37, 37, 26, turn, {255, 255, 255, 255});
+            });
+        }
+}
+
+// The turned drawings' pixels as the row-buffer loop gave them before the loops went wide: the steps and
+// rounding that every level shares (the 16.16 rounding, the row solving) are pinned too.
+TEST_F(BlenderLevels, TurnedDrawingsKeepTheirPixels) {
+    for (Blender::Level level : {Blender::Level::kScalar, Blender::Level::kSse2, Blender::Level::kAvx2}) {
+        Blender::Use(level);
+        EXPECT_EQ(TurnedChecksum(), 0x3ada11ed50969547u) << "level " << int(level);
+    }
 }
 
 TEST_F(BlenderLevels, NothingOutsideTheClipOrTheViewChanges) {
