@@ -1,30 +1,46 @@
 #include "foundation/compress.h"
 
+#include <algorithm>
 #include <array>
 #include <bit>
 #include <cstring>
 
 namespace {
 
-// Last input position seen for each hash slot, as `base + position` in the low half (a value below this
-// call's base is an empty slot, so the table needs no clearing between calls) and the three bytes there
-// in the high half, so that telling a match needs no second load. One table for every call (main thread
-// only).
+// Last input position seen for each hash slot, as `base + position` in the low 32 bits (a value below
+// this call's base is an empty slot, so the table needs no clearing between calls) and the three bytes
+// there in the top 24 bits, so that telling a match needs no second load. One table for every call
+// (main thread only).
 std::array<std::uint64_t, Util_Compress::HSIZE> HashTable;
+std::uint32_t Base = Util_Compress::MAX_OFF + 2;
 
 inline std::uint64_t Entry(std::uint32_t position, std::uint32_t h) {
-    return std::uint64_t{h & 0xFFFFFFu} << 32 | position;
+    return std::uint64_t{h} << 40 | position;
 }
-std::uint32_t Base = Util_Compress::MAX_OFF + 2;
 
 inline std::uint32_t Slot(std::uint32_t h) {
     return ((h ^ (h << 5)) >> ((10u - 5u * h) & 31u)) & (Util_Compress::HSIZE - 1);
 }
 
-inline std::uint32_t Load32(const std::uint8_t* p) {
-    std::uint32_t v;
-    std::memcpy(&v, p, 4);
-    return v;
+// Records position `at` (its last bytes in `h`) and returns its distance to the slot's previous position
+// when both have the same three bytes; when they differ the top bits do not cancel and the result is
+// far above any window.
+inline std::uint64_t Probe(std::uint64_t* table, std::uint32_t h, std::uint32_t at) {
+    std::uint64_t* const slot = table + Slot(h);
+    const std::uint64_t entry = Entry(at, h);
+    const std::uint64_t gap = entry - *slot;
+    *slot = entry;
+    return gap;
+}
+
+// Records the two positions from `p`, which ends a match, and returns the hash state after them.
+inline std::uint32_t RecordTwo(std::uint64_t* table, const std::uint8_t* p, std::uint32_t at) {
+    std::uint32_t w;
+    std::memcpy(&w, p, 4);
+    w = __builtin_bswap32(w);
+    table[Slot(w >> 8)] = Entry(at, w >> 8);
+    table[Slot(w)] = Entry(at + 1, w);
+    return w;
 }
 
 static_assert(std::endian::native == std::endian::little);
@@ -35,15 +51,50 @@ inline std::uint64_t Load64(const std::uint8_t* p) {
     return v;  // little-endian: the lowest set bit is the first differing byte
 }
 
+// Length of the match of `ip` against `r`, at least 3 and at most `maxlen`.
+inline std::uint32_t MatchLength(const std::uint8_t* r, const std::uint8_t* ip, std::uint32_t maxlen) {
+    std::uint32_t len = 3;
+    // Most matches are short. Told byte by byte, each test is a branch the processor guesses ahead of the
+    // loads, so the next position is hashed without waiting for them; longer ones go a word at a time.
+    for (; len < 8; ++len)
+        if (len >= maxlen || r[len] != ip[len]) return len;
+    for (; len + 8 <= maxlen; len += 8) {
+        const std::uint64_t diff = Load64(r + len) ^ Load64(ip + len);
+        if (diff != 0) return len + static_cast<std::uint32_t>(__builtin_ctzll(diff) >> 3);
+    }
+    while (len < maxlen && r[len] == ip[len]) ++len;
+    return len;
+}
+
+// Writes a back reference of `len` bytes, `off + 1` behind; needs three bytes of room.
+inline std::uint8_t* PutReference(std::uint8_t* op, std::uint32_t off, std::uint32_t len) {
+    const std::uint32_t k = len - 2;
+    const std::uint32_t wide = k >= 7 ? 1 : 0;
+    op[0] = static_cast<std::uint8_t>((off >> 8) + ((wide != 0 ? 7u : k) << 5));
+    op[1] = static_cast<std::uint8_t>(k - 7);  // written over by the offset when not wide
+    op[1 + wide] = static_cast<std::uint8_t>(off);
+    return op + 2 + wide;
+}
+
+inline void Copy32(std::uint8_t* to, const std::uint8_t* from) {
+    std::memcpy(to, from, 16);
+    std::memcpy(to + 16, from + 16, 16);
+}
+
 // Copies n <= 32 bytes as one 32-byte move when both sides have the room, else exactly.
 inline void CopyShort(std::uint8_t* to, const std::uint8_t* from, std::uint32_t n, bool room) {
     if (room) {
-        std::memcpy(to, from, 16);
-        std::memcpy(to + 16, from + 16, 16);
+        Copy32(to, from);
     } else {
         std::memcpy(to, from, n);
     }
 }
+
+// Away from the ends no bound needs a check: at kInputMargin before the input's end a match may still run
+// its longest, measured a word at a time, and kOutputMargin bytes of room hold the longest item with a
+// whole 32-byte literal copy.
+constexpr std::uint32_t kInputMargin = Util_Compress::MAX_REF + 16;
+constexpr std::uint32_t kOutputMargin = 36;
 
 [[noreturn]] void Cut() {
     throw std::out_of_range("LZF stream ends inside an item");
@@ -62,6 +113,11 @@ std::uint32_t Util_Compress::Compress(const std::uint8_t* in, std::uint32_t n, s
     const std::uint32_t base = Base;
     Base += n + MAX_OFF + 2;
     std::uint64_t* const table = HashTable.data();
+    // A position as the table holds it, in one add.
+    const std::uintptr_t bias = base - reinterpret_cast<std::uintptr_t>(in);
+    const auto At = [bias](const std::uint8_t* p) {
+        return static_cast<std::uint32_t>(reinterpret_cast<std::uintptr_t>(p) + bias);
+    };
     const std::uint8_t* const end = in + n;
     const std::uint8_t* ip = in;
     std::uint8_t* op = out;
@@ -78,54 +134,54 @@ std::uint32_t Util_Compress::Compress(const std::uint8_t* in, std::uint32_t n, s
     std::uint32_t h = (std::uint32_t{in[0]} << 8) | in[1];
     if (n > 4) h = (h << 8) | in[2];
     const std::uint8_t* const last = n > 4 ? end - 4 : in;
+
+    // The unchecked loop; the checked one below goes on from wherever it stops.
+    if (n > kInputMargin && maxLength >= kOutputMargin) {
+        const std::uint8_t* const fastEnd = end - kInputMargin;
+        std::uint8_t* const opFast = opEnd - kOutputMargin;
+        while (ip < fastEnd && op <= opFast) {
+            h = (h << 8) | ip[2];
+            const std::uint64_t gap = Probe(table, h, At(ip));
+            if (gap > MAX_OFF) {
+                ++ip;
+                if (++lit == MAX_LIT) {
+                    *op = MAX_LIT - 1;
+                    Copy32(op + 1, ip - MAX_LIT);
+                    op += MAX_LIT + 1;
+                    lit = 0;
+                }
+                continue;
+            }
+            const std::uint32_t off = static_cast<std::uint32_t>(gap) - 1;
+            const std::uint32_t len = MatchLength(ip - gap, ip, MAX_REF);
+            // The run before the reference; with none, its count byte is written over.
+            *op = static_cast<std::uint8_t>(lit - 1);
+            Copy32(op + 1, ip - lit);
+            op += lit + (lit != 0 ? 1 : 0);
+            lit = 0;
+            op = PutReference(op, off, len);
+            ip += len - 2;
+            h = RecordTwo(table, ip, At(ip));
+            ip += 2;
+        }
+    }
+
     while (ip < last) {
         h = (h << 8) | ip[2];
-        std::uint64_t* const slot = table + Slot(h);
-        const std::uint64_t stored = *slot;
-        const std::uint32_t at = base + static_cast<std::uint32_t>(ip - in);
-        *slot = Entry(at, h);
-        const std::uint32_t off = at - static_cast<std::uint32_t>(stored) - 1;
-        // One branch for the whole test: with this hash the window test alone is unpredictable.
-        if ((unsigned{off < MAX_OFF} & unsigned{(stored >> 32) == (h & 0xFFFFFFu)}) != 0) {
+        const std::uint64_t gap = Probe(table, h, At(ip));
+        if (gap <= MAX_OFF) {
             if (opEnd - op <= static_cast<std::ptrdiff_t>(lit) + 4) return 0;
-            const std::uint8_t* const r = ip - off - 1;
-            std::uint32_t maxlen = static_cast<std::uint32_t>(end - ip) - 2;
-            if (maxlen > MAX_REF) maxlen = MAX_REF;
-            std::uint32_t len = 3;
-            // Eight bytes at a time; the length found is the same as one byte at a time.
-            for (;;) {
-                if (len + 8 > maxlen) {
-                    while (len < maxlen && r[len] == ip[len]) ++len;
-                    break;
-                }
-                const std::uint64_t diff = Load64(r + len) ^ Load64(ip + len);
-                if (diff != 0) {
-                    len += static_cast<std::uint32_t>(__builtin_ctzll(diff) >> 3);
-                    break;
-                }
-                len += 8;
-            }
+            const std::uint32_t maxlen = std::min(static_cast<std::uint32_t>(end - ip) - 2, MAX_REF);
+            const std::uint32_t len = MatchLength(ip - gap, ip, maxlen);
             if (lit > 0) {
                 *op++ = static_cast<std::uint8_t>(lit - 1);
                 CopyShort(op, ip - lit, lit, end - (ip - lit) >= 32 && opEnd - op >= 32);
                 op += lit;
                 lit = 0;
             }
-            const std::uint32_t k = len - 2;
-            if (k < 7) {
-                *op++ = static_cast<std::uint8_t>((off >> 8) + (k << 5));
-            } else {
-                *op++ = static_cast<std::uint8_t>((off >> 8) + (7u << 5));
-                *op++ = static_cast<std::uint8_t>(k - 7);
-            }
-            *op++ = static_cast<std::uint8_t>(off);
-            // The two positions before the next one are hashed from their own bytes.
-            ip += k;
-            const std::uint32_t w = __builtin_bswap32(Load32(ip));
-            const std::uint32_t at2 = base + static_cast<std::uint32_t>(ip - in);
-            table[Slot(w >> 8)] = Entry(at2, w >> 8);
-            h = w;
-            table[Slot(h)] = Entry(at2 + 1, h);
+            op = PutReference(op, static_cast<std::uint32_t>(gap) - 1, len);
+            ip += len - 2;
+            h = RecordTwo(table, ip, At(ip));
             ip += 2;
             continue;
         }
@@ -134,7 +190,7 @@ std::uint32_t Util_Compress::Compress(const std::uint8_t* in, std::uint32_t n, s
         if (lit == MAX_LIT) {
             if (static_cast<std::size_t>(opEnd - op) <= MAX_LIT + 1) return 0;
             *op++ = static_cast<std::uint8_t>(MAX_LIT - 1);
-            CopyShort(op, ip - lit, lit, true);
+            Copy32(op, ip - lit);
             op += lit;
             lit = 0;
         }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <liblzf/lzf.h>
 
+#include <algorithm>
 #include <random>
 #include <string>
 
@@ -138,6 +139,56 @@ TEST(Compress, LongStreamsStayAsStored) {
         EXPECT_EQ(d, c.digest) << c.input.size();
         EXPECT_EQ(Util_Compress::Decompress(stream), c.input);
     }
+}
+
+// Any room, from none to more than enough, and in particular every room at which the compressor leaves
+// or never takes its unchecked loop: the whole stream, or nothing and no byte written past the room.
+TEST(Compress, EveryRoomGivesTheWholeStreamOrNothing) {
+    std::mt19937 rng(42);
+    for (const Bytes& input : {Repetitive(rng, 3000), Random(rng, 700), Bytes(2000, 'z')}) {
+        const Bytes stream = Util_Compress::Compress(input);
+        for (std::size_t room = 0; room <= stream.size() + 40; ++room) {
+            // Guard bytes past the room show a stray write in any build.
+            Bytes out(room + 64, 0xA5);
+            const std::uint32_t got =
+                Util_Compress::Compress(input.data(), static_cast<std::uint32_t>(input.size()), out.data(),
+                                        static_cast<std::uint32_t>(room));
+            if (room < stream.size()) {
+                EXPECT_EQ(got, 0u) << room;
+            }
+            if (room >= stream.size() + 2) {
+                EXPECT_EQ(got, stream.size()) << room;
+            }
+            if (got != 0) {
+                EXPECT_EQ(got, stream.size()) << room;
+                EXPECT_TRUE(std::equal(stream.begin(), stream.end(), out.begin())) << room;
+            }
+            EXPECT_TRUE(std::all_of(out.begin() + static_cast<std::ptrdiff_t>(room), out.end(),
+                                    [](std::uint8_t b) { return b == 0xA5; }))
+                << room;
+        }
+    }
+}
+
+// Every length of one input with long runs among words and literals, so that matches of every length
+// end at every distance from the input's end: the streams stored today must not change.
+TEST(Compress, StreamsStayAsStoredAtEveryLength) {
+    std::mt19937 rng(77);
+    Bytes input = Repetitive(rng, 200);
+    input.insert(input.end(), 300, 'q');
+    const Bytes more = Repetitive(rng, 200);
+    input.insert(input.end(), more.begin(), more.end());
+    std::uint64_t h = 1469598103934665603ull;
+    std::size_t total = 0;
+    for (std::size_t n = 2; n <= input.size(); ++n) {
+        const Bytes prefix(input.begin(), input.begin() + static_cast<std::ptrdiff_t>(n));
+        const Bytes stream = Util_Compress::Compress(prefix);
+        ASSERT_EQ(Util_Compress::Decompress(stream), prefix) << n;
+        for (std::uint8_t x : stream) h = (h ^ x) * 1099511628211ull;
+        total += stream.size();
+    }
+    EXPECT_EQ(total, 72333u);
+    EXPECT_EQ(h, 0x106daf99243ee843ull);
 }
 
 }  // namespace
