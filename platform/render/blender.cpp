@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <vector>
 
 #if defined(__x86_64__) || defined(__i386__)
@@ -72,6 +73,108 @@ void CopyScalar(std::uint32_t* dst, const std::uint32_t* src, int n, RenderColor
     } else {
         for (int i = 0; i < n; ++i) dst[i] = TintedPixel(dst[i], src[i], t);
     }
+}
+
+// A turned copy's source, and one row's 16.16 steps through it: pixel k of the row reads the source at
+// ((u + k * stepU) >> 16, (v + k * stepV) >> 16), clamped to the source, then mirrored.
+struct TurnedSource {
+    const std::uint32_t* pixels;
+    int pitch, w, h;
+    bool flipX, flipY;
+    std::uint32_t* gathered;  // room for one row of the screen box
+};
+
+struct TurnedSteps {
+    std::int64_t u, v, stepU, stepV;
+};
+
+// std::llround(x * 65536) without the library call.
+std::int64_t Fixed16(float x) {
+    const float f = x * 65536.0f;
+    if (!(std::fabs(f) < 0x1p62f)) return std::llround(f);
+    const auto i = static_cast<std::int64_t>(f);   // towards zero, exactly
+    const float rest = f - static_cast<float>(i);  // exact: i is a float's whole part
+    return rest >= 0.5f ? i + 1 : rest <= -0.5f ? i - 1 : i;
+}
+
+[[gnu::always_inline]] inline void GatherScalar(std::uint32_t* out, int n, const TurnedSource& from,
+                                                const TurnedSteps& at) {
+    std::int64_t u = at.u, v = at.v;
+    for (int k = 0; k < n; ++k, u += at.stepU, v += at.stepV) {
+        int iu = static_cast<int>(std::clamp<std::int64_t>(u >> 16, 0, from.w - 1));
+        int iv = static_cast<int>(std::clamp<std::int64_t>(v >> 16, 0, from.h - 1));
+        if (from.flipX) iu = from.w - 1 - iu;
+        if (from.flipY) iv = from.h - 1 - iv;
+        out[k] = from.pixels[static_cast<std::ptrdiff_t>(iv) * from.pitch + iu];
+    }
+}
+
+// A turned drawing's rows: where each pixel centre of the screen box falls in the source.
+struct TurnedRows {
+    Blender::Turn turn;
+    float c, s;                 // the turn's cosine and sine
+    float sx, sy;               // source pixels per screen pixel, before the turn
+    float du, dv;               // source steps per pixel along a row
+    float rowU, rowV;           // the parts of a row's first source position that do not change with the row
+    std::int64_t stepU, stepV;  // du and dv in 16.16
+    int srcW, srcH;
+    PixelRect box;
+};
+
+// A row's run of pixels whose centres map inside the source, and the source position of its first one.
+struct TurnedRun {
+    int first = 0, n = 0;
+    float u = 0, v = 0;
+};
+
+// Whether the row's pixel i maps inside the source.
+inline bool Inside(const TurnedRows& g, float u0, float v0, int i) {
+    const float u = u0 + i * g.du, v = v0 + i * g.dv;
+    return u >= 0 && v >= 0 && u < g.srcW && v < g.srcH;
+}
+
+// The run is solved for, then its ends checked pixel by pixel, as float rounding may put the solved ends
+// one pixel off. Inlined: a call per row cost the plain levels some 5 % of their turned frame.
+[[gnu::always_inline]] inline TurnedRun SolveRow(const TurnedRows& g, int y) {
+    const float ey = y + 0.5f - g.turn.pivotY;
+    const float u0 = (g.rowU + ey * g.s - g.turn.x) * g.sx;
+    const float v0 = (g.rowV + ey * g.c - g.turn.y) * g.sy;
+    float lo = 0, hi = static_cast<float>(g.box.w);
+    const auto bound = [&](float f0, float df, float limit) {
+        if (df == 0) {
+            if (f0 < 0 || f0 >= limit) hi = -1e30f;  // the whole row is off the source
+            return;
+        }
+        const float a = -f0 / df, b = (limit - f0) / df;
+        lo = std::max(lo, std::min(a, b));
+        hi = std::min(hi, std::max(a, b));
+    };
+    bound(u0, g.du, static_cast<float>(g.srcW));
+    bound(v0, g.dv, static_cast<float>(g.srcH));
+    if (!(hi > lo - 2)) return {};
+    int first = std::clamp(static_cast<int>(std::floor(lo)), 0, g.box.w - 1);
+    int last = std::clamp(static_cast<int>(std::ceil(hi)), 0, g.box.w - 1);
+    while (first <= last && !Inside(g, u0, v0, first)) ++first;
+    while (first > 0 && Inside(g, u0, v0, first - 1)) --first;
+    while (last >= first && !Inside(g, u0, v0, last)) --last;
+    while (last + 1 < g.box.w && Inside(g, u0, v0, last + 1)) ++last;
+    if (last < first) return {};
+    return {first, last - first + 1, u0 + first * g.du, v0 + first * g.dv};
+}
+
+// Source steps in 16.16 fixed point along the run; clamped, as the last steps may round past the edge.
+TurnedSteps StepsOf(const TurnedRows& g, const TurnedRun& run) {
+    return {Fixed16(run.u), Fixed16(run.v), g.stepU, g.stepV};
+}
+
+// One row's run gathered into a row buffer and blended at `level`; a null source fills it with `tint`.
+void DrawRun(Blender::Level level, PixelView dst, const TurnedRows& g, const TurnedSource* from,
+             RenderColor tint, int y, const TurnedRun& run) {
+    if (run.n <= 0) return;
+    std::uint32_t* to = dst.pixels + static_cast<std::ptrdiff_t>(y) * dst.pitch + g.box.x + run.first;
+    if (!from) return Blender::FillRow(level, to, run.n, tint);
+    GatherScalar(from->gathered, run.n, *from, StepsOf(g, run));
+    Blender::CopyRow(level, to, from->gathered, run.n, tint);
 }
 
 #ifdef KOTRIL_BLEND_X86
@@ -291,7 +394,12 @@ struct CopyAvx2Group {
     // The first `mask` lanes only, for a row's last few pixels: the others are neither read nor written.
     template <bool kMasked>
     KOTRIL_AVX2 void Blend(std::uint32_t* dst, const std::uint32_t* src, __m256i mask) const {
-        const __m256i s = Load<kMasked>(src, mask);
+        BlendPixels<kMasked>(dst, Load<kMasked>(src, mask), mask);
+    }
+
+    // The same with the source pixels already in a register (lanes off the mask clear).
+    template <bool kMasked>
+    KOTRIL_AVX2 void BlendPixels(std::uint32_t* dst, __m256i s, __m256i mask) const {
         const __m256i sa = _mm256_and_si256(s, alphaBits);
         const __m256i clear = _mm256_cmpeq_epi32(sa, zero);
         if (_mm256_movemask_epi8(clear) == -1) return;
@@ -330,6 +438,194 @@ KOTRIL_AVX2 void CopyAvx2(std::uint32_t* dst, const std::uint32_t* src, int n, R
     const __m256i mask =
         _mm256_cmpgt_epi32(_mm256_set1_epi32(n - i), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
     group.Blend<true>(dst + i, src + i, mask);
+}
+
+// Whether every step of an n-pixel row, and every source index, fits a 32-bit lane.
+bool FitsLanes(const TurnedSource& from, const TurnedSteps& at, int n) {
+    constexpr std::int64_t kMax = std::numeric_limits<std::int32_t>::max();
+    const auto fits = [](std::int64_t x) { return x >= -kMax && x <= kMax; };
+    if (!fits(at.u) || !fits(at.v) || !fits(at.stepU) || !fits(at.stepV)) return false;
+    if (!fits(at.u + (n - 1) * at.stepU) || !fits(at.v + (n - 1) * at.stepV)) return false;
+    return static_cast<std::int64_t>(from.h - 1) * from.pitch + from.w - 1 <= kMax;
+}
+
+// The low 32 bits as a lane holds them.
+int Lane(std::int64_t x) {
+    return static_cast<int>(static_cast<std::uint32_t>(x));
+}
+
+struct TurnedLanes {
+    __m256i zero, lastU, lastV, pitch;
+    const int* pixels;
+    bool flipX, flipY;
+};
+
+// Eight source pixels at once: the scalar gather's shifts, clamps and mirrors in lanes.
+KOTRIL_AVX2 inline __m256i GatherAvx2(const TurnedLanes& l, __m256i u, __m256i v) {
+    __m256i iu = _mm256_min_epi32(_mm256_max_epi32(_mm256_srai_epi32(u, 16), l.zero), l.lastU);
+    __m256i iv = _mm256_min_epi32(_mm256_max_epi32(_mm256_srai_epi32(v, 16), l.zero), l.lastV);
+    if (l.flipX) iu = _mm256_sub_epi32(l.lastU, iu);
+    if (l.flipY) iv = _mm256_sub_epi32(l.lastV, iv);
+    // Eight plain loads: as fast here as the gather instruction, and not slow where that is microcoded.
+    alignas(32) int at[8];
+    _mm256_store_si256(reinterpret_cast<__m256i*>(at), _mm256_add_epi32(_mm256_mullo_epi32(iv, l.pitch), iu));
+    const int* p = l.pixels;
+    return _mm256_setr_epi32(p[at[0]], p[at[1]], p[at[2]], p[at[3]], p[at[4]], p[at[5]], p[at[6]], p[at[7]]);
+}
+
+// Turned rows gathered and blended eight pixels at a time, with no row buffer between, and the tint's
+// and the source's lanes set up once for all rows.
+struct TurnedAvx2 {
+    CopyAvx2Group group;
+    TurnedLanes lanes;
+    __m256i index = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+
+    KOTRIL_AVX2 TurnedAvx2(const TurnedSource& from, RenderColor tint)
+        : group(tint),
+          lanes{_mm256_setzero_si256(),
+                _mm256_set1_epi32(from.w - 1),
+                _mm256_set1_epi32(from.h - 1),
+                _mm256_set1_epi32(from.pitch),
+                reinterpret_cast<const int*>(from.pixels),
+                from.flipX,
+                from.flipY} {}
+
+    // Lanes past the row's end may wrap, but their clamped indices stay inside the source and their pixels
+    // are masked off.
+    KOTRIL_AVX2 void Row(std::uint32_t* dst, int n, const TurnedSteps& at) const {
+        __m256i u = _mm256_add_epi32(_mm256_set1_epi32(Lane(at.u)),
+                                     _mm256_mullo_epi32(index, _mm256_set1_epi32(Lane(at.stepU))));
+        __m256i v = _mm256_add_epi32(_mm256_set1_epi32(Lane(at.v)),
+                                     _mm256_mullo_epi32(index, _mm256_set1_epi32(Lane(at.stepV))));
+        const __m256i stepU = _mm256_set1_epi32(Lane(at.stepU * 8));
+        const __m256i stepV = _mm256_set1_epi32(Lane(at.stepV * 8));
+        const __m256i all = _mm256_set1_epi32(-1);
+        int i = 0;
+        for (; i + 8 <= n; i += 8) {
+            group.BlendPixels<false>(dst + i, GatherAvx2(lanes, u, v), all);
+            u = _mm256_add_epi32(u, stepU);
+            v = _mm256_add_epi32(v, stepV);
+        }
+        if (i == n) return;
+        const __m256i mask = _mm256_cmpgt_epi32(_mm256_set1_epi32(n - i), index);
+        group.BlendPixels<true>(dst + i, _mm256_and_si256(GatherAvx2(lanes, u, v), mask), mask);
+    }
+};
+
+// The row solving's bound for eight rows at once, in the same float steps (std::min(a, b) is
+// _mm256_min_ps(b, a), std::max(a, b) is _mm256_max_ps(b, a)).
+KOTRIL_AVX2 inline void Bound8(__m256 f0, float df, float limit, __m256& lo, __m256& hi) {
+    const __m256 lim = _mm256_set1_ps(limit);
+    if (df == 0) {
+        const __m256 off = _mm256_or_ps(_mm256_cmp_ps(f0, _mm256_setzero_ps(), _CMP_LT_OQ),
+                                        _mm256_cmp_ps(f0, lim, _CMP_GE_OQ));
+        hi = _mm256_blendv_ps(hi, _mm256_set1_ps(-1e30f), off);
+        return;
+    }
+    const __m256 d = _mm256_set1_ps(df);
+    const __m256 a = _mm256_div_ps(_mm256_xor_ps(f0, _mm256_set1_ps(-0.0f)), d);
+    const __m256 b = _mm256_div_ps(_mm256_sub_ps(lim, f0), d);
+    lo = _mm256_max_ps(_mm256_min_ps(b, a), lo);
+    hi = _mm256_min_ps(_mm256_max_ps(b, a), hi);
+}
+
+// Inside() at pixel i of eight rows, as a bit per row.
+KOTRIL_AVX2 inline int Inside8(const TurnedRows& g, __m256 u0, __m256 v0, __m256i i) {
+    const __m256 fi = _mm256_cvtepi32_ps(i);
+    const __m256 u = _mm256_add_ps(u0, _mm256_mul_ps(fi, _mm256_set1_ps(g.du)));
+    const __m256 v = _mm256_add_ps(v0, _mm256_mul_ps(fi, _mm256_set1_ps(g.dv)));
+    const __m256 zero = _mm256_setzero_ps();
+    const __m256 in = _mm256_and_ps(
+        _mm256_and_ps(_mm256_cmp_ps(u, zero, _CMP_GE_OQ), _mm256_cmp_ps(v, zero, _CMP_GE_OQ)),
+        _mm256_and_ps(_mm256_cmp_ps(u, _mm256_set1_ps(static_cast<float>(g.srcW)), _CMP_LT_OQ),
+                      _mm256_cmp_ps(v, _mm256_set1_ps(static_cast<float>(g.srcH)), _CMP_LT_OQ)));
+    return _mm256_movemask_ps(in);
+}
+
+// SolveRow for the `count` (at most 8) rows from y on: the solved ends and the pixels next to them checked
+// in lanes. A row whose ends walk further than one pixel (or whose run is empty) is solved again on its own.
+KOTRIL_AVX2 void SolveRowsAvx2(const TurnedRows& g, int y, int count, TurnedRun* out) {
+    const __m256i rows = _mm256_add_epi32(_mm256_set1_epi32(y), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
+    const __m256 ey = _mm256_sub_ps(_mm256_add_ps(_mm256_cvtepi32_ps(rows), _mm256_set1_ps(0.5f)),
+                                    _mm256_set1_ps(g.turn.pivotY));
+    const __m256 u0 = _mm256_mul_ps(
+        _mm256_sub_ps(_mm256_add_ps(_mm256_set1_ps(g.rowU), _mm256_mul_ps(ey, _mm256_set1_ps(g.s))),
+                      _mm256_set1_ps(g.turn.x)),
+        _mm256_set1_ps(g.sx));
+    const __m256 v0 = _mm256_mul_ps(
+        _mm256_sub_ps(_mm256_add_ps(_mm256_set1_ps(g.rowV), _mm256_mul_ps(ey, _mm256_set1_ps(g.c))),
+                      _mm256_set1_ps(g.turn.y)),
+        _mm256_set1_ps(g.sy));
+    __m256 lo = _mm256_setzero_ps(), hi = _mm256_set1_ps(static_cast<float>(g.box.w));
+    Bound8(u0, g.du, static_cast<float>(g.srcW), lo, hi);
+    Bound8(v0, g.dv, static_cast<float>(g.srcH), lo, hi);
+    const int some =
+        _mm256_movemask_ps(_mm256_cmp_ps(hi, _mm256_sub_ps(lo, _mm256_set1_ps(2.0f)), _CMP_GT_OQ));
+    const __m256i zero = _mm256_setzero_si256(), lastPixel = _mm256_set1_epi32(g.box.w - 1);
+    const __m256i one = _mm256_set1_epi32(1);
+    // Rows with no run may hold anything here; only their bit in `some` is read.
+    const __m256i first =
+        _mm256_min_epi32(_mm256_max_epi32(_mm256_cvttps_epi32(_mm256_floor_ps(lo)), zero), lastPixel);
+    const __m256i last =
+        _mm256_min_epi32(_mm256_max_epi32(_mm256_cvttps_epi32(_mm256_ceil_ps(hi)), zero), lastPixel);
+    const int inBefore = Inside8(g, u0, v0, _mm256_sub_epi32(first, one));
+    const int inFirst = Inside8(g, u0, v0, first);
+    const int inAfterFirst = Inside8(g, u0, v0, _mm256_add_epi32(first, one));
+    const int inBeforeLast = Inside8(g, u0, v0, _mm256_sub_epi32(last, one));
+    const int inLast = Inside8(g, u0, v0, last);
+    const int inAfter = Inside8(g, u0, v0, _mm256_add_epi32(last, one));
+    alignas(32) int firsts[8], lasts[8];
+    alignas(32) float us[8], vs[8];
+    _mm256_store_si256(reinterpret_cast<__m256i*>(firsts), first);
+    _mm256_store_si256(reinterpret_cast<__m256i*>(lasts), last);
+    _mm256_store_ps(us, u0);
+    _mm256_store_ps(vs, v0);
+    for (int k = 0; k < count; ++k) {
+        const int bit = 1 << k;
+        if (!(some & bit)) {
+            out[k] = {};
+            continue;
+        }
+        int f = firsts[k], l = lasts[k];
+        bool settled = f <= l;
+        // The first end is the solved pixel or the one after it, the last the solved one or the one before.
+        if (settled && (inFirst & bit))
+            settled = f == 0 || !(inBefore & bit);
+        else if (settled && f + 1 <= l && (inAfterFirst & bit))
+            ++f;
+        else
+            settled = false;
+        if (settled && (inLast & bit))
+            settled = l + 1 == g.box.w || !(inAfter & bit);
+        else if (settled && l - 1 >= f && (inBeforeLast & bit))
+            --l;
+        else
+            settled = false;
+        out[k] = settled ? TurnedRun{f, l - f + 1, us[k] + f * g.du, vs[k] + f * g.dv} : SolveRow(g, y + k);
+    }
+}
+
+KOTRIL_AVX2 void DrawTurnedAvx2(PixelView dst, const TurnedRows& g, const TurnedSource* from,
+                                RenderColor tint) {
+    const TurnedAvx2 rows(from ? *from : TurnedSource{nullptr, 1, 1, 1, false, false, nullptr}, tint);
+    TurnedRun runs[8];
+    const int end = g.box.y + g.box.h;
+    for (int y = g.box.y; y < end;) {
+        const int count = std::min(8, end - y);
+        SolveRowsAvx2(g, y, count, runs);
+        for (int k = 0; k < count; ++k) {
+            const TurnedRun& run = runs[k];
+            if (run.n <= 0) continue;
+            const TurnedSteps at = from ? StepsOf(g, run) : TurnedSteps{};
+            if (!from || !FitsLanes(*from, at, run.n)) {
+                DrawRun(Blender::Level::kAvx2, dst, g, from, tint, y + k, run);
+                continue;
+            }
+            rows.Row(dst.pixels + static_cast<std::ptrdiff_t>(y + k) * dst.pitch + g.box.x + run.first, run.n,
+                     at);
+        }
+        y += count;
+    }
 }
 
 #endif  // KOTRIL_BLEND_X86
@@ -439,59 +735,23 @@ void Blender::DrawTurned(PixelView dst, const PixelRect& clip, const std::uint32
     box.h = static_cast<int>(std::ceil(maxY)) - box.y + 1;
     if (!Cut(box, clip, dst)) return;
     // Source position of a pixel centre: turned back about the pivot, then scaled into the source.
-    const float sx = srcW / turn.w, sy = srcH / turn.h;
-    const float du = c * sx, dv = -s * sy;  // per pixel along a row
-    static thread_local std::vector<std::uint32_t> row;
-    row.resize(static_cast<std::size_t>(box.w));
-    for (int y = box.y; y < box.y + box.h; ++y) {
-        const float ey = y + 0.5f - turn.pivotY;
-        const float ex = box.x + 0.5f - turn.pivotX;
-        const float u0 = (turn.pivotX + ex * c + ey * s - turn.x) * sx;
-        const float v0 = (turn.pivotY - ex * s + ey * c - turn.y) * sy;
-        // The run of the row whose centres map inside the source: solved for, then its ends checked
-        // pixel by pixel, as float rounding may put the solved ends one pixel off.
-        const auto inside = [&](int i) {
-            const float u = u0 + i * du, v = v0 + i * dv;
-            return u >= 0 && v >= 0 && u < srcW && v < srcH;
-        };
-        float lo = 0, hi = static_cast<float>(box.w);
-        const auto bound = [&](float f0, float df, float limit) {
-            if (df == 0) {
-                if (f0 < 0 || f0 >= limit) hi = -1e30f;  // the whole row is off the source
-                return;
-            }
-            const float a = -f0 / df, b = (limit - f0) / df;
-            lo = std::max(lo, std::min(a, b));
-            hi = std::min(hi, std::max(a, b));
-        };
-        bound(u0, du, static_cast<float>(srcW));
-        bound(v0, dv, static_cast<float>(srcH));
-        if (!(hi > lo - 2)) continue;
-        int first = std::clamp(static_cast<int>(std::floor(lo)), 0, box.w - 1);
-        int last = std::clamp(static_cast<int>(std::ceil(hi)), 0, box.w - 1);
-        while (first <= last && !inside(first)) ++first;
-        while (first > 0 && inside(first - 1)) --first;
-        while (last >= first && !inside(last)) --last;
-        while (last + 1 < box.w && inside(last + 1)) ++last;
-        const int n = last - first + 1;
-        if (n <= 0) continue;
-        std::uint32_t* to = dst.pixels + static_cast<std::ptrdiff_t>(y) * dst.pitch + box.x + first;
-        if (!src) {
-            FillRow(_level, to, n, tint);
-            continue;
-        }
-        // Source steps in 16.16 fixed point along the run; clamped, as the last steps may round past the
-        // edge.
-        std::int64_t u = std::llround((u0 + first * du) * 65536.0f),
-                     v = std::llround((v0 + first * dv) * 65536.0f);
-        const std::int64_t stepU = std::llround(du * 65536.0f), stepV = std::llround(dv * 65536.0f);
-        for (int k = 0; k < n; ++k, u += stepU, v += stepV) {
-            int iu = static_cast<int>(std::clamp<std::int64_t>(u >> 16, 0, srcW - 1));
-            int iv = static_cast<int>(std::clamp<std::int64_t>(v >> 16, 0, srcH - 1));
-            if (turn.flipX) iu = srcW - 1 - iu;
-            if (turn.flipY) iv = srcH - 1 - iv;
-            row[static_cast<std::size_t>(k)] = src[static_cast<std::ptrdiff_t>(iv) * srcPitch + iu];
-        }
-        CopyRow(_level, to, row.data(), n, tint);
-    }
+    TurnedRows g{};
+    g.turn = turn;
+    g.c = c, g.s = s;
+    g.sx = srcW / turn.w, g.sy = srcH / turn.h;
+    g.du = c * g.sx, g.dv = -s * g.sy;
+    const float ex = box.x + 0.5f - turn.pivotX;
+    g.rowU = turn.pivotX + ex * c;
+    g.rowV = turn.pivotY - ex * s;
+    g.stepU = Fixed16(g.du), g.stepV = Fixed16(g.dv);
+    g.srcW = srcW, g.srcH = srcH;
+    g.box = box;
+    static thread_local std::vector<std::uint32_t> gathered;
+    gathered.resize(static_cast<std::size_t>(box.w));
+    const TurnedSource from{src, srcPitch, srcW, srcH, turn.flipX, turn.flipY, gathered.data()};
+#ifdef KOTRIL_BLEND_X86
+    if (_level == Level::kAvx2) return DrawTurnedAvx2(dst, g, src ? &from : nullptr, tint);
+#endif
+    for (int y = box.y; y < box.y + box.h; ++y)
+        DrawRun(_level, dst, g, src ? &from : nullptr, tint, y, SolveRow(g, y));
 }
