@@ -49,24 +49,47 @@ void Form::ClipRows() {
     const Transform& window = area->GetGameObject()->transform;
     const float centre = window.Position().y;
     const float half = area->VisibleAreaLength() * window.LossyScale().y / 2;
-    int index = 0, lastShown = -2;
-    for (GameObject* row = FirstRow(); row; row = NextRow(row), ++index) {
+    // Rows hang downwards, so those shown are one run: the walk starts at the last run's first row, takes in
+    // the rows above it that a scroll brought in, and ends below the window past the last run's end. A new
+    // row, or a run gone wholly out, makes it look at every row.
+    const auto place = [&](GameObject* row, const KOTRIL_TemplateRecord& record) {
+        const float y = row->transform.Position().y, h = record.Height() / 2;
+        return y + h <= centre - half ? 1 : (y - h >= centre + half ? -1 : 0);  // below, above, in
+    };
+    GameObject* row = _walkAll ? nullptr : _firstShown.Get();
+    const GameObject* lastRunEnd = _walkAll ? nullptr : _lastShown.Get();
+    if (!row || !lastRunEnd) {
+        row = FirstRow();
+        lastRunEnd = nullptr;
+    } else {
+        for (GameObject* up = row->Parent(); up; up = up->Parent()) {
+            const auto* record = up->IsAlive() ? up->GetComponent<KOTRIL_TemplateRecord>() : nullptr;
+            if (!record || place(up, *record) < 0) break;
+            row = up;
+        }
+    }
+    bool pastRun = false;
+    GameObject *firstShown = nullptr, *lastShown = nullptr;
+    for (; row; row = NextRow(row)) {
         auto* record = row->GetComponent<KOTRIL_TemplateRecord>();
         if (!record) continue;
-        const float y = row->transform.Position().y, h = record->Height() / 2;
-        const bool below = y + h <= centre - half;
-        if (below && _lastShownRow >= 0 && index > _lastShownRow) break;
-        const bool shown = !below && y - h < centre + half;
-        record->ShowInWindow(shown);
-        if (shown) lastShown = index;
+        const int where = place(row, *record);
+        if (where > 0 && pastRun) break;  // the rows further down were hidden before
+        record->ShowInWindow(where == 0);
+        if (where == 0) {
+            if (!firstShown) firstShown = row;
+            lastShown = row;
+        }
+        if (row == lastRunEnd) pastRun = true;
     }
-    // Nothing shown: the next clipping starts over from every row.
-    _lastShownRow = lastShown >= 0 ? lastShown : -1;
+    _firstShown = Ref<GameObject>(firstShown);
+    _lastShown = Ref<GameObject>(lastShown);
+    _walkAll = firstShown == nullptr;
 }
 
 GameObject* Form::AddElement(GameObject* row) {
     if (!row) return nullptr;
-    _lastShownRow = -1;  // the new row is shown until the next clipping looks at it
+    _walkAll = true;  // the new row is shown until the next clipping looks at it
     if (GameObject* last = _last.Get()) {
         const auto* record = last->GetComponent<KOTRIL_TemplateRecord>();
         const float height = record ? record->Height() : 0;

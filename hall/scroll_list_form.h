@@ -20,9 +20,9 @@ public:
     Ref<TextMesh> _info;
     Ref<GameObject> _last;
     int _index = 0;
-    // Rows hang downwards: the rows past this one and below the window were hidden by the last clipping,
-    // so the next one stops there. A new row resets it (-1: every row is looked at).
-    int _lastShownRow = -1;
+    // The first and last rows the last clipping showed, and whether the next one must look at every row.
+    Ref<GameObject> _firstShown, _lastShown;
+    bool _walkAll = true;
 
     // Hangs the row under the anchor (the first row, which is returned) or under the last row; without an
     // anchor the row is destroyed.

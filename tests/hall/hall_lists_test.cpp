@@ -584,6 +584,34 @@ TEST_F(ChallengeLists, RowsOutsideTheListWindowAreNeitherDrawnNorPressed) {
     EXPECT_EQ(game->PlayerRemoteName(), "P9");
 }
 
+// Scrolled down, back up and to the top again: at every stop exactly the rows across the list's window are
+// shown, whichever way the rows came in or went out.
+TEST_F(ChallengeLists, EveryScrollShowsExactlyTheRowsAcrossTheWindow) {
+    server->Reply(Script("avatar_filter.php"), Players(30));
+    ASSERT_TRUE(Open());
+    ASSERT_TRUE(Tap("Tabs/Avatars"));
+    ASSERT_TRUE(Loaded());
+    const UIScrollableArea* area = Form()->_scrollArea.Get();
+    for (float value : {0.0f, 0.5f, 1.0f, 0.3f, 0.31f, 0.9f, 0.1f, 0.0f}) {
+        Form()->_scrollArea->Value(value);
+        Settle(2);
+        const Transform& window = area->GetGameObject()->transform;
+        const float centre = window.Position().y;
+        const float half = area->VisibleAreaLength() * window.LossyScale().y / 2;
+        int shown = 0, rows = 0;
+        for (GameObject* row = Form()->FirstRow(); row; row = KOTRIL_ScrollListForm::NextRow(row), ++rows) {
+            const auto* record = row->GetComponent<KOTRIL_TemplateRecord>();
+            const float y = row->transform.Position().y, h = record->Height() / 2;
+            const bool across = y + h > centre - half && y - h < centre + half;
+            EXPECT_EQ(record->InWindow(), across) << "row " << rows << " at scroll " << value;
+            shown += across ? 1 : 0;
+        }
+        EXPECT_EQ(rows, 30);
+        EXPECT_GT(shown, 0) << value;
+        EXPECT_LT(shown, 30) << value;
+    }
+}
+
 // The whole hall scene, online: the bar's battle button, a match in progress, and a removal.
 class ChallengeListsInHall : public ServerFixture {
 protected:
