@@ -13,8 +13,7 @@ namespace LayoutCheck {
 
 // A part of the screen the check leaves alone: every object whose path ("Root/child") starts with `path`
 // or holds it after a "/" ("CardLoading" for every card's loading mark), for the faults whose line begins
-// with `fault` ("off the screen", "overlap", "covered", "overdrawn",
-// "plain box") or for all of them.
+// with `fault` ("off the screen", "overlap", "covered", "overdrawn", "plain box") or for all of them.
 struct Exception {
     std::string path;
     std::string why;
