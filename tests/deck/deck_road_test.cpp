@@ -30,6 +30,7 @@
 #include "platform/toolkit/touch_manager.h"
 #include "server/server_fixture.h"
 #include "support/deck_support.h"
+#include "support/hall_support.h"
 #include "support/layout_check.h"
 
 namespace {
@@ -94,18 +95,7 @@ protected:
             return SceneManager::CurrentScene() == scene && Deck() &&
                    Deck()->_filter != KOTRIL_DeckController::kNone;
         }));
-        for (int i = 0; i < 3000; ++i) {
-            GameObject* overlay = GameObject::FindWithTag("Tutorial");
-            if (!overlay && i > 120) break;
-            auto* tutorial = overlay ? overlay->GetComponent<KOTRIL_Tutorial>() : nullptr;
-            if (tutorial && tutorial->HandShown()) {
-                driver->Press({5, 5});
-                driver->Step(1);
-                driver->Release({5, 5});
-            }
-            driver->Step(1);
-        }
-        ASSERT_EQ(GameObject::FindWithTag("Tutorial"), nullptr);
+        ASSERT_TRUE(HallSupport::PassOverlays(*driver, 120));
         // A first hint may follow in the choice: its OK gives the screen back.
         if (Deck()->_messageBox) Tap(Deck()->_messageBox->Find("OK"));
     }

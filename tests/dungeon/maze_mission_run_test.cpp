@@ -236,18 +236,7 @@ protected:
             30))
             << SceneManager::CurrentScene();
         // The screen's first-visit overlay and hint.
-        for (int i = 0; i < 3000; ++i) {
-            GameObject* overlay = GameObject::FindWithTag("Tutorial");
-            if (!overlay && i > 120) break;
-            auto* tutorial = overlay ? overlay->GetComponent<KOTRIL_Tutorial>() : nullptr;
-            if (tutorial && tutorial->HandShown()) {
-                driver->Press({5, 5});
-                driver->Step();
-                driver->Release({5, 5});
-            }
-            driver->Step();
-        }
-        ASSERT_EQ(GameObject::FindWithTag("Tutorial"), nullptr);
+        ASSERT_TRUE(HallSupport::PassOverlays(*driver, 120));
         if (Deck()->_messageBox) TapOn(Deck()->_messageBox->Find("OK"));
         KOTRIL_GameData* game = KOTRIL_GameData::Instance();
         std::vector<int> animals;
@@ -281,14 +270,6 @@ protected:
     static int Stat(const char* name) {
         return PlayerPrefs::GetInt(KOTRIL_MatchEndCounters::PidKey(name), 0);
     }
-    // The cards of the player's stored deck.
-    static int StoredCards() {
-        const std::string deck = PlayerPrefs::GetString("user_deck", "");
-        int count = 0;
-        for (std::size_t at = deck.find("<card "); at != std::string::npos; at = deck.find("<card ", at + 1))
-            ++count;
-        return count;
-    }
     static bool OnBoard(const Menu& board, const std::string& name) {
         return std::any_of(board._currentMissions.begin(), board._currentMissions.end(),
                            [&name](const Menu::Mission& m) { return m._name == name; });
@@ -296,7 +277,7 @@ protected:
     // The board right after a completion: its prize pop-up runs, pays once and hands back.
     Menu* BoardAfterCompletion(const std::string& mission, const std::string& mazeFile) {
         const int prizes = Stat("dungeonCartaPremioVinte");
-        const int cards = StoredCards();
+        const int cards = HallSupport::StoredCards();
         EXPECT_TRUE(
             driver->RunUntil([] { return In("DungeonMenu") && Board() && Board()->_objectSpecialCard; }, 20))
             << "the completion's prize";
@@ -305,7 +286,7 @@ protected:
         EXPECT_FALSE(OnBoard(*board, mission)) << "the mission done leaves the board";
         EXPECT_FALSE(Util_File::Exists(mazeFile, true)) << "and its maze";
         EXPECT_EQ(Stat("dungeonCartaPremioVinte"), prizes + 1);
-        EXPECT_EQ(StoredCards(), cards + 1) << "the prize card stored";
+        EXPECT_EQ(HallSupport::StoredCards(), cards + 1) << "the prize card stored";
         return board;
     }
 

@@ -63,13 +63,6 @@ protected:
         }
         return cond();
     }
-    static int StoredCards() {
-        const std::string deck = PlayerPrefs::GetString("user_deck", "");
-        int n = 0;
-        for (std::size_t at = deck.find("<card "); at != std::string::npos; at = deck.find("<card ", at + 1))
-            ++n;
-        return n;
-    }
 
     ScopedTempDir _data{"shop-hall-road"};
     std::filesystem::path _oldRoot;
@@ -88,7 +81,7 @@ TEST_F(ShopHallRoad, HallShopButtonBuyAndBack) {
     driver->Step(30);
     ASSERT_TRUE(TapUntil([] { return Hall()->ButtonsEnabled(); }, 60 * 5));
 
-    const int cards = StoredCards();
+    const int cards = HallSupport::StoredCards();
     Tap(driver->Find("MainMenu/Buttons/Shop"));
     ASSERT_TRUE(driver->RunUntil(
         [] {
@@ -113,7 +106,7 @@ TEST_F(ShopHallRoad, HallShopButtonBuyAndBack) {
     ASSERT_TRUE(driver->RunUntil([] { return Shop()->_messageBox && Shop()->_messageBox->Find("OK"); }, 5));
     driver->Step(30);
     Tap(Shop()->_messageBox->Find("OK"));
-    EXPECT_EQ(StoredCards(), cards + 1);
+    EXPECT_EQ(HallSupport::StoredCards(), cards + 1);
     EXPECT_EQ(PlayerPrefs::GetInt("coins", 0), coins - price);
 
     Tap(driver->Find("Bazar/Frame/Back"));

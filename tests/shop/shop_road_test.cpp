@@ -20,6 +20,7 @@
 #include "shop/bazar_buy_cards.h"
 #include "shop_fixture.h"
 #include "shop_replies.h"
+#include "support/hall_support.h"
 #include "support/layout_check.h"
 
 namespace {
@@ -78,18 +79,7 @@ protected:
             20));
         // The loading overlay's end brings the first-run messages.
         ASSERT_TRUE(RunUntil([this] { return !shop->_loadingClosed; }, 10));
-        for (int i = 0; i < 3000; ++i) {
-            GameObject* overlay = GameObject::FindWithTag("Tutorial");
-            if (!overlay && i > 90) break;
-            auto* tutorial = overlay ? overlay->GetComponent<KOTRIL_Tutorial>() : nullptr;
-            if (tutorial && tutorial->HandShown()) {
-                driver->Press({5, 5});
-                Step(1);
-                driver->Release({5, 5});
-            }
-            Step(1);
-        }
-        ASSERT_EQ(GameObject::FindWithTag("Tutorial"), nullptr);
+        ASSERT_TRUE(HallSupport::PassOverlays(*driver, 90, [this] { Step(1); }));
     }
     static void Shot(const char* name) {
         const std::filesystem::path file = std::filesystem::path(KOTRIL_BINARY_DIR) / name;

@@ -296,6 +296,22 @@ bool TapUntil(HeadlessDriver& driver, const std::function<bool()>& cond, int fra
     return cond();
 }
 
+bool PassOverlays(HeadlessDriver& driver, int quietFrames, const std::function<void()>& step) {
+    const auto next = [&] { step ? step() : driver.Step(); };
+    for (int i = 0; i < 3000; ++i) {
+        GameObject* overlay = GameObject::FindWithTag("Tutorial");
+        if (!overlay && i > quietFrames) break;
+        auto* tutorial = overlay ? overlay->GetComponent<KOTRIL_Tutorial>() : nullptr;
+        if (tutorial && tutorial->HandShown()) {
+            driver.Press({5, 5});
+            next();
+            driver.Release({5, 5});
+        }
+        next();
+    }
+    return GameObject::FindWithTag("Tutorial") == nullptr;
+}
+
 int StoredCards() {
     const std::string deck = PlayerPrefs::GetString("user_deck", "");
     int n = 0;

@@ -61,6 +61,9 @@ void EndRoad();
 // Taps an empty corner every half second (overlays, pages, results) until cond holds; false when it
 // does not within `frames`.
 bool TapUntil(HeadlessDriver& driver, const std::function<bool()>& cond, int frames);
+// Taps through every first-visit overlay of a screen as its hand shows, until none has been up for
+// `quietFrames`; `step` advances one frame (the driver's own step by default). False when one stays up.
+bool PassOverlays(HeadlessDriver& driver, int quietFrames, const std::function<void()>& step = {});
 // The cards of the stored offline deck.
 int StoredCards();
 // A remembered account ("Mara") that has seen the black-card introduction: the hall logs it on by itself.
