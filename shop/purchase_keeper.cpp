@@ -190,28 +190,40 @@ void KOTRIL_PurchaseKeeper::GrantPack(int id, std::string type, int count, Resul
     Queue([this, id, type = std::move(type), count, result] { return __grantPack(id, type, count, result); });
 }
 
-Routine KOTRIL_PurchaseKeeper::__buyCard(std::string offer, int price, ResultRef result) {
+// The server's deck as it stands before anything is asked, then the entry: the purchase is recorded and
+// the shop's. Without the deck nothing is asked (result kNotSent, result->id stays -1).
+Routine KOTRIL_PurchaseKeeper::__record(Kind kind, Step step, std::string offer, int price,
+                                        ResultRef result) {
     const int player = PlayerId();
-    const std::vector<std::string> values = KOTRIL_OfflineDeck::Split(offer, '@');
     DeckLines deck = std::make_shared<std::optional<std::vector<std::string>>>();
-    if (player >= 0 && values.size() >= 9) co_await __deck(player, deck);
+    if (player >= 0) co_await __deck(player, deck);
     if (!*deck) {
         Finish(result, Outcome::kNotSent);
         co_return;
     }
     Entry entry;
     entry.player = player;
-    entry.kind = Kind::kCard;
-    entry.step = Step::kGrant;
+    entry.kind = kind;
+    entry.step = step;
     entry.coins = price;
-    entry.offer = offer;
+    entry.offer = std::move(offer);
     for (const std::string& line : **deck) entry.deck.push_back(Field(line, 0));
-    const int id = Add(std::move(entry));
-    result->id = id;
-    _live.insert(id);
+    result->id = Add(std::move(entry));
+    _live.insert(result->id);
+}
+
+Routine KOTRIL_PurchaseKeeper::__buyCard(std::string offer, int price, ResultRef result) {
+    const std::vector<std::string> values = KOTRIL_OfflineDeck::Split(offer, '@');
+    if (values.size() < 9) {
+        Finish(result, Outcome::kNotSent);
+        co_return;
+    }
+    co_await __record(Kind::kCard, Step::kGrant, offer, price, result);
+    const int id = result->id;
+    if (id < 0) co_return;
     ReplyRef reply = std::make_shared<Reply>();
     RequestForm form = {{"version", KOTRIL_Request::VersionText()},
-                        {"user_id", std::to_string(player)},
+                        {"user_id", std::to_string(Find(id)->player)},
                         {"id_card", values[0]},
                         {"exp", values[8]}};
     co_await __ask(KOTRIL_Urls::kBazarBuyCards, std::move(form), reply);
@@ -231,23 +243,9 @@ Routine KOTRIL_PurchaseKeeper::__buyCard(std::string offer, int price, ResultRef
 }
 
 Routine KOTRIL_PurchaseKeeper::__payPack(std::string pack, int price, ResultRef result) {
-    const int player = PlayerId();
-    DeckLines deck = std::make_shared<std::optional<std::vector<std::string>>>();
-    if (player >= 0) co_await __deck(player, deck);
-    if (!*deck) {
-        Finish(result, Outcome::kNotSent);
-        co_return;
-    }
-    Entry entry;
-    entry.player = player;
-    entry.kind = Kind::kPack;
-    entry.step = Step::kCharge;
-    entry.coins = price;
-    entry.offer = pack;
-    for (const std::string& line : **deck) entry.deck.push_back(Field(line, 0));
-    const int id = Add(std::move(entry));
-    result->id = id;
-    _live.insert(id);
+    co_await __record(Kind::kPack, Step::kCharge, pack, price, result);
+    const int id = result->id;
+    if (id < 0) co_return;
     co_await __settle(id, result);
     // Paid, the pack stays the shop's until its opening asks for the cards.
     if (result->outcome != Outcome::kPaid) _live.erase(id);
@@ -483,7 +481,7 @@ std::vector<std::string> KOTRIL_PurchaseKeeper::Arrived(const Entry& entry,
 
 // ---- Requests
 
-Routine KOTRIL_PurchaseKeeper::__ask(std::string url, RequestForm form, ReplyRef reply) {
+Routine KOTRIL_PurchaseKeeper::__post(std::string url, RequestForm form, ReplyRef reply) {
     HttpTransfer transfer = KOTRIL_Request::Post(url, form);
     co_await *transfer;
     RequestReply answer = KOTRIL_Request::ReplyOf(transfer);
@@ -494,6 +492,11 @@ Routine KOTRIL_PurchaseKeeper::__ask(std::string url, RequestForm form, ReplyRef
     Log::Reply(answer.text);
     reply->transport = false;
     reply->text = std::move(answer.text);
+}
+
+Routine KOTRIL_PurchaseKeeper::__ask(std::string url, RequestForm form, ReplyRef reply) {
+    co_await __post(std::move(url), std::move(form), reply);
+    if (reply->transport) co_return;
     std::string why;
     auto doc = XmlDocument::Parse(reply->text, &why);
     if (!doc) {
@@ -505,31 +508,23 @@ Routine KOTRIL_PurchaseKeeper::__ask(std::string url, RequestForm form, ReplyRef
 }
 
 Routine KOTRIL_PurchaseKeeper::__balance(int player, Balance out) {
-    const RequestForm form = {{"user_id", std::to_string(player)}};
-    HttpTransfer transfer = KOTRIL_Request::Post(KOTRIL_Urls::kCoinsGet, form);
-    co_await *transfer;
-    RequestReply reply = KOTRIL_Request::ReplyOf(transfer);
-    if (reply.error) {
-        DebugConsole::LogError(*reply.error);
-        co_return;
-    }
-    *out = KOTRIL_Request::ParseInt(reply.text);
-    if (!*out) DebugConsole::LogWarning("purchase: the balance is not a number, " + Log::Excerpt(reply.text));
+    ReplyRef reply = std::make_shared<Reply>();
+    RequestForm form = {{"user_id", std::to_string(player)}};
+    co_await __post(KOTRIL_Urls::kCoinsGet, std::move(form), reply);
+    if (reply->transport) co_return;
+    *out = KOTRIL_Request::ParseInt(reply->text);
+    if (!*out)
+        DebugConsole::LogWarning("purchase: the balance is not a number, " + Log::Excerpt(reply->text));
 }
 
 Routine KOTRIL_PurchaseKeeper::__deck(int player, DeckLines out) {
-    const RequestForm form = {{"user_id", std::to_string(player)},
-                              {"version", KOTRIL_Request::VersionText()}};
-    HttpTransfer transfer = KOTRIL_Request::Post(KOTRIL_Urls::kDeck, form);
-    co_await *transfer;
-    RequestReply reply = KOTRIL_Request::ReplyOf(transfer);
-    if (reply.error) {
-        DebugConsole::LogError(*reply.error);
-        co_return;
-    }
-    auto result = KOTRIL_ServerProtocol::Parse_DeckCommand(reply.text);
+    ReplyRef reply = std::make_shared<Reply>();
+    RequestForm form = {{"user_id", std::to_string(player)}, {"version", KOTRIL_Request::VersionText()}};
+    co_await __post(KOTRIL_Urls::kDeck, std::move(form), reply);
+    if (reply->transport) co_return;
+    auto result = KOTRIL_ServerProtocol::Parse_DeckCommand(reply->text);
     if (!result || !result->_deck) {
-        DebugConsole::LogWarning("purchase: the deck does not read, " + Log::Excerpt(reply.text));
+        DebugConsole::LogWarning("purchase: the deck does not read, " + Log::Excerpt(reply->text));
         co_return;
     }
     *out = result->_deck->_cards;

@@ -109,6 +109,8 @@ private:
 
     void Queue(Job job);
     Routine Work();
+    Routine __record(KOTRIL_PurchaseRecord::Kind kind, KOTRIL_PurchaseRecord::Step step, std::string offer,
+                     int price, ResultRef result);
     Routine __buyCard(std::string offer, int price, ResultRef result);
     Routine __payPack(std::string pack, int price, ResultRef result);
     Routine __grantPack(int id, std::string type, int count, ResultRef result);
@@ -118,6 +120,9 @@ private:
     // Takes or gives an entry's coins: kOk done, kRefused surely not done, kUnknown cannot tell yet.
     // Without `send` an earlier request is only judged.
     Routine __coins(int id, bool take, bool send, std::shared_ptr<Answer> out);
+    // A request and its answer: the text, or none (transport) on a transport error.
+    Routine __post(std::string url, RequestForm form, ReplyRef reply);
+    // The same, judged as a reply of the game's envelope: kOk, kRefused (a negative error id) or kUnknown.
     Routine __ask(std::string url, RequestForm form, ReplyRef reply);
     Routine __balance(int player, Balance out);
     Routine __deck(int player, DeckLines out);

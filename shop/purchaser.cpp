@@ -153,6 +153,7 @@ void KOTRIL_Purchaser::InitializePurchasing() {
         Enable();
         return;
     }
+    _listener.Forget();
     Store::Instance().Initialize(
         {KOTRIL_PurchaserItems::_bagCoins500, KOTRIL_PurchaserItems::_bagCoins1500,
          KOTRIL_PurchaserItems::_bagCoins3000, KOTRIL_PurchaserItems::_bagCoins10000},

@@ -44,6 +44,8 @@ public:
     bool ProcessPurchase(const StoreProduct& product) override;
     // A purchase of the product was started in this run (and the store has not answered it yet).
     void Asked(const std::string& productId);
+    // The store is started anew: nothing has been asked of it yet.
+    void Forget() { _asked.clear(); }
 
 private:
     bool Answered(const std::string& productId);
