@@ -221,20 +221,56 @@ TEST_P(OfflinePurchaseKills, AKillAtAnyFrameFindsBothOrNeither) {
         OpenShop(false);
         StartBuying(goods);
         Step(frames);
+        // A bag is paid once the store has answered the purchase, which it then holds complete.
+        const bool paid = !local->Consumed().empty();
         Kill();
-        ExpectStoredUnit(PlayerPrefs::GetInt("coins", 0) != kCoins);
-        // Once the last "yes" is given the purchase is stored: a kill can only come after it.
-        EXPECT_EQ(PlayerPrefs::GetInt("coins", 0), kCoins - price);
+        if (goods == Goods::kBag) {
+            EXPECT_EQ(PlayerPrefs::GetInt("coins", 0), paid ? kCoins + kBagCoins : kCoins);
+            EXPECT_TRUE(local->Pending().empty());
+        } else {
+            ExpectStoredUnit(PlayerPrefs::GetInt("coins", 0) != kCoins);
+            // Once the last "yes" is given the purchase is stored: a kill can only come after it.
+            EXPECT_EQ(PlayerPrefs::GetInt("coins", 0), kCoins - price);
+        }
         OpenShop(false);
         EXPECT_EQ(KOTRIL_BazarUserMonay::_coins, PlayerPrefs::GetInt("coins", 0));
         // The next purchase starts from what the last one found.
         PlayerPrefs::SetString("user_deck", StoredDeck(kDeck));
         PlayerPrefs::SetInt("coins", kCoins);
         PlayerPrefs::Save();
+        UseStore(LocalStore::DefaultConfig());
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Goods, OfflinePurchaseKills, ::testing::Values(Goods::kCard, Goods::kPack),
+INSTANTIATE_TEST_SUITE_P(Goods, OfflinePurchaseKills,
+                         ::testing::Values(Goods::kCard, Goods::kPack, Goods::kBag),
                          [](const ::testing::TestParamInfo<Goods>& info) { return GoodsName(info.param); });
+
+// What a purchase cut short left behind is settled by the next screen with a coin counter once a player is
+// logged on, the shop or not: here the hall's counter alone, with a bag's credit left unconfirmed.
+TEST_F(PurchaseKills, AnyScreenWithACounterSettlesWhatWasLeft) {
+    KOTRIL_PurchaseRecord::Entry bag;
+    bag.id = 3;
+    bag.player = 7;
+    bag.coins = kBagCoins;
+    bag.product = "bag.coins.small";
+    bag.before = kCoins;
+    bag.sent = true;  // the credit was out when the app died, and never reached the server
+    KOTRIL_PurchaseRecord::Store({bag});
+    LocalStore::Config config = LocalStore::DefaultConfig();
+    config.pending = {config.catalogue["bag.coins.small"]};
+    UseStore(config);
+    KOTRIL_GameData::OFFLINE = false;
+    driver = std::make_unique<HeadlessDriver>();
+    auto* data = GameObject::Create("GameData")->AddComponent<KOTRIL_GameData>();
+    auto player = std::make_shared<KOTRIL_ServerProtocol::PLAYER>();
+    player->_avatar = std::make_shared<KOTRIL_ServerProtocol::AVATAR>();
+    player->_avatar->_id = 7;
+    data->Player()->Properties(player);
+    Instantiate(ScreenTemplates::CoinCounter());
+    ASSERT_TRUE(RunUntil([this] { return economy->Coins() == kCoins + kBagCoins && Settled(); }, 10));
+    Step(60 * 6);
+    ExpectUnit(Goods::kBag, true);
+}
 
 }  // namespace
