@@ -6,18 +6,15 @@
 
 #include "core/game_data.h"
 #include "foundation/audio_manager.h"
-#include "foundation/debug_console.h"
 #include "foundation/tween_move.h"
 #include "platform/engine/game_object.h"
-#include "platform/engine/log.h"
 #include "platform/engine/random.h"
 #include "platform/engine/scene_manager.h"
 #include "platform/engine/time.h"
-#include "platform/net/http.h"
 #include "platform/storage/player_prefs.h"
 #include "platform/toolkit/text_mesh.h"
 #include "server/server_callback.h"
-#include "server/urls.h"
+#include "shop/purchase_keeper.h"
 
 namespace {
 KOTRIL_Player* PlayerOf() {
@@ -28,6 +25,8 @@ KOTRIL_Player* PlayerOf() {
 
 void KOTRIL_Gui::Start() {
     _instance = this;
+    // Every screen with a counter settles what a purchase cut short left behind.
+    KOTRIL_PurchaseKeeper::Resume();
     if (KOTRIL_GameData::OFFLINE)
         if (GameObject* plus = GetGameObject()->Find("COINS/+")) plus->SetActive(false);
     if (GameObject* coins = GetGameObject()->Find("COINS")) _value = coins->GetComponent<TextMesh>();
@@ -59,49 +58,28 @@ void KOTRIL_Gui::Show(int coins) {
 }
 
 void KOTRIL_Gui::AddCoins(int coins) {
-    ++_addsOut;
-    StartRoutine(AddRequest(Ref<KOTRIL_Gui>(this), coins));
+    auto* data = KOTRIL_GameData::Instance();
+    const int id = data && data->Player() ? data->Player()->GetID() : -1;
+    if (data && KOTRIL_GameData::OFFLINE) {
+        PlayerPrefs::SetInt("coins", PlayerPrefs::GetInt("coins", 0) + coins);
+        PlayerPrefs::Save();
+    } else if (data && id >= 0) {
+        // In turn with the shop's purchases, which read the server's balance around their own requests.
+        KOTRIL_PurchaseKeeper::Instance()->Credit(coins);
+    }
+    CountUp(coins);
+}
+
+void KOTRIL_Gui::CountUp(int coins) {
     // Added, not replaced: the server is told every amount, so the count must rise by every amount.
     _coinsToAdd += coins;
 }
 
 void KOTRIL_Gui::AfterAdds(std::function<void()> fn) {
-    if (_addsOut <= 0)
+    if (KOTRIL_PurchaseKeeper* keeper = KOTRIL_PurchaseKeeper::Existing())
+        keeper->WhenIdle(std::move(fn));
+    else
         fn();
-    else
-        _afterAdds.push_back(std::move(fn));
-}
-
-void KOTRIL_Gui::AddAnswered() {
-    if (--_addsOut > 0) return;
-    _addsOut = 0;
-    std::vector<std::function<void()>> due;
-    due.swap(_afterAdds);
-    for (auto& fn : due) fn();
-}
-
-Routine KOTRIL_Gui::AddRequest(Ref<KOTRIL_Gui> self, int coins) {
-    auto* data = KOTRIL_GameData::Instance();
-    int id = data && data->Player() ? data->Player()->GetID() : -1;
-    if (!data || (!KOTRIL_GameData::OFFLINE && id < 0)) {
-        if (self) self->AddAnswered();
-        co_return;
-    }
-    if (KOTRIL_GameData::OFFLINE) {
-        PlayerPrefs::SetInt("coins", PlayerPrefs::GetInt("coins", 0) + coins);
-        PlayerPrefs::Save();
-        if (self) self->AddAnswered();
-        co_return;
-    }
-    HttpTransfer transfer =
-        Http::Post(KOTRIL_Urls::kCoinsAdd,
-                   HttpForm().Add("user_id", std::to_string(id)).Add("coins", std::to_string(coins)));
-    co_await *transfer;
-    if (transfer->Error().empty())
-        Log::Reply(transfer->Text());
-    else
-        DebugConsole::LogError(transfer->Error());
-    if (self) self->AddAnswered();
 }
 
 void KOTRIL_Gui::RemoveCoins(int coins) {

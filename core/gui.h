@@ -3,7 +3,6 @@
 // up to the new value with a coin sound while the icon bobs.
 #include <functional>
 #include <string>
-#include <vector>
 
 #include "platform/engine/component.h"
 #include "platform/engine/scene_manager.h"
@@ -19,6 +18,8 @@ public:
     Ref<GameObject> _iapWindow;
 
     void AddCoins(int coins);
+    // Counts the number up by coins credited elsewhere (a coin bag, which the purchase record credits).
+    void CountUp(int coins);
     void RemoveCoins(int coins);
     int Coins() const;
     void OpenIAP();
@@ -33,8 +34,6 @@ protected:
     void OnDestroy() override;
 
 private:
-    static Routine AddRequest(Ref<KOTRIL_Gui> self, int coins);
-    void AddAnswered();
     void GotCoins(int coins);
     void Show(int coins);
 
@@ -43,8 +42,6 @@ private:
     int _coins = 0;
     int _coinsToAdd = 0;
     bool _subscribed = false;
-    int _addsOut = 0;
-    std::vector<std::function<void()>> _afterAdds;
 };
 
 // A coin that flies to the counter (or to a point) and then goes.

@@ -159,8 +159,8 @@ Template Tutorial() {
 }
 
 namespace {
-// A bag's coins: its popup rises under the scene's coin counter, which credits them, so that closing or
-// destroying the window never cuts a credit short.
+// A bag's coins, which the store's listener has credited: its popup rises under the scene's coin counter
+// and counts it up.
 void CreditBag(int config) {
     KOTRIL_Gui* gui = KOTRIL_Gui::Instance();
     GameObject* popupObject =
@@ -168,6 +168,7 @@ void CreditBag(int config) {
     if (!popupObject) return;
     popupObject->transform.SetLocalPosition({0, -1.5f, -1});
     auto* popup = popupObject->GetComponent<KOTRIL_AddCoinsPopup>();
+    popup->_alreadyCredited = true;
     if (auto amount = KOTRIL_AddCoinsPopup::AutoPlayAmount(config, 0)) popup->Play(*amount);
     // In the shop the bought coins can be spent at once: its balance is read again after the credit.
     popup->OnFinished.AddListener([] {

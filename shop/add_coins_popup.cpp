@@ -89,7 +89,12 @@ Routine KOTRIL_AddCoinsPopup::RiseAndCredit() {
         _tween = PositionTween::MoveTo(_text->GetGameObject(), {p.x, p.y + 1, 0}, 2.0f, Ease::kSineIn);
     }
     co_await WaitForSeconds(0.3f);
-    if (KOTRIL_Gui* gui = KOTRIL_Gui::Instance()) gui->AddCoins(_coins);
+    if (KOTRIL_Gui* gui = KOTRIL_Gui::Instance()) {
+        if (_alreadyCredited)
+            gui->CountUp(_coins);
+        else
+            gui->AddCoins(_coins);
+    }
 
     // The rise ends the routine; without a text the same two seconds pass.
     auto risen = [this, riseEnds] { return !_tween && Time::time >= riseEnds - 1e-3f; };

@@ -30,6 +30,8 @@ void KOTRIL_Bazar::OnDisable() {
 
 void KOTRIL_Bazar::OnPressBackButton() {
     if (GameObject::FindWithTag("Tutorial") || _messageBox) return;
+    // A purchase under way ends in this screen: leaving would cut it between the payment and the goods.
+    if (_deckController && _deckController->Purchasing()) return;
     if (_loadingClosing) _loadingClosing->SetActive(true);
     Disable();
 }

@@ -28,6 +28,7 @@ public:
     // The transition scene back to the screen named by the previous page.
     static std::string ExitScene(const std::string& prevPage);
 
+    // Does nothing while a tutorial, the frame's box or a purchase is under way.
     void OnPressBackButton();
     void OnToMainMenu();
     void Disable();

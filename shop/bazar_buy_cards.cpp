@@ -22,6 +22,7 @@
 #include "server/server_commands.h"
 #include "server/server_protocol.h"
 #include "server/urls.h"
+#include "shop/purchase_keeper.h"
 
 namespace {
 
@@ -68,13 +69,13 @@ std::vector<std::string> OfCategory(const std::vector<std::string>& list, char c
     return lines;
 }
 
-// Adds one card line to the collection; the added card's record, or none.
-CardRef AddToCollection(const std::string& line) {
+// Adds one card (its 17 values) to the collection; the added card's record, or none.
+CardRef AddToCollection(const std::vector<std::string>& values) {
     if (!LocalPlayer()) {
         DebugConsole::LogError("Pack: nobody to give the card to");
         return nullptr;
     }
-    const std::string added = KOTRIL_ServerCommands::Addcard(KOTRIL_OfflineDeck::Split(line, '@'));
+    const std::string added = KOTRIL_ServerCommands::Addcard(values);
     if (added.empty()) return nullptr;
     auto record = std::make_shared<KOTRIL_CardProperties>();
     if (record->InitFromString(added) < 0) return nullptr;
@@ -144,10 +145,15 @@ void KOTRIL_BazarBuyCards::OnDisable() {
         this, &KOTRIL_BazarBuyCards::HandleServer_OnGameGetAnimalCard);
 }
 
+void KOTRIL_BazarBuyCards::OnDestroy() {
+    // Whatever the opening did not ask for is the purchase record's to settle.
+    if (_purchase >= 0)
+        if (KOTRIL_PurchaseKeeper* keeper = KOTRIL_PurchaseKeeper::Existing()) keeper->Release(_purchase);
+}
+
 void KOTRIL_BazarBuyCards::OnIntroFinished() {
     if (!_cardsToRelease) {
         DebugConsole::LogError("Errore non so che carte tornare");
-        OnNoCard.Raise(_price);
         _finishedEvent.Invoke();
         Object::Destroy(GetGameObject());
         return;
@@ -165,10 +171,16 @@ Routine KOTRIL_BazarBuyCards::__getBuyedCards(CardRef pack) {
     else if (family != Grender::kNone)
         type = pack->TypeDesc();
     Cards cards = std::vector<CardRef>{};
-    // The lambda is built before the wait: GCC 12 miscompiles a co_await in the expression that builds it.
-    CardsCallback store = [&cards](Cards result) { cards = std::move(result); };
-    RoutineHandle obtain = StartRoutine(__executeBuyCard(type, count, std::move(store)));
-    co_await obtain;
+    if (IsPackCount(count)) {
+        // The lambda is built before the wait: GCC 12 miscompiles a co_await in the expression that builds
+        // it.
+        CardsCallback store = [&cards](Cards result) { cards = std::move(result); };
+        RoutineHandle obtain = StartRoutine(__executeBuyCard(type, count, std::move(store)));
+        co_await obtain;
+    } else {
+        DebugConsole::LogError("A pack of " + std::to_string(count) + " cards: nothing to reveal");
+        cards.reset();
+    }
 
     if (cards) {
         _acceptTransaction.Invoke();
@@ -197,7 +209,6 @@ Routine KOTRIL_BazarBuyCards::__getBuyedCards(CardRef pack) {
             DestroyViews();
         }
     }
-    if (_revealed == 0) OnNoCard.Raise(_price);
     co_await WaitForSeconds(1);
     _finishedEvent.Invoke();
     Object::Destroy(GetGameObject());
@@ -212,12 +223,30 @@ void KOTRIL_BazarBuyCards::DestroyViews() {
 
 Routine KOTRIL_BazarBuyCards::__executeBuyCard(std::string type, int count, CardsCallback callback) {
     if (KOTRIL_GameData::OFFLINE) {
-        std::vector<CardRef> slots = DrawOffline(type, count);
+        // A purchase drew and stored its cards with the price; anything else draws them now.
+        std::vector<CardRef> slots = _drawn ? *_drawn : DrawOffline(type, count);
         if (callback) callback(std::move(slots));
         co_await EndOfFrame();
         co_return;
     }
     co_await EndOfFrame();
+    if (_purchase >= 0) {
+        // Asked for through the keeper, which tells from the server's deck what a lost answer held and
+        // gives the price back when nothing came.
+        auto result = std::make_shared<KOTRIL_PurchaseKeeper::Result>();
+        const int purchase = _purchase;
+        _purchase = -1;
+        KOTRIL_PurchaseKeeper::Instance()->GrantPack(purchase, type, count, result);
+        auto settled = [result] { return result->outcome != KOTRIL_PurchaseKeeper::Outcome::kRunning; };
+        co_await WaitUntil(settled);
+        std::vector<CardRef> slots(static_cast<std::size_t>(count));
+        for (std::size_t i = 0; i < slots.size() && i < result->cards.size(); ++i) {
+            auto record = std::make_shared<KOTRIL_CardProperties>();
+            if (record->InitFromString(result->cards[i]) >= 0) slots[i] = std::move(record);
+        }
+        if (callback) callback(std::move(slots));
+        co_return;
+    }
     KOTRIL_Player* player = LocalPlayer();
     const int id = player ? player->GetID() : -1;
     if (id < 0) {
@@ -245,6 +274,10 @@ Routine KOTRIL_BazarBuyCards::__executeBuyCard(std::string type, int count, Card
 }
 
 KOTRIL_BazarBuyCards::Cards KOTRIL_BazarBuyCards::ReadPackReply(const std::string& text, int count) {
+    if (!IsPackCount(count)) {
+        DebugConsole::LogError("__executeBuyCard: a pack of " + std::to_string(count) + " cards");
+        return std::nullopt;
+    }
     std::string why;
     auto doc = XmlDocument::Parse(text, &why);
     if (!doc) {
@@ -279,8 +312,12 @@ KOTRIL_BazarBuyCards::Cards KOTRIL_BazarBuyCards::ReadPackReply(const std::strin
     return slots;
 }
 
-std::vector<CardRef> KOTRIL_BazarBuyCards::DrawOffline(const std::string& type, int count) {
-    std::vector<CardRef> slots(static_cast<std::size_t>(std::max(count, 0)));
+std::vector<std::vector<std::string>> KOTRIL_BazarBuyCards::PickOffline(const std::string& type, int count) {
+    if (!IsPackCount(count)) {
+        DebugConsole::LogError("Pack " + type + " of " + std::to_string(count) + " cards: nothing drawn");
+        return {};
+    }
+    std::vector<std::vector<std::string>> slots(static_cast<std::size_t>(count));
     if (type.empty()) return slots;
     const bool big = count == 5;
     const char family = static_cast<char>(std::tolower(static_cast<unsigned char>(type[0])));
@@ -301,12 +338,12 @@ std::vector<CardRef> KOTRIL_BazarBuyCards::DrawOffline(const std::string& type, 
             }
             const std::string& line =
                 lines[static_cast<std::size_t>(Random::Range(0, static_cast<int>(lines.size())))];
-            if (next < slots.size()) slots[next] = AddToCollection(line);
+            if (next < slots.size()) slots[next] = KOTRIL_OfflineDeck::Split(line, '@');
             ++next;
         }
     };
     using G = KOTRIL_GameData;
-    std::string extra;
+    std::vector<std::string> extra;
     if (family == 'c') {
         pick(G::commonCards, category, big ? 3 : 2);
         pick(G::rareCards, category, big ? 2 : 1);
@@ -318,7 +355,7 @@ std::vector<CardRef> KOTRIL_BazarBuyCards::DrawOffline(const std::string& type, 
             if (legends.empty())
                 DebugConsole::LogWarning("Pack " + type + ": no legendary card of its category");
             else
-                extra = legends.front();
+                extra = KOTRIL_OfflineDeck::Split(legends.front(), '@');
         }
     } else {
         pick(G::commonCards, 0, big ? 2 : 1);
@@ -326,10 +363,18 @@ std::vector<CardRef> KOTRIL_BazarBuyCards::DrawOffline(const std::string& type, 
         if (d <= 19) {
             const std::vector<std::string>& rares = G::superRareCards;
             if (!rares.empty())
-                extra = rares[static_cast<std::size_t>(Random::Range(0, static_cast<int>(rares.size())))];
+                extra = KOTRIL_OfflineDeck::Split(
+                    rares[static_cast<std::size_t>(Random::Range(0, static_cast<int>(rares.size())))], '@');
         }
     }
-    if (!extra.empty() && !slots.empty()) slots.back() = AddToCollection(extra);
+    if (!extra.empty()) slots.back() = std::move(extra);
+    return slots;
+}
+
+std::vector<CardRef> KOTRIL_BazarBuyCards::DrawOffline(const std::string& type, int count) {
+    std::vector<CardRef> slots;
+    for (const std::vector<std::string>& values : PickOffline(type, count))
+        slots.push_back(values.empty() ? nullptr : AddToCollection(values));
     return slots;
 }
 

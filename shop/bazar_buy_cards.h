@@ -54,9 +54,11 @@ public:
     int _count = 0;
     State _state = State::kWaiting;
     CardRef _cardsToRelease;
-    // The price paid for the pack, given back when no card at all is revealed.
-    int _price = 0;
-    Event<int> OnNoCard;
+    // The shop's purchase of the pack online (its purchase record entry, -1 for none): its cards are asked
+    // for through the purchase keeper, which gives the price back when they never come.
+    int _purchase = -1;
+    // Offline, the cards the purchase drew and stored with its price; revealed in place of a new draw.
+    Cards _drawn;
 
     void Text(const std::string& text);
     bool IsDone() const { return _state == State::kDone; }
@@ -79,10 +81,15 @@ public:
     static void AddExpToMale(int exp);
     static void AddExpToFemale(int exp);
 
-    // The offline draw of a pack code ("ct", "lv", "ma", ...): the slots filled from the built-in lists,
-    // every card added to the stored and the in-memory deck.
+    // A pack holds 3 cards, or 5.
+    static bool IsPackCount(int count) { return count == 3 || count == 5; }
+    // The offline draw of a pack code ("ct", "lv", "ma", ...): each slot the values of a card from the
+    // built-in lists, in the input form of Addcard, or none. Nothing is stored.
+    static std::vector<std::vector<std::string>> PickOffline(const std::string& type, int count);
+    // The draw with every card added to the stored and the in-memory deck.
     static std::vector<CardRef> DrawOffline(const std::string& type, int count);
-    // The pack reply of the server: the slots, or none when the reply does not read or holds more cards.
+    // The pack reply of the server: the slots, or none when the reply does not read, holds more cards or
+    // the count is none a pack has.
     static Cards ReadPackReply(const std::string& text, int count);
 
 protected:
@@ -90,6 +97,7 @@ protected:
     void Start() override;
     void OnEnable() override;
     void OnDisable() override;
+    void OnDestroy() override;
 
 private:
     GameObject* Show(BazarExpCards kind, const std::string& line);

@@ -25,6 +25,8 @@
 #include "server/offline_deck.h"
 #include "server/request.h"
 #include "server/urls.h"
+#include "shop/bazar_buy_cards.h"
+#include "shop/purchase_keeper.h"
 
 namespace {
 
@@ -94,6 +96,7 @@ void KOTRIL_BazarController::SetListTouch(bool on) {
     for (auto& button : _itemButtons) SetCollider(button.Get(), on);
     for (auto& item : _allItems) SetSkinCollider(item._card.Get(), on);
     for (auto& button : _buttons) SetCollider(button.Get(), on);
+    SetCollider(_coinStoreButton.Get(), on);
     if (_scrollableArea) SetCollider(_scrollableArea->GetGameObject(), on);
     if (GameObject* contents = _contents.Get())
         contents->Visit([on](GameObject* g) {
@@ -104,6 +107,8 @@ void KOTRIL_BazarController::SetListTouch(bool on) {
 
 void KOTRIL_BazarController::Start() {
     KOTRIL_MusicManager::Cards();
+    // A purchase an earlier visit or run left unsettled is settled while the player shops.
+    KOTRIL_PurchaseKeeper::Resume();
     if (KOTRIL_GameData* game = KOTRIL_GameData::Instance()) game->MatchCardsId("");
 
     _window.area = _scrollableArea;
@@ -171,6 +176,13 @@ std::optional<KOTRIL_BazarController::BazarCard> KOTRIL_BazarController::ReadOff
     if (!complete || probe.InitFromString(offer._data) < 0 ||
         probe.Grender() == KOTRIL_CardProperties::AAcard_Grender::kNone) {
         DebugConsole::LogWarning("Offer skipped, the card line does not read: " + offer._data);
+        return std::nullopt;
+    }
+    // Nothing is sold that the pack opening cannot open.
+    if (probe.Grender() == KOTRIL_CardProperties::AAcard_Grender::kBustine &&
+        !KOTRIL_BazarBuyCards::IsPackCount(probe.Attack())) {
+        DebugConsole::LogWarning("Offer skipped, a pack of " + std::to_string(probe.Attack()) +
+                                 " cards: " + offer._data);
         return std::nullopt;
     }
     return offer;

@@ -132,6 +132,9 @@ public:
     Ref<GameObject> _IAP;
     // Opened from the dungeon: a pack bought here counts as a dungeon prize card.
     bool _packsCountAsDungeonPrize = false;
+    // The coin counter's "+" (its touch area): off with the rest of the screen, so that it opens no coin
+    // store while a box, a purchase or another store window is shown.
+    Ref<GameObject> _coinStoreButton;
 
     static Ref<KOTRIL_BazarController> Instance() { return _instance; }
 
@@ -212,7 +215,8 @@ public:
                              std::function<void()> onOK, std::function<void()> onNO, CardRef record);
     void OpenIAP();
     void CloseIAP();
-    void HandlePack_OnNoCard(int price);
+    // From the last "yes" until the purchase has ended (a pack: until its opening is gone).
+    bool Purchasing() const { return _purchase.IsRunning(); }
 
     void Awake() override;
     void OnEnable() override;
@@ -227,6 +231,7 @@ public:
     Routine __destroyCurrentCards();
     Routine __buy(BazarCard offer, Ref<GameObject> row);
     Routine __buyNcards(BazarCard offer, Ref<GameObject> row, CardRef record);
+    Routine __countDown(int price, Ref<GameObject> row);
 
     // One `card` element of a catalogue reply as an offer; none (with a warning for anything but a missing
     // attribute) when it is incompatible, lacks a required attribute or has a value that does not read,
@@ -269,6 +274,7 @@ private:
     void HandleBoxCallback_OnClose();
 
     std::function<void()> _boxOK, _boxClose, _questionOK, _questionNO;
+    RoutineHandle _purchase;
 
     static inline Ref<KOTRIL_BazarController> _instance;
 };

@@ -1,5 +1,7 @@
 // Buying: the buy button, the double confirmation, a single card (the server's purchase script online,
 // the stored deck offline), a pack through the pack opening, and the coin store for a player short of coins.
+#include <algorithm>
+
 #include "cards/card_entity.h"
 #include "core/form_double_message_box.h"
 #include "core/form_message_box.h"
@@ -18,6 +20,7 @@
 #include "shop/bazar_buy_cards.h"
 #include "shop/bazar_controller.h"
 #include "shop/bazar_user_monay.h"
+#include "shop/purchase_keeper.h"
 #include "shop/purchaser.h"
 
 namespace {
@@ -62,9 +65,9 @@ void KOTRIL_BazarController::BuyCard(GameObject* row, const BazarCard& offer, Ca
             auto pack = std::make_shared<KOTRIL_CardProperties>();
             pack->InitFromString(bought._data);
             if (pack->Grender() == Grender::kBustine)
-                StartRoutine(__buyNcards(bought, target, pack));
+                _purchase = StartRoutine(__buyNcards(bought, target, pack));
             else
-                StartRoutine(__buy(bought, target));
+                _purchase = StartRoutine(__buy(bought, target));
         },
         [this] {
             _currentCardToBuy.reset();
@@ -134,48 +137,37 @@ Routine KOTRIL_BazarController::__buy(BazarCard offer, Ref<GameObject> row) {
     if (values.empty()) {
         result = 30321;
     } else if (KOTRIL_GameData::OFFLINE) {
+        // The card and its price go into the stored preferences together.
         const std::vector<std::string> card(values.begin() + 1, values.end());
-        if (KOTRIL_ServerCommands::Addcard(card).empty()) {
+        if (KOTRIL_PurchaseKeeper::StoreOffline({card}, offer._price).front().empty())
             result = 30321;
-        } else {
-            RoutineHandle pay = _userMoney ? _userMoney->StartRoutine(_userMoney->Remove(
-                                                 offer._price, true, ParticleTarget(row.Get())))
-                                           : RoutineHandle();
-            co_await pay;
-        }
+        else
+            co_await __countDown(offer._price, row);
+    } else if (PlayerId() < 0 || values.size() < 9) {
+        result = 30321;
     } else {
-        const int id = PlayerId();
-        if (id < 0 || values.size() < 9) {
-            result = 30321;
-        } else {
-            HttpTransfer transfer =
-                KOTRIL_Request::Post(KOTRIL_Urls::kBazarBuyCards, {{"version", KOTRIL_Request::VersionText()},
-                                                                   {"user_id", std::to_string(id)},
-                                                                   {"id_card", values[0]},
-                                                                   {"exp", values[8]}});
-            co_await *transfer;
-            RequestReply reply = KOTRIL_Request::ReplyOf(transfer);
-            if (reply.error) {
-                DebugConsole::LogError(*reply.error);
+        // Granted, then paid; the keeper tells from the server's deck and balance what a lost answer held.
+        using Outcome = KOTRIL_PurchaseKeeper::Outcome;
+        auto bought = std::make_shared<KOTRIL_PurchaseKeeper::Result>();
+        KOTRIL_PurchaseKeeper::Instance()->BuyCard(offer._data, offer._price, bought);
+        auto settled = [bought] { return bought->outcome != Outcome::kRunning; };
+        co_await WaitUntil(settled);
+        switch (bought->outcome) {
+            case Outcome::kBought:
+                co_await __countDown(offer._price, row);
+                break;
+            case Outcome::kOwed:
+                // The card is the player's; the record takes its price once the server answers.
+                break;
+            case Outcome::kRefused:
+                result = 30328;
+                break;
+            case Outcome::kNotDelivered:
+                result = bought->answered ? 30328 : 30321;
+                break;
+            default:
                 result = 30321;
-            } else {
-                Log::Info(reply.text);
-                std::string why;
-                auto doc = XmlDocument::Parse(reply.text, &why);
-                const pugi::xml_node error = doc ? doc->Root().child("error") : pugi::xml_node();
-                const Parsed<int> code = XmlAttr::Int(error, "id");
-                if (!doc) {
-                    DebugConsole::LogWarning("__buy: " + why);
-                    result = 30328;
-                } else if (code.Ok() && code.value < 0) {
-                    result = 30328;
-                } else {
-                    RoutineHandle pay = _userMoney ? _userMoney->StartRoutine(_userMoney->Remove(
-                                                         offer._price, true, ParticleTarget(row.Get())))
-                                                   : RoutineHandle();
-                    co_await pay;
-                }
-            }
+                break;
         }
     }
     RoutineHandle box = StartRoutine(__resultBox(result));
@@ -184,39 +176,77 @@ Routine KOTRIL_BazarController::__buy(BazarCard offer, Ref<GameObject> row) {
 
 Routine KOTRIL_BazarController::__buyNcards(BazarCard offer, Ref<GameObject> row, CardRef record) {
     const int count = record->Attack();
-    if (_userMoney) {
-        RoutineHandle pay =
-            _userMoney->StartRoutine(_userMoney->Remove(offer._price, true, ParticleTarget(row.Get())));
-        co_await pay;
-    }
-    GameObject* opening = Instantiate(_templateBuyCards);
-    if (opening) {
-        if (auto* pack = opening->GetComponent<KOTRIL_BazarBuyCards>()) {
-            pack->_cardsToRelease = record;
-            pack->_count = count;
-            pack->_price = offer._price;
-            pack->_isDungeon = _packsCountAsDungeonPrize;
-            pack->OnNoCard.Add(this, &KOTRIL_BazarController::HandlePack_OnNoCard);
+    KOTRIL_BazarBuyCards::Cards drawn;
+    int purchase = -1;
+    if (KOTRIL_GameData::OFFLINE) {
+        // The cards are drawn now and stored with the price in one commit; the opening reveals them.
+        const auto picked = KOTRIL_BazarBuyCards::PickOffline(record->_customParameter, count);
+        const std::vector<std::string> lines = KOTRIL_PurchaseKeeper::StoreOffline(picked, offer._price);
+        drawn.emplace();
+        for (const std::string& line : lines) {
+            auto card = line.empty() ? nullptr : std::make_shared<KOTRIL_CardProperties>();
+            if (card) card->InitFromString(line);
+            drawn->push_back(std::move(card));
         }
-        opening->SetActive(true);
+        if (std::all_of(lines.begin(), lines.end(), [](const std::string& l) { return l.empty(); })) {
+            RoutineHandle box = StartRoutine(__resultBox(30321));
+            co_await box;
+            co_return;
+        }
+    } else {
+        using Outcome = KOTRIL_PurchaseKeeper::Outcome;
+        auto paid = std::make_shared<KOTRIL_PurchaseKeeper::Result>();
+        KOTRIL_PurchaseKeeper::Instance()->PayPack(offer._data, offer._price, paid);
+        auto settled = [paid] { return paid->outcome != Outcome::kRunning; };
+        co_await WaitUntil(settled);
+        if (paid->outcome != Outcome::kPaid) {
+            // Nothing taken, or not known yet: then the record gives back what it finds taken.
+            RoutineHandle box = StartRoutine(__resultBox(30321));
+            co_await box;
+            co_return;
+        }
+        purchase = paid->id;
     }
+    co_await __countDown(offer._price, row);
+    GameObject* opening = Instantiate(_templateBuyCards);
+    auto* pack = opening ? opening->GetComponent<KOTRIL_BazarBuyCards>() : nullptr;
+    if (!pack) {
+        if (opening) Object::Destroy(opening);
+        if (KOTRIL_PurchaseKeeper* keeper = KOTRIL_PurchaseKeeper::Existing()) keeper->Release(purchase);
+        Enabled(true);
+        co_return;
+    }
+    pack->_cardsToRelease = record;
+    pack->_count = count;
+    pack->_purchase = purchase;
+    pack->_drawn = std::move(drawn);
+    pack->_isDungeon = _packsCountAsDungeonPrize;
+    opening->SetActive(true);
     co_await NextFrame();
+    // The purchase lasts as long as its opening.
+    Ref<GameObject> open(opening);
+    while (open) co_await NextFrame();
 }
 
-void KOTRIL_BazarController::HandlePack_OnNoCard(int price) {
-    DebugConsole::LogWarning("No card came with the pack: " + std::to_string(price) + " coins given back");
-    KOTRIL_BazarUserMonay::_coins += price;
-    if (KOTRIL_Gui* counter = KOTRIL_Gui::Instance()) counter->AddCoins(price);
+// Coins flying from the balance to the bought row and the shown balance counting down, once the price is
+// taken.
+Routine KOTRIL_BazarController::__countDown(int price, Ref<GameObject> row) {
+    if (!_userMoney) co_return;
+    RoutineHandle shown =
+        _userMoney->StartRoutine(_userMoney->CountDown(price, true, ParticleTarget(row.Get())));
+    co_await shown;
 }
 
 // ---- Coin store
 
 void KOTRIL_BazarController::OpenIAP() {
     Enabled(false);
+    KOTRIL_Purchaser::OnClose.Add(this, &KOTRIL_BazarController::CloseIAP);
+    // One store window at a time: while another is shown, the screen waits for it to close.
+    if (GameObject::FindWithTag("IAP")) return;
     GameObject* store = Instantiate(_templatesIAP);
     if (store) store->SetActive(true);
     _IAP = store;
-    KOTRIL_Purchaser::OnClose.Add(this, &KOTRIL_BazarController::CloseIAP);
 }
 
 void KOTRIL_BazarController::CloseIAP() {

@@ -273,6 +273,7 @@ KOTRIL_BazarController* Build() {
         if (GameObject* icon = counter->Find("Icon")) icon->SetActive(false);
         if (GameObject* count = counter->Find("COINS")) count->GetComponent<TextMesh>()->SetEnabled(false);
         frame->_coinStoreButton = counter->Find("COINS/+");
+        shop->_coinStoreButton = counter->Find("COINS/+/Plus");
     }
 
     // Covers the screen while the offers are built; opening hands over to the first-run messages.

@@ -14,6 +14,7 @@
 #include "server/request.h"
 #include "server/server_callback.h"
 #include "server/urls.h"
+#include "shop/purchase_keeper.h"
 
 namespace {
 
@@ -35,9 +36,24 @@ int KOTRIL_BazarUserMonay::ParticlesFor(int coins) {
     return coins > 0 ? coins : 0;
 }
 
+void KOTRIL_BazarUserMonay::OnEnable() {
+    KOTRIL_PurchaseKeeper::OnBalanceChanged.Add(this, &KOTRIL_BazarUserMonay::HandleKeeper_OnBalanceChanged);
+}
+
+void KOTRIL_BazarUserMonay::OnDisable() {
+    KOTRIL_PurchaseKeeper::OnBalanceChanged.Remove(this,
+                                                   &KOTRIL_BazarUserMonay::HandleKeeper_OnBalanceChanged);
+}
+
 void KOTRIL_BazarUserMonay::Start() {
     if (!_text) _text = GetComponent<TextMesh>();
+    _started = true;
     Refresh();
+}
+
+void KOTRIL_BazarUserMonay::HandleKeeper_OnBalanceChanged(int /*coins*/) {
+    // The balance is read again rather than added to: the server's (or the stored) one holds the coins.
+    if (_started) Refresh();
 }
 
 void KOTRIL_BazarUserMonay::Update() {
@@ -81,10 +97,7 @@ Routine KOTRIL_BazarUserMonay::__userGetCoins(int id) {
 
 Routine KOTRIL_BazarUserMonay::Remove(int coins, bool useParticles, Vector3 particlesTarget) {
     co_await EndOfFrame();
-    if (useParticles) {
-        const int n = ParticlesFor(coins);
-        if (n >= 1) StartRoutine(__useParticle(particlesTarget, n));
-    }
+    Particles(coins, useParticles, particlesTarget);
     if (KOTRIL_GameData::OFFLINE) {
         PlayerPrefs::SetInt("coins", PlayerPrefs::GetInt("coins", 0) - coins);
         PlayerPrefs::Save();
@@ -101,6 +114,17 @@ Routine KOTRIL_BazarUserMonay::Remove(int coins, bool useParticles, Vector3 part
         }
         Log::Info(reply.text);
     }
+    co_await CountDown(coins, false, particlesTarget);
+}
+
+void KOTRIL_BazarUserMonay::Particles(int coins, bool useParticles, Vector3 target) {
+    if (!useParticles) return;
+    const int n = ParticlesFor(coins);
+    if (n >= 1) StartRoutine(__useParticle(target, n));
+}
+
+Routine KOTRIL_BazarUserMonay::CountDown(int coins, bool useParticles, Vector3 particlesTarget) {
+    Particles(coins, useParticles, particlesTarget);
     // The shown balance, and with it the price colours, follow the drop frame by frame.
     for (int left = coins; left > 0;) {
         const int step = left > 100 ? 100 : left > 10 ? 10 : 1;

@@ -25,14 +25,22 @@ public:
     Routine __userGetCoins(int id);
     // Takes coins off: the server (offline the stored balance), the particles, then the count-down.
     Routine Remove(int coins, bool useParticles, Vector3 particlesTarget);
+    // What the shown balance does when a price has been taken: the particles and the count-down.
+    Routine CountDown(int coins, bool useParticles, Vector3 particlesTarget);
     Routine __useParticle(Vector3 target, int counter);
     // The particles sent by the last removals, for tests.
     int ParticlesSent() const { return _particlesSent; }
 
 protected:
+    void OnEnable() override;
+    void OnDisable() override;
     void Start() override;
     void Update() override;
 
 private:
+    // What the purchase record gave back or took late reaches the balance shown.
+    void HandleKeeper_OnBalanceChanged(int coins);
+    void Particles(int coins, bool useParticles, Vector3 target);
     int _particlesSent = 0;
+    bool _started = false;
 };

@@ -12,11 +12,13 @@
 #include "platform/engine/game_object.h"
 #include "platform/engine/log.h"
 #include "platform/engine/time.h"
+#include "platform/formats/number.h"
 #include "platform/render/camera.h"
 #include "platform/services/analytics.h"
 #include "platform/storage/player_prefs.h"
 #include "platform/toolkit/box_collider.h"
 #include "platform/toolkit/text_mesh.h"
+#include "shop/purchase_keeper.h"
 #include "shop/shop_dates.h"
 
 namespace {
@@ -56,12 +58,29 @@ void KOTRIL_PurchaserListener::OnInitializeFailed(StoreInitFailure reason) {
 }
 
 void KOTRIL_PurchaserListener::OnPurchaseFailed(const StoreProduct& product, StorePurchaseFailure reason) {
+    Answered(product.id);
     Log::Warning(std::string("ProcessPurchase: FAIL. ") + StorePurchaseFailureName(reason));
     Event_OnPurchaseFailed.Raise(product, reason);
 }
 
 bool KOTRIL_PurchaserListener::ProcessPurchase(const StoreProduct& product) {
+    const bool asked = Answered(product.id);
+    const int bag = KOTRIL_Purchaser::BagOf(product.id);
+    const bool complete = bag < 0 || KOTRIL_PurchaseKeeper::Instance()->StorePurchase(
+                                         product, KOTRIL_Purchaser::kBagCoins[bag], asked);
     Event_ProcessPurchase.Raise(product);
+    Analytics::LogEvent("IAPCompleted");
+    return complete;
+}
+
+void KOTRIL_PurchaserListener::Asked(const std::string& productId) {
+    _asked.insert(productId);
+}
+
+bool KOTRIL_PurchaserListener::Answered(const std::string& productId) {
+    auto it = _asked.find(productId);
+    if (it == _asked.end()) return false;
+    _asked.erase(it);
     return true;
 }
 
@@ -134,6 +153,7 @@ void KOTRIL_Purchaser::InitializePurchasing() {
         Enable();
         return;
     }
+    _listener.Forget();
     Store::Instance().Initialize(
         {KOTRIL_PurchaserItems::_bagCoins500, KOTRIL_PurchaserItems::_bagCoins1500,
          KOTRIL_PurchaserItems::_bagCoins3000, KOTRIL_PurchaserItems::_bagCoins10000},
@@ -218,6 +238,7 @@ void KOTRIL_Purchaser::BuyProductID(const std::string& productId) {
             return;
         }
         Log::Info("Purchasing product asychronously: '" + productId + "'");
+        _listener.Asked(productId);
         Store::Instance().Purchase(productId);
     } catch (const std::exception& e) {
         LogError(std::string("BuyProductID: FAIL. Exception during purchase. ") + e.what());
@@ -225,25 +246,29 @@ void KOTRIL_Purchaser::BuyProductID(const std::string& productId) {
     }
 }
 
+int KOTRIL_Purchaser::BagOf(const std::string& productId) {
+    const std::string* ids[] = {&KOTRIL_PurchaserItems::_bagCoins500, &KOTRIL_PurchaserItems::_bagCoins1500,
+                                &KOTRIL_PurchaserItems::_bagCoins3000,
+                                &KOTRIL_PurchaserItems::_bagCoins10000};
+    for (int i = 0; i < 4; ++i)
+        if (productId == *ids[i]) return i;
+    return -1;
+}
+
+// The shown window tells the player; the listener has credited the coins already.
 void KOTRIL_Purchaser::ProcessPurchase(StoreProduct product) {
     if (!Shown()) return;
     Disable();
     CallbackList* bags[] = {&_PurchasedBagSmall, &_PurchasedBagMedium, &_PurchasedBagBig,
                             &_PurchasedBagHeavy};
-    const std::string* ids[] = {&KOTRIL_PurchaserItems::_bagCoins500, &KOTRIL_PurchaserItems::_bagCoins1500,
-                                &KOTRIL_PurchaserItems::_bagCoins3000,
-                                &KOTRIL_PurchaserItems::_bagCoins10000};
-    CallbackList* event = nullptr;
-    for (int i = 0; i < 4 && !event; ++i)
-        if (product.id == *ids[i]) event = bags[i];
-    if (event) {
+    const int bag = BagOf(product.id);
+    if (bag >= 0) {
         Log::Info("ProcessPurchase: PASS. Product: '" + product.id + "'");
-        event->Invoke();
+        bags[bag]->Invoke();
     } else {
         LogError("ProcessPurchase: FAIL. Unrecognized product: '" + product.id + "'");
         _PurchasedFailed.Invoke();
     }
-    Analytics::LogEvent("IAPCompleted");
 }
 
 void KOTRIL_Purchaser::OnPurchaseFailed(StoreProduct /*product*/, StorePurchaseFailure reason) {
@@ -331,14 +356,23 @@ void KOTRIL_Purchaser::GotRewardVideo() {
 
 std::string KOTRIL_Purchaser::TimerText(float seconds) {
     // Whole seconds still to go: the last second shows as 1 until it has passed.
-    const long total = seconds > 0 ? static_cast<long>(std::ceil(seconds)) : 0;
+    const Parsed<int> whole = Number::ToInt(seconds > 0 ? std::ceil(static_cast<double>(seconds)) : 0.0);
+    const long total = whole.status == ParseStatus::kMalformed ? 0 : whole.value;
     char out[48];
     std::snprintf(out, sizeof out, "%02ldh:%02ldm:%02lds", total / 3600, total / 60 % 60, total % 60);
     return out;
 }
 
 void KOTRIL_Purchaser::RestoreTimer() {
-    _timerToEnableVideo = PlayerPrefs::GetFloat(kTimerKey, 0);
+    const float timer = PlayerPrefs::GetFloat(kTimerKey, 0);
+    // A stored time that is no whole count of seconds (infinite, not a number, beyond any clock) reads
+    // as none.
+    if (!Number::ToInt(std::ceil(static_cast<double>(timer))).Ok()) {
+        Log::Warning("coin store: unreadable video timer " + Number::Write(timer) + ", none kept");
+        _timerToEnableVideo = 0;
+        return;
+    }
+    _timerToEnableVideo = timer;
     if (_timerToEnableVideo <= 0) return;
     const std::string stored = PlayerPrefs::GetString(kTimerDateKey);
     const std::optional<DateTime> at = ShopDates::Parse(stored);

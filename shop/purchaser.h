@@ -3,6 +3,7 @@
 // store once per run, shows each bag's title, price and coins, starts purchases and turns the store's
 // answers into the window's result events, a message box or closing. Only a shown window acts on the
 // answers: a kept window and a created copy may both exist, and one purchase must pay once.
+#include <set>
 #include <string>
 
 #include "platform/engine/component.h"
@@ -25,7 +26,9 @@ public:
     static inline std::string _bagCoins10000 = kProductIDBagCoinsHeavy;
 };
 
-// The one object the store service knows; it forwards the store's four callbacks as events.
+// The one object the store service knows; it forwards the store's four callbacks as events. A bag's
+// coins are credited here, once per purchase whichever windows are open or hidden, through the purchase
+// record: the purchase stays pending in the store until the server has confirmed them.
 class KOTRIL_PurchaserListener : public StoreListener {
 public:
     ClassEvent<> Event_OnInitialized;
@@ -36,8 +39,17 @@ public:
     void OnInitialized() override;
     void OnInitializeFailed(StoreInitFailure reason) override;
     void OnPurchaseFailed(const StoreProduct& product, StorePurchaseFailure reason) override;
-    // Always complete: the bag is consumed whatever the window makes of it.
+    // A bag: pending (false) until its coins are confirmed, offline complete once they are stored; any
+    // other product complete.
     bool ProcessPurchase(const StoreProduct& product) override;
+    // A purchase of the product was started in this run (and the store has not answered it yet).
+    void Asked(const std::string& productId);
+    // The store is started anew: nothing has been asked of it yet.
+    void Forget() { _asked.clear(); }
+
+private:
+    bool Answered(const std::string& productId);
+    std::multiset<std::string> _asked;
 };
 
 class KOTRIL_Purchaser : public Component {
@@ -96,6 +108,8 @@ public:
     void GotRewardVideo();
     // "HHh:MMm:SSs" of a count of seconds.
     static std::string TimerText(float seconds);
+    // The bag (0 small to 3 heavy) of a store product, -1 for none.
+    static int BagOf(const std::string& productId);
     // A store title without its "(...)" suffix.
     static std::string TitleOf(const std::string& storeTitle);
 

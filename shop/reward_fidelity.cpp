@@ -261,7 +261,8 @@ Routine KOTRIL_RewardFidelity::Streak(Ref<KOTRIL_RewardFidelity> self) {
         if (self->_noRewardMessage) self->_noRewardMessage->SetActive(true);
         co_return;
     }
-    if (state->_reset || days != 1 || counter + 1 >= kSteps) counter = -1;
+    // Past the fifth step a new streak starts; a step read from outside may be as large as an int holds.
+    if (state->_reset || days != 1 || counter >= kSteps - 1) counter = -1;
     co_await __syncGFX(self, counter);
 
     // Paying: the close control waits until the popup has credited the coins.

@@ -56,7 +56,7 @@ void Store::SetInstance(std::unique_ptr<Store> store) {
 }
 
 LocalStore::LocalStore() : LocalStore(DefaultConfig()) {}
-LocalStore::LocalStore(Config config) : _config(std::move(config)) {}
+LocalStore::LocalStore(Config config) : _config(std::move(config)), _pending(_config.pending) {}
 
 LocalStore::Config LocalStore::DefaultConfig() {
     Config config;
@@ -155,6 +155,16 @@ void LocalStore::Purchase(const std::string& productId) {
             _pending.push_back(shown);
         }
     });
+}
+
+void LocalStore::ConfirmPendingPurchase(const StoreProduct& product) {
+    for (auto it = _pending.begin(); it != _pending.end(); ++it) {
+        if (it->id != product.id) continue;
+        ServiceLog(ServiceLogLevel::kInfo, "Store: pending purchase of " + product.id + " completed");
+        _consumed.push_back(it->id);
+        _pending.erase(it);
+        return;
+    }
 }
 
 void LocalStore::Restore() {

@@ -53,6 +53,9 @@ public:
     virtual std::vector<StoreProduct> Products() const = 0;
     virtual std::optional<StoreProduct> Product(const std::string& id) const = 0;
     virtual void Purchase(const std::string& productId) = 0;
+    // Marks a purchase that ProcessPurchase left pending complete (consumed), once what it bought is
+    // delivered; a store not yet initialised keeps the request until it is.
+    virtual void ConfirmPendingPurchase(const StoreProduct& product) = 0;
     virtual void Restore() = 0;
     // Delivers the answers that are due; once per frame.
     virtual void Poll() = 0;
@@ -72,6 +75,8 @@ public:
         bool processAgainWhenPending =
             true;  // a purchase left pending is offered again at the next Initialize
         bool restoreSucceeds = true;
+        // Purchases an earlier run of the app left pending: the store keeps them across runs.
+        std::vector<StoreProduct> pending;
     };
 
     LocalStore();
@@ -86,12 +91,15 @@ public:
     std::vector<StoreProduct> Products() const override { return _products; }
     std::optional<StoreProduct> Product(const std::string& id) const override;
     void Purchase(const std::string& productId) override;
+    void ConfirmPendingPurchase(const StoreProduct& product) override;
     void Restore() override;
     void Poll() override;
 
     Config& Settings() { return _config; }
     // Purchases completed (consumed) so far, by identifier.
     const std::vector<std::string>& Consumed() const { return _consumed; }
+    // Purchases processed but not yet marked complete, which a later run is offered again.
+    const std::vector<StoreProduct>& Pending() const { return _pending; }
 
 private:
     Config _config;

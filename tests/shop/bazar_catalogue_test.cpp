@@ -6,6 +6,7 @@
 
 #include "platform/toolkit/sprite.h"
 #include "server/request.h"
+#include "shop/bazar_buy_cards.h"
 #include "shop/bazar_controller.h"
 #include "shop_fixture.h"
 #include "shop_replies.h"
@@ -76,6 +77,27 @@ TEST(BazarCatalogue, PricesAndSkippedOffers) {
         Shop::ParseCatalogue("<other><cards>" + Offer("price=\"1\" " + kPlain) + "</cards></other>", &error)
             .empty());
     EXPECT_EQ(error, 0);
+}
+
+// A pack holds 3 cards, or 5: a pack line of any other count is left out when the catalogue is read, so
+// that nothing is ever charged for it, and the opening's readers refuse such a count before they make
+// room for it.
+TEST(BazarCatalogue, APackOfACountNoPackHasIsNotSold) {
+    for (const char* count : {"3", "5", "0", "1", "4", "6", "-3", "2147483647"}) {
+        SCOPED_TRACE(count);
+        const std::string pack = "<card data=\"@9@x@4542@ct@pack_common@bg_pack@" + std::string(count) +
+                                 "@4543@1@1@1@1@0@0@0@4543@0@1\" price=\"100\" " + kPlain + "/>";
+        int error = 0;
+        const auto offers = Shop::ParseCatalogue("<result><cards>" + pack + "</cards></result>", &error);
+        const bool sold = std::string(count) == "3" || std::string(count) == "5";
+        EXPECT_EQ(offers.size(), sold ? 1u : 0u);
+    }
+    const std::string reply =
+        "<result><card value=\"@901@m@4501@l@bear@bg_land@12@9@1@1@1.2@1.5@20@16@0@0@0@1\"/></result>";
+    EXPECT_TRUE(KOTRIL_BazarBuyCards::ReadPackReply(reply, 3).has_value());
+    EXPECT_FALSE(KOTRIL_BazarBuyCards::ReadPackReply(reply, 2147483647).has_value());
+    EXPECT_FALSE(KOTRIL_BazarBuyCards::ReadPackReply(reply, -1).has_value());
+    EXPECT_TRUE(KOTRIL_BazarBuyCards::PickOffline("ct", 2147483647).empty());
 }
 
 class BazarCatalogueScreen : public ShopFixture {};

@@ -1,5 +1,5 @@
-// The pack opening: the offline draws on a scripted random source, the online replies, the refund when no
-// card comes, the experience cards, the timing of the reveal, and a pack bought from the list.
+// The pack opening: the offline draws on a scripted random source, the online replies, no refund for coins
+// never taken, the experience cards, the timing of the reveal, and a pack bought from the list.
 #include <gtest/gtest.h>
 
 #include <set>
@@ -46,15 +46,13 @@ protected:
         }
         return names;
     }
-    // The pack opening of the scene for a pack record, with its events counted.
-    Pack* Opening(CardRef pack, int price = 450) {
+    // The pack opening of the scene for a pack record, with its events counted; no purchase paid for it.
+    Pack* Opening(CardRef pack) {
         GameObject* g = Instantiate(shop->_templateBuyCards);
         opening = g->GetComponent<Pack>();
         opening->_cardsToRelease = std::move(pack);
         opening->_count = opening->_cardsToRelease->Attack();
-        opening->_price = price;
         opening->_isDungeon = false;
-        opening->OnNoCard.Add(shop, &KOTRIL_BazarController::HandlePack_OnNoCard);
         opening->_acceptTransaction.AddListener([this] { acceptedAt = Time::time; }, g);
         Pack* piece = opening;
         opening->_finishedEvent.AddListener(
@@ -141,30 +139,32 @@ TEST_F(BazarPack, OnlineRepliesRevealWhatFitsThePack) {
     EXPECT_EQ(StoredCardCount(), 3);
     EXPECT_TRUE(server->RequestsTo(Script("add_coins.php")).empty());
 
-    // Six cards for a pack of five: nothing revealed, no accept, and the price back.
+    // Six cards for a pack of five: nothing revealed, no accept.
     server->ReplyFile(Script("deck_bazar.php"), "replies/deck_bazar_6.xml");
     acceptedAt = finishedAt = -1;
     Opening(PackRecord("ct", 5));
     ASSERT_TRUE(RunUntil([this] { return Finished(); }, 30));
     EXPECT_LT(acceptedAt, 0);
     EXPECT_EQ(revealed, 0);
-    EXPECT_EQ(server->RequestsTo(Script("add_coins.php")).size(), 1u);
+    // No purchase paid for this opening: nothing is given back.
+    Step(60);
+    EXPECT_TRUE(server->RequestsTo(Script("add_coins.php")).empty());
 }
 
-TEST_F(BazarPack, TransportErrorStillAcceptsGivesThePriceBackAndFinishesASecondLater) {
+// An opening that no purchase paid for gives nothing back, whatever became of its cards: only the price
+// that was taken is ever refunded (by the purchase record, see the purchase table).
+TEST_F(BazarPack, TransportErrorStillAcceptsFinishesASecondLaterAndGivesBackNothingNeverTaken) {
     ReplyShop(*server, Script(""));
     server->Drop(Script("deck_bazar.php"));
     Open(true);
     const int before = KOTRIL_BazarUserMonay::_coins;
-    Opening(PackRecord("ct", 5), 450);
+    Opening(PackRecord("ct", 5));
     ASSERT_TRUE(RunUntil([this] { return Finished(); }, 30));
     ASSERT_GE(acceptedAt, 0);
     EXPECT_NEAR(finishedAt - acceptedAt, 1.0f, 0.05f);
-    EXPECT_EQ(KOTRIL_BazarUserMonay::_coins, before + 450);
-    ASSERT_TRUE(RunUntil([this] { return !server->RequestsTo(Script("add_coins.php")).empty(); }, 3));
-    const auto refund = server->RequestsTo(Script("add_coins.php"));
-    EXPECT_EQ(refund[0].Field("user_id"), "7");
-    EXPECT_EQ(refund[0].Field("coins"), "450");
+    Step(120);
+    EXPECT_EQ(KOTRIL_BazarUserMonay::_coins, before);
+    EXPECT_TRUE(server->RequestsTo(Script("add_coins.php")).empty());
 }
 
 TEST_F(BazarPack, ExperienceCardShowsItsTemplateAndRaisesEveryFemaleCard) {

@@ -57,6 +57,8 @@ protected:
         });
         ReplyOnlineHallVisit(*server, Script(""));
         server->Reply(Script("add_coins.php"), "<result><error id=\"0\"/></result>");
+        // The balance as the game server gives it: a bag's credit is judged against it.
+        server->Reply(Script("get_coins.php"), "50", "text/plain");
         // The server keeps the streak it is sent.
         server->Handle(Script("daily_get.php"), [this](const FakeRequest&) {
             std::lock_guard<std::mutex> lock(_streakLock);

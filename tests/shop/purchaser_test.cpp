@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <memory>
 #include <optional>
 #include <string>
@@ -279,26 +280,34 @@ TEST_F(CoinStore, OnlyTheShownWindowActsAndTheBagPaysUnderTheCounter) {
     window->Close();
     Object::Destroy(window->GetGameObject());
     ASSERT_TRUE(driver.RunUntil([] { return PlayerPrefs::GetInt("coins", 0) == 500; }, 4));
-    driver.RunFor(3);
+    // The popup only counts the counter up: the coins were credited when the store answered.
+    ASSERT_TRUE(
+        driver.RunUntil([&] { return counter->GetComponentsInChildren<KOTRIL_AddCoinsPopup>().empty(); }, 5));
     EXPECT_EQ(PlayerPrefs::GetInt("coins", 0), 500);
+    EXPECT_EQ(KOTRIL_GameData::Instance()->Player()->Coins(), 500);
 
-    // Answers for hidden windows only: nothing is raised.
+    // Answers while every window is hidden: no window tells of them, but a bag bought is still credited,
+    // once.
     results.clear();
     completed = 0;
-    KOTRIL_Purchaser::_listener.ProcessPurchase(StoreProduct{"bag.coins.big", "", "", "", "", true});
+    EXPECT_TRUE(
+        KOTRIL_Purchaser::_listener.ProcessPurchase(StoreProduct{"bag.coins.big", "", "", "", "", true}));
     KOTRIL_Purchaser::_listener.OnPurchaseFailed(StoreProduct{"bag.coins.big", "", "", "", "", true},
                                                  StorePurchaseFailure::kPaymentDeclined);
     KOTRIL_Purchaser::_listener.OnInitializeFailed(StoreInitFailure::kOther);
     driver.Step();
     EXPECT_TRUE(results.empty());
     EXPECT_TRUE(errors.empty());
-    EXPECT_EQ(completed, 0);
+    EXPECT_EQ(completed, 1);
     EXPECT_TRUE(counter->GetComponentsInChildren<KOTRIL_AddCoinsPopup>().empty());
+    EXPECT_EQ(PlayerPrefs::GetInt("coins", 0), 500 + 3000);
 }
 
 TEST_F(CoinStore, OnlineThePlusOfTheCounterBuysASmallBag) {
     OnlineFixture online;
     online.server.Reply("/qv/scripts/add_coins.php", "<result><error id=\"0\"/></result>");
+    // A bag's credit is judged against the server's balance.
+    online.server.Reply("/qv/scripts/get_coins.php", "0", "text/plain");
     KOTRIL_GameData::OFFLINE = false;
     auto player = std::make_shared<KOTRIL_ServerProtocol::PLAYER>();
     player->_avatar = std::make_shared<KOTRIL_ServerProtocol::AVATAR>();
@@ -340,6 +349,25 @@ TEST_F(CoinStore, TheVideoTimerResumesFromItsStoredDate) {
     EXPECT_NEAR(PlayerPrefs::GetFloat("ADs_TimeToEnableVideo"), 3000, 0.1f);
     EXPECT_EQ(PlayerPrefs::GetString("ADs_TimeToEnableVideoTimeNow"), ShopDates::Text(Clock::Local()));
     EXPECT_EQ(KOTRIL_Purchaser::TimerText(3725), "01h:02m:05s");
+}
+
+// A stored timer that is no count of seconds a clock can hold reads as none; the countdown text saturates
+// rather than wrap.
+TEST_F(CoinStore, AStoredTimerBeyondAnyClockReadsAsNone) {
+    for (float stored :
+         {1e30f, std::numeric_limits<float>::infinity(), -std::numeric_limits<float>::infinity()}) {
+        SCOPED_TRACE(stored);
+        PlayerPrefs::SetFloat("ADs_TimeToEnableVideo", stored);
+        PlayerPrefs::SetString("ADs_TimeToEnableVideoTimeNow", ShopDates::Text(Clock::Local()));
+        KOTRIL_Purchaser* window = OpenCopy();
+        EXPECT_EQ(window->_timerToEnableVideo, 0);
+        driver.Step();
+        EXPECT_EQ(window->_timerButtonVideo->Text(), "-");
+        Object::Destroy(window->GetGameObject());
+        driver.Step();
+    }
+    EXPECT_EQ(KOTRIL_Purchaser::TimerText(1e30f), "596523h:14m:07s");
+    EXPECT_EQ(KOTRIL_Purchaser::TimerText(std::numeric_limits<float>::quiet_NaN()), "00h:00m:00s");
 }
 
 }  // namespace

@@ -110,6 +110,8 @@ TEST_F(DailyStreak, StoredLineAndTodayGiveMarksBarPaymentAndStoredLine) {
         {"two days missed", "2026/12/25 00:00:00;1", ".....", 0, 0, kTodayText + ";0"},
         {"future date", "2026/12/28 00:00:00;1", ".....", 0, 0, kTodayText + ";0"},
         {"minus one", same.substr(0, 20) + "-1", ".....", 0, 0, kTodayText + ";0"},
+        // Past the fifth step however far: a new streak.
+        {"step as large as an int", "2026/12/26 00:00:00;2147483647", ".....", 0, 0, kTodayText + ";0"},
         {"step not a number", "2026/12/26 00:00:00;two", ".....", 0, -1, "2026/12/26 00:00:00;two"},
         {"no step", "2026/12/26 00:00:00", ".....", 0, -1, "2026/12/26 00:00:00"},
         {"date unreadable", "26.12.2026;2", ".....", 0, -1, "26.12.2026;2"},
