@@ -72,6 +72,9 @@ TEST(AppCommandLine, ScenePicturesAreTakenOnTheLastFrameAndAtTheStop) {
         driver.Step();
     }
     last();
+    // The stop ends the watch: what runs later in the same process takes no pictures.
+    SceneManager::LoadScene("A");
+    driver.Step(2);
     AppHooks::screenshot = oldHook;
     ASSERT_EQ(shots.size(), 2u);
     EXPECT_EQ(shots[0].file, "shots/00-A.png");
