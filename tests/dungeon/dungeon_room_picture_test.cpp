@@ -27,16 +27,17 @@ TEST(DungeonRoomPicture, EachEnvironmentDrawsFromItsOwnPictures) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         std::map<int, int> drawn;
-        for (int i = 0; i < 4000; ++i)
+        for (int i = 0; i < 20000; ++i)
             ++drawn[KOTRIL_DungeonGameData::Dungeon::GetRandomBackgroundIndex(c.environment)];
         ASSERT_EQ(drawn.begin()->first, c.first);
         ASSERT_EQ(drawn.rbegin()->first, c.last);
         EXPECT_EQ(static_cast<int>(drawn.size()), c.last - c.first + 1) << "every picture between is drawn";
-        // A normal draw: the middle picture comes up more often than either end.
+        // A normal draw: the middle picture comes up clearly more often than either end (a tenth more
+        // at least; a uniform draw gives all of them alike).
         if (c.last - c.first >= 2) {
             const int middle = drawn[(c.first + c.last) / 2];
-            EXPECT_GT(middle, drawn[c.first]);
-            EXPECT_GT(middle, drawn[c.last]);
+            EXPECT_GT(middle * 10, drawn[c.first] * 11);
+            EXPECT_GT(middle * 10, drawn[c.last] * 11);
         }
     }
 }
