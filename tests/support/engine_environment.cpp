@@ -1,15 +1,18 @@
 // Every test starts from a clean engine, whatever ran before it in the same process: no objects (kept
 // ones included), no class-level event handlers, the class-level state of the game as the program started,
 // no queued input, an empty scene table, an empty data folder in a temporary directory of the run, an empty
-// store of preferences in memory, the system clock and a random source seeded from the test's name. So the
-// suite passes in any order (--gtest_shuffle), and no test touches the user's own data. A fatal failure
-// ends its test at once, also from inside a helper.
+// store of preferences in memory, the environment variables of the start, the system clock and a random
+// source seeded from the test's name. So the suite passes in any order (--gtest_shuffle), and no test
+// touches the user's own data. A fatal failure ends its test at once, also from inside a helper.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -91,6 +94,30 @@ void KeepFeedingTimer(StartValues& v) {
     v.Keep(Timer::_rapTimerToAlimentation);
     v.Keep(Timer::_counterToAlimentation);
 }
+
+// The process environment as the program started (tests set the variables the game reads).
+class StartEnvironment {
+public:
+    void Keep() {
+        for (char** e = environ; *e; ++e) _vars.emplace_back(*e);
+    }
+    void Restore() const {
+        std::vector<std::string> now;
+        for (char** e = environ; *e; ++e) now.emplace_back(*e);
+        for (const std::string& var : now)
+            if (std::find(_vars.begin(), _vars.end(), var) == _vars.end())
+                unsetenv(var.substr(0, var.find('=')).c_str());
+        for (const std::string& var : _vars) {
+            const auto eq = var.find('=');
+            const std::string name = var.substr(0, eq), value = var.substr(eq + 1);
+            const char* current = std::getenv(name.c_str());
+            if (!current || value != current) setenv(name.c_str(), value.c_str(), 1);
+        }
+    }
+
+private:
+    std::vector<std::string> _vars;  // "NAME=value"
+};
 
 // The game's class-level state that is not an event (events are cleared with ClassEvents).
 void KeepGameState(StartValues& v) {
@@ -181,6 +208,7 @@ public:
         char tmpl[] = "/tmp/kotril-tests-XXXXXX";
         if (mkdtemp(tmpl)) _dir = tmpl;
         KeepGameState(_start);
+        _environment.Keep();
     }
     void OnTestStart(const ::testing::TestInfo& test) override {
         Clean();
@@ -206,6 +234,7 @@ private:
         Engine::SetHeadless(false);
         ResetPlatformState();
         _start.Restore();
+        _environment.Restore();
         ResetGameState();
         std::error_code ec;
         if (!_dir.empty()) {
@@ -218,6 +247,7 @@ private:
 
     std::filesystem::path _dir;
     StartValues _start;
+    StartEnvironment _environment;
 };
 
 [[maybe_unused]] const bool kInstalled = [] {
