@@ -213,14 +213,18 @@ public:
     void OnTestStart(const ::testing::TestInfo& test) override {
         Clean();
         Random::Seed(SeedOf(std::string(test.test_suite_name()) + "." + test.name()));
+        _inTest = true;
     }
     // A fatal failure ends the test wherever it is raised: an ASSERT in a helper would otherwise return
     // from the helper alone, and the test would run on into what it guarded.
     void OnTestPartResult(const ::testing::TestPartResult& result) override {
-        if (result.fatally_failed()) throw ::testing::AssertionException(result);
+        if (_inTest && result.fatally_failed()) throw ::testing::AssertionException(result);
     }
     // What a test leaves behind is destroyed while its folder and store still stand.
-    void OnTestEnd(const ::testing::TestInfo&) override { Clean(); }
+    void OnTestEnd(const ::testing::TestInfo&) override {
+        _inTest = false;
+        Clean();
+    }
     void OnTestProgramEnd(const ::testing::UnitTest&) override {
         PlayerPrefs::Close();
         std::error_code ec;
@@ -248,6 +252,7 @@ private:
     std::filesystem::path _dir;
     StartValues _start;
     StartEnvironment _environment;
+    bool _inTest = false;
 };
 
 [[maybe_unused]] const bool kInstalled = [] {
