@@ -19,6 +19,26 @@ build_and_test() {
     (cd "$build" && ctest --output-on-failure -j "$JOBS")
 }
 
+# shuffled_run DIR: every test once in one process, in shuffled order, so that a test that passes only in a
+# process of its own, or only after another test, fails here. KOTRIL_TEST_SEED=N replays the order of seed N.
+shuffled_run() {
+    local build=$1
+    local seed=${KOTRIL_TEST_SEED:-$((RANDOM % 99999 + 1))}
+    local log="$build/shuffled-tests.log"
+    echo "== $build: every test in one process, shuffled with seed $seed"
+    if "$build/tests/kotril_tests" --gtest_shuffle --gtest_random_seed="$seed" >"$log" 2>&1; then
+        grep -E '^\[  PASSED  \]' "$log"
+        return 0
+    fi
+    # The output of each failed test, then the end of the run (a crash stops it there).
+    awk '/^\[ RUN      \]/ { out = "" } { out = out $0 "\n" } /^\[  FAILED  \] [^ ]+ \(/ { printf "%s", out }' "$log"
+    tail -n 30 "$log"
+    echo "The shuffled run failed with seed $seed (whole output in $log). Replay with" \
+        "KOTRIL_TEST_SEED=$seed ./test.sh, or: $build/tests/kotril_tests --gtest_shuffle --gtest_random_seed=$seed"
+    return 1
+}
+
 build_and_test build/test -DCMAKE_BUILD_TYPE=Debug -DKOTRIL_SANITIZE=ON -DKOTRIL_WERROR=ON
 # Warnings stay warnings here: GCC 12's optimiser reports false -Wrestrict overlaps inside std::string.
 build_and_test build/release-test -DCMAKE_BUILD_TYPE=Release -DKOTRIL_SANITIZE=OFF -DKOTRIL_WERROR=OFF -DKOTRIL_TESTS=ON
+shuffled_run build/release-test

@@ -108,10 +108,10 @@ std::function<void()> WatchScenes(const AppOptions& o) {
         if (!AppHooks::screenshot(file)) Log::Warning("Could not write the screenshot " + file);
     };
     // Drawn, with a load pending: the scene's last frame.
-    Engine::AddHook(FrameHook::kDraw, [take] {
+    const int draw = Engine::AddHook(FrameHook::kDraw, [take] {
         if (!SceneManager::PendingScene().empty()) take(SceneManager::CurrentScene());
     });
-    Engine::AddHook(FrameHook::kFrameEnd, [watch, take, o] {
+    const int end = Engine::AddHook(FrameHook::kFrameEnd, [watch, take, o] {
         const std::string& now = SceneManager::CurrentScene();
         if (now == watch->scene) return;
         // A load asked for after the drawing: the headless surface still holds the old scene's last frame.
@@ -120,5 +120,10 @@ std::function<void()> WatchScenes(const AppOptions& o) {
         watch->taken = false;
         if (now == o.exitOn) Engine::RequestQuit();
     });
-    return [watch, take] { take(watch->scene); };
+    // The stop ends the watch, so that a later run in the same process does not inherit it.
+    return [watch, take, draw, end] {
+        take(watch->scene);
+        Engine::RemoveHook(draw);
+        Engine::RemoveHook(end);
+    };
 }

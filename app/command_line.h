@@ -33,5 +33,5 @@ const char* UsageText();
 
 // --screenshots DIR keeps a picture of every scene the run passes, taken on the scene's last frame (the
 // doors open by then), and of the scene it stops in; --exit-on SCENE stops at that scene's first frame.
-// Gives the call that takes the last picture at the stop.
+// Gives the call that takes the last picture at the stop and ends the watch.
 std::function<void()> WatchScenes(const AppOptions& options);

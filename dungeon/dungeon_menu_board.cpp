@@ -88,6 +88,8 @@ void Menu::Start() {
     for (const std::string& name : Util_File::DumpFiles()) Log::Info(name);
     Log::Info(" ---- ");
     Load();
+    // A maze begun from here is entered afresh, not from the room last left in an earlier maze.
+    KOTRIL_DungeonMain::_lastRoomX = KOTRIL_DungeonMain::_lastRoomY = -1;
     if (!KOTRIL_GameData::OFFLINE)
         StartRoutine(KOTRIL_HallRequest::PresencePing(Ref<Component>(this), kPingSeconds));
 }

@@ -32,12 +32,37 @@ TEST(RegisterChecks, FirstFailedCheckGivesItsMessage) {
         {"bob\n", "pw", "x", "Caratteri non validi dentro lo user!"},
         {"bob", "p-w", "x", "Caratteri non validi dentro la password!"},
         {"bob", "pw\n", "x", "Caratteri non validi dentro la password!"},
+        // The answer admits a blank, the password does not.
+        {"bob", "p w", "mio cane", "Caratteri non validi dentro la password!"},
+        {"bob", "pw ", "x", "Caratteri non validi dentro la password!"},
         {"bob", "pw", "mio cane!", "Caratteri non validi dentro la risposta segreta!"},
         {"P0rcone", "pw", "x", "Parole non consentite dentro username!"},
         {"b|{}_", "p|{}_", "mio cane", ""},
+        // The user name at the edges of its characters: the ends of each range pass, their neighbours
+        // and the pattern's own signs do not.
+        {"09azAZ", "pw", "x", ""},
+        {"bob/", "pw", "x", "Caratteri non validi dentro lo user!"},
+        {"bob:", "pw", "x", "Caratteri non validi dentro lo user!"},
+        {"bob@", "pw", "x", "Caratteri non validi dentro lo user!"},
+        {"bob[", "pw", "x", "Caratteri non validi dentro lo user!"},
+        {"bob`", "pw", "x", "Caratteri non validi dentro lo user!"},
+        {"bob~", "pw", "x", "Caratteri non validi dentro lo user!"},
+        {"bob^", "pw", "x", "Caratteri non validi dentro lo user!"},
+        {"bob\\", "pw", "x", "Caratteri non validi dentro lo user!"},
+        {"bob\xc3\xa8", "pw", "x", "Caratteri non validi dentro lo user!"},
+        {"_", "|", "}", ""},
+        // The answer at its edges: blanks alone or at its ends pass, a tab or a letter outside ASCII not.
+        {"bob", "pw", " ", ""},
+        {"bob", "pw", " mio cane ", ""},
+        {"bob", "pw", "mio\tcane", "Caratteri non validi dentro la risposta segreta!"},
+        {"bob", "pw", "perch\xc3\xa8", "Caratteri non validi dentro la risposta segreta!"},
+        // The checks run in their order: the user name before the password before the answer.
+        {"bo b", "p w", "mio cane!", "Caratteri non validi dentro lo user!"},
+        {"bob", "p w", "mio cane!", "Caratteri non validi dentro la password!"},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(KOTRIL_FormRegister::Check(c.user, c.pass, c.answer), c.message) << c.user;
+        EXPECT_EQ(KOTRIL_FormRegister::Check(c.user, c.pass, c.answer), c.message)
+            << "user '" << c.user << "', password '" << c.pass << "', answer '" << c.answer << "'";
     KOTRIL_BadWords::_database.clear();
 }
 
@@ -56,10 +81,11 @@ protected:
                 sent.push_back(u + "," + p + "," + std::to_string(i) + "," + a);
             });
     }
-    void Fill(const char* user, const char* pass, const char* answer) {
-        ASSERT_TRUE(HeadlessKeys::Type(*driver, "FormRegister/username", user));
-        ASSERT_TRUE(HeadlessKeys::Type(*driver, "FormRegister/password", pass));
-        ASSERT_TRUE(HeadlessKeys::Type(*driver, "FormRegister/rispostaSegreta", answer));
+    // False when a field does not take the typing.
+    [[nodiscard]] bool Fill(const char* user, const char* pass, const char* answer) {
+        return HeadlessKeys::Type(*driver, "FormRegister/username", user) &&
+               HeadlessKeys::Type(*driver, "FormRegister/password", pass) &&
+               HeadlessKeys::Type(*driver, "FormRegister/rispostaSegreta", answer);
     }
     std::string BoxText(const char* part) {
         GameObject* g = driver->Find(std::string("FormRegister/MessageBox/") + part);
@@ -70,7 +96,7 @@ protected:
 };
 
 TEST_F(Registration, ConsentAndKeyboardBlockTheButton) {
-    Fill("bob", "pw", "fido");
+    ASSERT_TRUE(Fill("bob", "pw", "fido"));
     ASSERT_TRUE(HeadlessTouch::Tap(*driver, "FormRegister/buttonRegister"));
     EXPECT_TRUE(sent.empty());
     EXPECT_FALSE(driver->Exists("FormRegister/MessageBox"));
@@ -90,7 +116,7 @@ TEST_F(Registration, ConsentAndKeyboardBlockTheButton) {
 TEST_F(Registration, FailedCheckShowsABoxAndOkRestoresTheForm) {
     LogCapture log;
     form->checkGDPR = true;
-    Fill("bo b", "segreto", "fido");
+    ASSERT_TRUE(Fill("bo b", "segreto", "fido"));
     ASSERT_TRUE(HeadlessTouch::Tap(*driver, "FormRegister/buttonRegister"));
     EXPECT_EQ(BoxText("caption"), "Errore");
     EXPECT_EQ(BoxText("text"), "Caratteri non validi dentro lo user!");
@@ -107,7 +133,7 @@ TEST_F(Registration, FailedCheckShowsABoxAndOkRestoresTheForm) {
 
 TEST_F(Registration, ServerErrorDropsTheWaitLabelAndShowsItsText) {
     form->checkGDPR = true;
-    Fill("bob", "pw", "fido");
+    ASSERT_TRUE(Fill("bob", "pw", "fido"));
     ASSERT_TRUE(HeadlessTouch::Tap(*driver, "FormRegister/buttonRegister"));
     ASSERT_TRUE(driver->Exists("FormRegister/Attendere"));
     KOTRIL_ServerCallback::OnRegisterError.Raise("Utente esistente");

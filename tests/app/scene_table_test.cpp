@@ -4,6 +4,7 @@
 
 #include "app/command_line.h"
 #include "platform/engine/app_hooks.h"
+#include "platform/engine/engine.h"
 #include "platform/engine/scene_manager.h"
 #include "platform/headless/headless_driver.h"
 
@@ -72,6 +73,14 @@ TEST(AppCommandLine, ScenePicturesAreTakenOnTheLastFrameAndAtTheStop) {
         driver.Step();
     }
     last();
+    // The stop ends the watch: what runs later in the same process takes no pictures and is not stopped.
+    for (const char* next : {"A", "B"}) {
+        SceneManager::LoadScene(next);
+        driver.Step(2);
+    }
+    Engine::Reset();
+    driver.Step();
+    EXPECT_FALSE(Engine::QuitRequested());
     AppHooks::screenshot = oldHook;
     ASSERT_EQ(shots.size(), 2u);
     EXPECT_EQ(shots[0].file, "shots/00-A.png");

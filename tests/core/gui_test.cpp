@@ -109,7 +109,7 @@ TEST_F(CoinCounter, ALargeAmountIsCountedInHundredsTensAndOnes) {
     driver.Step(1);
     gui->AddCoins(1234);
     auto shown = CountUp();
-    EXPECT_EQ(shown.size(), 19u);
+    ASSERT_EQ(shown.size(), 19u);
     EXPECT_EQ(shown.back(), 1234);
 }
 

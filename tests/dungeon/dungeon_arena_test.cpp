@@ -112,8 +112,8 @@ TEST_F(ArenaTest, ANewLadderHasEightDistinctLooksAndNamesAndShowsItsFirstMaster)
     Open();
     std::set<int> looks(arena->_currentAvatars.begin(), arena->_currentAvatars.end());
     std::set<int> names(arena->_currentAvatarsName.begin(), arena->_currentAvatarsName.end());
-    EXPECT_EQ(looks.size(), 8u);
-    EXPECT_EQ(names.size(), 8u);
+    ASSERT_EQ(looks.size(), 8u);
+    ASSERT_EQ(names.size(), 8u);
     EXPECT_GE(*looks.begin(), 0);
     EXPECT_LE(*looks.rbegin(), 17);
     EXPECT_GE(*names.begin(), 0);
@@ -162,6 +162,39 @@ TEST_F(ArenaTest, MastersGrowFromTheDecksFiveBestLevels) {
     for (const auto& card : arena->_master->_cards) sum += card->Exp();
     EXPECT_EQ(arena->_master->_data->_exp, sum / 5 + 2);
     EXPECT_GE(arena->_master->_partiteVinte, arena->_master->_data->_exp);
+}
+
+TEST_F(ArenaTest, MastersDrawTheirCardsFromTheFiveFamiliesAroundTheBaseLevel) {
+    // One line of each family at its own position; the prehistoric line at 0 is also what any range
+    // outside the five families gives.
+    using Family = KOTRIL_DungeonGameData::CardPack::Type;
+    auto& pack = KOTRIL_DungeonGameData::GetInstance()->_cardsPack["pack0"];
+    pack._data.clear();
+    for (const char* code : {"p", "l", "a", "w", "f", "i"})
+        pack._data.push_back(std::string("@1@f@4502@") + code +
+                             "@wolf@bg_land@10@8@1@1@1.2@1.5@18@14@0@0@0@1");
+    for (int t = 0; t < 8; ++t) pack._rangeCardByType[static_cast<Family>(t)] = {0.0f, 1.0f};
+    for (int t = 1; t <= 5; ++t)
+        pack._rangeCardByType[static_cast<Family>(t)] = {static_cast<float>(t), static_cast<float>(t + 1)};
+
+    std::set<int> families;
+    Open();  // best five: 40, 35, 30, 30, 25, mean 32
+    for (int m = 0; m < 8; ++m) {
+        SCOPED_TRACE(m);
+        if (m > 0) {
+            StoreAt(m - 1);
+            Win();
+        }
+        ASSERT_EQ(arena->_currentMaster, m);
+        ASSERT_EQ(arena->_master->_cards.size(), 5u);
+        const int a = 32 + m / 4;
+        for (const auto& card : arena->_master->_cards) {
+            families.insert(static_cast<int>(card->Type()));
+            EXPECT_GE(card->Exp(), a - 5);
+            EXPECT_LE(card->Exp(), a + 1);
+        }
+    }
+    EXPECT_EQ(families, (std::set<int>{1, 2, 3, 4, 5})) << "land to insects, never prehistoric";
 }
 
 TEST_F(ArenaTest, ANewPlayersMastersNeverShowANumberBelowZero) {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <deque>
+#include <map>
 #include <set>
 
 #include "dungeon/dungeon_menu.h"
@@ -95,7 +96,9 @@ protected:
 };
 
 TEST_F(MazeGrowth, SeededSweepKeepsEveryRule) {
-    for (int target = 3; target <= 14; ++target) {
+    // Chest counts of ordinary mazes, by the most their room count allows.
+    std::map<int, std::set<int>> chests;
+    for (int target = 3; target <= 17; ++target) {
         for (std::uint32_t seed = 1; seed <= 400; ++seed) {
             Random::Seed(seed * 7919u + static_cast<std::uint32_t>(target));
             const bool find = seed % 2 == 0;
@@ -124,8 +127,16 @@ TEST_F(MazeGrowth, SeededSweepKeepsEveryRule) {
                 ASSERT_GE(left, 1) << trace;
             } else {
                 ASSERT_LE(Chests(map), MostChests(map.CountRooms())) << trace;
+                chests[MostChests(map.CountRooms())].insert(Chests(map));
             }
         }
+    }
+    // Every band of room counts reaches both ends of its range.
+    ASSERT_EQ(chests.size(), 4u);
+    for (const auto& [most, seen] : chests) {
+        std::set<int> range;
+        for (int c = 0; c <= most; ++c) range.insert(c);
+        EXPECT_EQ(seen, range) << "rooms allowing at most " << most << " chests";
     }
 }
 

@@ -15,6 +15,7 @@
 #include "core/player.h"
 #include "core/tutorial.h"
 #include "dungeon/dungeon_game_data.h"
+#include "dungeon/dungeon_main.h"
 #include "dungeon/dungeon_map_node_mission.h"
 #include "dungeon/dungeon_menu.h"
 #include "dungeon/dungeon_win_special_card_game.h"
@@ -234,6 +235,14 @@ TEST_F(BoardScreen, AcceptingANewMissionStoresItAndLeadsToTheMaze) {
     ASSERT_FALSE(stored.empty());
     EXPECT_TRUE(
         std::any_of(stored.begin(), stored.end(), [&](const Mission& m) { return m._id == first._id; }));
+}
+
+TEST_F(BoardScreen, TheBoardForgetsTheRoomLastLeftInAnEarlierMaze) {
+    KOTRIL_DungeonMain::_lastRoomX = 4;
+    KOTRIL_DungeonMain::_lastRoomY = 8;
+    Enter();
+    EXPECT_EQ(KOTRIL_DungeonMain::_lastRoomX, -1);
+    EXPECT_EQ(KOTRIL_DungeonMain::_lastRoomY, -1);
 }
 
 TEST_F(BoardScreen, DecliningLeavesANewMissionUnusedAndABegunOneUsed) {

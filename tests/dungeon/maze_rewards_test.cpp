@@ -153,10 +153,11 @@ TEST_F(MazeRewards, KillAllCompletesAtTheRoomsStartOnceEveryRoomIsVisitedAndClea
             map.GetRoom(4, 9)->_roomVisited = c.otherVisited;
         });
         KOTRIL_GameData::DungeonCurrentEnemyID = last;
-        driver->Boot("DungeonGame");
+        ASSERT_TRUE(driver->Boot("DungeonGame"));
         driver->RunFor(2.5f);
         EXPECT_EQ(Completed(), c.completes ? 1 : 0);
         EXPECT_EQ(KOTRIL_GameData::DUNGEONCHALLENGEWON, c.completes);
+        ASSERT_NE(Maze(), nullptr);
         EXPECT_EQ(Maze()->Enable(), !c.completes);
         if (c.completes) {
             EXPECT_EQ(ReadTutorial(), Texts({3137, 3138}));
@@ -172,8 +173,9 @@ TEST_F(MazeRewards, BlackCardWaitsForTheBarToRestThenPaysOffline) {
     StartMission(DungeonMissionMode::kKillThemAll);
     StoreMaze({{4, 9}, {5, 9}}, {5, 9},
               [](KOTRIL_DungeonMap& map) { map.GetRoom(5, 9)->_avatars = {std::make_shared<Opponent>(3)}; });
-    driver->Boot("DungeonGame");
+    ASSERT_TRUE(driver->Boot("DungeonGame"));
     driver->Step(2);
+    ASSERT_NE(Maze(), nullptr);
     // A slide still under way: the bar is not at rest when the room opens.
     auto* slide = Maze()->_blackCardBar->GetGameObject()->AddComponent<Util_TweenMoveX>();
     slide->Play({{0, 0, 30, 0}});

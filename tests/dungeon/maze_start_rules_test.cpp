@@ -17,11 +17,12 @@ using Door = KOTRIL_DungeonMapNode::Door;
 
 class MazeStart : public MazeFixture {
 protected:
-    // Boots the scene and steps past the start only (the opening runs for about two seconds).
-    void StartScene() {
-        ASSERT_TRUE(driver->Boot("DungeonGame"));
+    // Boots the scene and steps past the start only (the opening runs for about two seconds); false when
+    // the scene did not start.
+    [[nodiscard]] bool StartScene() {
+        if (!driver->Boot("DungeonGame")) return false;
         driver->Step(2);
-        ASSERT_NE(Maze(), nullptr);
+        return Maze() != nullptr;
     }
     static KOTRIL_Avatar* FigureOf(const std::shared_ptr<Opponent>& opponent) {
         for (KOTRIL_Avatar* figure : GameObject::FindObjectsOfType<KOTRIL_Avatar>())
@@ -61,7 +62,7 @@ TEST_F(MazeStart, DoorsFollowTheFiguresAndTheRoomsBehindThem) {
             room->_roomEmpty = c.roomEmpty;
             map.GetRoom(4, 9)->_roomVisited = c.neighbourSeen;
         });
-        StartScene();
+        ASSERT_TRUE(StartScene());
         KOTRIL_DungeonDoor* left = View()->Left();
         EXPECT_TRUE(left->GetGameObject()->ActiveSelf());
         EXPECT_FALSE(View()->Right()->GetGameObject()->ActiveSelf()) << "no room behind: hidden";
@@ -104,7 +105,7 @@ TEST_F(MazeStart, ChestTakesItsStateFromTheFirstRuleThatApplies) {
             room->_bonusLocator = "Locator2";
             if (c.live) room->_avatars = {std::make_shared<Opponent>(1)};
         });
-        StartScene();
+        ASSERT_TRUE(StartScene());
         ASSERT_NE(Maze()->_tesoro, nullptr);
         auto* chest = Maze()->_tesoro->GetComponent<KOTRIL_Forziere>();
         EXPECT_EQ(chest->GetState(), c.atStart);
@@ -131,7 +132,7 @@ TEST_F(MazeStart, JustBeatenFigureShrinksOthersBeatenAreGoneTotemsStand) {
         justBeaten = room->_avatars[1]->_ID;
     });
     KOTRIL_GameData::DungeonCurrentEnemyID = justBeaten;
-    StartScene();
+    ASSERT_TRUE(StartScene());
     const auto& o = Here()->_avatars;
     ASSERT_EQ(o.size(), 5u);
     ASSERT_EQ(Maze()->Avatars().size(), 1u);
@@ -160,7 +161,7 @@ TEST_F(MazeStart, LostMatchLeavesTheOpponentStandingAndStill) {
         id = map.GetRoom(5, 9)->_avatars[0]->_ID;
     });
     KOTRIL_GameData::DungeonCurrentEnemyID = id;
-    StartScene();
+    ASSERT_TRUE(StartScene());
     ASSERT_EQ(Maze()->Avatars().size(), 1u);
     EXPECT_FALSE(Maze()->Avatars()[0]->GetComponent<Util_TweenScale>()->Enabled());
     driver->RunFor(2.5f);
@@ -174,7 +175,7 @@ TEST_F(MazeStart, FiguresBeyondTheLocatorsStandAtTheFirstOne) {
         for (int i = 0; i < 9; ++i) room->_avatars.push_back(std::make_shared<Opponent>(i));
         room->_bonus = KOTRIL_TypeBonus::kBonus;
     });
-    StartScene();
+    ASSERT_TRUE(StartScene());
     EXPECT_EQ(Maze()->Avatars().size(), 9u) << "every figure shown and pressable";
     EXPECT_EQ(Maze()->_tesoro->Parent(), View()->Locators().front().Get());
 }
@@ -198,7 +199,7 @@ TEST_F(MazeStart, CameraPansToTheEntryDoorExceptFromRowOrColumnZero) {
         StoreMaze({{x, y}, {x - 1, y}, {x + 1, y}, {x, y - 1}, {x, y + 1}}, c.at);
         Main::_lastRoomX = c.from.first;
         Main::_lastRoomY = c.from.second;
-        StartScene();
+        ASSERT_TRUE(StartScene());
         const Vector3 camera = Maze()->_cameraGame->transform.LocalPosition();
         if (!c.door) {
             EXPECT_EQ(Maze()->EntryDoor(), nullptr);

@@ -42,7 +42,7 @@ TEST(Pools, ExhaustedPoolGrowsOnceToHundredTwentyPercent) {
     EXPECT_NE(pool->Get(false, false), nullptr);
     UseAll(*pool);
     EXPECT_EQ(pool->Get(true, false), nullptr);
-    EXPECT_EQ(pool->PooledList().size(), 24u);  // the target stays 24
+    ASSERT_EQ(pool->PooledList().size(), 24u);  // the target stays 24
     std::vector<std::string> lines;
     for (const auto& line : console->Logs()) lines.push_back(line._text);
     EXPECT_EQ(lines, (std::vector<std::string>{

@@ -132,7 +132,7 @@ TEST_F(CoinsPopup, AutomaticAmountByConfiguration) {
     ASSERT_TRUE(driver.RunUntil([this] { return finished == 1; }, 4));
     EXPECT_EQ(Credited(), 3000);
     driver.Step();
-    EXPECT_TRUE(popupObject) << "hidden, not destroyed";
+    ASSERT_TRUE(popupObject) << "hidden, not destroyed";
     EXPECT_FALSE(popupObject->ActiveSelf());
     popupObject->SetActive(true);
     ASSERT_TRUE(driver.RunUntil([this] { return finished == 2; }, 4));

@@ -82,6 +82,23 @@ TEST_F(BazarInfo, AnAnimalsRowShowsWhatItReachesAsAnAdultAndAtMost) {
     EXPECT_TRUE(shop->Enabled());
 }
 
+TEST_F(BazarInfo, AnAnimalsInfoNamesItsFamily) {
+    const struct {
+        const char* code;
+        int family;  // 0: no family name
+    } cases[] = {{"l", 30203}, {"a", 30206}, {"w", 30205}, {"f", 30204},
+                 {"i", 30208}, {"p", 30207}, {"l1", 0},    {"bkfz", 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.code);
+        KOTRIL_CardProperties record;
+        ASSERT_GE(record.InitFromString(std::string("@1@m@4501@") + c.code +
+                                        "@bear@bg_land@12@9@1@1@1.2@1.5@31@44@0@0@0@1"),
+                  0);
+        const std::string text = RichText::Plain(KOTRIL_BazarController::AnimalInfoText(record));
+        EXPECT_EQ(text.substr(0, text.find('\n')), "Bear (" + (c.family ? Text(c.family) : "") + ")");
+    }
+}
+
 TEST_F(BazarInfo, SpecialAndBlackViewsExplainTheirType) {
     const struct {
         Type type;

@@ -64,7 +64,7 @@ TEST_F(RoutineTest, StartsAtOnceAndWaitsForSecondsOnFrameTime) {
     host->StartRoutine(Wait(0.5f));
     EXPECT_EQ(g_log, std::vector<std::string>{"0 wait begins"});
     driver.Step(3);
-    EXPECT_EQ(g_log.size(), 1u);
+    ASSERT_EQ(g_log.size(), 1u);
     driver.Step(1);  // 4 x 0.125 = 0.5
     EXPECT_EQ(g_log.back(), "4 wait ends");
 }
