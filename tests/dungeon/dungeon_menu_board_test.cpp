@@ -14,6 +14,7 @@
 #include "core/game_properties.h"
 #include "core/player.h"
 #include "core/tutorial.h"
+#include "dungeon/dungeon_arena.h"
 #include "dungeon/dungeon_game_data.h"
 #include "dungeon/dungeon_map_node_mission.h"
 #include "dungeon/dungeon_menu.h"
@@ -501,6 +502,82 @@ TEST_F(BoardScreen, TheGuardianIsIntroducedOnceWhenItFirstStands) {
         EXPECT_EQ(PlayerPrefs::GetInt("7__dungeonCerberoMessage", 0), 1);
         SceneManager::LoadScene("FakeDungeonMenu");
         driver->Step(2);
+    }
+}
+
+// One damaged entry of the board file costs only itself: the missions after it come back with their
+// mazes, and only a maze that no readable mission names is removed.
+TEST_F(BoardScreen, ADamagedBoardEntryKeepsTheOtherMissionsAndTheirMazes) {
+    PlayerPrefs::SetInt("_tutorialDungeonIntro", 1);
+    Mission a = Stored(1, 0, Type::kEasy, Mode::kKillThemAll);
+    Mission c = Stored(2, 3, Type::kNormal, Mode::kKillThemAll);
+    auto board = Util_File::OpenWrite(Menu::kBoardFile, 4096);
+    board->Write(3);
+    a.Save(*board);
+    board->Write(std::string("<root><data id=\"9\"/></root>"));
+    c.Save(*board);
+    board->Close(true, false);
+    for (const std::string& maze : {a.MazeFileName(), c.MazeFileName(), std::string("Gone.bin.dat")}) {
+        auto f = Util_File::OpenWrite(maze, 64);
+        f->Write(1);
+        f->Close(true, false);
+    }
+    Enter();
+    ASSERT_NE(ById(1), nullptr);
+    ASSERT_NE(ById(2), nullptr) << "the mission after the damaged entry";
+    EXPECT_TRUE(ById(2)->_used);
+    EXPECT_TRUE(Util_File::Exists(a.MazeFileName(), true));
+    EXPECT_TRUE(Util_File::Exists(c.MazeFileName(), true));
+    EXPECT_FALSE(Util_File::Exists("Gone.bin.dat", true)) << "a maze of no mission";
+}
+
+// An arena mission is begun once the arena holds its ladder; erasing it removes every record it has, so
+// that it does not come back begun.
+TEST_F(BoardScreen, AnArenaMissionIsBegunOnlyWithItsLadderAndErasingRemovesEveryRecord) {
+    PlayerPrefs::SetInt("_tutorialDungeonIntro", 1);
+    Mission arena;
+    arena._name = "Arena stored";
+    auto record = Util_File::OpenWrite(Menu::kArenaFile, 4096);
+    arena.Save(*record);
+    record->Close(true, false);
+    const auto arenaMission = [this]() -> const Mission* {
+        for (const Mission& m : board->_currentMissions)
+            if (m._type == Type::kArena) return &m;
+        return nullptr;
+    };
+    Enter();
+    ASSERT_NE(arenaMission(), nullptr);
+    EXPECT_EQ(arenaMission()->_name, "Arena stored");
+    EXPECT_FALSE(arenaMission()->_used) << "never entered";
+    EXPECT_FALSE(arenaMission()->_data->Find("Sprite/Used")->ActiveSelf());
+
+    for (const char* file : {KOTRIL_DungeonArena::kArenaFile, KOTRIL_DungeonArena::kTitleFile}) {
+        auto f = Util_File::OpenWrite(file, 64);
+        f->Write(1);
+        f->Close(true, false);
+    }
+    SceneManager::LoadScene("FakeDungeonMenu");
+    driver->Step(2);
+    Enter();
+    ASSERT_NE(arenaMission(), nullptr);
+    EXPECT_TRUE(arenaMission()->_used) << "its ladder is stored";
+    EXPECT_TRUE(arenaMission()->_data->Find("Sprite/Used")->ActiveSelf());
+
+    TapNode(*arenaMission());
+    TapBox("ERASE");
+    TapBox("OK");
+    ASSERT_TRUE(driver->RunUntil([this] { return board->_enable; }, 3));
+    EXPECT_EQ(arenaMission(), nullptr);
+    for (const char* file :
+         {Menu::kArenaFile, KOTRIL_DungeonArena::kArenaFile, KOTRIL_DungeonArena::kTitleFile})
+        EXPECT_FALSE(Util_File::Exists(file, true)) << file;
+
+    SceneManager::LoadScene("FakeDungeonMenu");
+    driver->Step(2);
+    Enter();
+    if (const Mission* again = arenaMission()) {
+        EXPECT_FALSE(again->_used) << "a new arena mission, not the erased one";
+        EXPECT_NE(again->_name, "Arena stored");
     }
 }
 
