@@ -180,7 +180,7 @@ TEST_F(MazeOpponents, LevelsFollowTheFormulaGroupsAndTheReduction) {
 }
 
 // The server's numbers cannot overflow the room's work: counts beyond what a room shows and formula
-// constants beyond the int range are bounded, and the levels stay within the bounds.
+// constants whose sums leave the int range are bounded, and the levels stay within the bounds.
 TEST_F(MazeOpponents, CountsAndFormulaConstantsFromTheServerAreBounded) {
     for (auto [min, max] : {std::pair{3000000, 4000000}, std::pair{20000, 20000}}) {
         kind->_minAvatarForRoom = min;
@@ -191,8 +191,8 @@ TEST_F(MazeOpponents, CountsAndFormulaConstantsFromTheServerAreBounded) {
     std::string formula = "<root>";
     for (const char* name : {"$baseAdditionalExpEasy", "$addition_exp_easy", "$random_max_exp_easy",
                              "$random_min_card_easy", "$random_max_card_easy", "$random_max_sub_exp"})
-        formula += std::string("<variable name=\"") + name + "\" value=\"3000000000\"/>";
-    formula += "<variable name=\"$random_min_exp_easy\" value=\"-2000000000\"/></root>";
+        formula += std::string("<variable name=\"") + name + "\" value=\"2000000000\"/>";
+    formula += "<variable name=\"$random_min_exp_easy\" value=\"-2147483648\"/></root>";
     kind->_xmlComputeExp = formula;
     Mission(DungeonMissionType::kEasy);
     for (int visit = 0; visit < 20; ++visit) {
