@@ -61,19 +61,10 @@ protected:
         KOTRIL_DungeonGameData::Done = true;
         Menu::SetCurrentMission(nullptr);
         Random::Seed(11);
-        driver = std::make_unique<HeadlessDriver>([] {
-            RegisterScenes();
-            SceneManager::Register("Start", [] { GameObject::Create("Start"); });
-        });
-        game = GameObject::Create("GameData")->AddComponent<KOTRIL_GameData>();
-        DontDestroyOnLoad(game->GetGameObject());
-        auto player = std::make_shared<KOTRIL_ServerProtocol::PLAYER>();
-        player->_avatar = std::make_shared<KOTRIL_ServerProtocol::AVATAR>();
-        player->_avatar->_id = 7;
-        player->_avatar->_name = "Tester";
-        game->Player()->Properties(player);
-        data = InstallBuiltinDungeonData();
-        DontDestroyOnLoad(data->GetGameObject());
+        BoardWorld world = MakeBoardWorld(7);
+        driver = std::move(world.driver);
+        game = world.game;
+        data = world.data;
         ASSERT_TRUE(driver->Boot("Start"));
         Util_File::UseTag("7");
     }
@@ -90,14 +81,7 @@ protected:
     }
     // A begun mission stored on the board file at a locator.
     static Mission Stored(int id, int index, Type type, Mode mode) {
-        Mission m;
-        m._id = id;
-        m._index = index;
-        m._type = type;
-        m._mode = mode;
-        m._name = "Stored " + std::to_string(id);
-        m._used = true;
-        return m;
+        return BegunMission(id, index, type, mode);
     }
     // The server's scripts on the loopback server.
     static void Serve(FakeServer& server) {
@@ -295,15 +279,7 @@ TEST_F(BoardScreen, AFinishedMissionLeavesTheBoardAndPaysItsPrize) {
     PlayerPrefs::SetInt("_tutorialDungeonIntro", 1);
     Mission done = Stored(3, 1, Type::kHard, Mode::kFindObjects);
     done._file = "Stored_3.bin";
-    StoreBoard({done, Stored(5, 4, Type::kEasy, Mode::kKillThemAll)});
-    auto maze = Util_File::OpenWrite(done.MazeFileName(), 64);
-    maze->Write(1);
-    maze->Close(true, false);
-    // Back from the maze with nothing left to find.
-    auto current = std::make_unique<Mission>(done);
-    current->_findObjectsCount = 0;
-    Menu::SetCurrentMission(std::move(current));
-    data->CurrentDungeonID(3);
+    ReturnFromFinishedMaze(*data, done, {done, Stored(5, 4, Type::kEasy, Mode::kKillThemAll)});
 
     SceneManager::LoadScene("FakeDungeonMenu");
     ASSERT_TRUE(

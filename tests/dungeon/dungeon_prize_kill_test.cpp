@@ -58,18 +58,10 @@ protected:
         KOTRIL_GameData::OFFLINE = true;
         KOTRIL_DungeonGameData::Done = true;
         Random::Seed(++_seed);
-        driver = std::make_unique<HeadlessDriver>([] {
-            RegisterScenes();
-            SceneManager::Register("Start", [] { GameObject::Create("Start"); });
-        });
-        game = GameObject::Create("GameData")->AddComponent<KOTRIL_GameData>();
-        DontDestroyOnLoad(game->GetGameObject());
-        auto player = std::make_shared<KOTRIL_ServerProtocol::PLAYER>();
-        player->_avatar = std::make_shared<KOTRIL_ServerProtocol::AVATAR>();
-        player->_avatar->_id = kPlayer;
-        game->Player()->Properties(player);
-        data = InstallBuiltinDungeonData();
-        DontDestroyOnLoad(data->GetGameObject());
+        BoardWorld world = MakeBoardWorld(kPlayer);
+        driver = std::move(world.driver);
+        game = world.game;
+        data = world.data;
         for (auto& [name, value] : data->GetParameters().Values)
             if (name.starts_with("specialGiftFrequency_")) value._int = 0;
         data->GetParameters().Values["specialGiftFrequency_SpecialCard"]._int = 100;
@@ -117,15 +109,7 @@ protected:
         return n;
     }
     static Mission Stored(int id, int index, Type type, Mode mode) {
-        Mission m;
-        m._id = id;
-        m._index = index;
-        m._type = type;
-        m._mode = mode;
-        m._name = "Stored " + std::to_string(id);
-        m._file = Mission::FileNameOf(m._name);
-        m._used = true;
-        return m;
+        return BegunMission(id, index, type, mode);
     }
     static bool OnBoardFile(int id) {
         for (const Mission& m : Menu::LoadMissions())
@@ -179,17 +163,8 @@ TEST_F(PrizeKill, AFinishedMissionIsRetiredAndPaidOnceWhereverTheGameIsKilled) {
     for (const auto& m : moments) {
         SCOPED_TRACE(m.name);
         FreshPlayer();
-        Mission done = Stored(3, 1, Type::kHard, Mode::kFindObjects);
-        std::vector<Mission> board = {done, Stored(5, 4, Type::kEasy, Mode::kKillThemAll)};
-        Menu::Save(board);
-        auto maze = Util_File::OpenWrite(done.MazeFileName(), 64);
-        maze->Write(1);
-        maze->Close(true, false);
-        // Back from the maze with nothing left to find.
-        auto current = std::make_unique<Mission>(done);
-        current->_findObjectsCount = 0;
-        Menu::SetCurrentMission(std::move(current));
-        data->CurrentDungeonID(3);
+        const Mission done = Stored(3, 1, Type::kHard, Mode::kFindObjects);
+        ReturnFromFinishedMaze(*data, done, {done, Stored(5, 4, Type::kEasy, Mode::kKillThemAll)});
 
         SceneManager::LoadScene("FakeDungeonMenu");
         switch (m.moment) {
