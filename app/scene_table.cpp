@@ -8,6 +8,7 @@
 #include "battle/match_test_scene.h"
 #include "cards/card_view_scene.h"
 #include "deck/deck_scene.h"
+#include "dungeon/test_dungeon_map.h"
 #include "foundation/library_test_scenes.h"
 #include "server/server_test_scenes.h"
 #include "shop/bazar_scene.h"
@@ -35,4 +36,5 @@ void RegisterScenes() {
     BazarScene::Register();
     GameScene::Register();
     KOTRIL_MatchTestScene::Register();
+    KOTRIL_TestDungeonMap::Register();
 }

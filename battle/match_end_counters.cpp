@@ -31,20 +31,31 @@ std::string KOTRIL_MatchEndCounters::PidKey(std::string_view name) {
 
 void KOTRIL_MatchEndCounters::RecordMissionOutcome(int local, int remote,
                                                    const KOTRIL_MatchEndRules::Kind& kind, bool skipEnding) {
-    if (kind.Online()) return;
+    // Only a match started from the board, the maze or the arena plays the mission: a mission left
+    // current by a declined dialog does not make a hall match count.
+    if (!kind.DungeonOrArena()) return;
     const bool won = local > remote;
+    const KOTRIL_DungeonMenu::Mission* current = KOTRIL_DungeonMenu::CurrentMission();
     const auto mission = MissionType();
+    // The board pays the prize; it is stored with the counters, in one commit.
+    const auto prizeDue = [current] {
+        KOTRIL_DungeonMenu::StorePrizeDue(KOTRIL_DungeonMenu::PrizeOf(*current));
+    };
     if (mission == DungeonMissionType::kMaster) {
         if (skipEnding && won && kind.arena) KOTRIL_DungeonArena::DefeatMaster();
         if (won) {
             KOTRIL_GameData::DUNGEONMASTERDEFEAT = true;
-            AddOne(PidKey("__dungeonMasterDefeat"));
+            const std::string key = PidKey("__dungeonMasterDefeat");
+            PlayerPrefs::SetInt(key, PlayerPrefs::GetInt(key, 0) + 1);
+            prizeDue();
         }
     } else if (mission == DungeonMissionType::kCerbero) {
-        if (won) {
+        // The guardian pays once: a later win over a guardian still standing pays nothing.
+        const std::string key = PidKey("__dungeonCerberoDefeat");
+        if (won && PlayerPrefs::GetInt(key, 0) == 0) {
             KOTRIL_GameData::DUNGEONMASTERDEFEAT = true;
-            PlayerPrefs::SetInt(PidKey("__dungeonCerberoDefeat"), 1);
-            PlayerPrefs::Save();
+            PlayerPrefs::SetInt(key, 1);
+            prizeDue();
         }
     } else if (kind.arena && won) {
         KOTRIL_GameData::DUNGEONARENAMASTERDEFEAT = true;

@@ -13,9 +13,9 @@ public:
     // The player's id in decimal followed by the name; the name alone without the game data.
     static std::string PidKey(std::string_view name);
 
-    // When the result is saved: in an offline, dungeon or arena match the mission outcome (masters and
-    // cerbero beaten, the arena master); online nothing. The skip ending first records an arena master
-    // beaten by a won master mission.
+    // When the result is saved: in a dungeon or arena match the mission outcome (masters and the
+    // guardian beaten, with the prize the board pays for them, and the arena master); in any other match
+    // nothing. The skip ending first records an arena master beaten by a won master mission.
     static void RecordMissionOutcome(int local, int remote, const KOTRIL_MatchEndRules::Kind& kind,
                                      bool skipEnding);
 

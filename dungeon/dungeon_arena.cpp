@@ -10,6 +10,7 @@
 #include "core/player.h"
 #include "dungeon/dungeon_arena_master.h"
 #include "dungeon/dungeon_menu.h"
+#include "dungeon/dungeon_win_special_card_game.h"
 #include "dungeon/forziere.h"
 #include "foundation/camera_blur.h"
 #include "foundation/file.h"
@@ -266,6 +267,10 @@ Routine Arena::__unlockMaster(Ref<Arena> self) {
 void Arena::ShowCurrentMaster() {
     if (!_master) return;
     const int m = _currentMaster;
+    // The current master beaten (by the match just played, or stored so before a kill) or the ladder
+    // finished: the title introduces the next master, or past the eighth shows the arena's name alone.
+    const bool beaten = KOTRIL_GameData::DUNGEONARENAMASTERDEFEAT || _master->_defeat || _finished;
+    const int c = beaten ? m + 1 : m;
     if (_finished) {
         ShowFinished();
     } else {
@@ -281,11 +286,9 @@ void Arena::ShowCurrentMaster() {
         }
         StartRoutine(__defeatCurrentMaster(Ref<Arena>(this)));
     }
-    const int c = KOTRIL_GameData::DUNGEONARENAMASTERDEFEAT && !_finished ? m + 1 : m;
     if (!_title) return;
     _title->GetGameObject()->SetActive(true);
     if (c > 7) {
-        // Past the eighth master only the arena's name is left to show.
         _title->SetText(_currentTitle);
         return;
     }
@@ -301,10 +304,16 @@ void Arena::ShowCurrentMaster() {
 
 Routine Arena::__defeatCurrentMaster(Ref<Arena> self) {
     self->_state = State::kDefeatCurrentMaster;
+    // The win is stored before anything moves: a kill during the animation must not offer the beaten
+    // master again (its match is paid already). A master stored beaten goes on from here.
+    _destroyMaster = KOTRIL_GameData::DUNGEONARENAMASTERDEFEAT || self->_master->_defeat;
+    KOTRIL_GameData::DUNGEONARENAMASTERDEFEAT = false;
+    if (_destroyMaster && !self->_master->_defeat) {
+        self->_master->_defeat = true;
+        self->SaveFile();
+    }
     co_await WaitForSeconds(0.5f);
     if (!self) co_return;
-    _destroyMaster = KOTRIL_GameData::DUNGEONARENAMASTERDEFEAT;
-    KOTRIL_GameData::DUNGEONARENAMASTERDEFEAT = false;
     if (!_destroyMaster) {
         self->Enable(true);
         co_return;
@@ -327,7 +336,6 @@ Routine Arena::__defeatCurrentMaster(Ref<Arena> self) {
     self->ShowCounter();
     if (self->_finished) {
         // The beaten eighth stays beaten in the record, so the chest waits for a later visit.
-        self->_master->_defeat = true;
         if (self->_treasure) {
             self->_treasure->OpenWithAnimation();
             self->_treasure->OnAnimationFinished.Add(self.Get(), &self->_finished, [self] {
@@ -456,14 +464,27 @@ void Arena::KOTRIL_Forziere_OnEventPressed(KOTRIL_DungeonMapNode*) {
         return;
     }
     _prize = prize;
+    // The arena ends when its prize is given, not when the pop-up closes: a kill in between must not
+    // leave the chest to open again.
+    if (auto* popup = prize->GetComponent<KOTRIL_DungeonWinSpecialCardGame>())
+        popup->OnPrizeGiven.Add(this, &Arena::HandlePrizeGiven);
     prize->SetActive(true);
+}
+
+void Arena::HandlePrizeGiven(SpecialCardInsideTreasure) {
+    Util_File::UseTag(PlayerId());
+    RemoveRecords();
+}
+
+void Arena::RemoveRecords() {
+    for (const char* file : {kTitleFile, kArenaFile, KOTRIL_DungeonMenu::kArenaFile})
+        Util_File::RemoveFile(file, true);
 }
 
 void Arena::SpecialCardsEarned() {
     Util_File::UseTag(PlayerId());
     Enable(false);
-    for (const char* file : {kTitleFile, kArenaFile, KOTRIL_DungeonMenu::kArenaFile})
-        Util_File::RemoveFile(file, true);
+    RemoveRecords();
     if (_loadingToDungeonMenu) _loadingToDungeonMenu->SetActive(true);
 }
 

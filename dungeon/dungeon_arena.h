@@ -77,6 +77,10 @@ public:
     void KOTRIL_Forziere_OnEventPressed(KOTRIL_DungeonMapNode* room);
     void KOTRIL_Forziere_OnEventClosedPressed(KOTRIL_DungeonMapNode* room);
     void SpecialCardsEarned();
+    // The chest's prize has been given: the arena's records go at once.
+    void HandlePrizeGiven(SpecialCardInsideTreasure kind);
+    // Every record of the arena under the current tag: its mission, its ladder and its title.
+    static void RemoveRecords();
     void OnExit();
     // The coin store shown over the arena takes its presses until it closes.
     void HandlePurchaserOpen();

@@ -20,6 +20,11 @@ const std::string& Data::CardPack::Item(int index) const {
     return _data[static_cast<std::size_t>(index)];
 }
 
+std::pair<float, float> Data::CardPack::BoundedRange(float low, float high, std::size_t lines) {
+    const float top = std::min(static_cast<float>(lines), kMaxIndex);
+    return {std::clamp(low, 0.0f, top), std::clamp(high, 0.0f, top)};
+}
+
 int Data::CardPack::DrawIndex(Type type) const {
     const auto it = _rangeCardByType.find(type);
     if (it == _rangeCardByType.end()) {
@@ -28,7 +33,7 @@ int Data::CardPack::DrawIndex(Type type) const {
         Log::Error(std::string("*** The key is not present in the Dictionary: ") + name);
         return 0;
     }
-    const auto [low, high] = it->second;
+    const auto [low, high] = BoundedRange(it->second.first, it->second.second, _data.size());
     // An empty range has nothing to draw from: its low end stands for it.
     if (high <= low) return static_cast<int>(low);
     return Random::NormalInt(static_cast<int>(low * 1000), static_cast<int>(high * 1000) - 1) / 1000;
@@ -58,7 +63,8 @@ std::string Data::CardPack::GetRandomCard() const {
 std::pair<int, int> Data::CardPack::GetRangeCardByType(Type type) const {
     const auto it = _rangeCardByType.find(type);
     if (it == _rangeCardByType.end()) return {0, 0};
-    return {static_cast<int>(it->second.first), static_cast<int>(it->second.second)};
+    const auto [low, high] = BoundedRange(it->second.first, it->second.second, _data.size());
+    return {static_cast<int>(low), static_cast<int>(high)};
 }
 
 // --- parameters ---

@@ -56,6 +56,11 @@ public:
         std::vector<std::string> _data;  // card lines; a line's index is its position from 0
         std::map<Type, std::pair<float, float>> _rangeCardByType;  // (low, high): indices low to high - 1
 
+        // Most lines a range reaches: its draw works in thousandths of an index, within an int.
+        static constexpr float kMaxIndex = 1000000;
+        // The range within the pack's lines (0 to the line count, and never past kMaxIndex).
+        static std::pair<float, float> BoundedRange(float low, float high, std::size_t lines);
+
         // A line of the family's range; special lines are drawn again for the animal families.
         std::string GetRandomCardByType(Type type) const;
         // A line of the kAll range, special ones included.
@@ -94,6 +99,8 @@ public:
     class Dungeon {
     public:
         enum class MissionType { kkillThemAll = 0, kFindObjects = 1 };
+        // Most opponents a room holds: the figures its locators can show beside the chest.
+        static constexpr int kMaxAvatarsPerRoom = 6;
 
         std::string _name;
         std::string _cardsPack;

@@ -112,7 +112,14 @@ Routine Data::__load(Ref<Data> self, int serial) {
             downloaded = true;
         }
     }
-    if (self->ReadText(text)) {
+    bool read = self->ReadText(text);
+    if (self->_dungeons.empty() && text != self->_dungeonXML) {
+        // Without a kind no maze has rooms to show and no mission can end: take the built-in copy, as
+        // after a failed transfer.
+        Log::Warning("*** dungeon.xml: no dungeon kind read, the built-in copy is loaded");
+        read = self->ReadText(self->_dungeonXML);
+    }
+    if (read) {
         // Each kind's formula loads on its own; Done does not wait for them.
         for (const auto& kind : self->_dungeons)
             if (!kind->_expFile.empty()) self->StartRoutine(__loadFormula(self, kind, kind->_expFile));
@@ -190,7 +197,12 @@ void Data::ReadCards(const pugi::xml_node& root) {
                 Skipped("pack " + pack._name + ": range " + CardPack::typeName[t]);
                 continue;
             }
-            pack._rangeCardByType[static_cast<CardPack::Type>(t)] = {low.value, high.value};
+            // "min" and "max" count lines from 1; the range keeps 0-based indices.
+            const auto bounded = CardPack::BoundedRange(low.value - 1, high.value - 1, pack._data.size());
+            if (bounded != std::pair{low.value - 1, high.value - 1})
+                Log::Warning("*** dungeon.xml: pack " + pack._name + ": range " + CardPack::typeName[t] +
+                             " beyond its " + std::to_string(pack._data.size()) + " lines, bounded");
+            pack._rangeCardByType[static_cast<CardPack::Type>(t)] = bounded;
         }
         _cardsPack[pack._name] = std::move(pack);
     }
@@ -230,8 +242,13 @@ void Data::ReadDungeon(const pugi::xml_node& element) {
     if (const pugi::xml_node avatars = element.child("avatars")) {
         if (XmlAttr::Text(avatars, "available")) {
             if (const auto available = Pair(avatars, "available")) {
-                kind->_minAvatarForRoom = available->first;
-                kind->_maxAvatarForRoom = available->second;
+                const auto bound = [](int n) { return std::clamp(n, 0, Dungeon::kMaxAvatarsPerRoom); };
+                kind->_minAvatarForRoom = bound(available->first);
+                kind->_maxAvatarForRoom = bound(available->second);
+                if (kind->_minAvatarForRoom != available->first ||
+                    kind->_maxAvatarForRoom != available->second)
+                    Log::Warning("*** dungeon.xml: dungeon " + *name + ": available bounded to 0 to " +
+                                 std::to_string(Dungeon::kMaxAvatarsPerRoom) + " opponents a room");
             } else {
                 Skipped("dungeon " + *name + ": unreadable available");
             }

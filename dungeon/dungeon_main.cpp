@@ -12,6 +12,7 @@
 #include "core/music_manager.h"
 #include "dungeon/dungeon_door.h"
 #include "dungeon/dungeon_game_data.h"
+#include "dungeon/dungeon_game_scene.h"
 #include "dungeon/dungeon_map.h"
 #include "dungeon/dungeon_room.h"
 #include "dungeon/forziere.h"
@@ -35,6 +36,9 @@ namespace {
 
 using Opponent = KOTRIL_DungeonMapNodeAvatar;
 using Totem = KOTRIL_DungeonTotemType;
+
+static_assert(KOTRIL_DungeonGameData::Dungeon::kMaxAvatarsPerRoom < DungeonGameScene::kLocators,
+              "every opponent a room may hold, and its chest, stand at a locator of their own");
 
 KOTRIL_DungeonGameData::Dungeon* Kind(KOTRIL_DungeonMap* map) {
     return map && map->DungeonGameData() ? map->DungeonGameData().get() : nullptr;
@@ -129,9 +133,12 @@ void KOTRIL_DungeonMain::LoadMaze() {
     const std::string record = _currentMission->MazeFileName();
     const bool stored = Util_File::Exists(record, true);
     if (!stored) Util_File::RemoveFile(kCameraFile, true);
-    const int rooms = stored ? 10 : RoomsFor(_currentMission->_type);
-    KOTRIL_DungeonMap& map =
-        KOTRIL_DungeonMap::CreateOrRebuild(_currentMission->_file, _cards, rooms, 10, 10, !stored, &_rebuilt);
+    // A stored maze reads its own room target; a new one, also after a damaged record, has the mission's.
+    const DungeonMissionType type = _currentMission->_type;
+    const auto roomsOfANewMaze = [type] { return RoomsFor(type); };
+    const int rooms = stored ? 10 : roomsOfANewMaze();
+    KOTRIL_DungeonMap& map = KOTRIL_DungeonMap::CreateOrRebuild(_currentMission->_file, _cards, rooms, 10, 10,
+                                                                !stored, &_rebuilt, roomsOfANewMaze);
     _map = &map;
     _map->Update();
     if (stored) Log::Info(_map->ToString());

@@ -180,11 +180,12 @@ public:
     // Reads the stored maze; false when there is none. A record that is cut, does not decode or
     // does not fit the grid raises Util_FileExceptionReadOverBuffer.
     bool Load();
-    // Create, but a stored maze that is cut or corrupt is logged, removed and grown anew; `rebuilt`
-    // tells the caller to load its scene again.
+    // Create, but a stored maze that is cut or corrupt is logged, removed and grown anew, with the rooms
+    // `roomsOfANewMaze` gives (`rooms` without it); `rebuilt` tells the caller to load its scene again.
     static KOTRIL_DungeonMap& CreateOrRebuild(const std::string& name, const std::string& cards, int rooms,
                                               int maxWidth, int maxHeight, bool forceCreateNew,
-                                              bool* rebuilt = nullptr);
+                                              bool* rebuilt = nullptr,
+                                              const std::function<int()>& roomsOfANewMaze = {});
 
     const std::shared_ptr<KOTRIL_DungeonGameData::Dungeon>& DungeonGameData() const {
         return _dungeonGameData;

@@ -10,6 +10,7 @@
 #include "foundation/xml.h"
 #include "platform/engine/log.h"
 #include "platform/engine/random.h"
+#include "platform/formats/number.h"
 #include "platform/storage/player_prefs.h"
 
 using Node = KOTRIL_DungeonMapNode;
@@ -121,8 +122,16 @@ int TopFiveMean(std::vector<int> values) {
     return static_cast<int>(sum / 5);
 }
 
+// Levels and their spreads stay far below this, and so do their sums.
+constexpr int kMaxLevelTerm = 10000;
+
+int Bounded(int value) {
+    return std::clamp(value, -kMaxLevelTerm, kMaxLevelTerm);
+}
+
+// A formula constant, truncated; a number beyond the bound is taken at the bound.
 int Var(const std::string& name) {
-    return static_cast<int>(Util_XML::GetVariables(name));
+    return Bounded(Number::ToInt(Util_XML::GetVariables(name)).value);
 }
 
 }  // namespace
@@ -137,7 +146,9 @@ void Node::SetAsVisited(const std::vector<std::string>&) {
         if (_indexGfxRoom < 0) _indexGfxRoom = 0;
         return;
     }
-    const int n = Random::NormalInt(kind->MinAvatarPerRoom() * 1000, kind->MaxAvatarPerRoom() * 1000) / 1000;
+    const auto perRoom = [](int n) { return std::clamp(n, 0, Kind::kMaxAvatarsPerRoom); };
+    const int fewest = perRoom(kind->MinAvatarPerRoom()), most = perRoom(kind->MaxAvatarPerRoom());
+    const int n = Random::NormalInt(fewest * 1000, most * 1000) / 1000;
     Log::Info("**** Crea " + std::to_string(n) + " avatars.");
 
     Tuning t;
@@ -147,7 +158,7 @@ void Node::SetAsVisited(const std::vector<std::string>&) {
     const KOTRIL_GameData* game = KOTRIL_GameData::Instance();
     const KOTRIL_Deck* deck = game && game->Player() ? &game->Player()->Deck() : nullptr;
     if (deck && deck->Count() > 0) {
-        t.base = deck->ExpFromCardsPower();
+        t.base = Bounded(deck->ExpFromCardsPower());
         std::vector<int> powers;
         for (const auto& card : deck->CardsAnimals()) powers.push_back(card->Power());
         t.E = TopFiveMean(powers);
@@ -172,9 +183,9 @@ void Node::SetAsVisited(const std::vector<std::string>&) {
                 if (cardType == mission->_filterCardType1 || cardType == mission->_filterCardType2)
                     levels.push_back(card->Exp());
             }
-        t.base = TopFiveMean(levels);
+        t.base = Bounded(TopFiveMean(levels));
     } else if (type == DungeonMissionType::kMaster || type == DungeonMissionType::kCerbero) {
-        t.base = mission->_masterExp;
+        t.base = Bounded(mission->_masterExp);
         Log::Warning(
             "**** ERRORE, non dovresti essere qui dentro perche' qui si entra solo con i dungeon ***");
     }
@@ -189,7 +200,7 @@ void Node::SetAsVisited(const std::vector<std::string>&) {
         std::string capital = g;
         capital[0] = static_cast<char>(capital[0] - 'a' + 'A');
         t.inGroup = true;
-        t.C = static_cast<int>(r * Util_XML::GetVariables("$baseAdditionalExp" + capital));
+        t.C = Bounded(Number::ToInt(r * Util_XML::GetVariables("$baseAdditionalExp" + capital)).value);
         t.W = Var("$addition_exp_" + g);
         t.spreadLow = Var("$random_min_exp_" + g);
         t.spreadHigh = Var("$random_max_exp_" + g);

@@ -150,8 +150,11 @@ void KOTRIL_DungeonMap::MapData::Read(Util_File& file, KOTRIL_DungeonMap* map) {
         *value = file.ReadInt32();
     for (int side : {_gridWidth, _gridHeight, _dungeonWidth, _dungeonHeight})
         if (side < 1 || side > kMaxSide) Corrupt("grid side " + std::to_string(side));
-    const bool noRoom = _currentRoomX == -1 && _currentRoomY == -1;
-    if (!noRoom && !Inside(*this, _currentRoomX, _currentRoomY)) Corrupt("current room outside the grid");
+    // Both negative: the bottom-middle cell, as for a fresh grid.
+    const bool start = _currentRoomX < 0 && _currentRoomY < 0;
+    const int currentX = start ? static_cast<int>(_dungeonWidth * 0.5f) : _currentRoomX;
+    const int currentY = start ? _dungeonHeight - 1 : _currentRoomY;
+    if (!Inside(*this, currentX, currentY)) Corrupt("current room outside the grid");
     _rooms.clear();
     _rooms.resize(static_cast<std::size_t>(_dungeonWidth * _dungeonHeight));
     for (int y = 0; y < _dungeonHeight; ++y) {
@@ -165,6 +168,9 @@ void KOTRIL_DungeonMap::MapData::Read(Util_File& file, KOTRIL_DungeonMap* map) {
             _rooms[static_cast<std::size_t>(x + y * _dungeonWidth)] = std::move(room);
         }
     }
+    // A maze whose current cell is empty would show no room and no door to leave by.
+    if (!_rooms[static_cast<std::size_t>(currentX + currentY * _dungeonWidth)])
+        Corrupt("no room at the current cell");
 }
 
 // --- the stored maze ---
@@ -218,7 +224,8 @@ bool KOTRIL_DungeonMap::Load() {
 
 KOTRIL_DungeonMap& KOTRIL_DungeonMap::CreateOrRebuild(const std::string& name, const std::string& cards,
                                                       int rooms, int maxWidth, int maxHeight,
-                                                      bool forceCreateNew, bool* rebuilt) {
+                                                      bool forceCreateNew, bool* rebuilt,
+                                                      const std::function<int()>& roomsOfANewMaze) {
     if (rebuilt) *rebuilt = false;
     try {
         return Create(name, cards, rooms, maxWidth, maxHeight, forceCreateNew);
@@ -227,6 +234,6 @@ KOTRIL_DungeonMap& KOTRIL_DungeonMap::CreateOrRebuild(const std::string& name, c
         Log::Error("**** ERRORE labirinto ****");
         Util_File::RemoveFile(name + ".dat", true);
         if (rebuilt) *rebuilt = true;
-        return Create(name, cards, rooms, maxWidth, maxHeight, true);
+        return Create(name, cards, roomsOfANewMaze ? roomsOfANewMaze() : rooms, maxWidth, maxHeight, true);
     }
 }

@@ -3,11 +3,14 @@
 #include <algorithm>
 #include <exception>
 
+#include "battle/match_end_counters.h"
 #include "dungeon/dungeon_game_data.h"
 #include "foundation/file.h"
 #include "foundation/xml.h"
 #include "platform/engine/log.h"
+#include "platform/formats/number.h"
 #include "platform/formats/xml.h"
+#include "platform/storage/player_prefs.h"
 
 namespace {
 
@@ -136,6 +139,53 @@ std::string Mission::ToString() const {
     return s;
 }
 
+namespace {
+
+std::string PrizeDueKey() {
+    return KOTRIL_MatchEndCounters::PidKey("__dungeonPrizeDue");
+}
+
+}  // namespace
+
+KOTRIL_DungeonMenu::PrizeDue KOTRIL_DungeonMenu::PrizeOf(const Mission& mission) {
+    return {mission._type, mission._mode, mission._type == DungeonMissionType::kMaster ? -1 : mission._id};
+}
+
+void KOTRIL_DungeonMenu::StorePrizeDue(const PrizeDue& prize) {
+    PlayerPrefs::SetString(PrizeDueKey(), std::to_string(static_cast<int>(prize.type)) + " " +
+                                              std::to_string(static_cast<int>(prize.mode)) + " " +
+                                              std::to_string(prize.mission));
+    PlayerPrefs::Save();
+}
+
+std::optional<KOTRIL_DungeonMenu::PrizeDue> KOTRIL_DungeonMenu::LoadPrizeDue() {
+    if (!PlayerPrefs::HasKey(PrizeDueKey())) return std::nullopt;
+    const std::string text = PlayerPrefs::GetString(PrizeDueKey());
+    std::vector<Parsed<int>> fields;
+    std::size_t at = 0;
+    while (at <= text.size() && fields.size() < 4) {
+        const std::size_t blank = std::min(text.find(' ', at), text.size());
+        fields.push_back(Number::ParseInt(std::string_view(text).substr(at, blank - at)));
+        at = blank + 1;
+    }
+    PrizeDue prize;
+    if (fields.size() != 3 || !fields[0].Ok() || !fields[1].Ok() || !fields[2].Ok() ||
+        !InRange(fields[0].value, DungeonMissionType::kCount) ||
+        !InRange(fields[1].value, DungeonMissionMode::kCount)) {
+        Log::Error("*** dungeon: the prize due does not read: \"" + text + "\"");
+        return prize;
+    }
+    prize.type = static_cast<DungeonMissionType>(fields[0].value);
+    prize.mode = static_cast<DungeonMissionMode>(fields[1].value);
+    prize.mission = fields[2].value;
+    return prize;
+}
+
+void KOTRIL_DungeonMenu::ClearPrizeDue() {
+    PlayerPrefs::DeleteKey(PrizeDueKey());
+    PlayerPrefs::Save();
+}
+
 void KOTRIL_DungeonMenu::Save(std::vector<Mission>& missions) {
     const auto stored = [](const Mission& m) {
         return m._used && m._type != DungeonMissionType::kMaster && m._type != DungeonMissionType::kArena;
@@ -155,11 +205,12 @@ std::vector<KOTRIL_DungeonMenu::Mission> KOTRIL_DungeonMenu::LoadMissions() {
         if (!file) return missions;
         const int n = file->ReadInt32();
         for (int i = 0; i < n; ++i) {
+            // Each mission is a text field of its own: a damaged one is skipped, the next still reads.
             Mission m;
             if (!m.Load(*file)) {
                 Log::Error("*** dungeon: " + std::string(kBoardFile) + ": mission " + std::to_string(i + 1) +
-                           " of " + std::to_string(n) + " unreadable, the rest is dropped");
-                break;
+                           " of " + std::to_string(n) + " unreadable, skipped");
+                continue;
             }
             m._used = true;
             missions.push_back(std::move(m));

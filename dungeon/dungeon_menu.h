@@ -76,9 +76,24 @@ public:
     static constexpr const char* kBoardFile = "dungeonmap.bin";
     // Writes the begun missions that are neither masters nor arena missions, in board order.
     static void Save(std::vector<Mission>& missions);
-    // The missions of the board file, each marked begun; none when there is no file. A cut or
-    // malformed file keeps the missions read before the fault, with an error line.
+    // The missions of the board file, each marked begun; none when there is no file. A mission that
+    // does not read is skipped with an error line; a file cut short keeps the missions before the cut.
     static std::vector<Mission> LoadMissions();
+
+    // The prize of a finished mission or a beaten master or guardian, stored from the step that wins it
+    // to the step that gives it, with the board mission it retires (-1: none), so that a kill in
+    // between neither loses the prize nor pays it twice. Kept under the key of the dungeon statistics.
+    struct PrizeDue {
+        DungeonMissionType type = DungeonMissionType::kCount;
+        DungeonMissionMode mode = DungeonMissionMode::kCount;
+        int mission = -1;
+    };
+    // The prize a mission wins: a master retires no board mission, as masters are never stored.
+    static PrizeDue PrizeOf(const Mission& mission);
+    static void StorePrizeDue(const PrizeDue& prize);
+    // The stored prize; an unreadable record is still a prize due (of no known mission).
+    static std::optional<PrizeDue> LoadPrizeDue();
+    static void ClearPrizeDue();
 
     // The mission being played; null outside a mission.
     static Mission* CurrentMission() { return _currentMission.get(); }
@@ -210,6 +225,8 @@ public:
     void HandleSpecialCardWon();
     void ContinueHandleSpecialCardWon();
     void HandleMissionsReady();
+    // The board's prize has been given: its record goes in the same step.
+    void HandlePrizeGiven(SpecialCardInsideTreasure kind);
 
     void OnPressedMission(KOTRIL_DungeonMapNodeMission* node);
     void MessageBoxStart(Mission& mission);
@@ -247,6 +264,9 @@ public:
 
 private:
     bool Busy() const { return _messageBox || _tutorial; }
+    // Takes off the board, at once and in its file, the mission the stored prize names and a guardian
+    // already beaten, with their maze records.
+    void RetireMissions();
     void SetButtons(bool on);
     KOTRIL_Tutorial* ShowTutorial(const Template& overlay, const std::vector<int>& texts,
                                   void (KOTRIL_DungeonMenu::*onFinished)());

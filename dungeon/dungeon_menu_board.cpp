@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "accounts/avatar_profile.h"
+#include "battle/match_end_counters.h"
 #include "cards/black_card_prize.h"
 #include "cards/card_black_progress_bar.h"
 #include "cards/win_black_card.h"
@@ -96,7 +97,16 @@ void Menu::Start() {
 
 void Menu::Load() {
     Disable();
-    for (Mission& mission : LoadMissions()) {
+    std::vector<Mission> stored = LoadMissions();
+    // Maze records that no readable mission names: a mission left off the board still keeps its maze.
+    const std::string tag = Util_File::TAG();
+    for (const std::string& name : Util_File::DumpFiles()) {
+        if (!Contains(name, ".bin.dat")) continue;
+        const bool named = std::any_of(stored.begin(), stored.end(),
+                                       [&](const Mission& m) { return name == tag + m.MazeFileName(); });
+        if (!named) Util_File::RemoveFile(name, true);
+    }
+    for (Mission& mission : stored) {
         const bool cerbero = mission._index == -2;
         if (!cerbero && (mission._index < 0 || mission._index >= static_cast<int>(_locators.size()))) {
             Log::Error("*** dungeon: mission " + mission._name + " stands on no locator, left out");
@@ -121,14 +131,6 @@ void Menu::Load() {
         mission._data = Ref<GameObject>(object);
         _currentMissions.push_back(std::move(mission));
     }
-    // Maze records that belong to no mission on the board.
-    const std::string tag = Util_File::TAG();
-    for (const std::string& name : Util_File::DumpFiles()) {
-        if (!Contains(name, ".bin.dat")) continue;
-        const bool kept = std::any_of(_currentMissions.begin(), _currentMissions.end(),
-                                      [&](const Mission& m) { return name == tag + m.MazeFileName(); });
-        if (!kept) Util_File::RemoveFile(name, true);
-    }
 
     KOTRIL_DungeonGameData* data = KOTRIL_DungeonGameData::GetInstance();
     const Mission* current = CurrentMission();
@@ -136,29 +138,61 @@ void Menu::Load() {
         (data && data->IsDungeonFinished()) ||
         (current && current->_mode == DungeonMissionMode::kFindObjects && current->_findObjectsCount == 0);
     if (finished && data) {
-        auto it = std::find_if(_currentMissions.begin(), _currentMissions.end(),
-                               [data](const Mission& m) { return m._id == data->CurrentDungeonID(); });
+        // The prize is stored first, naming the mission it retires; the retirement below follows it.
+        const auto it = std::find_if(_currentMissions.begin(), _currentMissions.end(),
+                                     [data](const Mission& m) { return m._id == data->CurrentDungeonID(); });
         if (it != _currentMissions.end()) {
-            Util_File::RemoveFile(it->MazeFileName(), true);
-            if (it->_data) {
-                it->_data->SetParent(nullptr, false);
-                Object::Destroy(it->_data.Get());
-            }
-            _missionDone = *it;
-            _currentMissions.erase(it);
-            _winSpecialCard = true;
+            StorePrizeDue(PrizeOf(*it));
             data->IsDungeonFinished(false);
         }
     }
     if (KOTRIL_GameData::DUNGEONMASTERDEFEAT) {
         KOTRIL_GameData::DUNGEONMASTERDEFEAT = false;
-        _winSpecialCard = true;
+        // The match has stored the prize of the master or guardian it beat; the flag alone pays one too.
+        if (!LoadPrizeDue()) StorePrizeDue(current ? PrizeOf(*current) : PrizeDue{});
     }
+    RetireMissions();
     if (current) {
         _lastMissionDifficulty = current->_type;
         _lastMissionMode = current->_mode;
     }
+    if (const std::optional<PrizeDue> due = LoadPrizeDue()) {
+        // Also after a kill: the prize then follows the mission that won it, not the one played last.
+        _winSpecialCard = true;
+        if (due->type != Type::kCount) {
+            _lastMissionDifficulty = due->type;
+            _lastMissionMode = due->mode;
+        }
+    }
     SetCurrentMission(nullptr);
+}
+
+void Menu::RetireMissions() {
+    const std::optional<PrizeDue> due = LoadPrizeDue();
+    // A guardian stands only until it has been beaten once.
+    const bool guardianBeaten =
+        PlayerPrefs::GetInt(KOTRIL_MatchEndCounters::PidKey("__dungeonCerberoDefeat"), 0) != 0;
+    bool retired = false;
+    for (auto it = _currentMissions.begin(); it != _currentMissions.end();) {
+        const bool won = due && due->mission >= 0 && it->_id == due->mission;
+        if (!won && !(guardianBeaten && it->_type == Type::kCerbero)) {
+            ++it;
+            continue;
+        }
+        Util_File::RemoveFile(it->MazeFileName(), true);
+        if (it->_data) {
+            it->_data->SetParent(nullptr, false);
+            Object::Destroy(it->_data.Get());
+        }
+        if (won) _missionDone = *it;
+        it = _currentMissions.erase(it);
+        retired = true;
+    }
+    if (retired) Save(_currentMissions);
+}
+
+void Menu::HandlePrizeGiven(SpecialCardInsideTreasure) {
+    ClearPrizeDue();
 }
 
 // ---- opening, black card and prize ----
@@ -242,6 +276,7 @@ void Menu::StartAfterCameraBlur() {
     if (!prize) {
         if (popup) Object::Destroy(popup);
         Log::Error("*** dungeon: no prize pop-up on the board, the prize is not paid");
+        ClearPrizeDue();
         CreateMap();
         return;
     }
@@ -264,6 +299,7 @@ void Menu::StartAfterCameraBlur() {
             break;
     }
     prize->_count = 1;
+    prize->OnPrizeGiven.Add(this, &Menu::HandlePrizeGiven);
     prize->_finishedEvent.Add(this, &Menu::OnSpecialCardWon);
     popup->SetActive(true);
 }

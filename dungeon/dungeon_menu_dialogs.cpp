@@ -5,6 +5,7 @@
 #include "core/game_data.h"
 #include "core/player.h"
 #include "core/records/card_properties.h"
+#include "dungeon/dungeon_arena.h"
 #include "dungeon/dungeon_game_data.h"
 #include "dungeon/dungeon_map_node_mission.h"
 #include "dungeon/dungeon_menu.h"
@@ -273,6 +274,8 @@ void Menu::ContinueEraseMission() {
 void Menu::EraseConfirmMission() {
     if (Mission* current = CurrentMission()) {
         if (!current->_file.empty()) Util_File::RemoveFile(current->MazeFileName(), true);
+        // An arena mission's records are its own file and the ladder: left behind, they bring it back.
+        if (current->_type == Type::kArena) KOTRIL_DungeonArena::RemoveRecords();
         const int id = current->_id;
         auto it = std::find_if(_currentMissions.begin(), _currentMissions.end(),
                                [id](const Mission& m) { return m._id == id; });
@@ -286,6 +289,7 @@ void Menu::EraseConfirmMission() {
         }
     }
     SetCurrentMission(nullptr);
+    Save(_currentMissions);  // stored now, not only when the new mission's run ends
     CreateRandomNodes(1, false);
     FadeOut(kDialogBlurSeconds);
     CloseDialog();

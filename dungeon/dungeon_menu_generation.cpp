@@ -4,6 +4,7 @@
 
 #include "core/game_data.h"
 #include "core/player.h"
+#include "dungeon/dungeon_arena.h"
 #include "dungeon/dungeon_game_data.h"
 #include "dungeon/dungeon_map_node_mission.h"
 #include "dungeon/dungeon_menu.h"
@@ -308,7 +309,8 @@ void Menu::CreateArenaMission() {
         try {
             auto file = Util_File::OpenRead(kArenaFile, true, false);
             stored = file && mission.Load(*file);
-            mission._used = stored;  // a stored arena mission has been begun
+            // The record is written when the mission appears; begun means the arena holds its ladder.
+            mission._used = stored && Util_File::Exists(KOTRIL_DungeonArena::kArenaFile, true);
         } catch (const Util_FileExceptionReadOverBuffer& e) {
             Log::Error(e.Message());
         }

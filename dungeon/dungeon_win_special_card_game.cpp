@@ -127,10 +127,11 @@ void KOTRIL_DungeonWinSpecialCardGame::Give(Kind kind) {
     _giving = kind;
     if (kind == Kind::kSpecial || kind == Kind::kAnimal) {
         Request();  // online both kinds ask for a special card
-        return;
+    } else {
+        Expect();
+        HandleServer_OnGameGetSpecialCard(KindName(kind));
     }
-    Expect();
-    HandleServer_OnGameGetSpecialCard(KindName(kind));
+    OnPrizeGiven.Raise(kind);
 }
 
 void KOTRIL_DungeonWinSpecialCardGame::Ask(KOTRIL_ServerControl* server, int idPlayer) {

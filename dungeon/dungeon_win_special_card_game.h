@@ -29,6 +29,9 @@ public:
     std::vector<Template> _templatesCards;  // by prize kind: 0 special, 1 to 10 experience, 11 animal
     Ref<TextMesh> _text, _textShadow;
     ClassSpecialCardsWon _finishedEvent;
+    // Raised with each prize as it is given (experience added, a card asked for): the awarding screen
+    // writes its record here, so that a kill neither loses the prize nor pays it twice.
+    ClassSpecialCardsWon OnPrizeGiven;
     bool _isDungeonEasy = false, _isDungeonNormal = false, _isDungeonHard = false, _isMaster = false,
          _isScrigno = false;
     bool _isCerbero = false;  // nothing reads it

@@ -215,6 +215,7 @@ protected:
     }
     static std::string Flags() {
         return std::string(KOTRIL_GameData::DUNGEONMASTERDEFEAT ? "master " : "") +
+               (KOTRIL_DungeonMenu::LoadPrizeDue() ? "prize " : "") +
                (KOTRIL_GameData::DUNGEONARENAMASTERDEFEAT ? "arena " : "") + KOTRIL_MatchEndCounters::Dump();
     }
 };
@@ -227,13 +228,16 @@ TEST_F(MatchEndCounters, MissionOutcomeOfTheSavedResult) {
         int local, remote;
         const char* flags;
     } cases[] = {
-        {{false, true, false}, M::kMaster, 3, 2, "master 57__dungeonMasterDefeat=1"},
+        {{false, true, false}, M::kMaster, 3, 2, "master prize 57__dungeonMasterDefeat=1"},
         {{false, true, false}, M::kMaster, 2, 3, ""},
-        {{true, false, false}, M::kCerbero, 5, 0, "master 57__dungeonCerberoDefeat=1"},
+        {{true, true, false}, M::kCerbero, 5, 0, "master prize 57__dungeonCerberoDefeat=1"},
         {{false, false, true}, M::kArena, 4, 1, "arena "},
         {{false, false, true}, M::kArena, 1, 1, ""},
         {{false, true, false}, M::kEasy, 4, 1, ""},
         {{false, false, false}, M::kMaster, 4, 1, ""},  // online: nothing here
+        // An offline hall match with a mission left current (a declined dialog): not the mission's match.
+        {{true, false, false}, M::kCerbero, 5, 0, ""},
+        {{true, false, false}, M::kMaster, 5, 0, ""},
     };
     for (const auto& c : cases) {
         PlayerPrefs::DeleteAll();
@@ -244,11 +248,22 @@ TEST_F(MatchEndCounters, MissionOutcomeOfTheSavedResult) {
     }
 }
 
+// The guardian pays once: a later win over a guardian still standing records nothing more.
+TEST_F(MatchEndCounters, TheGuardianIsPaidForOnce) {
+    Mission(DungeonMissionType::kCerbero);
+    KOTRIL_MatchEndCounters::RecordMissionOutcome(5, 0, {false, true, false}, false);
+    EXPECT_EQ(Flags(), "master prize 57__dungeonCerberoDefeat=1");
+    KOTRIL_GameData::DUNGEONMASTERDEFEAT = false;
+    KOTRIL_DungeonMenu::ClearPrizeDue();
+    KOTRIL_MatchEndCounters::RecordMissionOutcome(5, 0, {false, true, false}, false);
+    EXPECT_EQ(Flags(), "57__dungeonCerberoDefeat=1");
+}
+
 TEST_F(MatchEndCounters, SkipWinOfAnArenaMasterDefeatsTheMaster) {
     Mission(DungeonMissionType::kMaster);
     KOTRIL_MatchEndCounters::RecordMissionOutcome(5, 0, {false, false, true}, true);
     EXPECT_EQ(PlayerPrefs::GetInt("57_ArenaDestroyMaster"), 1);
-    EXPECT_EQ(Flags(), "master 57__dungeonMasterDefeat=1");
+    EXPECT_EQ(Flags(), "master prize 57__dungeonMasterDefeat=1");
 }
 
 TEST_F(MatchEndCounters, CountersStepByOutcomeInTheDungeon) {

@@ -61,13 +61,13 @@ TEST_F(WinBlackCardTest, WithoutDispatcherTheFixedCardShowsTurnsAndThePopupClose
         SCOPED_TRACE(opening);
         Open();
         driver->Step(1);
-        EXPECT_EQ(Text(), opening == 1 ? "Black card bar full!" : "You won a black card!");
-        EXPECT_EQ(Shadow(), opening == 1 ? "scene" : "You won a black card!");
+        EXPECT_EQ(Text(), opening == 1 ? "Black card bar full!" : "You won a prize!");
+        EXPECT_EQ(Shadow(), opening == 1 ? "scene" : "You won a prize!");
         RunTo(1.95);
-        EXPECT_EQ(Shadow(), opening == 1 ? "scene" : "You won a black card!");
+        EXPECT_EQ(Shadow(), opening == 1 ? "scene" : "You won a prize!");
         RunTo(2.05);
-        EXPECT_EQ(Text(), "You won a black card!");
-        EXPECT_EQ(Shadow(), "You won a black card!");
+        EXPECT_EQ(Text(), "You won a prize!");
+        EXPECT_EQ(Shadow(), "You won a prize!");
         RunTo(2.95);
         EXPECT_TRUE(Cards().empty());
         RunTo(3.05);
@@ -141,7 +141,7 @@ TEST_F(WinBlackCardTest, FailedRequestShowsNothingAndClosesOnTime) {
         EXPECT_EQ(finished, 1);
         EXPECT_FALSE(popup->GetGameObject()->ActiveSelf());
         EXPECT_TRUE(Cards().empty());
-        EXPECT_EQ(Text(), "You won a black card!");
+        EXPECT_EQ(Text(), "You won a prize!");
         EXPECT_EQ(Deck().Count(), 0);
     }
 }

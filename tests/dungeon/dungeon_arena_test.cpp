@@ -9,6 +9,7 @@
 #include "core/records/deck.h"
 #include "dungeon/dungeon_arena_scene.h"
 #include "dungeon/dungeon_menu.h"
+#include "dungeon/dungeon_win_special_card_game.h"
 #include "dungeon/forziere.h"
 #include "foundation/camera_blur.h"
 #include "foundation/file.h"
@@ -272,6 +273,7 @@ TEST_F(ArenaTest, TheEighthWinOpensTheChestWhosePrizeEndsTheArena) {
 
     Open();  // left before the chest was pressed
     EXPECT_TRUE(arena->_finished);
+    EXPECT_EQ(Text("Title"), Util_Texts::getText(30312)) << "no master left to introduce";
     EXPECT_EQ(arena->_treasure->GetState(), Chest::State::kUnLock);
     EXPECT_FALSE(SlotShown(7));
 
@@ -286,6 +288,58 @@ TEST_F(ArenaTest, TheEighthWinOpensTheChestWhosePrizeEndsTheArena) {
     for (const char* name : {Arena::kArenaFile, KOTRIL_DungeonMenu::kArenaFile})
         EXPECT_FALSE(Util_File::Exists(name, true)) << name;
     EXPECT_FALSE(KOTRIL_GameData::ARENAMODE);
+}
+
+// A kill while a won master leaves and the next one comes (about three seconds): the win is stored before
+// that, so the next start never offers the beaten master again; it goes on to the next one.
+TEST_F(ArenaTest, AKillDuringTheUnlockNeverOffersTheBeatenMasterAgain) {
+    Open();
+    for (const float seconds : {0.1f, 0.6f, 1.5f, 2.5f}) {
+        SCOPED_TRACE(seconds);
+        StoreAt(4);
+        KOTRIL_GameData::DUNGEONARENAMASTERDEFEAT = true;  // back from the won match
+        Object::Destroy(root.Get());
+        driver->Step(1);
+        root = GameObject::Create("DungeonArena");
+        arena = DungeonArenaScene::Build(root.Get());
+        driver->RunFor(seconds);
+        // The kill: the scene and the flag held in memory go.
+        Object::Destroy(root.Get());
+        root = {};
+        KOTRIL_GameData::DUNGEONARENAMASTERDEFEAT = false;
+        driver->Step(1);
+        Open();
+        EXPECT_EQ(arena->_currentMaster, 5);
+        EXPECT_EQ(Text("Counter"), "6/8");
+        EXPECT_FALSE(SlotShown(4)) << "the beaten master is gone";
+        EXPECT_TRUE(FigureShown(5));
+        EXPECT_FALSE(arena->_master->_defeat);
+        EXPECT_EQ(Text("Title"), Title(5));
+    }
+}
+
+// The chest's prize ends the arena when it is given: a kill before the pop-up closes does not leave the
+// chest to open again.
+TEST_F(ArenaTest, AKillAfterTheChestsPrizeLeavesNoChestToOpenAgain) {
+    Open();
+    StoreAt(7, true);
+    Open();
+    ASSERT_TRUE(arena->_finished);
+    Press("Treasure");
+    GameObject* popup = driver->Find("DungeonArena/Windows/DungeonWinSpecialCardGame");
+    ASSERT_NE(popup, nullptr);
+    Ref<KOTRIL_DungeonWinSpecialCardGame> prize(popup->GetComponent<KOTRIL_DungeonWinSpecialCardGame>());
+    // Given, and the card turned face up: the pop-up has seconds to go.
+    ASSERT_TRUE(RunUntil(
+        [&] { return !prize || prize->GetState() != KOTRIL_GameWinPrizeCard::State::kWaiting; }, 60 * 10));
+    ASSERT_TRUE(prize) << "still showing";
+    Object::Destroy(root.Get());
+    root = {};
+    driver->Step(1);
+    EXPECT_FALSE(Util_File::Exists(Arena::kArenaFile, true));
+    Open();
+    EXPECT_FALSE(arena->_finished) << "a new ladder";
+    EXPECT_EQ(arena->_currentMaster, 0);
 }
 
 TEST_F(ArenaTest, TheStoredLadderRoundTripsAndACorruptOneGivesANewLadder) {

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include "app/boot_scenes.h"
 #include "core/game_data.h"
 #include "dungeon/dungeon_menu.h"
@@ -34,21 +36,21 @@ const char* kFixture = R"(<content>
     @5@s@6@w1@s@bg_special_w@1@1@1@1@1@1@1@1@0@0@0
     @6@s@7@f1@s@bg_special_f@1@1@1@1@1@1@1@1@0@0@0
     @7@m@8@i@a@b@1@1@1@1@1@1@1@1@0@0@0
-    <all min="0" max="8"/>
-    <land min="3" max="5"/>
-    <amphibia min="1" max="1"/>
-    <water min="4,0" max="6,5"/>
-    <flying min="5" max="7"/>
-    <prehistoric min="x" max="2"/>
-    <special min="5" max="6"/>
+    <all min="1" max="9"/>
+    <land min="4" max="6"/>
+    <amphibia min="2" max="2"/>
+    <water min="5,0" max="7,5"/>
+    <flying min="6" max="8"/>
+    <prehistoric min="x" max="3"/>
+    <special min="6" max="7"/>
   </cards>
-  <cards tag="q"><all min="0" max="2"/>@8@m@1@l@a@b@1@1@1@1@1@1@1@1@0@0@0
+  <cards tag="q"><all min="1" max="3"/>@8@m@1@l@a@b@1@1@1@1@1@1@1@1@0@0@0
     @9@m@1@l@a@b@1@1@1@1@1@1@1@1@0@0@0</cards>
   <cards><all min="0" max="1"/></cards>
   <cards tag="q">
     @0@m@1@l@a@b@1@1@1@1@1@1@1@1@0@0@0
-    <all min="0" max="1"/><land min="0" max="1"/><amphibia min="0" max="1"/><water min="0" max="1"/>
-    <flying min="0" max="1"/><insects min="0" max="1"/><prehistoric min="0" max="1"/><special min="0" max="1"/>
+    <all min="1" max="2"/><land min="1" max="2"/><amphibia min="1" max="2"/><water min="1" max="2"/>
+    <flying min="1" max="2"/><insects min="1" max="2"/><prehistoric min="1" max="2"/><special min="1" max="2"/>
   </cards>
   <objects><once><object name="altar" template="Altar"/></once></objects>
   <dungeon name="zero" cardspack="p" type="kWater"><mission type="find" count="0"/></dungeon>
@@ -118,6 +120,63 @@ TEST_F(DungeonContent, ARangeGivesIndicesFromLowToHighMinusOne) {
     script.normals = {7000};
     EXPECT_EQ(IndexOf(pack->GetRandomCardByType(Type::kAmphibia)), 1);
     EXPECT_EQ(script.normals.size(), 1u) << "an empty range draws nothing";
+}
+
+// "min" and "max" count a pack's lines from 1: a family draws the lines min to max - 1.
+TEST(DungeonPackRanges, MinAndMaxAreLinesCountedFromOneAndStayWithinThePack) {
+    HeadlessDriver driver;
+    Data* data = InstallDungeonData();
+    std::string lines;
+    for (int i = 0; i < 8; ++i) lines += "@" + std::to_string(i) + "@m@1@l@a@b@1@1@1@1@1@1@1@1@0@0@0\n";
+    const std::set<int> all = {0, 1, 2, 3, 4, 5, 6, 7};
+    struct Case {
+        const char* min;
+        const char* max;
+        std::pair<int, int> range;
+        std::set<int> drawn;
+    } cases[] = {
+        {"1", "1", {0, 0}, {0}},
+        {"3", "5", {2, 4}, {2, 3}},
+        {"1", "9", {0, 8}, all},
+        // A server's range beyond the pack's lines is bounded by them: no draw leaves the int range.
+        {"1", "3000000", {0, 8}, all},
+        {"-40", "2", {0, 1}, {0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.min) + ".." + c.max);
+        ASSERT_TRUE(data->ReadText("<c><cards tag=\"p\">" + lines + "<land min=\"" + c.min + "\" max=\"" +
+                                   c.max + "\"/></cards></c>"));
+        const Data::CardPack* pack = data->GetCardPackByName("p");
+        ASSERT_NE(pack, nullptr);
+        EXPECT_EQ(pack->GetRangeCardByType(Type::kLand), c.range);
+        Random::Seed(5);
+        std::set<int> drawn;
+        for (int i = 0; i < 300; ++i) {
+            const std::string line = pack->GetRandomCardByType(Type::kLand);
+            const auto it = std::find(pack->_data.begin(), pack->_data.end(), line);
+            drawn.insert(static_cast<int>(it - pack->_data.begin()));
+        }
+        EXPECT_EQ(drawn, c.drawn);
+    }
+}
+
+// The server's counts are bounded: a room holds no more opponents than its locators show.
+TEST(DungeonKinds, OpponentsPerRoomAreBoundedByTheRoom) {
+    HeadlessDriver driver;
+    Data* data = InstallDungeonData();
+    const struct {
+        const char* available;
+        int min, max;
+    } cases[] = {{"3000000/4000000", 6, 6}, {"20000/20000", 6, 6}, {"2/5", 2, 5}, {"-3/4", 0, 4}};
+    for (const auto& c : cases) {
+        ASSERT_TRUE(
+            data->ReadText(std::string("<c><dungeon name=\"k\" cardspack=\"p\" type=\"kNone\"><avatars "
+                                       "available=\"") +
+                           c.available + "\"/></dungeon></c>"));
+        ASSERT_EQ(data->Dungeons().size(), 1u);
+        EXPECT_EQ(data->Dungeons()[0]->MinAvatarPerRoom(), c.min) << c.available;
+        EXPECT_EQ(data->Dungeons()[0]->MaxAvatarPerRoom(), c.max) << c.available;
+    }
 }
 
 TEST_F(DungeonContent, SpecialLinesAreDrawnAgainForAnimalFamiliesOnly) {
@@ -276,7 +335,7 @@ protected:
         return d;
     }
     static constexpr const char* kBuiltIn =
-        R"(<c><cards tag="builtin"><all min="0" max="1"/>@1@m@1@l@a@b@1@1@1@1@1@1@1@1@0@0@0</cards>
+        R"(<c><cards tag="builtin"><all min="1" max="2"/>@1@m@1@l@a@b@1@1@1@1@1@1@1@1@0@0@0</cards>
 <dungeon name="k" cardspack="builtin" type="kNone"><avatars><exp file="a.xml"/></avatars></dungeon></c>)";
     HeadlessDriver driver;
 };
@@ -304,7 +363,7 @@ TEST_F(DungeonLoad, OnlineUsesTheDownloadAndFallsBackSafely) {
     const std::string doc = online.PathOf(KOTRIL_Urls::kDungeonFileConfig + "dungeon.xml");
     const std::string formula = online.PathOf(KOTRIL_Urls::kDungeonFileConfig + "w.xml");
     online.server.Reply(
-        doc, R"(<c><cards tag="www"><all min="0" max="1"/>@1@m@1@l@a@b@1@1@1@1@1@1@1@1@0@0@0</cards>
+        doc, R"(<c><cards tag="www"><all min="1" max="2"/>@1@m@1@l@a@b@1@1@1@1@1@1@1@1@0@0@0</cards>
 <dungeon name="w" cardspack="www" type="kNone"><avatars><exp file="w.xml"/></avatars></dungeon>
 <dungeon name="refused" cardspack="www" type="kNone"><avatars><exp file="../a.xml"/></avatars></dungeon>
 <dungeon name="missing" cardspack="www" type="kNone"><avatars><exp file="a.xml"/></avatars></dungeon></c>)");
@@ -337,6 +396,50 @@ TEST_F(DungeonLoad, OnlineUsesTheDownloadAndFallsBackSafely) {
     ASSERT_TRUE(driver.RunUntil([&] { return Data::Done; }, 10));
     EXPECT_NE(data->GetCardPackByName("builtin"), nullptr);
     EXPECT_EQ(online.server.RequestsTo(doc).size(), 3u);
+}
+
+// A download that leaves no dungeon kind would leave every maze without rooms: the built-in copy is read,
+// as after a failed transfer; a bad download after a good one keeps the tables it has.
+TEST_F(DungeonLoad, AReadWithoutAnyKindTakesTheBuiltInCopy) {
+    KOTRIL_GameData::OFFLINE = false;
+    OnlineFixture online;
+    const std::string doc = online.PathOf(KOTRIL_Urls::kDungeonFileConfig + "dungeon.xml");
+    const struct {
+        const char* name;
+        const char* reply;
+    } cases[] = {
+        {"malformed", "<c><cards"},
+        {"no dungeon element",
+         R"(<c><cards tag="www"><all min="1" max="2"/>@1@m@1@l@a@b@1@1@1@1@1@1@1@1@0@0@0</cards></c>)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        online.server.Reply(doc, c.reply);
+        LogCapture log;
+        Data* data = Make();
+        driver.Step(1);
+        ASSERT_TRUE(driver.RunUntil([&] { return Data::Done; }, 10));
+        ASSERT_EQ(data->Dungeons().size(), 1u);
+        EXPECT_EQ(data->Dungeons()[0]->Name(), "k");
+        EXPECT_NE(data->GetCardPackByName("builtin"), nullptr);
+        EXPECT_EQ(data->GetCardPackByName("www"), nullptr);
+        EXPECT_TRUE(log.Contains("no dungeon kind read, the built-in copy is loaded"));
+
+        // Later loads: a good download replaces the tables, a bad one keeps them.
+        online.server.Reply(
+            doc, R"(<c><cards tag="www"><all min="1" max="2"/>@1@m@1@l@a@b@1@1@1@1@1@1@1@1@0@0@0</cards>
+<dungeon name="w" cardspack="www" type="kNone"/></c>)");
+        data->Load();
+        ASSERT_TRUE(driver.RunUntil([&] { return Data::Done; }, 10));
+        ASSERT_EQ(data->Dungeons().size(), 1u);
+        EXPECT_EQ(data->Dungeons()[0]->Name(), "w");
+        online.server.Reply(doc, "<c><cards");
+        data->Load();
+        ASSERT_TRUE(driver.RunUntil([&] { return Data::Done; }, 10));
+        EXPECT_EQ(data->Dungeons()[0]->Name(), "w");
+        Object::Destroy(data->GetGameObject());
+        driver.Step(1);
+    }
 }
 
 // The hall holds the content object: offline it reads the built-in copy, and it outlives the hall.

@@ -179,6 +179,30 @@ TEST_F(MazeOpponents, LevelsFollowTheFormulaGroupsAndTheReduction) {
     EXPECT_GE(room->_avatars[0]->_data->_challenge_win, 51);
 }
 
+// The server's numbers cannot overflow the room's work: counts beyond what a room shows and formula
+// constants whose sums leave the int range are bounded, and the levels stay within the bounds.
+TEST_F(MazeOpponents, CountsAndFormulaConstantsFromTheServerAreBounded) {
+    for (auto [min, max] : {std::pair{3000000, 4000000}, std::pair{20000, 20000}}) {
+        kind->_minAvatarForRoom = min;
+        kind->_maxAvatarForRoom = max;
+        EXPECT_EQ(Visit(kind)->_avatars.size(), static_cast<std::size_t>(Kind::kMaxAvatarsPerRoom)) << min;
+    }
+    kind->_minAvatarForRoom = kind->_maxAvatarForRoom = 1;
+    std::string formula = "<root>";
+    for (const char* name : {"$baseAdditionalExpEasy", "$addition_exp_easy", "$random_max_exp_easy",
+                             "$random_min_card_easy", "$random_max_card_easy", "$random_max_sub_exp"})
+        formula += std::string("<variable name=\"") + name + "\" value=\"2000000000\"/>";
+    formula += "<variable name=\"$random_min_exp_easy\" value=\"-2147483648\"/></root>";
+    kind->_xmlComputeExp = formula;
+    Mission(DungeonMissionType::kEasy);
+    for (int visit = 0; visit < 20; ++visit) {
+        const Node* room = Visit(kind);
+        ASSERT_EQ(room->_avatars.size(), 1u);
+        const int strength = room->_avatars[0]->_forza;
+        EXPECT_LE(std::abs(strength), 50000) << "a strength past the bounds: " << strength;
+    }
+}
+
 TEST_F(MazeOpponents, MissingContentGivesRoomsWithoutOpponentsOrTheFallbackPack) {
     LogCapture log;
     maps.push_back(std::make_unique<KOTRIL_DungeonMap>(3, 3));

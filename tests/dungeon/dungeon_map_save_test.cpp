@@ -202,6 +202,15 @@ TEST_F(MazeFile, CorruptRecordsAreRejectedAndTheMazeIsRebuilt) {
     };
     Record cut = Record::Grid(2, 1, 4, 1);
     cut.b.resize(cut.b.size() - 3);
+    // The current room's cell (fields 5 and 6) at (1, 0), which holds no room; (-1, -1) means the
+    // bottom-middle cell, (1, 0) again.
+    const auto currentAt = [](int x, int y) {
+        Record r = Record::Grid(2, 1, 4, 1);
+        Record fields;
+        fields.I32(x).I32(y);
+        std::copy(fields.b.begin(), fields.b.end(), r.b.begin() + 16);
+        return r;
+    };
     const struct {
         const char* name;
         std::string document;
@@ -210,6 +219,8 @@ TEST_F(MazeFile, CorruptRecordsAreRejectedAndTheMazeIsRebuilt) {
         {"grid 11 x 11", doc(Record::Grid(11, 11, 4, 1).Packed())},
         {"door count 5", doc(Record::Grid(2, 1, 5, 1).Packed())},
         {"door outside the grid", doc(Record::Grid(2, 1, 4, 2).Packed())},
+        {"no room at the current cell", doc(currentAt(1, 0).Packed())},
+        {"no room at the start cell", doc(currentAt(-1, -1).Packed())},
         {"bad Base64", doc("@@notbase64")},
         {"data1 without value", "<root><data1/><data2/></root>"},
         {"not a document", "<root><data1 value="},

@@ -14,6 +14,7 @@
 #include "core/game_properties.h"
 #include "core/player.h"
 #include "core/tutorial.h"
+#include "dungeon/dungeon_arena.h"
 #include "dungeon/dungeon_game_data.h"
 #include "dungeon/dungeon_main.h"
 #include "dungeon/dungeon_map_node_mission.h"
@@ -61,19 +62,10 @@ protected:
         KOTRIL_DungeonGameData::Done = true;
         Menu::SetCurrentMission(nullptr);
         Random::Seed(11);
-        driver = std::make_unique<HeadlessDriver>([] {
-            RegisterScenes();
-            SceneManager::Register("Start", [] { GameObject::Create("Start"); });
-        });
-        game = GameObject::Create("GameData")->AddComponent<KOTRIL_GameData>();
-        DontDestroyOnLoad(game->GetGameObject());
-        auto player = std::make_shared<KOTRIL_ServerProtocol::PLAYER>();
-        player->_avatar = std::make_shared<KOTRIL_ServerProtocol::AVATAR>();
-        player->_avatar->_id = 7;
-        player->_avatar->_name = "Tester";
-        game->Player()->Properties(player);
-        data = InstallBuiltinDungeonData();
-        DontDestroyOnLoad(data->GetGameObject());
+        BoardWorld world = MakeBoardWorld(7);
+        driver = std::move(world.driver);
+        game = world.game;
+        data = world.data;
         ASSERT_TRUE(driver->Boot("Start"));
         Util_File::UseTag("7");
     }
@@ -90,14 +82,7 @@ protected:
     }
     // A begun mission stored on the board file at a locator.
     static Mission Stored(int id, int index, Type type, Mode mode) {
-        Mission m;
-        m._id = id;
-        m._index = index;
-        m._type = type;
-        m._mode = mode;
-        m._name = "Stored " + std::to_string(id);
-        m._used = true;
-        return m;
+        return BegunMission(id, index, type, mode);
     }
     // The server's scripts on the loopback server.
     static void Serve(FakeServer& server) {
@@ -303,15 +288,7 @@ TEST_F(BoardScreen, AFinishedMissionLeavesTheBoardAndPaysItsPrize) {
     PlayerPrefs::SetInt("_tutorialDungeonIntro", 1);
     Mission done = Stored(3, 1, Type::kHard, Mode::kFindObjects);
     done._file = "Stored_3.bin";
-    StoreBoard({done, Stored(5, 4, Type::kEasy, Mode::kKillThemAll)});
-    auto maze = Util_File::OpenWrite(done.MazeFileName(), 64);
-    maze->Write(1);
-    maze->Close(true, false);
-    // Back from the maze with nothing left to find.
-    auto current = std::make_unique<Mission>(done);
-    current->_findObjectsCount = 0;
-    Menu::SetCurrentMission(std::move(current));
-    data->CurrentDungeonID(3);
+    ReturnFromFinishedMaze(*data, done, {done, Stored(5, 4, Type::kEasy, Mode::kKillThemAll)});
 
     SceneManager::LoadScene("FakeDungeonMenu");
     ASSERT_TRUE(
@@ -510,6 +487,82 @@ TEST_F(BoardScreen, TheGuardianIsIntroducedOnceWhenItFirstStands) {
         EXPECT_EQ(PlayerPrefs::GetInt("7__dungeonCerberoMessage", 0), 1);
         SceneManager::LoadScene("FakeDungeonMenu");
         driver->Step(2);
+    }
+}
+
+// One damaged entry of the board file costs only itself: the missions after it come back with their
+// mazes, and only a maze that no readable mission names is removed.
+TEST_F(BoardScreen, ADamagedBoardEntryKeepsTheOtherMissionsAndTheirMazes) {
+    PlayerPrefs::SetInt("_tutorialDungeonIntro", 1);
+    Mission a = Stored(1, 0, Type::kEasy, Mode::kKillThemAll);
+    Mission c = Stored(2, 3, Type::kNormal, Mode::kKillThemAll);
+    auto board = Util_File::OpenWrite(Menu::kBoardFile, 4096);
+    board->Write(3);
+    a.Save(*board);
+    board->Write(std::string("<root><data id=\"9\"/></root>"));
+    c.Save(*board);
+    board->Close(true, false);
+    for (const std::string& maze : {a.MazeFileName(), c.MazeFileName(), std::string("Gone.bin.dat")}) {
+        auto f = Util_File::OpenWrite(maze, 64);
+        f->Write(1);
+        f->Close(true, false);
+    }
+    Enter();
+    ASSERT_NE(ById(1), nullptr);
+    ASSERT_NE(ById(2), nullptr) << "the mission after the damaged entry";
+    EXPECT_TRUE(ById(2)->_used);
+    EXPECT_TRUE(Util_File::Exists(a.MazeFileName(), true));
+    EXPECT_TRUE(Util_File::Exists(c.MazeFileName(), true));
+    EXPECT_FALSE(Util_File::Exists("Gone.bin.dat", true)) << "a maze of no mission";
+}
+
+// An arena mission is begun once the arena holds its ladder; erasing it removes every record it has, so
+// that it does not come back begun.
+TEST_F(BoardScreen, AnArenaMissionIsBegunOnlyWithItsLadderAndErasingRemovesEveryRecord) {
+    PlayerPrefs::SetInt("_tutorialDungeonIntro", 1);
+    Mission arena;
+    arena._name = "Arena stored";
+    auto record = Util_File::OpenWrite(Menu::kArenaFile, 4096);
+    arena.Save(*record);
+    record->Close(true, false);
+    const auto arenaMission = [this]() -> const Mission* {
+        for (const Mission& m : board->_currentMissions)
+            if (m._type == Type::kArena) return &m;
+        return nullptr;
+    };
+    Enter();
+    ASSERT_NE(arenaMission(), nullptr);
+    EXPECT_EQ(arenaMission()->_name, "Arena stored");
+    EXPECT_FALSE(arenaMission()->_used) << "never entered";
+    EXPECT_FALSE(arenaMission()->_data->Find("Sprite/Used")->ActiveSelf());
+
+    for (const char* file : {KOTRIL_DungeonArena::kArenaFile, KOTRIL_DungeonArena::kTitleFile}) {
+        auto f = Util_File::OpenWrite(file, 64);
+        f->Write(1);
+        f->Close(true, false);
+    }
+    SceneManager::LoadScene("FakeDungeonMenu");
+    driver->Step(2);
+    Enter();
+    ASSERT_NE(arenaMission(), nullptr);
+    EXPECT_TRUE(arenaMission()->_used) << "its ladder is stored";
+    EXPECT_TRUE(arenaMission()->_data->Find("Sprite/Used")->ActiveSelf());
+
+    TapNode(*arenaMission());
+    TapBox("ERASE");
+    TapBox("OK");
+    ASSERT_TRUE(driver->RunUntil([this] { return board->_enable; }, 3));
+    EXPECT_EQ(arenaMission(), nullptr);
+    for (const char* file :
+         {Menu::kArenaFile, KOTRIL_DungeonArena::kArenaFile, KOTRIL_DungeonArena::kTitleFile})
+        EXPECT_FALSE(Util_File::Exists(file, true)) << file;
+
+    SceneManager::LoadScene("FakeDungeonMenu");
+    driver->Step(2);
+    Enter();
+    if (const Mission* again = arenaMission()) {
+        EXPECT_FALSE(again->_used) << "a new arena mission, not the erased one";
+        EXPECT_NE(again->_name, "Arena stored");
     }
 }
 

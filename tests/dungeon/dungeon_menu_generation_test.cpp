@@ -6,6 +6,7 @@
 
 #include "core/game_data.h"
 #include "core/player.h"
+#include "dungeon/dungeon_arena.h"
 #include "dungeon/dungeon_game_data.h"
 #include "dungeon/dungeon_map_node_mission.h"
 #include "dungeon/dungeon_menu.h"
@@ -240,8 +241,9 @@ TEST_F(BoardGeneration, TheArenaComesThirtyTimesInOneHundredThirtyAtLocatorSeven
     EXPECT_GT(arenas, 230);
     EXPECT_LT(arenas, 370);
 
-    // A stored arena mission comes back with its name and used mark, without a draw; a taken
-    // locator 7 sends it to the first free one, and no free locator to another visit.
+    // A stored arena mission comes back with its name, without a draw, and with the used mark once the
+    // arena holds its ladder (it has been entered); a taken locator 7 sends it to the first free one, and
+    // no free locator to another visit.
     Mission stored;
     stored._name = "Arena of old";
     stored._used = true;
@@ -249,18 +251,27 @@ TEST_F(BoardGeneration, TheArenaComesThirtyTimesInOneHundredThirtyAtLocatorSeven
     auto file = Util_File::OpenWrite(Menu::kArenaFile, 4096);
     stored.Save(*file);
     file->Close(true, false);
-    Menu* board = NewBoard();
-    GameObject::Create("Taken", board->_locators[7].Get());
-    GameObject::Create("Taken", board->_locators[0].Get());
-    board->CreateArenaMission();
-    ASSERT_EQ(board->_currentMissions.size(), 1u);
-    EXPECT_EQ(board->_currentMissions[0]._name, "Arena of old");
-    EXPECT_EQ(board->_currentMissions[0]._index, 1);
-    EXPECT_TRUE(board->_currentMissions[0]._data->Find("Sprite/Used")->ActiveSelf());
-    board->CreateArenaMission();
-    EXPECT_EQ(board->_currentMissions.size(), 1u) << "one arena mission at a time";
+    for (const bool entered : {false, true}) {
+        SCOPED_TRACE(entered ? "entered" : "never entered");
+        if (entered) {
+            auto ladder = Util_File::OpenWrite(KOTRIL_DungeonArena::kArenaFile, 64);
+            ladder->Write(1);
+            ladder->Close(true, false);
+        }
+        Menu* board = NewBoard();
+        GameObject::Create("Taken", board->_locators[7].Get());
+        GameObject::Create("Taken", board->_locators[0].Get());
+        board->CreateArenaMission();
+        ASSERT_EQ(board->_currentMissions.size(), 1u);
+        EXPECT_EQ(board->_currentMissions[0]._name, "Arena of old");
+        EXPECT_EQ(board->_currentMissions[0]._index, 1);
+        EXPECT_EQ(board->_currentMissions[0]._used, entered);
+        EXPECT_EQ(board->_currentMissions[0]._data->Find("Sprite/Used")->ActiveSelf(), entered);
+        board->CreateArenaMission();
+        EXPECT_EQ(board->_currentMissions.size(), 1u) << "one arena mission at a time";
+    }
 
-    board = NewBoard();
+    Menu* board = NewBoard();
     for (const auto& locator : board->_locators) GameObject::Create("Taken", locator.Get());
     board->CreateArenaMission();
     EXPECT_TRUE(board->_currentMissions.empty());

@@ -142,32 +142,43 @@ TEST_F(MissionRecords, TheBoardStoresOnlyBegunOrdinaryMissions) {
     EXPECT_EQ(back[0]._file, "one.bin");
 }
 
-TEST_F(MissionRecords, ABrokenBoardKeepsTheMissionsReadBeforeTheFault) {
+// One damaged mission costs only itself; a file cut short keeps what came before the cut.
+TEST_F(MissionRecords, ADamagedMissionIsSkippedAndACutFileKeepsWhatCameBefore) {
     EXPECT_TRUE(KOTRIL_DungeonMenu::LoadMissions().empty()) << "no file: an empty board";
     struct Case {
         const char* name;
         std::function<void(Util_File&)> write;
+        std::vector<std::string> names;
     };
     const Case cases[] = {
         {"cut short",
          [](Util_File& f) {
              f.Write(3);
              Sample("a").Save(f);
-         }},
+         },
+         {"a"}},
         {"a malformed record",
          [](Util_File& f) {
              f.Write(3);
              Sample("a").Save(f);
              f.Write(std::string("<root><data id=\"2\"/></root>"));
              Sample("c").Save(f);
-         }},
+         },
+         {"a", "c"}},
+        {"not XML first",
+         [](Util_File& f) {
+             f.Write(2);
+             f.Write(std::string("<root><data"));
+             Sample("b").Save(f);
+         },
+         {"b"}},
     };
     for (const Case& c : cases) {
         WriteBoard(c.write);
         LogCapture log;
-        const std::vector<Mission> back = KOTRIL_DungeonMenu::LoadMissions();
-        ASSERT_EQ(back.size(), 1u) << c.name;
-        EXPECT_EQ(back[0]._name, "a") << c.name;
+        std::vector<std::string> names;
+        for (const Mission& m : KOTRIL_DungeonMenu::LoadMissions()) names.push_back(m._name);
+        EXPECT_EQ(names, c.names) << c.name;
         EXPECT_EQ(log.Count(LogLevel::kError), 1u) << c.name;
     }
 }

@@ -11,6 +11,7 @@
 #include "foundation/texts.h"
 #include "platform/engine/random.h"
 #include "platform/engine/time.h"
+#include "platform/formats/resources.h"
 #include "platform/toolkit/text_mesh.h"
 #include "server/server_fixture.h"
 #include "support/dungeon_support.h"
@@ -255,6 +256,23 @@ TEST_F(DungeonPrize, TheSingleSpecialCardShowsTheMissionThenTheGiftAndTheMazesPa
     driver->RunFor(8);
     EXPECT_TRUE(g->GetComponent<KOTRIL_DungeonWinSpecialCard>()->IsDone());
     EXPECT_TRUE(driver->Exists("DungeonWinSpecialCard"));
+}
+
+// Text 20052 is the caption of the black card's pop-up and of every dungeon prize, experience included: in
+// both editions it names neither a black card nor a card at all.
+TEST(DungeonPrizeCaption, FitsEveryPrizeInBothEditions) {
+    HeadlessDriver driver;
+    auto* texts = GameObject::Create("Texts")->AddComponent<Util_Texts>();
+    driver.Step(1);
+    for (const char* file : {"texts/en.txt", "texts/it.txt"}) {
+        const auto table = Resources::LoadText(file);
+        ASSERT_TRUE(table) << file;
+        texts->Parse(*table);
+        const std::string caption = Util_Texts::getText(20052);
+        EXPECT_EQ(caption.rfind("No text", 0), std::string::npos) << file;
+        for (const char* word : {"black", "Black", "nera", "card", "carta"})
+            EXPECT_EQ(caption.find(word), std::string::npos) << file << ": " << caption;
+    }
 }
 
 }  // namespace

@@ -209,3 +209,42 @@ TEST_F(MazeWalk, CutRecordIsRebuiltAndTheSceneLoadedOnce) {
 }
 
 }  // namespace
+
+namespace {
+
+// A record that cannot be played (cut short, or its current cell holds no room) is rebuilt as a new maze
+// with the mission's own room target, never a fixed one.
+TEST_F(MazeWalk, ADamagedRecordIsRebuiltWithTheMissionsOwnRooms) {
+    using T = DungeonMissionType;
+    const struct {
+        T type;
+        int low, high;
+    } types[] = {{T::kEasy, 3, 4}, {T::kNormal, 6, 7}, {T::kHard, 10, 13}};
+    for (const auto& t : types) {
+        for (const bool cut : {true, false}) {
+            SCOPED_TRACE(std::string(DungeonMissionTypeName(t.type)) +
+                         (cut ? " cut" : " empty current cell"));
+            StartMission(DungeonMissionMode::kKillThemAll, 0, t.type);
+            StoreMaze({{4, 9}, {5, 9}}, {5, 9}, [cut](KOTRIL_DungeonMap& map) {
+                if (!cut) map._data._currentRoomX = 2;  // (2, 9): no room there
+            });
+            const std::string record = KOTRIL_DungeonMenu::CurrentMission()->MazeFileName();
+            if (cut) {
+                const std::string text = PlayerPrefs::GetString(Util_File::TAG() + record, "");
+                PlayerPrefs::SetString(Util_File::TAG() + record, text.substr(0, text.size() / 2));
+            }
+            const int loads = Loads();
+            driver->Boot("DungeonGame");
+            ASSERT_TRUE(driver->RunUntil(
+                [&] { return Loads() >= loads + 2 && Main::Instance() && Main::Instance()->Enable(); }, 8));
+            EXPECT_GE(Map()->MaxRooms(), t.low);
+            EXPECT_LE(Map()->MaxRooms(), t.high);
+            ASSERT_NE(Here(), nullptr);
+            EXPECT_NE(View(), nullptr) << "the room is shown";
+            EXPECT_GT(Here()->DoorsCount(), 0) << "a door to leave by";
+            EXPECT_TRUE(Util_File::Exists(record, true));
+        }
+    }
+}
+
+}  // namespace
