@@ -172,7 +172,10 @@ Template KOTRIL_ProfileTemplates::OwnProfile() {
 
 namespace {
 
+// The panel first: what a dialog shows is made after the panel it lies on.
 void OpponentLabels(GameObject* root, KOTRIL_OpponentProfile* d) {
+    auto* back = Panel(root, "opponent", {10, 7});
+    d->_background = Ref<Sprite>(back->GetComponent<Sprite>());
     d->_name = Ref<TextMesh>(Label(root, "Name", {0, 2.9f, 0}, "", 0.45f));
     d->_expGiocatore = Ref<TextMesh>(Row(root, "Exp", 27311, 1.8f));
     d->_partiteTotali = Ref<TextMesh>(Row(root, "Played", 27312, 1.2f));
@@ -180,8 +183,6 @@ void OpponentLabels(GameObject* root, KOTRIL_OpponentProfile* d) {
     d->_partitePerse = Ref<TextMesh>(Row(root, "Lost", 27314, 0.2f));
     d->_partitePareggiate = Ref<TextMesh>(Row(root, "Drawn", 27315, -0.3f));
     d->_numeroCarte = Ref<TextMesh>(Label(root, "Cards", {1.6f, -0.8f, 0}, ""));
-    auto* back = Panel(root, "opponent", {10, 7});
-    d->_background = Ref<Sprite>(back->GetComponent<Sprite>());
     d->_templatesDialogMessageBox = ScreenTemplates::MessageBox();
 }
 
@@ -226,8 +227,8 @@ Template KOTRIL_ProfileTemplates::ServerProfile() {
     return Template("AvatarEnemyProfile", [](GameObject* parent) {
         auto* root = GameObject::Create("AvatarEnemyProfile", parent);
         auto* d = root->AddComponent<KOTRIL_AvatarEnemyProfile>();
-        Star(root);
         OpponentLabels(root, d);
+        Star(root);
         d->_background->rendererEnabled = false;
         d->_avatar = Ref<KOTRIL_AvatarCharacterSetup>(
             Figure(root, {-3, 0, 0})->GetComponent<KOTRIL_AvatarCharacterSetup>());

@@ -8,7 +8,7 @@ public:
     static Template Editor();
     // "AvatarProfile": title, two tabs with their panels, exit / editor / erase buttons and the figure.
     static Template OwnProfile();
-    // "AvatarEnemyProfile": "favourite" with the star, background, figure, labels and three buttons.
+    // "AvatarEnemyProfile": background, labels, "favourite" with the star, figure and three buttons.
     static Template ServerProfile();
     // "AvatarEnemyProfileDungeon": "totems" (children 0 to 6) first, "dungeons", figure, labels, buttons.
     static Template DungeonProfile();

@@ -7,6 +7,7 @@
 #include "battle/game_end_objects.h"
 #include "battle/game_hud_parts.h"
 #include "battle/game_result.h"
+#include "battle/game_ui.h"
 #include "battle/match_end_bot_reply.h"
 #include "battle/match_end_counters.h"
 #include "battle/match_end_offline.h"
@@ -96,6 +97,8 @@ void KOTRIL_GameArcade::SkipEnding() {
         data->PointsLocal(_skipGameAndLose ? 0 : 5);
         data->PointsRemote(_skipGameAndLose ? 5 : 0);
     }
+    // No round scores these points: the score panel is told of them here, or it keeps the rounds' score.
+    if (KOTRIL_GameUI* ui = KOTRIL_GameUI::Instance()) ui->ShowPoints();
     SaveResultMatch();
 }
 

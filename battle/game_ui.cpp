@@ -93,12 +93,18 @@ Routine KOTRIL_GameUI::Pulse(Ref<GameObject> plate, bool local, bool effect) {
             co_await EndOfFrame();
         }
         if (!plate) co_return;
-        if (half == 0) {
-            // The new number shows at the top of the pulse.
-            KOTRIL_GameData* data = KOTRIL_GameData::Instance();
-            Ref<TextMesh>& label = local ? _localPointsText : _remotePointsText;
-            if (label && data)
-                label->text = std::to_string(local ? data->PointsLocal() : data->PointsRemote());
-        }
+        // The new number shows at the top of the pulse.
+        if (half == 0) ShowPoints(local);
     }
+}
+
+void KOTRIL_GameUI::ShowPoints() {
+    ShowPoints(true);
+    ShowPoints(false);
+}
+
+void KOTRIL_GameUI::ShowPoints(bool local) {
+    KOTRIL_GameData* data = KOTRIL_GameData::Instance();
+    Ref<TextMesh>& label = local ? _localPointsText : _remotePointsText;
+    if (label && data) label->text = std::to_string(local ? data->PointsLocal() : data->PointsRemote());
 }

@@ -26,6 +26,8 @@ public:
     void AddPointsLocal();
     void AddPointsRemote();
     void AddDrawPoints();
+    // Both plates show the score as it stands, at once: a match that skips to its end sets it whole.
+    void ShowPoints();
     void SetPriorityLocal(int value);
     void AddEffect(GameObject* parent);
 
@@ -34,5 +36,6 @@ public:
 
 private:
     Routine Pulse(Ref<GameObject> plate, bool local, bool effect);
+    void ShowPoints(bool local);
     static inline Ref<KOTRIL_GameUI> _instance;
 };

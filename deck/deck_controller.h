@@ -125,6 +125,8 @@ public:
         kTextByVolatili;
     int _monayToAdd = 0;
     bool _touch = false;
+    // The press held now has looked for its card: it keeps what it found until the finger lifts.
+    bool _pressPicked = false;
     int _maxItemForDeck = 4;
     int _currentIndexScrollCards = 0;
     bool _busy = false;

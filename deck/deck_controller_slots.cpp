@@ -89,14 +89,20 @@ void KOTRIL_DeckController::StepIdle() {
     if (controller->TouchOn()) {
         Camera* camera = _camera ? _camera.Get() : Camera::Main();
         if (!camera) return;
-        const Vector3 screen = controller->TouchPosition();
-        // Only a card of the list can be picked; the copies in the slots and other colliders cannot.
-        for (const RaycastHit& hit : Physics::RaycastAll(*camera, {screen.x, screen.y})) {
-            GameObject* parent = hit.collider->GetGameObject()->Parent();
-            if (!parent || !ViewOf(parent) || !ItemOfCard(parent)) continue;
-            Log::Info(parent->Name());
-            _currentCardSelected = parent;
-            break;
+        // The press takes the card under the finger where it begins. Looked for again while the finger
+        // moves, it would be whichever card the finger slides onto before the list hands the press over:
+        // a drag towards the slots from a list too short to scroll crossed into the next card.
+        if (!_pressPicked) {
+            _pressPicked = true;
+            const Vector3 screen = controller->TouchPosition();
+            // Only a card of the list can be picked; the copies in the slots and other colliders cannot.
+            for (const RaycastHit& hit : Physics::RaycastAll(*camera, {screen.x, screen.y})) {
+                GameObject* parent = hit.collider->GetGameObject()->Parent();
+                if (!parent || !ViewOf(parent) || !ItemOfCard(parent)) continue;
+                Log::Info(parent->Name());
+                _currentCardSelected = parent;
+                break;
+            }
         }
         GameObject* selection = _currentCardSelected.Get();
         if (!selection) return;
@@ -108,7 +114,10 @@ void KOTRIL_DeckController::StepIdle() {
         if (!_touch) Util_AudioManager::Play("Carta");
         _touch = true;
         if (ItemDef* item = ItemOfCard(selection)) item->_used = true;
-    } else if (controller->TouchOff() && _touch && _currentCardSelected) {
+        return;
+    }
+    _pressPicked = false;
+    if (controller->TouchOff() && _touch && _currentCardSelected) {
         _touch = false;
         if (ItemDef* item = ItemOfCard(_currentCardSelected.Get()))
             item->_dontDestroyIt = item->_used = false;

@@ -226,7 +226,9 @@ void Slots(GameObject* root, KOTRIL_DeckController* deck) {
         auto* slot = GameObject::Create(name, slots);
         slot->transform.SetLocalPosition(
             {-7.6f + static_cast<float>(i) * 1.8f + (animal ? 0 : 0.5f), 1.9f, 0});
-        AddPicture(slot, animal ? "SlotAnimal" : "SlotSpecial", {1.6f, 2.4f}, 1, false)->color =
+        // Under every part of the card it holds: a special or black card in the third or fourth slot is
+        // drawn from order 0 on, its shadow from -1.
+        AddPicture(slot, animal ? "SlotAnimal" : "SlotSpecial", {1.6f, 2.4f}, -2, false)->color =
             animal ? Color{0.3f, 0.45f, 0.3f, 1} : Color{0.45f, 0.3f, 0.45f, 1};
         auto* locator = GameObject::Create("Locator", slot);
         auto* remove = GameObject::Create("Remove", slot);

@@ -107,6 +107,11 @@ std::optional<bool> Look(const std::string& url, const std::string& text, std::o
 }  // namespace
 
 std::string Star::OfflineAdd(const std::string& list, int id) {
+    // A second press of the unlit star, or two adds in flight, must not store the player twice.
+    for (const std::string& e : Entries(list)) {
+        const Parsed<int> entry = Number::ParseInt(e);
+        if (entry.Ok() && entry.value == id) return list;
+    }
     return list + "#" + std::to_string(id);
 }
 
@@ -131,12 +136,14 @@ bool Star::OfflineHas(const std::string& list, int id) {
 }
 
 void Star::Start() {
-    Light(false);
+    // A look already read (a profile that gave the star its player in the frame it was made) stays.
+    if (!_lookKnown) Light(false);
 }
 
 void Star::SetAvatar(int id) {
     _idAvatar = id;
-    if (!KOTRIL_GameData::OFFLINE && KOTRIL_HallRequest::PlayerId())
+    // Offline the stored list answers at once; online only a logged-on player can ask.
+    if (KOTRIL_GameData::OFFLINE || KOTRIL_HallRequest::PlayerId())
         StartRoutine(__getStatus(Ref<Star>(this), id));
 }
 
@@ -145,6 +152,7 @@ bool Star::IsLit() const {
 }
 
 void Star::Light(bool lit) {
+    _lookKnown = true;
     if (_starOn) _starOn->SetActive(lit);
     if (_starOff) _starOff->SetActive(!lit);
 }

@@ -31,7 +31,8 @@ public:
     int _idAvatar = -1;
     Ref<KOTRIL_FormMessageBox> _question;
 
-    // The profile gives the star its player; online, with a player logged on, the star asks for its look.
+    // The profile gives the star its player, and the star reads its look: offline from the stored list,
+    // online from the server when a player is logged on.
     void SetAvatar(int id);
     bool IsLit() const;
 
@@ -45,8 +46,9 @@ public:
     static Routine __deleteToFavorite(Ref<KOTRIL_FavoriteStar> self, int avatarID);
     static Routine __getStatus(Ref<KOTRIL_FavoriteStar> self, int avatarID);
 
-    // The offline list: `id` added at the end; every whole entry of `id` taken out (other text stays);
-    // whether one of the first kOfflineEntries entries that read as numbers is `id`.
+    // The offline list: `id` added at the end unless an entry already holds it; every whole entry of `id`
+    // taken out (other text stays); whether one of the first kOfflineEntries entries that read as numbers
+    // is `id`.
     static std::string OfflineAdd(const std::string& list, int id);
     static std::string OfflineRemove(const std::string& list, int id);
     static bool OfflineHas(const std::string& list, int id);
@@ -55,6 +57,7 @@ public:
 
 private:
     void Light(bool lit);
+    bool _lookKnown = false;
     void SetRemoveControl(bool enabled);
     void CloseQuestion();
 };

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "accounts/account_templates.h"
+#include "accounts/avatar_enemy_profile.h"
 #include "accounts/profile_templates.h"
 #include "cards/card_black_progress_bar.h"
 #include "cards/win_black_card.h"
@@ -16,6 +17,7 @@
 #include "foundation/label.h"
 #include "foundation/texts.h"
 #include "foundation/tween_move.h"
+#include "hall/favorite_star.h"
 #include "hall/hall_figures_stage.h"
 #include "hall/hall_lists.h"
 #include "hall/hall_panels.h"
@@ -253,6 +255,30 @@ Template RightOverlay(const std::string& name) {
     });
 }
 
+// The profile a pressed figure opens: the player's look and results with the star, Challenge and Exit, over
+// a veil that dims the inert hall. Nothing in the hall erases another player, so that button is not
+// offered; the profile's boxes and the star's question draw over it.
+Template FigureProfile() {
+    const Template profile = KOTRIL_ProfileTemplates::ServerProfile();
+    return Template(profile.Name(), [profile](GameObject* parent) {
+        GameObject* g = profile.GetBuilder()(parent);
+        if (!g) return g;
+        auto* veil = GameObject::Create("Veil", g);
+        veil->transform.SetLocalPosition({0, 0, 0.6f});
+        Sprite* dim = Art(veil, "Background", {40, 20}, 0);
+        dim->color = {0, 0, 0, 0.5f};
+        dim->showLabel = false;
+        if (GameObject* erase = g->Find("Buttons/Erase")) erase->SetActive(false);
+        if (auto* dialog = g->GetComponent<KOTRIL_AvatarEnemyProfile>())
+            dialog->_templatesDialogMessageBox =
+                HallScene::OnLayer(dialog->_templatesDialogMessageBox, HallScene::Layer::kBox);
+        if (GameObject* favourite = g->Find("favourite"))
+            if (auto* star = favourite->GetComponent<KOTRIL_FavoriteStar>())
+                star->_questionTemplate = HallScene::OnLayer(star->_questionTemplate, HallScene::Layer::kBox);
+        return g;
+    });
+}
+
 // Slides its object off to one side over half a second, then tells its object it has finished.
 class HalfSlide : public Component {
 public:
@@ -476,6 +502,7 @@ KOTRIL_MainMenuController* Build(GameObject* root) {
                          }),
                 Layer::kBox);
     hall->_avatarProfileTemplate = OnLayer(KOTRIL_ProfileTemplates::OwnProfile(), Layer::kForm);
+    hall->_avatarEnemyProfileTemplate = OnLayer(FigureProfile(), Layer::kForm);
     hall->_dailyTemplate = OnLayer(hall->_dailyTemplate, Layer::kForm);
     auto* overlays = GameObject::Create("Overlays", root);
     overlays->transform.SetLocalPosition({0, 0, -4});

@@ -73,7 +73,8 @@ public:
     Template _attendereTemplate;
     Template _avatarTemplate;  // one hall figure
     Template _avatarProfileTemplate;
-    Template _tutorialTemplate;      // the registration overlay
+    Template _avatarEnemyProfileTemplate;  // the opponent profile a pressed figure opens
+    Template _tutorialTemplate;            // the registration overlay
     Template _tutorialLeftTemplate;  // its object's parent also holds the overlays the hall places itself
     Template _tutorialRightTemplate;
     Template _tutorialDungeonTemplate;
@@ -380,6 +381,7 @@ private:
     void ShowLoginDisabled();
     void OpenLoginAgain() { ShowDialogLogin(); }
     void ShowDeletionError();
+    // Closes the own profile and a figure's profile, whichever are open.
     void CloseAvatarProfile();
     void DropRegisterCard();
     void ClosePanels();
@@ -418,8 +420,13 @@ public:
     static Routine CreateAvatar(Ref<KOTRIL_MainMenuController> self, std::shared_ptr<AVATAR> data);
     void ChangeBotsAvatar(int move);
     static std::vector<Ref<GameObject>> CyclicRotation(const std::vector<Ref<GameObject>>& list, int k);
+    // A pressed figure's profile, into `_infoCharacter`; its Challenge is the figure's challenge.
+    void OpenFigureProfile(const AVATAR& data);
+    void HandleAvatarEnemyProfile_OnChallenge(std::shared_ptr<AVATAR> data);
     void HandleAvatarBaloon_OnPressedExit();
     void HandleAvatarBaloon_OnLoaded();
+    // Closes the figure's profile, if one is open, without giving the hall back.
+    void CloseFigureProfile();
     static Routine __presentBlackCard(Ref<KOTRIL_MainMenuController> self);
     // The place of the n-th figure made (1 for the first); null when the scene lacks it.
     GameObject* FigurePlace(int n) const;

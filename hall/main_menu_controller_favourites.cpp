@@ -1,12 +1,18 @@
 // The hall's favourites: the bar button (with its tutorial the first time), the form and its list.
 #include <memory>
+#include <string>
+#include <vector>
 
+#include "accounts/profile_look.h"
 #include "core/tutorial.h"
+#include "hall/favorite_star.h"
 #include "hall/hall_list_routine.h"
 #include "hall/main_menu_controller.h"
 #include "hall/preferiti_scroll_list.h"
 #include "platform/engine/game_object.h"
 #include "platform/engine/log.h"
+#include "platform/formats/resources.h"
+#include "platform/formats/xml.h"
 #include "platform/storage/player_prefs.h"
 #include "server/urls.h"
 
@@ -18,6 +24,29 @@ namespace {
 
 constexpr const char* kTutorialKey = "_tutorialFavorite";
 constexpr const char* kFavouriteCount = "50";
+
+// Offline the stars keep their players in the stored list: the list is those of the built-in players, with
+// the results their profiles show (the built-in list has none: they come from the experience).
+std::string OfflineFavourites() {
+    const std::string stored = PlayerPrefs::GetString(KOTRIL_FavoriteStar::kOfflineKey, "");
+    auto doc = XmlDocument::Parse(Resources::LoadText("Xmls/hall").value_or(""));
+    if (!doc) return "";
+    pugi::xml_node players = doc->Root().child("players");
+    std::vector<pugi::xml_node> others;
+    for (pugi::xml_node player : players.children("player")) {
+        const Parsed<int> id = XmlAttr::Int(player, "player_id");
+        if (!id.Ok() || !KOTRIL_FavoriteStar::OfflineHas(stored, id.value)) {
+            others.push_back(player);
+            continue;
+        }
+        const KOTRIL_ProfileLook look = KOTRIL_ProfileLook::FromHallPlayer(player);
+        player.append_attribute("player_win") = look.win;
+        player.append_attribute("player_lose") = look.lose;
+        player.append_attribute("player_draw") = look.draw;
+    }
+    for (pugi::xml_node player : others) players.remove_child(player);
+    return doc->ToString();
+}
 
 }  // namespace
 
@@ -97,10 +126,14 @@ Routine C::__queryAvatarsPreferiti(Ref<C> self, Ref<Form> form) {
     co_await TakeBusy(self);
     if (!self) co_return;
     auto text = std::make_shared<std::string>();
-    RequestForm fields{{"user_id", std::to_string(PlayerId())},
-                       {"count", kFavouriteCount},
-                       {"version", KOTRIL_HallRequest::Version()}};
-    co_await PostList(KOTRIL_Urls::kAvatarFavoriteGET, fields, text);
+    if (KOTRIL_GameData::OFFLINE) {
+        *text = OfflineFavourites();
+    } else {
+        RequestForm fields{{"user_id", std::to_string(PlayerId())},
+                           {"count", kFavouriteCount},
+                           {"version", KOTRIL_HallRequest::Version()}};
+        co_await PostList(KOTRIL_Urls::kAvatarFavoriteGET, fields, text);
+    }
     const auto result = text->empty() ? nullptr : KOTRIL_ServerProtocol::Parse_CommandFilterAvatar(*text);
     if (Form* f = form.Get(); self && f && result && result->_hallAvatars)
         AddPlayerRows(self->_rowPlayerTemplate, f, result->_hallAvatars->_avatars, OwnRow::kNoChallenge);

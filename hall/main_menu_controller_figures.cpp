@@ -1,11 +1,13 @@
 // The hall's figures: the build after every logon, reload and picture update (card-count poll, player
-// list, one figure per player on its place), the carousel, presses on figures, and the picture events.
+// list, one figure per player on its place), the carousel, presses on figures with the profile they open,
+// and the picture events.
 #include <algorithm>
 
 #include "accounts/avatar.h"
 #include "accounts/avatar_character_setup.h"
 #include "accounts/avatar_enemy_profile.h"
 #include "accounts/form_login.h"
+#include "accounts/profile_templates.h"
 #include "cards/card_black_progress_bar.h"
 #include "core/game_data.h"
 #include "core/player.h"
@@ -295,7 +297,36 @@ void C::HandleAvatar_OnAvatarPressed(KOTRIL_Avatar* avatar) {
         return;
     ShowAttendere();
     Disable();
-    HandleAvatarBaloon_OnPressedChallenge(*avatar->Data());
+    OpenFigureProfile(*avatar->Data());
+}
+
+// The figure's profile over the hall: its Challenge goes on as a press on the figure used to, its Exit
+// gives the hall back. It loads the player's look and results itself; the wait label stays until then.
+void C::OpenFigureProfile(const AVATAR& data) {
+    const Template& t =
+        _avatarEnemyProfileTemplate ? _avatarEnemyProfileTemplate : KOTRIL_ProfileTemplates::ServerProfile();
+    GameObject* g = Instantiate(t, GetGameObject());
+    auto* profile = g ? g->GetComponent<KOTRIL_AvatarEnemyProfile>() : nullptr;
+    if (!profile) {
+        Log::Error("hall: no opponent profile template");
+        if (g) Object::Destroy(g);
+        DropAttendere();
+        StartRoutine(__enableWithDelay(Ref<C>(this)));
+        return;
+    }
+    _infoCharacter = Ref<GameObject>(g);
+    profile->OnChallenge.Add(this, &C::HandleAvatarEnemyProfile_OnChallenge);
+    profile->OnExit.Add(this, &C::HandleAvatarBaloon_OnPressedExit);
+    profile->OnLoaded.Add(this, &C::HandleAvatarBaloon_OnLoaded);
+    // Its own copy: the reply's version and bot flag must not change the figure's record.
+    profile->SetData(std::make_shared<AVATAR>(data));
+}
+
+void C::HandleAvatarEnemyProfile_OnChallenge(std::shared_ptr<AVATAR> data) {
+    if (!data) return;
+    ShowAttendere();
+    Disable();
+    HandleAvatarBaloon_OnPressedChallenge(*data);
 }
 
 void C::HandleAvatar_OnAvatarBaloonShowed() {
@@ -312,17 +343,22 @@ void C::AvatarBaloonTick() {
 
 void C::HandleAvatarBaloon_OnPressedExit() {
     DropAttendere();
+    CloseFigureProfile();
+    StartRoutine(__enableWithDelay(Ref<C>(this)));
+}
+
+void C::CloseFigureProfile() {
     if (GameObject* g = _infoCharacter.Get()) {
         if (auto* profile = g->GetComponent<KOTRIL_AvatarEnemyProfile>()) {
             profile->StopAllRoutines();
             profile->Disable();
+            profile->OnChallenge.Remove(this, &C::HandleAvatarEnemyProfile_OnChallenge);
             profile->OnExit.Remove(this, &C::HandleAvatarBaloon_OnPressedExit);
             profile->OnLoaded.Remove(this, &C::HandleAvatarBaloon_OnLoaded);
         }
         Object::Destroy(g);
     }
     _infoCharacter = {};
-    StartRoutine(__enableWithDelay(Ref<C>(this)));
 }
 
 void C::HandleAvatarBaloon_OnLoaded() {

@@ -41,6 +41,8 @@ void KOTRIL_MainMenuController::HandleAvatarProfile_OnExit() {
 }
 
 void KOTRIL_MainMenuController::CloseAvatarProfile() {
+    // A figure's profile goes with the figures it belongs to.
+    CloseFigureProfile();
     if (!_avatarProfile) return;
     _avatarProfile->OnExit.Remove(this, &KOTRIL_MainMenuController::HandleAvatarProfile_OnExit);
     _avatarProfile->OnErase.Remove(this, &KOTRIL_MainMenuController::HandleAvatarProfile_OnErase);

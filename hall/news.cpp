@@ -27,7 +27,9 @@ Routine KOTRIL_News::Load(Ref<KOTRIL_News> self) {
     auto reply = std::make_shared<RequestReply>();
     co_await KOTRIL_HallRequest::Get(KOTRIL_Urls::kNewsUrl, reply);
     if (!self || reply->error) co_return;
-    if (self->Fill(reply->text)) self->MeasureScroll();
+    // A file that stops the load keeps the entries written so far: they scroll as far as they reach.
+    self->Fill(reply->text);
+    self->MeasureScroll();
 }
 
 namespace {

@@ -9,6 +9,7 @@
 #include <set>
 
 #include "battle/beat_manager.h"
+#include "battle/game_result.h"
 #include "cards/card_animations.h"
 #include "cards/card_wrapper_entity.h"
 #include "core/form_message_box.h"
@@ -355,25 +356,74 @@ protected:
         KOTRIL_GameData::DungeonArenaCurrentEnemy.reset();
         MatchFixture::TearDown();
     }
+    // An arena match against a master of six cards of power 4.
+    static void ArenaMaster(const std::string& name) {
+        KOTRIL_GameData::ARENAMODE = true;
+        auto enemy = std::make_shared<KOTRIL_DungeonMapNodeAvatar>();
+        enemy->_data = std::make_shared<KOTRIL_ServerProtocol::AVATAR>();
+        enemy->_data->_name = name;
+        for (int i = 0; i < 6; ++i) {
+            auto card = std::make_shared<KOTRIL_CardProperties>();
+            ASSERT_NE(card->InitFromString(Line(20 + i, 4, 4)), -1);
+            enemy->_cards.push_back(card);
+        }
+        KOTRIL_GameData::DungeonArenaCurrentEnemy = enemy;
+    }
 };
 
 TEST_F(DungeonMatch, ArenaMatchTakesTheMastersName) {
-    KOTRIL_GameData::ARENAMODE = true;
-    auto enemy = std::make_shared<KOTRIL_DungeonMapNodeAvatar>();
-    enemy->_data = std::make_shared<KOTRIL_ServerProtocol::AVATAR>();
-    enemy->_data->_name = "Hydra";
-    for (int i = 0; i < 6; ++i) {
-        auto card = std::make_shared<KOTRIL_CardProperties>();
-        ASSERT_NE(card->InitFromString(Line(20 + i, 4, 4)), -1);
-        enemy->_cards.push_back(card);
-    }
-    KOTRIL_GameData::DungeonArenaCurrentEnemy = enemy;
+    ArenaMaster("Hydra");
     Build();
     ASSERT_TRUE(RunTo(State::kShowResult, 90)) << arcade->StateTrace();
     EXPECT_EQ(game->PlayerRemoteName(), "Hydra");
     EXPECT_EQ(game->PointsLocal(), 5);
     EXPECT_GE(arcade->_opponentPropertiesCards.size(), 5u);
     EXPECT_TRUE(server->Requests().empty());
+}
+
+// Both panels of the match show the score a skip ends it with: the result panel counts up to it, and the
+// score panel at the top, which no round has raised, shows it from then on. Pressed before the first round
+// or after it has scored.
+TEST_F(DungeonMatch, ASkipEndsWithItsScoreOnTheResultAndScorePanels) {
+    const struct {
+        const char* button;
+        bool afterARound;
+        const char* score;  // local:remote
+    } cases[] = {
+        {"Game/SkipAndWin", false, "5:0"},
+        {"Game/SkipAndLose", false, "0:5"},
+        {"Game/SkipAndWin", true, "5:0"},
+    };
+    auto text = [](const std::string& path) {
+        GameObject* g = GameObject::FindByPath(path);
+        return g ? g->GetComponent<TextMesh>()->text : std::string("-");
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.button) + (c.afterARound ? " after a round" : ""));
+        ArenaMaster("Hydra");
+        Build();
+        ASSERT_TRUE(RunTo(State::kGame)) << arcade->StateTrace();
+        if (c.afterARound) {
+            // The first round's point shows on the score panel before the skip.
+            ASSERT_TRUE(RunUntil([&] { return text("Game/GameUI/Local/Value") == "1"; }, 60 * 30));
+        }
+        ASSERT_TRUE(HeadlessTouch::Tap(*driver, c.button));
+        ASSERT_TRUE(RunUntil(
+            [&] {
+                auto* panel = GameObject::FindObjectOfType<KOTRIL_GameResult>();
+                return panel && panel->_state == KOTRIL_GameResult::State::kResult;
+            },
+            60 * 30))
+            << arcade->StateTrace();
+        const std::string panel = "Game/GameArcade/GameResult/";
+        EXPECT_EQ(text(panel + "LocalSkin/Value") + ":" + text(panel + "RemoteSkin/Value"), c.score);
+        ASSERT_TRUE(RunTo(State::kActionEndMatch, 10));
+        Settle(30);
+        EXPECT_EQ(text("Game/GameUI/Local/Value") + ":" + text("Game/GameUI/Remote/Value"), c.score);
+        DropScene();
+        KOTRIL_GameData::DungeonArenaCurrentEnemy.reset();
+        KOTRIL_GameData::ARENAMODE = false;
+    }
 }
 
 TEST_F(DungeonMatch, CerberoMissionPlaysCerberoCards) {

@@ -5,6 +5,7 @@
 #include <functional>
 
 #include "accounts/avatar.h"
+#include "accounts/avatar_enemy_profile.h"
 #include "accounts/avatar_profile.h"
 #include "accounts/form_register_card.h"
 #include "accounts/remembered_account.h"
@@ -268,8 +269,15 @@ TEST_F(HallFigures, APressHandsTheFigureOverUnlessSomethingIsOpen) {
         open(false);
     }
 
+    // With nothing open the press opens the player's profile; its challenge hands the player over.
     KOTRIL_Avatar::OnAvatarPressed.Raise(figure);
     EXPECT_FALSE(hall->ButtonsEnabled());
+    ASSERT_TRUE(hall->_infoCharacter);
+    EXPECT_EQ(game->IdPlayerRemote(), before);
+    auto* profile = hall->_infoCharacter->GetComponent<KOTRIL_AvatarEnemyProfile>();
+    ASSERT_NE(profile, nullptr);
+    EXPECT_EQ(profile->_data->_id, figure->Data()->_id);
+    profile->Handle_OnSfida();
     EXPECT_EQ(game->MatchId(), -1);
     EXPECT_EQ(game->IdPlayerRemote(), figure->Data()->_id);
     EXPECT_EQ(game->PlayerRemoteName(), figure->Data()->_name);

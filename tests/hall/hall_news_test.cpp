@@ -7,6 +7,7 @@
 
 #include "core/tutorial.h"
 #include "foundation/file.h"
+#include "foundation/ui_scrollable_area.h"
 #include "hall/hall_panels.h"
 #include "hall/hall_replies.h"
 #include "hall/news.h"
@@ -105,6 +106,27 @@ TEST_F(NewsWindow, AFileThatStopsTheLoadKeepsTheEntriesWrittenSoFar) {
         "20.12.2026|The winter tournament starts on Monday. 12.12.2026|Twelve new cards are in the shop.");
     fresh->Fill(ReadTestData("content/news_bad_code.xml"));
     EXPECT_EQ(Shown(*fresh).substr(0, 35), "20.12.2026|The shop is open again. ");
+}
+
+// A file the window cannot take whole still scrolls as far as what it wrote: here to the tenth of eleven
+// items.
+TEST_F(NewsWindow, TheEntriesWrittenBeforeALoadStopsCanBeScrolledTo) {
+    KOTRIL_GameData::OFFLINE = false;
+    server->ReplyFile("/qvgame/news.xml", "content/news_eleven.xml");
+    news->GetGameObject()->SetActive(true);
+    ASSERT_TRUE(RunUntil([this] { return news->_elements[9]->ActiveSelf(); }));
+    driver->Step();
+    UIScrollableArea* area = news->_scrollArea.Get();
+    GameObject* list = area->GetGameObject();
+    // The tenth entry's box lies inside the window once the list is scrolled to its end.
+    area->Value(1);
+    driver->Step();
+    const float top = list->transform.Position().y + area->VisibleAreaLength() / 2;
+    const float bottom = list->transform.Position().y - area->VisibleAreaLength() / 2;
+    const float last = news->_elements[9]->transform.Position().y;
+    EXPECT_GT(area->ContentLength(), area->VisibleAreaLength());
+    EXPECT_LE(last + 0.7f, top);
+    EXPECT_GE(last - 0.7f, bottom);
 }
 
 class HallNews : public HallPanelFixture {};

@@ -22,6 +22,7 @@
 #include "deck/deck_controller.h"
 #include "foundation/controller.h"
 #include "foundation/texts.h"
+#include "hall/favorite_star.h"
 #include "hall/hall_replies.h"
 #include "hall/hall_scene.h"
 #include "hall/main_menu_controller.h"
@@ -38,6 +39,7 @@
 #include "platform/storage/data_folder.h"
 #include "platform/storage/player_prefs.h"
 #include "platform/toolkit/platform_runtime.h"
+#include "platform/toolkit/text_mesh.h"
 #include "platform/toolkit/toggle.h"
 #include "platform/toolkit/touch_manager.h"
 #include "server/game_version.h"
@@ -94,6 +96,11 @@ protected:
         });
         for (const char* name : {"FakeMainMenuDeck", "FakeGame"}) SceneManager::Register(name, [] {});
         ReplyOnlineHallVisit(*server, Script(""));
+        // What a figure's profile asks: the player's results, and whether they are a favourite (they are).
+        server->Reply(Script("get_user_info.php"),
+                      "<result><avatar avatar_sex=\"F\" avatar_win=\"3\" avatar_lose=\"2\" avatar_draw=\"1\" "
+                      "avatar_power=\"21\"/></result>");
+        server->ReplyFile(Script("avatar_get_favourite_by_id.php"), "replies/favourite_status.xml");
         server->Handle(Script("get_count_cards.php"), [this](const FakeRequest&) {
             const int n = ++_counts;
             return FakeResponse{
@@ -162,11 +169,24 @@ TEST_F(HallRoadOnline, RememberedLogonFiguresCarouselChallengeMatchAndRemoval) {
     EXPECT_EQ(Hall()->_avatars.size(), 11u);
     LayoutCheck::Stop("online-hall-turned");
 
-    // 4. A tap selects the figure; its challenge control hands it over to the deck screen.
+    // 4. A tap selects the figure; its challenge control opens the player's profile, which asks the server
+    // for the player's results and whether they are a favourite; its Challenge hands the player over to
+    // the deck screen.
     const auto data = figure->Data();
     ASSERT_TRUE(HeadlessTouch::Tap(*driver, PathOf(figure->GetGameObject())));
     ASSERT_TRUE(figure->_challengeButton->ActiveSelf());
     ASSERT_TRUE(HeadlessTouch::Tap(*driver, PathOf(figure->_challengeButton.Get())));
+    ASSERT_TRUE(RunUntil([] { return Hall()->_infoCharacter && !Hall()->_attendere; }, 600));
+    EXPECT_EQ(server->RequestsTo(Script("get_user_info.php")).at(0).Field("user_id"),
+              std::to_string(data->_id));
+    ASSERT_TRUE(RunUntil([] {
+        auto* star = GameObject::FindObjectOfType<KOTRIL_FavoriteStar>();
+        return star && star->IsLit();
+    }));
+    Settle(3);
+    EXPECT_EQ(driver->Find("MainMenu/AvatarEnemyProfile/Won")->GetComponent<TextMesh>()->text, "3");
+    LayoutCheck::Stop("online-figure-profile");
+    ASSERT_TRUE(HeadlessTouch::Tap(*driver, "MainMenu/AvatarEnemyProfile/Buttons/Challenge"));
     ASSERT_TRUE(RunUntil([] { return SceneManager::CurrentScene() == "FakeMainMenuDeck"; }, 600));
     EXPECT_EQ(game->MatchId(), -1);
     EXPECT_EQ(game->IdPlayerRemote(), data->_id);
@@ -334,7 +354,7 @@ TEST_P(HallRoadOffline, HallDeckMatchAndBackToTheHall) {
     ASSERT_TRUE(HeadlessTouch::Tap(*driver, "MainMenu/MessageExit/buttonNo"));
     ASSERT_TRUE(HallStands());
 
-    // A figure's challenge: the deck screen against that player.
+    // A figure's challenge: the player's profile, and its Challenge opens the deck screen against them.
     KOTRIL_Avatar* figure = MiddleFigure(*Hall());
     ASSERT_NE(figure, nullptr);
     const int opponent = figure->Data()->_id;
@@ -342,6 +362,10 @@ TEST_P(HallRoadOffline, HallDeckMatchAndBackToTheHall) {
     driver->Step(30);
     Stop("figure-chosen");
     TapOn(figure->_challengeButton.Get());
+    ASSERT_TRUE(driver->RunUntil([] { return Hall()->_infoCharacter && !Hall()->_attendere; }, 3));
+    driver->Step(30);
+    Stop("figure-profile");
+    TapOn(driver->Find("MainMenu/AvatarEnemyProfile/Buttons/Challenge"));
     ASSERT_TRUE(driver->RunUntil(
         [] {
             return SceneManager::CurrentScene() == "MainMenuDeck" && Deck() &&

@@ -219,6 +219,8 @@ protected:
 TEST(FavouriteStarList, TheOfflineListKeepsWholeEntries) {
     EXPECT_EQ(Star::OfflineAdd("", 12), "#12");
     EXPECT_EQ(Star::OfflineAdd("#12", 40), "#12#40");
+    EXPECT_EQ(Star::OfflineAdd("#12#40", 12), "#12#40");  // never twice
+    EXPECT_EQ(Star::OfflineAdd("#120#x", 12), "#120#x#12");
     EXPECT_EQ(Star::OfflineRemove("#12#1", 1), "#12");
     EXPECT_EQ(Star::OfflineRemove("#12#40", 12), "#40");
     EXPECT_EQ(Star::OfflineRemove("#12#x##40", 40), "#12#x#");  // the junk stays
@@ -254,6 +256,28 @@ TEST_F(FavouriteStar, OfflineTheStarKeepsItsListInTheStoredPreferences) {
     EXPECT_EQ(Look(), "lit");
     star->StartRoutine(Star::__getStatus(Ref<Star>(star), 4));
     EXPECT_EQ(Look(), "unlit");
+}
+
+// Offline the star reads its look from the stored list as soon as a profile gives it its player, also when
+// the profile is made and given its player in one frame, before the star has started.
+TEST_F(FavouriteStar, OfflineAProfileShowsAStoredFavouriteLit) {
+    KOTRIL_GameData::OFFLINE = true;
+    PlayerPrefs::SetString(Star::kOfflineKey, "#12#105");
+    // Two players of the built-in hall list, so that each profile finds its player.
+    for (const auto& [id, look] : {std::pair{105, "lit"}, std::pair{104, "unlit"}}) {
+        SCOPED_TRACE(id);
+        GameObject* g = Instantiate(KOTRIL_ProfileTemplates::ServerProfile(), driver->Find("Hall"));
+        auto record = std::make_shared<KOTRIL_ServerProtocol::AVATAR>();
+        record->_id = id;
+        g->GetComponent<KOTRIL_AvatarEnemyProfile>()->SetData(record);
+        driver->Step(2);
+        auto* fresh = g->Find("favourite")->GetComponent<Star>();
+        EXPECT_EQ(fresh->IsLit() ? "lit" : "unlit", std::string(look));
+        EXPECT_EQ(fresh->_idAvatar, id);
+        Object::Destroy(g);
+        driver->Step();
+    }
+    EXPECT_TRUE(server->Requests().empty());
 }
 
 TEST_F(FavouriteStar, NoToTheQuestionRaisesBothEventsAndKeepsTheStarLit) {

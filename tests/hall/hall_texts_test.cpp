@@ -23,3 +23,22 @@ TEST(HallTexts, BothTablesCarryTheHallsBoxTexts) {
         }
     }
 }
+
+// Text 20014 captions the version box, the "New cards" box, the incompatible-cards box and the boxes of a
+// profile that could not be read: it names the game, which fits them all, in both editions.
+TEST(HallTexts, TheCaptionOfTheGamesBoxesIsTheGamesName) {
+    for (const char* table : {"texts/en.txt", "texts/it.txt"}) {
+        std::istringstream lines(Resources::LoadText(table).value_or(""));
+        std::string name, caption;
+        for (std::string line; std::getline(lines, line);) {
+            auto text = [&line](const std::string& head) {
+                const std::string rest = line.substr(head.size());
+                return rest.substr(0, rest.find(';'));
+            };
+            if (line.rfind("@10000;", 0) == 0) name = text("@10000;");
+            if (line.rfind("@20014;", 0) == 0) caption = text("@20014;");
+        }
+        EXPECT_FALSE(name.empty()) << table;
+        EXPECT_EQ(caption, name) << table;
+    }
+}
