@@ -102,16 +102,23 @@ TEST_F(DungeonRoad, HallBoardMazeBackAndArenaChallenge) {
     EXPECT_FALSE(board->_buttonInfo->ActiveInHierarchy());
     LayoutCheck::Stop("dungeon-board", {kMissionButton});
 
-    // A mission node, its dialog named after it, accepted: the maze.
+    const std::vector<LayoutCheck::Exception> onBoard{kMissionButton, kBoxObjects};
+
+    // A mission node, its dialog named after it, declined and then accepted: the maze.
     const Menu::Mission* mission = First(*board, Type::kArena, false);
     ASSERT_NE(mission, nullptr);
     const int id = mission->_id;
     const std::string name = mission->_name;
-    Tap(PathOf(mission->_data.Get()) + "/Sprite/Button");
-    ASSERT_TRUE(board->_messageBox);
-    EXPECT_EQ(BoxText(*board, "Caption"), name);
-    LayoutCheck::Stop("dungeon-mission-dialog", {kMissionButton, kBoxObjects});
-    Tap(PathOf(board->_messageBox.Get()) + "/OK");
+    const std::string node = PathOf(mission->_data.Get()) + "/Sprite/Button";
+    LayoutCheck::StopAtBox(*driver, "dungeon-mission-dialog",
+                           {.open =
+                                [&] {
+                                    Tap(node);
+                                    ASSERT_TRUE(board->_messageBox);
+                                    EXPECT_EQ(BoxText(*board, "Caption"), name);
+                                },
+                            .last = "OK",
+                            .exceptions = onBoard});
     ASSERT_TRUE(driver->RunUntil([] { return In("DungeonGame"); }, 10)) << SceneManager::CurrentScene();
     ASSERT_NE(Menu::CurrentMission(), nullptr);
     EXPECT_EQ(Menu::CurrentMission()->_id, id);
@@ -133,11 +140,9 @@ TEST_F(DungeonRoad, HallBoardMazeBackAndArenaChallenge) {
     using Main = KOTRIL_DungeonMain;
     ASSERT_TRUE(TapUntil([] { return Main::Instance() && Main::Instance()->Enable(); }, 60 * 60));
     LayoutCheck::Stop("dungeon-maze", {kAmbient});
-    Tap("DungeonGame/UI/ButtonExit");
-    ASSERT_TRUE(Main::Instance()->_messageBox);
-    LayoutCheck::Stop("dungeon-maze-exit", {kAmbient});
-    GameObject* box = Main::Instance()->_messageBox.Get();
-    TapOn(box->Find("OK"));
+    LayoutCheck::StopAtBox(
+        *driver, "dungeon-maze-exit",
+        {.open = [&] { Tap("DungeonGame/UI/ButtonExit"); }, .last = "OK", .exceptions = {kAmbient}});
     board = BoardReady();
     ASSERT_NE(board, nullptr);
     EXPECT_FALSE(driver->Exists("DungeonGame"));

@@ -46,15 +46,13 @@ protected:
         Settle(5);
     }
     bool NewsMarkLit() const { return hall->_newsObject->GetChild(0)->ActiveSelf(); }
+    static inline const std::vector<LayoutCheck::Exception> kPanels{
+        {"MainMenu/NoticeBanner", "the notice runs across its strip from one edge of the screen to the other",
+         "off the screen"},
+        {"MainMenu/MainMenuCredits",
+         "the credits roll over the darkened hall, whose texts are not read meanwhile", "overlap"}};
     // A stop: the panel reads well, and its picture is kept.
-    static void Shot(const char* name) {
-        LayoutCheck::Stop(
-            name,
-            {{"MainMenu/NoticeBanner",
-              "the notice runs across its strip from one edge of the screen to the other", "off the screen"},
-             {"MainMenu/MainMenuCredits",
-              "the credits roll over the darkened hall, whose texts are not read meanwhile", "overlap"}});
-    }
+    static void Shot(const char* name) { LayoutCheck::Stop(name, kPanels); }
     static std::vector<std::string> NewsShown(const KOTRIL_News& news) {
         std::vector<std::string> out;
         for (const Ref<GameObject>& e : news._elements)
@@ -121,10 +119,14 @@ TEST_F(HallPanelsScenario, OnlineTheNewsTheBannerTheMarkTheSwitchesTheCreditsAnd
 
     // Quitting from the settings.
     Tap("MainMenu/BottomButtons/More");
-    Tap("MainMenu/MainMenuMore/ExitToWindows");
-    Shot("hall-quit");
-    EXPECT_FALSE(Engine::QuitRequested());
-    Tap("MainMenu/MainMenuMore/MessageQuit/button");
+    LayoutCheck::StopAtBox(*driver, "hall-quit",
+                           {.open =
+                                [this] {
+                                    Tap("MainMenu/MainMenuMore/ExitToWindows");
+                                    EXPECT_FALSE(Engine::QuitRequested());
+                                },
+                            .last = "button",
+                            .exceptions = kPanels});
     EXPECT_TRUE(Engine::QuitRequested());
 }
 

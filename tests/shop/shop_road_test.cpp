@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <utility>
 
 #include "app/scene_table.h"
 #include "core/gui.h"
@@ -87,14 +88,23 @@ protected:
         EXPECT_GT(std::filesystem::file_size(file), 1000u);
         std::cout << "screenshot: " << file.string() << "\n";
     }
-    // Buys the offer at a list position: the buy button and yes twice; its price.
+    // Buys the offer at a list position: the buy button and yes twice, the question's No tried first; its
+    // price.
     int BuyAt(int position, bool shoot) {
         const int price = shop->ItemAt(position)->_bazarInfo._price;
-        Tap(BuyButtonOf(position));
-        Step(60);  // the views in the list and the box are built
-        if (shoot) Shot("shop_confirmation.png");
-        LayoutCheck::Stop("shop-question", {LayoutCheck::kListEdge});
-        ConfirmTwice();
+        LayoutCheck::StopAtBox(*driver, "shop-question",
+                               {.open =
+                                    [&] {
+                                        Tap(BuyButtonOf(position));
+                                        Step(60);  // the views in the list and the box are built
+                                        if (std::exchange(shoot, false)) Shot("shop_confirmation.png");
+                                    },
+                                .last = "OK",
+                                .exceptions = {LayoutCheck::kListEdge}});
+        GameObject* box = shop->_messageBox.Get();
+        auto* question = box ? box->GetComponent<KOTRIL_FormDoubleMessageBox>() : nullptr;
+        EXPECT_TRUE(question && question->MessageBox()) << "the second confirmation";
+        if (question && question->MessageBox()) Tap(question->MessageBox()->GetGameObject()->Find("OK"));
         return price;
     }
     // Texts on the screen that read `text`.
