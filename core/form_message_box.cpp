@@ -89,6 +89,13 @@ void KOTRIL_FormMessageBox::DisableOK() {
     if (_buttonEsci) _buttonEsci->SetActive(true);
 }
 
+void KOTRIL_FormMessageBox::HideNO() {
+    if (_buttonNo) _buttonNo->GetGameObject()->SetActive(false);
+    if (!_button) return;
+    Transform& ok = _button->GetGameObject()->transform;
+    ok.SetLocalPosition({0, ok.LocalPosition().y, ok.LocalPosition().z});
+}
+
 void KOTRIL_FormMessageBox::DisableAvatar() {
     if (_avatar) _avatar->GetGameObject()->SetActive(false);
 }

@@ -19,12 +19,17 @@
 #include "server/server_commands_null.h"
 #include "server/server_control.h"
 #include "shop/bazar_buy_cards.h"
+#include "shop/purchaser.h"
 #include "shop_fixture.h"
 #include "shop_replies.h"
 #include "support/hall_support.h"
 #include "support/layout_check.h"
 
 namespace {
+
+// The box's close stands in its corner, over the veiled list, whose cards are out of play while it is open.
+const LayoutCheck::Exception kCloseOverTheList{
+    "Bazar/List/Content", "the list lies under the box's veil while the box is open", "covered"};
 
 class ShopRoad : public ShopFixture {
 protected:
@@ -212,6 +217,33 @@ TEST_F(ShopRoad, OnlineBuysACardAndAPackAndReturnsToTheHall) {
     std::cout << "requests:";
     for (const auto& r : server->Requests()) std::cout << " " << r.path.substr(r.path.rfind('/') + 1);
     std::cout << "\n";
+}
+
+// Too few coins for any offer: the buy button's box leads to the coin store, or its close gives the shop
+// back.
+TEST_F(ShopRoad, OfflineTooFewCoinsTheBoxLeadsToTheStoreOrGivesTheShopBack) {
+    PlayerPrefs::SetString("user_deck", Resources::LoadText("Xmls/starter decks/4_user_cards").value_or(""));
+    PlayerPrefs::SetInt("coins", 100);
+    Boot(false);
+    EnterShop();
+    ASSERT_FALSE(testing::Test::HasFatalFailure());
+    ASSERT_LT(KOTRIL_BazarUserMonay::_coins, shop->ItemAt(0)->_bazarInfo._price);
+    const auto store = [] { return GameObject::FindObjectOfType<KOTRIL_Purchaser>(); };
+    LayoutCheck::StopAtBox(*driver, "shop-no-coins",
+                           {.open =
+                                [&] {
+                                    Tap(BuyButtonOf(0));
+                                    Step(30);
+                                    EXPECT_EQ(BoxText(), Text(30323));
+                                },
+                            .back =
+                                [&] {
+                                    if (KOTRIL_Purchaser* window = store())
+                                        Tap(window->GetGameObject()->Find("Close"));
+                                    Step(60);
+                                },
+                            .exceptions = {LayoutCheck::kListEdge, kCloseOverTheList}});
+    EXPECT_EQ(KOTRIL_BazarUserMonay::_coins, 100);
 }
 
 }  // namespace
