@@ -9,7 +9,8 @@
 #include "platform/toolkit/text_mesh.h"
 
 KOTRIL_FormMessageBox* KOTRIL_FormMessageBox::ShowError(const std::string& text) {
-    GameObject* root = Instantiate(ScreenTemplates::MessageBox());
+    // It asks nothing: OK alone, which closes it.
+    GameObject* root = Instantiate(ScreenTemplates::NoticeBox());
     auto* box = root ? root->GetComponent<KOTRIL_FormMessageBox>() : nullptr;
     if (!box) return nullptr;
     box->setCaption(Util_Texts::getText(20017));
