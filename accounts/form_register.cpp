@@ -91,6 +91,8 @@ void KOTRIL_FormRegister::ShowBox(const std::string& text, int priority) {
     _messageBox = Ref<KOTRIL_FormMessageBox>(box);
     if (priority >= 0) box->Priority(priority);
     box->OnOK.Add(this, &KOTRIL_FormRegister::HandleMessageBox_OnOK);
+    // Its close gives the form back as OK does.
+    box->OnCHIUDI.Add(this, &KOTRIL_FormRegister::HandleMessageBox_OnOK);
     box->setCaption("Errore");
     box->setText(text);
     SetInputs(false);

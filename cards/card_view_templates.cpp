@@ -117,6 +117,8 @@ GameObject* MakeAnimalPart(const std::string& name, GameObject* parent) {
         GameObject* feeding = GameObject::Create("Feeding", parent);
         FeedingBar(feeding, "Bread", "BarBread", "ButtonBread", kTextBread, {-1.3f, -1.2f, 0});
         FeedingBar(feeding, "Water", "BarWater", "ButtonWater", kTextWater, {1.3f, -1.2f, 0});
+        // Shown once the view is built and its buttons are heard, when the screen feeds its cards.
+        feeding->SetActive(false);
         return feeding;
     }
     if (name == "name") {

@@ -9,7 +9,8 @@
 #include "platform/toolkit/text_mesh.h"
 
 KOTRIL_FormMessageBox* KOTRIL_FormMessageBox::ShowError(const std::string& text) {
-    GameObject* root = Instantiate(ScreenTemplates::MessageBox());
+    // It asks nothing: OK alone, which closes it.
+    GameObject* root = Instantiate(ScreenTemplates::NoticeBox());
     auto* box = root ? root->GetComponent<KOTRIL_FormMessageBox>() : nullptr;
     if (!box) return nullptr;
     box->setCaption(Util_Texts::getText(20017));
@@ -87,6 +88,13 @@ void KOTRIL_FormMessageBox::DisableOK() {
     if (_button) _button->GetGameObject()->SetActive(false);
     if (_buttonNo) _buttonNo->GetGameObject()->SetActive(false);
     if (_buttonEsci) _buttonEsci->SetActive(true);
+}
+
+void KOTRIL_FormMessageBox::HideNO() {
+    if (_buttonNo) _buttonNo->GetGameObject()->SetActive(false);
+    if (!_button) return;
+    Transform& ok = _button->GetGameObject()->transform;
+    ok.SetLocalPosition({0, ok.LocalPosition().y, ok.LocalPosition().z});
 }
 
 void KOTRIL_FormMessageBox::DisableAvatar() {

@@ -54,6 +54,8 @@ public:
     void CHIUDI();
     void OpenLink();
     void DisableOK();
+    // One answer: the NO button hidden and OK in the middle, at its own height.
+    void HideNO();
     void DisableAvatar();
     void ChangeAvatar(const std::string& frame, float scale);
     void DisableBackground();

@@ -109,11 +109,7 @@ Template NoticeBox() {
         GameObject* g = shared.GetBuilder()(parent);
         auto* box = g->GetComponent<KOTRIL_FormMessageBox>();
         // A notice has one answer: a "No" nobody listens to would leave the screen under it waiting.
-        if (box->_buttonNo) box->_buttonNo->GetGameObject()->SetActive(false);
-        if (box->_button)
-            box->_button->GetGameObject()->transform.SetLocalPosition(
-                {0, box->_button->GetGameObject()->transform.LocalPosition().y,
-                 box->_button->GetGameObject()->transform.LocalPosition().z});
+        box->HideNO();
         box->DisableAvatar();
         return g;
     });

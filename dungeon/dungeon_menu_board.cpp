@@ -436,6 +436,9 @@ void Menu::ShowMessageBox(const std::string& caption, const std::string& text, i
     form->setText(text);
     form->setCaption(caption);
     form->OnOK.Add(this, onOK ? onOK : &Menu::HandleMessageBox_OnOK);
+    // Whatever else the box offers closes it and gives the board back.
+    form->OnNO.Add(this, &Menu::HandleMessageBox_OnOK);
+    form->OnCHIUDI.Add(this, &Menu::HandleMessageBox_OnOK);
     object->SetActive(true);
 }
 
@@ -494,8 +497,6 @@ void Menu::HandleButtons_OnButtonNewCard() {
     const auto t = [](int code) { return Util_Texts::getText(code); };
     ShowMessageBox(t(20014), t(20028) + "\n" + t(20029) + "\n" + t(20030) + "\n" + t(20031), 5,
                    &Menu::HandleNewCard_OnOK, &_templatesDialogMessageBoxBig);
-    if (auto* form = _messageBox ? _messageBox->GetComponent<KOTRIL_FormMessageBox>() : nullptr)
-        form->OnCHIUDI.Add(this, &Menu::HandleMessageBox_OnOK);
 }
 
 void Menu::HandleNewCard_OnOK() {
@@ -511,7 +512,7 @@ void Menu::OnMessageNewChallenge() {
 }
 
 void Menu::IAP_ErrorPurchase(std::string message) {
-    ShowMessageBox("Error", message, 0);
+    ShowMessageBox("Error", message, 0, nullptr, &_templatesMessageBoxOnlyOK);
 }
 
 void Menu::GoToBazar() {

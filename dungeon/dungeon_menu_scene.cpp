@@ -79,11 +79,14 @@ Template Node(Ref<Menu> board, Type type, const std::string& picture) {
 // Between the face (x -3, 1.5 wide) and the objects' picture (x 2.8, 0.9 wide) of the boards' boxes.
 constexpr float kBoxTextWidth = 4.2f;
 
+// The answers a board's box offers: a question's, a notice's, or OK beside the close button.
+enum class Answers { kOkAndNo, kOk, kOkAndClose };
+
 // The board's box: the shared one, with the objects' picture as its first child and the exit button
 // answering NO, so that a mission that cannot be taken still closes.
-Template BoardBox(const std::string& name) {
+Template BoardBox(const std::string& name, Answers answers = Answers::kOkAndNo) {
     Template shared = ScreenTemplates::MessageBox();
-    return Template(name, [shared, name](GameObject* parent) {
+    return Template(name, [shared, name, answers](GameObject* parent) {
         GameObject* g = shared.GetBuilder()(parent);
         if (!g) return g;
         g->SetName(name);
@@ -94,6 +97,8 @@ Template BoardBox(const std::string& name) {
                 item->OnClick.Clear();
                 item->OnClick.Add(box, &KOTRIL_FormMessageBox::NO);
             }
+        if (answers != Answers::kOkAndNo) box->HideNO();
+        if (answers == Answers::kOkAndClose && box->_buttonChiudi) box->_buttonChiudi->SetActive(true);
         auto* objects = GameObject::Create("Objects", g);
         objects->SetSiblingIndex(0);
         objects->transform.SetLocalPosition({2.8f, 0.6f, -0.2f});
@@ -311,12 +316,12 @@ KOTRIL_DungeonMenu* Build(GameObject* root) {
     board->_buttonInfo->SetActive(false);  // it has no action: a player would find a button that does nothing
 
     board->_templatesMessageBox = BoardBox("MessageBox");
-    board->_templatesMessageBoxOnlyOK = BoardBox("MessageBoxOnlyOK");
-    board->_templatesDialogMessageBoxBig = BoardBox("DialogMessageBoxBig");
+    board->_templatesMessageBoxOnlyOK = BoardBox("MessageBoxOnlyOK", Answers::kOk);
+    board->_templatesDialogMessageBoxBig = BoardBox("DialogMessageBoxBig", Answers::kOkAndClose);
     board->_templatesMessageBoxContinue = ContinueBox();
     board->_templatesMessageBoxErase = EraseBox();
     board->_templatesMessageBoxPinguin = Template("MessageBoxPinguin", [](GameObject* parent) {
-        GameObject* g = BoardBox("MessageBoxPinguin").GetBuilder()(parent);
+        GameObject* g = BoardBox("MessageBoxPinguin", Answers::kOk).GetBuilder()(parent);
         g->GetComponent<KOTRIL_FormMessageBox>()->ChangeAvatar("Penguin", 1);
         return g;
     });

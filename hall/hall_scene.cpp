@@ -488,8 +488,9 @@ KOTRIL_MainMenuController* Build(GameObject* root) {
     HallPanels::Build(root, hall);
 
     // Templates.
+    // The new cards' box: OK and its close, both heard by the hall.
     hall->_messageBoxLargeTemplate =
-        OnLayer(Tagged(ScreenTemplates::MessageBox(), "MessageBox", "MessageBoxLarge"), Layer::kBox);
+        OnLayer(Tagged(ScreenTemplates::NoticeBox(), "MessageBox", "MessageBoxLarge"), Layer::kBox);
     hall->_messageBoxStoreErrorTemplate =
         OnLayer(Tagged(KOTRIL_AccountTemplates::MessageBox(), "MessageBox", "StoreError"), Layer::kBox);
     hall->_messageExitTemplate =

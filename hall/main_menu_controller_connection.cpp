@@ -6,17 +6,17 @@
 #include "core/safe_save_cards.h"
 #include "foundation/debug_console.h"
 #include "hall/main_menu_controller.h"
+#include "hall/news.h"
 #include "platform/engine/game_object.h"
 
 using C = KOTRIL_MainMenuController;
 
-// The credits, the card-code form and the settings panel: what an error or a lost connection closes.
+// The credits, the card-code form and the settings panel: what an error or a lost connection closes, each
+// through its own close, which gives the hall its bar back (they switched it off when they opened).
 void C::ClosePanels() {
-    DropCredits();  // with the hall's music volume back
-    DropRegisterCard();
-    // The panel's handlers are on the panel itself and go with it.
-    if (_settings) Object::Destroy(_settings.Get());
-    _settings = {};
+    if (_credits) HandleCredits_OnFinished();  // with the hall's music back
+    if (_registerCard) HandleRegisterCard_OnClose();
+    if (_settings) HandleMainMenuMore_OnMainMenuExit();
 }
 
 // The connection was lost: close what needs the server and start again from the play path.
@@ -26,6 +26,9 @@ void C::HandlePing_OnInternetOffLine() {
     DropRecoverForm();
     DropAttendere();
     ClosePanels();
+    // The news window goes with them; its routine leaves the hall to this road.
+    if (auto* news = GetGameObject()->GetComponentInChildren<KOTRIL_News>())
+        Object::Destroy(news->GetGameObject());
     DestroyChallengeForm();
     DestroyMainMenu();
     DestroyFavoriteForm();

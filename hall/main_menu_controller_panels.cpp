@@ -105,6 +105,9 @@ struct NewsCloseListener {
 
 Routine C::__News(Ref<C> self) {
     GameObject* g = Instantiate(self->_newsTemplate, self->GetGameObject());
+    // Closed by its own control; a window taken away with the panels when the connection went leaves the
+    // hall to that road.
+    bool closedByPlayer = true;
     if (!g || !g->GetComponent<KOTRIL_News>()) {
         Log::Error("hall: no news template");
         if (g) Object::Destroy(g);
@@ -118,10 +121,13 @@ Routine C::__News(Ref<C> self) {
         NewsCloseListener listener(self.Get(), closed);
         while (!*closed && window) co_await EndOfFrame();
         if (!self) co_return;
+        closedByPlayer = *closed;
         if (window) Object::Destroy(window.Get());
     }
-    self->_state = State::kWaitAction;
-    self->StartRoutine(__enableWithDelay(self));
+    if (closedByPlayer) {
+        self->_state = State::kWaitAction;
+        self->StartRoutine(__enableWithDelay(self));
+    }
     // The news can be read again in the same visit.
     if (self->_buttonNotice) self->_buttonNotice->SetActive(true);
 }

@@ -86,12 +86,15 @@ void Filters(GameObject* root, C* shop) {
     }
 }
 
-// The box with OK (to the coin store) and a close button.
+// The box with OK (to the coin store) and a close button, which gives the shop back; no "No", which the shop
+// does not listen to.
 Template BoxWithClose() {
     return Template("FormMessageBoxClose", [](GameObject* parent) {
         GameObject* box = Instantiate(ScreenTemplates::MessageBox(), parent);
-        if (auto* form = box ? box->GetComponent<KOTRIL_FormMessageBox>() : nullptr)
+        if (auto* form = box ? box->GetComponent<KOTRIL_FormMessageBox>() : nullptr) {
+            form->HideNO();
             if (form->_buttonChiudi) form->_buttonChiudi->SetActive(true);
+        }
         return box;
     });
 }

@@ -78,6 +78,20 @@ public:
         for (const Entry& e : *_list) n += e.key.owner == owner && (!e.life || e.life->alive);
         return n;
     }
+    // Whether this owner's method is among the live handlers (what a button forwards to, in checks).
+    template <class C, class D, class... P>
+    bool Has(const C* owner, void (D::*method)(P...)) const {
+        const event_detail::Key key = event_detail::MakeKey(owner, method);
+        for (const Entry& e : *_list)
+            if (e.key == key && (!e.life || e.life->alive)) return true;
+        return false;
+    }
+    // Whether a raise now would call anyone.
+    bool Listened() const {
+        for (const Entry& e : *_list)
+            if (!e.life || e.life->alive) return true;
+        return false;
+    }
     bool Empty() const { return _list->empty(); }
     void Clear() { _list = std::make_shared<List>(); }
 

@@ -52,6 +52,17 @@ TEST_F(Templates, MessageBoxButtonsAnswerTaps) {
     EXPECT_FALSE(driver.Exists("MessageBox"));
 }
 
+TEST_F(Templates, TheErrorBoxOffersItsOKAloneWhichClosesIt) {
+    ASSERT_NE(KOTRIL_FormMessageBox::ShowError("no server"), nullptr);
+    driver.Step(1);
+    EXPECT_TRUE(driver.IsActive("MessageBox/OK"));
+    EXPECT_FALSE(driver.IsActive("MessageBox/NO"));
+    EXPECT_EQ(driver.Find("MessageBox/Text")->GetComponent<TextMesh>()->text, "no server");
+    ASSERT_TRUE(HeadlessTouch::Tap(driver, "MessageBox/OK"));
+    driver.Step(1);
+    EXPECT_FALSE(driver.Exists("MessageBox"));
+}
+
 TEST_F(Templates, DoubleBoxConfirmsThroughASecondBox) {
     auto* box = Instantiate(ScreenTemplates::DoubleMessageBox())->GetComponent<KOTRIL_FormDoubleMessageBox>();
     box->OnOK.Add(screen, &Screen::Ok);

@@ -129,17 +129,32 @@ TEST_F(DeckRoad, LogOnSellChooseAndPlay) {
     const int coins = PlayerPrefs::GetInt("coins", 0);
     GameObject* card = ShownCard(sold);
     ASSERT_NE(card, nullptr);
-    Tap(card->GetComponent<KOTRIL_CardEntity>()->_buttonDestroy.Get());
-    ASSERT_TRUE(RunUntil([&] { return Deck()->_messageBox != nullptr; }));
-    auto* dialog = Deck()->_messageBox->GetComponent<KOTRIL_FormSellMessageBox>();
-    ASSERT_NE(dialog, nullptr);
-    driver->Step(20);
-    LayoutCheck::Stop("deck-road-sale", {LayoutCheck::kListEdge, LayoutCheck::kLoadingMark});
-    Tap(Deck()->_messageBox->Find("OK"));
+    // The sale's question, declined, then its yes: the second confirmation, declined, then its yes.
+    KOTRIL_FormSellMessageBox* dialog = nullptr;
+    const auto question = [&] {
+        Tap(card->GetComponent<KOTRIL_CardEntity>()->_buttonDestroy.Get());
+        ASSERT_TRUE(RunUntil([&] { return Deck()->_messageBox != nullptr; }));
+        dialog = Deck()->_messageBox->GetComponent<KOTRIL_FormSellMessageBox>();
+        ASSERT_NE(dialog, nullptr);
+        driver->Step(20);
+    };
+    LayoutCheck::StopAtBox(
+        *driver, "deck-road-sale",
+        {.open = question, .last = "OK", .exceptions = {LayoutCheck::kListEdge, LayoutCheck::kLoadingMark}});
     ASSERT_NE(dialog->MessageBox(), nullptr);
-    driver->Step(20);
-    LayoutCheck::Stop("deck-road-sale-confirm", {LayoutCheck::kListEdge});
-    Tap(dialog->MessageBox()->GetGameObject()->Find("OK"));
+    Tap(dialog->MessageBox()->GetGameObject()->Find("NO"));
+    ASSERT_TRUE(RunUntil([&] { return Deck()->_messageBox == nullptr; }));
+    driver->Step(40);
+    LayoutCheck::StopAtBox(*driver, "deck-road-sale-confirm",
+                           {.open =
+                                [&] {
+                                    question();
+                                    Tap(Deck()->_messageBox->Find("OK"));
+                                    ASSERT_NE(dialog->MessageBox(), nullptr);
+                                    driver->Step(20);
+                                },
+                            .last = "OK",
+                            .exceptions = {LayoutCheck::kListEdge}});
     bool paidBeforeDestroy = false;
     ASSERT_TRUE(RunUntil([&] {
         if (PlayerPrefs::GetInt("coins", 0) != coins && StoredHas(sold)) paidBeforeDestroy = true;

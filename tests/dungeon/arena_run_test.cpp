@@ -196,11 +196,14 @@ TEST_F(ArenaRun, AnInfoBoxInTheShopAndAMazeRoomWithItsEffects) {
             info = shop()->RowOf(p)->Find("BazarInfo/ButtonInfo");
     }
     ASSERT_NE(info, nullptr);
-    TapOn(info);
-    ASSERT_TRUE(shop()->_messageBox);
-    driver->Step(30);
-    LayoutCheck::Stop("arena-run-shop-info", {LayoutCheck::kListEdge});
-    TapOn(shop()->_messageBox->Find("OK"));
+    LayoutCheck::StopAtBox(*driver, "arena-run-shop-info",
+                           {.open =
+                                [&] {
+                                    TapOn(info);
+                                    ASSERT_TRUE(shop()->_messageBox);
+                                    driver->Step(30);
+                                },
+                            .exceptions = {LayoutCheck::kListEdge}});
     EXPECT_FALSE(shop()->_messageBox);
     Tap("Bazar/Frame/Back");
     ASSERT_TRUE(TapUntil([] { return In("MainMenu") && TheHall() && TheHall()->ButtonsEnabled(); }, 60 * 20));

@@ -473,6 +473,29 @@ TEST_F(BoardScreen, ProfileNewCardsAndExitButtons) {
     WebPage::SetHeadless(std::nullopt);
 }
 
+// The board listens to every answer of the boxes it shows: each closes the box and gives the board back.
+TEST_F(BoardScreen, EveryAnswerOfItsBoxesGivesTheBoardBack) {
+    PlayerPrefs::SetInt("_tutorialDungeonIntro", 1);
+    Enter();
+    const struct {
+        Template Menu::*box;
+        const char* answer;
+    } cases[] = {
+        {&Menu::_templatesMessageBox, "OK"},          {&Menu::_templatesMessageBox, "NO"},
+        {&Menu::_templatesDialogMessageBoxBig, "OK"}, {&Menu::_templatesDialogMessageBoxBig, "Chiudi"},
+        {&Menu::_templatesMessageBoxOnlyOK, "OK"},
+    };
+    for (const auto& c : cases) {
+        board->ShowMessageBox("", "text", 0, nullptr, &(board->*c.box));
+        driver->Step();
+        ASSERT_TRUE(board->_messageBox);
+        EXPECT_FALSE(board->_enable);
+        TapBox(c.answer);
+        EXPECT_FALSE(board->_messageBox) << c.answer;
+        EXPECT_TRUE(board->_enable) << c.answer;
+    }
+}
+
 TEST_F(BoardScreen, TheGuardianIsIntroducedOnceWhenItFirstStands) {
     PlayerPrefs::SetInt("_tutorialDungeonIntro", 1);
     PlayerPrefs::SetInt("7__dungeonMasterDefeat", 3);

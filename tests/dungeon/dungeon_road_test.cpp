@@ -33,6 +33,7 @@
 #include "platform/toolkit/box_collider.h"
 #include "platform/toolkit/text_mesh.h"
 #include "platform/toolkit/touch_manager.h"
+#include "server/check_challenge.h"
 #include "support/hall_support.h"
 #include "support/layout_check.h"
 #include "support/temp_dir.h"
@@ -51,6 +52,14 @@ const LayoutCheck::Exception kMissionButton{"MissionNode/Sprite/Button",
 // The board's boxes keep the objects' picture as their first child, drawn over the box's skin.
 const LayoutCheck::Exception kBoxObjects{"MessageBox/Objects",
                                          "the objects' picture sits on the box it belongs to", "overdrawn"};
+// The begun mission's dialog makes the objects' picture before its skin, as the other boxes of the board.
+const LayoutCheck::Exception kContinueObjects{
+    "MessageBoxContinue/Objects", "the objects' picture sits on the box it belongs to", "overdrawn"};
+// The new cards' four lines run up into the caption of the big box, whose text area is laid out for
+// fewer.
+const LayoutCheck::Exception kBigBoxText{
+    "DialogMessageBoxBig/Text", "the box's text area is laid out for fewer lines than the new cards'",
+    "overlap"};
 // The room's fog and insects drift over its background by design.
 const LayoutCheck::Exception kAmbient{"DungeonGame/Room/Ambient", "the ambient effects float over the room",
                                       "overdrawn"};
@@ -102,16 +111,44 @@ TEST_F(DungeonRoad, HallBoardMazeBackAndArenaChallenge) {
     EXPECT_FALSE(board->_buttonInfo->ActiveInHierarchy());
     LayoutCheck::Stop("dungeon-board", {kMissionButton});
 
-    // A mission node, its dialog named after it, accepted: the maze.
+    // The board's boxes: the new cards, a new challenge told by the poller and a failed purchase. Each of
+    // their buttons gives the board back.
+    const std::vector<LayoutCheck::Exception> onBoard{kMissionButton, kBoxObjects};
+    LayoutCheck::StopAtBox(*driver, "dungeon-new-cards",
+                           {.open = [&] { Tap("DungeonMenu/Buttons/ButtonNewCard"); },
+                            .exceptions = {kMissionButton, kBoxObjects, kBigBoxText}});
+    auto* poller = GameObject::FindObjectOfType<KOTRIL_CheckChallenge>();
+    ASSERT_NE(poller, nullptr);
+    LayoutCheck::StopAtBox(*driver, "dungeon-new-challenge",
+                           {.open =
+                                [&] {
+                                    poller->_onNewChallenge.Invoke();
+                                    driver->Step(2);
+                                },
+                            .exceptions = onBoard});
+    LayoutCheck::StopAtBox(*driver, "dungeon-purchase-error",
+                           {.open =
+                                [&] {
+                                    board->IAP_ErrorPurchase("Store closed");
+                                    driver->Step(2);
+                                },
+                            .exceptions = onBoard});
+
+    // A mission node, its dialog named after it, declined and then accepted: the maze.
     const Menu::Mission* mission = First(*board, Type::kArena, false);
     ASSERT_NE(mission, nullptr);
     const int id = mission->_id;
     const std::string name = mission->_name;
-    Tap(PathOf(mission->_data.Get()) + "/Sprite/Button");
-    ASSERT_TRUE(board->_messageBox);
-    EXPECT_EQ(BoxText(*board, "Caption"), name);
-    LayoutCheck::Stop("dungeon-mission-dialog", {kMissionButton, kBoxObjects});
-    Tap(PathOf(board->_messageBox.Get()) + "/OK");
+    const std::string node = PathOf(mission->_data.Get()) + "/Sprite/Button";
+    LayoutCheck::StopAtBox(*driver, "dungeon-mission-dialog",
+                           {.open =
+                                [&] {
+                                    Tap(node);
+                                    ASSERT_TRUE(board->_messageBox);
+                                    EXPECT_EQ(BoxText(*board, "Caption"), name);
+                                },
+                            .last = "OK",
+                            .exceptions = onBoard});
     ASSERT_TRUE(driver->RunUntil([] { return In("DungeonGame"); }, 10)) << SceneManager::CurrentScene();
     ASSERT_NE(Menu::CurrentMission(), nullptr);
     EXPECT_EQ(Menu::CurrentMission()->_id, id);
@@ -133,14 +170,46 @@ TEST_F(DungeonRoad, HallBoardMazeBackAndArenaChallenge) {
     using Main = KOTRIL_DungeonMain;
     ASSERT_TRUE(TapUntil([] { return Main::Instance() && Main::Instance()->Enable(); }, 60 * 60));
     LayoutCheck::Stop("dungeon-maze", {kAmbient});
-    Tap("DungeonGame/UI/ButtonExit");
-    ASSERT_TRUE(Main::Instance()->_messageBox);
-    LayoutCheck::Stop("dungeon-maze-exit", {kAmbient});
-    GameObject* box = Main::Instance()->_messageBox.Get();
-    TapOn(box->Find("OK"));
+    LayoutCheck::StopAtBox(
+        *driver, "dungeon-maze-exit",
+        {.open = [&] { Tap("DungeonGame/UI/ButtonExit"); }, .last = "OK", .exceptions = {kAmbient}});
     board = BoardReady();
     ASSERT_NE(board, nullptr);
     EXPECT_FALSE(driver->Exists("DungeonGame"));
+
+    // The begun mission asks whether to go on, leave it or erase it; the erasing asks again.
+    const auto begun = [&]() -> std::string {
+        for (const Menu::Mission& m : board->_currentMissions)
+            if (m._id == id && m._data) return PathOf(m._data.Get()) + "/Sprite/Button";
+        return "";
+    };
+    ASSERT_FALSE(begun().empty());
+    LayoutCheck::StopAtBox(*driver, "dungeon-continue-dialog",
+                           {.open = [&] { Tap(begun()); },
+                            .last = "OK",
+                            .back =
+                                [&] {
+                                    // The erase question: its No.
+                                    if (board->_messageBox) TapOn(board->_messageBox->Find("NO"));
+                                    driver->RunFor(1);
+                                },
+                            .exceptions = {kMissionButton, kBoxObjects, kContinueObjects}});
+    ASSERT_TRUE(TapUntil([] { return Main::Instance() && Main::Instance()->Enable(); }, 60 * 60));
+    Tap("DungeonGame/UI/ButtonExit");
+    ASSERT_TRUE(Main::Instance()->_messageBox);
+    TapOn(Main::Instance()->_messageBox->Find("OK"));
+    board = BoardReady();
+    ASSERT_NE(board, nullptr);
+    LayoutCheck::StopAtBox(*driver, "dungeon-erase-question",
+                           {.open =
+                                [&] {
+                                    Tap(begun());
+                                    TapOn(board->_messageBox->Find("ERASE"));
+                                },
+                            .last = "OK",
+                            .exceptions = onBoard});
+    driver->RunFor(1);
+    EXPECT_TRUE(begun().empty());
 
     // The arena mission, accepted: the arena of masters.
     const Menu::Mission* arenaMission = First(*board, Type::kArena, true);

@@ -313,13 +313,13 @@ TEST_F(MazeMissionRun, KillAllThenFindFromTheBoard) {
     LayoutCheck::Stop("maze-room");
 
     // The information box names the mission and gives the room back.
-    Tap("DungeonGame/UI/ButtonInfo");
-    ASSERT_TRUE(Maze()->_messageBox);
-    EXPECT_EQ(Maze()->_messageBox->Find("Caption")->GetComponent<TextMesh>()->Text(), killAllName);
-    EXPECT_FALSE(Maze()->Enable());
-    driver->Step(30);
-    LayoutCheck::Stop("maze-info");
-    TapOn(Maze()->_messageBox->Find("OK"));
+    LayoutCheck::StopAtBox(*driver, "maze-info", {.open = [&] {
+        Tap("DungeonGame/UI/ButtonInfo");
+        ASSERT_TRUE(Maze()->_messageBox);
+        EXPECT_EQ(Maze()->_messageBox->Find("Caption")->GetComponent<TextMesh>()->Text(), killAllName);
+        EXPECT_FALSE(Maze()->Enable());
+        driver->Step(30);
+    }});
     EXPECT_TRUE(Maze()->Enable());
 
     // Every room walked, every opponent beaten, until the completion takes the player to the board.

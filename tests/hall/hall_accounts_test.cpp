@@ -418,10 +418,12 @@ TEST_F(HallAccounts, NewPlayerRegistersLogsOnAndOut) {
         auto* input = driver->Find("Hall/FormRegister/username")->GetComponent<TextInput>();
         input->SetText("");
         ASSERT_TRUE(HeadlessKeys::Type(*driver, "Hall/FormRegister/username", user));
-        ASSERT_TRUE(HeadlessTouch::Tap(*driver, "Hall/FormRegister/buttonRegister"));
-        EXPECT_EQ(driver->Find("Hall/FormRegister/MessageBox/text")->GetComponent<TextMesh>()->text, message);
-        LayoutCheck::Stop("account-register-refused");
-        ASSERT_TRUE(HeadlessTouch::Tap(*driver, "Hall/FormRegister/MessageBox/button"));
+        // The refusal's OK and its close each give the form back.
+        LayoutCheck::StopAtBox(*driver, "account-register-refused", {.open = [&] {
+            ASSERT_TRUE(HeadlessTouch::Tap(*driver, "Hall/FormRegister/buttonRegister"));
+            EXPECT_EQ(driver->Find("Hall/FormRegister/MessageBox/text")->GetComponent<TextMesh>()->text,
+                      message);
+        }});
         driver->Step();
     };
     check("Mara", "Completare tutti i campi!");
@@ -446,7 +448,22 @@ TEST_F(HallAccounts, NewPlayerRegistersLogsOnAndOut) {
     driver->Step();
     EXPECT_TRUE(driver->IsActive("Hall/FirstMenu"));
     EXPECT_EQ(Caption(), Util_Texts::getText(20026));
-    LayoutCheck::Stop("account-logged-out");
+    // Every box closed (a reply of the logon still in flight tells its own), the first menu alone.
+    for (int quiet = 0, frames = 0; quiet < 60 && frames < 600; ++frames) {
+        const bool box = driver->Exists("Hall/MessageBox");
+        if (box) {
+            ASSERT_TRUE(HeadlessTouch::Tap(*driver, "Hall/MessageBox/button"));
+        }
+        quiet = box ? 0 : quiet + 1;
+        driver->Step();
+    }
+    // The box shown again over the first menu as the logout shows it: its OK and its close each leave the
+    // first menu to the player.
+    LayoutCheck::StopAtBox(*driver, "account-logged-out", {.open = [&] {
+        hall->ShowMessageBox(20026, 20027, 0);
+        driver->Step();
+    }});
+    EXPECT_TRUE(driver->IsActive("Hall/FirstMenu"));
     Device::SetLanguageOverride("");
     for (const auto& line : log.Lines()) EXPECT_EQ(line.text.find(kPass), std::string::npos) << line.text;
 }

@@ -212,6 +212,32 @@ TEST_F(HallConnection, ServerErrorsClosePanelsAndOnlyTheServerErrorLogsOff) {
     }
 }
 
+// The settings and the credits switched the bar off when they opened; an error closes them through their
+// own closes, which switch it on again.
+TEST_F(HallConnection, AnErrorThatClosesThePanelsGivesTheBarBack) {
+    const struct {
+        const char* name;
+        std::function<void(C*)> raise;
+    } errors[] = {
+        {"server error", [](C* h) { h->HandleServer_OnError("no server"); }},
+        {"alert error", [](C* h) { h->HandleServer_OnAlertError("no server"); }},
+    };
+    for (const auto& e : errors)
+        for (const char* panel : {"MainMenuMore", "MainMenuCredits"}) {
+            TearDown();
+            SetUp();
+            Ref<GameObject> g(GameObject::Create(panel, driver->Find("Hall")));
+            (std::string(panel) == "MainMenuMore" ? hall->_settings : hall->_credits) = g;
+            hall->Disable();
+            driver->Step();
+            ASSERT_FALSE(hall->ButtonsEnabled());
+            e.raise(hall);
+            driver->Step();
+            EXPECT_FALSE(g) << e.name << " " << panel;
+            EXPECT_TRUE(hall->ButtonsEnabled()) << e.name << " " << panel;
+        }
+}
+
 TEST_F(HallConnection, TheUnusedBoxHandlersCloseTheBoxAndCarryOn) {
     hall->_state = C::State::kWaitDownloadCards;
     hall->ShowMessageBox("", "challenge", 0, &C::HandleServer_MessagePlayerHaveChallengeOK);

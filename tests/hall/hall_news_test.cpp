@@ -163,6 +163,34 @@ TEST_F(HallNews, TheNoticeButtonHidesWhileTheNewsIsOpenAndTutorialsBlockIt) {
     EXPECT_TRUE(hall->ButtonsEnabled());
 }
 
+// A lost connection takes the news window away with the other panels and leaves the hall to its play path
+// as it would with no window open: the window's routine neither switches the bar on nor sets the phase.
+TEST_F(HallNews, ALostConnectionTakesTheWindowAwayAndLeavesTheHallToThePlayPath) {
+    const auto hallAfterLostConnection = [this](bool newsOpen) {
+        TearDown();
+        SetUp();
+        OpenHall();
+        if (newsOpen) {
+            Tap("MainMenu/BottomButtons/Notice");
+            EXPECT_TRUE(Active("MainMenu/NewsWindow"));
+        }
+        KOTRIL_ServerPingWWW::OnPingError.Raise();
+        driver->Step();
+        EXPECT_FALSE(driver->Exists("MainMenu/NewsWindow"));
+        EXPECT_EQ(KOTRIL_News::OnClose.CountOwnedBy(hall), 0u);
+        EXPECT_TRUE(Active("MainMenu/BottomButtons/Notice"));
+        // The news had switched the bar off; the offline logon that follows switches it on again.
+        std::string states;
+        for (int i = 0; i < 4; ++i) {
+            driver->RunFor(0.25f);
+            states += HallSupport::Dump(*hall) + "\n";
+        }
+        return states;
+    };
+    const std::string withoutNews = hallAfterLostConnection(false);
+    EXPECT_EQ(hallAfterLostConnection(true), withoutNews);
+}
+
 TEST(NoticeReply, NoticesAreJoinedBetweenSeparators) {
     const std::string sep = KOTRIL_Notice::kSeparator;
     EXPECT_EQ(sep, "    -    ");

@@ -11,6 +11,7 @@
 #include "platform/engine/engine.h"
 #include "platform/toolkit/platform_runtime.h"
 #include "platform/toolkit/text_mesh.h"
+#include "server/server_callback.h"
 #include "server/server_ping_www.h"
 #include "support/hall_support.h"
 #include "support/layout_check.h"
@@ -46,14 +47,28 @@ protected:
         Settle(5);
     }
     bool NewsMarkLit() const { return hall->_newsObject->GetChild(0)->ActiveSelf(); }
+    static inline const std::vector<LayoutCheck::Exception> kPanels{
+        {"MainMenu/NoticeBanner", "the notice runs across its strip from one edge of the screen to the other",
+         "off the screen"},
+        {"MainMenu/MainMenuCredits",
+         "the credits roll over the darkened hall, whose texts are not read meanwhile", "overlap"}};
     // A stop: the panel reads well, and its picture is kept.
-    static void Shot(const char* name) {
-        LayoutCheck::Stop(
-            name,
-            {{"MainMenu/NoticeBanner",
-              "the notice runs across its strip from one edge of the screen to the other", "off the screen"},
-             {"MainMenu/MainMenuCredits",
-              "the credits roll over the darkened hall, whose texts are not read meanwhile", "overlap"}});
+    static void Shot(const char* name) { LayoutCheck::Stop(name, kPanels); }
+    // The server's two errors as the hub raises them while a panel is open: the challenge poller's failed
+    // transfer, and a failed request of the hall's own.
+    static std::vector<LayoutCheck::WayOut> ServerErrors() {
+        return {{"alert error", [] { KOTRIL_ServerCallback::OnAlertError.Raise("no server"); }},
+                {"server error", [] { KOTRIL_ServerCallback::OnError.Raise("no server"); }}};
+    }
+    // From the settings, their pages, their question or the credits back to the idle hall, the music and
+    // the effects on again.
+    void HallBack() {
+        if (hall->_credits) hall->HandleCredits_OnFinished();
+        if (hall->_settings) hall->HandleMainMenuMore_OnMainMenuExit();
+        Util_AudioManager::EnableMusic();
+        Util_AudioManager::EnableSfx();
+        ASSERT_TRUE(RunUntil([this] { return hall->ButtonsEnabled(); }));
+        Settle(5);
     }
     static std::vector<std::string> NewsShown(const KOTRIL_News& news) {
         std::vector<std::string> out;
@@ -112,6 +127,40 @@ TEST_F(HallPanelsScenario, OnlineTheNewsTheBannerTheMarkTheSwitchesTheCreditsAnd
     driver->Step();
     EXPECT_TRUE(hall->ButtonsEnabled());
 
+    // Every way out of the settings and of the credits, the server's errors among them, gives the hall
+    // back or leads on to the credits, a page or the quit question.
+    LayoutCheck::StopAtBox(*driver, "hall-settings-ways",
+                           {.open = [this] { Tap("MainMenu/BottomButtons/More"); },
+                            .box = "MainMenu/MainMenuMore",
+                            .ways = ServerErrors(),
+                            .last = "server error",
+                            .back = [this] { HallBack(); },
+                            .windows = {"MainMenu/MainMenuCredits"},
+                            .exceptions = kPanels});
+    ASSERT_FALSE(hall->_settings);
+    LayoutCheck::StopAtBox(*driver, "hall-credits-ways",
+                           {.open =
+                                [this] {
+                                    Tap("MainMenu/BottomButtons/More");
+                                    Tap("MainMenu/MainMenuMore/Credits");
+                                    driver->RunFor(3);
+                                },
+                            .box = "MainMenu/MainMenuCredits",
+                            .ways =
+                                [this] {
+                                    auto ways = ServerErrors();
+                                    ways.insert(ways.begin(), {"a tap", [this] {
+                                                                   driver->Press({5, 5});
+                                                                   driver->Step();
+                                                                   driver->Release({5, 5});
+                                                               }});
+                                    return ways;
+                                }(),
+                            .last = "server error",
+                            .back = [this] { HallBack(); },
+                            .exceptions = kPanels});
+    EXPECT_FALSE(hall->_credits);
+
     // The next visit: the news was opened, so the mark stays dark.
     Object::Destroy(driver->Find("MainMenu"));
     KOTRIL_GameData::Logon = false;
@@ -121,15 +170,22 @@ TEST_F(HallPanelsScenario, OnlineTheNewsTheBannerTheMarkTheSwitchesTheCreditsAnd
 
     // Quitting from the settings.
     Tap("MainMenu/BottomButtons/More");
-    Tap("MainMenu/MainMenuMore/ExitToWindows");
-    Shot("hall-quit");
-    EXPECT_FALSE(Engine::QuitRequested());
-    Tap("MainMenu/MainMenuMore/MessageQuit/button");
+    LayoutCheck::StopAtBox(*driver, "hall-quit",
+                           {.open =
+                                [this] {
+                                    Tap("MainMenu/MainMenuMore/ExitToWindows");
+                                    EXPECT_FALSE(Engine::QuitRequested());
+                                },
+                            .last = "button",
+                            .exceptions = kPanels});
     EXPECT_TRUE(Engine::QuitRequested());
 }
 
 TEST_F(HallPanelsScenario, OfflineThePanelsOpenAndNothingIsFetched) {
     OpenHall();
+    // The new cards' box: its page and its close each give the hall back.
+    LayoutCheck::StopAtBox(*driver, "hall-new-cards",
+                           {.open = [this] { Tap("MainMenu/Buttons/NewCard"); }, .exceptions = kPanels});
     Tap("MainMenu/BottomButtons/Notice");
     driver->RunFor(1);
     EXPECT_TRUE(driver->IsActive("MainMenu/NewsWindow"));
@@ -143,6 +199,19 @@ TEST_F(HallPanelsScenario, OfflineThePanelsOpenAndNothingIsFetched) {
     EXPECT_FALSE(hall->_notice->IsShowed());
     EXPECT_FALSE(hall->_newsObject->GetChild(0)->ActiveSelf());
     EXPECT_TRUE(server->Requests().empty());
+
+    // The back key's question: No gives the hall back, OK ends the game.
+    LayoutCheck::StopAtBox(
+        *driver, "hall-exit-question",
+        {.open =
+             [this] {
+                 driver->Back();
+                 ASSERT_TRUE(driver->RunUntil([this] { return static_cast<bool>(hall->_messageBox); }, 3));
+                 driver->Step(30);
+             },
+         .last = "button",
+         .exceptions = kPanels});
+    EXPECT_TRUE(Engine::QuitRequested());
 }
 
 }  // namespace

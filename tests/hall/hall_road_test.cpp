@@ -210,13 +210,22 @@ TEST_F(HallRoadOnline, RememberedLogonFiguresCarouselChallengeMatchAndRemoval) {
     ASSERT_TRUE(RunUntil([this, lists] { return Lists() == lists + 1 && !Hall()->_busy; }));
     Settle(3);
     LayoutCheck::Stop("online-challenges-waiting");
-    ASSERT_TRUE(HeadlessTouch::Tap(
-        *driver, "MainMenu/ChallengeForm/List/Content/Anchor/RowMatchAccept/Skin/ButtonRemove"));
-    Settle(3);
-    LayoutCheck::Stop("online-remove-question");
-    ASSERT_TRUE(HeadlessTouch::Tap(*driver, "MainMenu/QuestionBox/button"));
-    ASSERT_TRUE(RunUntil(
-        [this, lists] { return Lists() == lists + 3 && !Hall()->_busy; }));  // in progress, then waiting
+    // The removal asks: No keeps the list, yes removes the challenge.
+    std::size_t asked = 0;  // the lists requested when the question last opened
+    LayoutCheck::StopAtBox(
+        *driver, "online-remove-question",
+        {.open =
+             [&] {
+                 const char* remove =
+                     "MainMenu/ChallengeForm/List/Content/Anchor/RowMatchAccept/Skin/ButtonRemove";
+                 ASSERT_TRUE(RunUntil([&] { return driver->Exists(remove) && !Hall()->_busy; }));
+                 ASSERT_TRUE(HeadlessTouch::Tap(*driver, remove));
+                 Settle(3);
+                 asked = Lists();
+             },
+         .last = "button"});
+    ASSERT_TRUE(
+        RunUntil([&] { return Lists() == asked + 2 && !Hall()->_busy; }));  // in progress, then waiting
     Settle(3);
     ASSERT_EQ(server->RequestsTo(Script("match_delete.php")).size(), 1u);
     EXPECT_EQ(server->RequestsTo(Script("match_delete.php"))[0].Field("match_id"), "401");
@@ -350,7 +359,10 @@ TEST_P(HallRoadOffline, HallDeckMatchAndBackToTheHall) {
     driver->Back();
     ASSERT_TRUE(driver->RunUntil([] { return static_cast<bool>(Hall()->_messageBox); }, 3));
     driver->Step(30);
-    Stop("exit-question");
+    // Its OK ends the game, which the road cannot go on from: the offline panels' road tries both answers.
+    Stop("exit-question",
+         {{"MainMenu/MessageExit", "its OK ends the game; tried through both answers where a road ends",
+           "untried box"}});
     ASSERT_TRUE(HeadlessTouch::Tap(*driver, "MainMenu/MessageExit/buttonNo"));
     ASSERT_TRUE(HallStands());
 

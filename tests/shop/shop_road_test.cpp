@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <utility>
 
 #include "app/scene_table.h"
 #include "core/gui.h"
@@ -18,12 +19,17 @@
 #include "server/server_commands_null.h"
 #include "server/server_control.h"
 #include "shop/bazar_buy_cards.h"
+#include "shop/purchaser.h"
 #include "shop_fixture.h"
 #include "shop_replies.h"
 #include "support/hall_support.h"
 #include "support/layout_check.h"
 
 namespace {
+
+// The box's close stands in its corner, over the veiled list, whose cards are out of play while it is open.
+const LayoutCheck::Exception kCloseOverTheList{
+    "Bazar/List/Content", "the list lies under the box's veil while the box is open", "covered"};
 
 class ShopRoad : public ShopFixture {
 protected:
@@ -87,14 +93,23 @@ protected:
         EXPECT_GT(std::filesystem::file_size(file), 1000u);
         std::cout << "screenshot: " << file.string() << "\n";
     }
-    // Buys the offer at a list position: the buy button and yes twice; its price.
+    // Buys the offer at a list position: the buy button and yes twice, the question's No tried first; its
+    // price.
     int BuyAt(int position, bool shoot) {
         const int price = shop->ItemAt(position)->_bazarInfo._price;
-        Tap(BuyButtonOf(position));
-        Step(60);  // the views in the list and the box are built
-        if (shoot) Shot("shop_confirmation.png");
-        LayoutCheck::Stop("shop-question", {LayoutCheck::kListEdge});
-        ConfirmTwice();
+        LayoutCheck::StopAtBox(*driver, "shop-question",
+                               {.open =
+                                    [&] {
+                                        Tap(BuyButtonOf(position));
+                                        Step(60);  // the views in the list and the box are built
+                                        if (std::exchange(shoot, false)) Shot("shop_confirmation.png");
+                                    },
+                                .last = "OK",
+                                .exceptions = {LayoutCheck::kListEdge}});
+        GameObject* box = shop->_messageBox.Get();
+        auto* question = box ? box->GetComponent<KOTRIL_FormDoubleMessageBox>() : nullptr;
+        EXPECT_TRUE(question && question->MessageBox()) << "the second confirmation";
+        if (question && question->MessageBox()) Tap(question->MessageBox()->GetGameObject()->Find("OK"));
         return price;
     }
     // Texts on the screen that read `text`.
@@ -202,6 +217,33 @@ TEST_F(ShopRoad, OnlineBuysACardAndAPackAndReturnsToTheHall) {
     std::cout << "requests:";
     for (const auto& r : server->Requests()) std::cout << " " << r.path.substr(r.path.rfind('/') + 1);
     std::cout << "\n";
+}
+
+// Too few coins for any offer: the buy button's box leads to the coin store, or its close gives the shop
+// back.
+TEST_F(ShopRoad, OfflineTooFewCoinsTheBoxLeadsToTheStoreOrGivesTheShopBack) {
+    PlayerPrefs::SetString("user_deck", Resources::LoadText("Xmls/starter decks/4_user_cards").value_or(""));
+    PlayerPrefs::SetInt("coins", 100);
+    Boot(false);
+    EnterShop();
+    ASSERT_FALSE(testing::Test::HasFatalFailure());
+    ASSERT_LT(KOTRIL_BazarUserMonay::_coins, shop->ItemAt(0)->_bazarInfo._price);
+    const auto store = [] { return GameObject::FindObjectOfType<KOTRIL_Purchaser>(); };
+    LayoutCheck::StopAtBox(*driver, "shop-no-coins",
+                           {.open =
+                                [&] {
+                                    Tap(BuyButtonOf(0));
+                                    Step(30);
+                                    EXPECT_EQ(BoxText(), Text(30323));
+                                },
+                            .back =
+                                [&] {
+                                    if (KOTRIL_Purchaser* window = store())
+                                        Tap(window->GetGameObject()->Find("Close"));
+                                    Step(60);
+                                },
+                            .exceptions = {LayoutCheck::kListEdge, kCloseOverTheList}});
+    EXPECT_EQ(KOTRIL_BazarUserMonay::_coins, 100);
 }
 
 }  // namespace

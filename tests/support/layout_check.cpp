@@ -24,6 +24,7 @@
 #include "platform/toolkit/text_mesh.h"
 #include "platform/toolkit/touch_item.h"
 #include "platform/toolkit/touch_manager.h"
+#include "support/layout_check_ways.h"
 
 namespace LayoutCheck {
 namespace {
@@ -330,6 +331,8 @@ std::string Faults(const std::vector<Exception>& exceptions) {
         if (!sprite || sprite->picture || PaintsAPicture(*sprite) || excepted(s.object, "plain box")) continue;
         faults.insert("plain box: " + PathOf(s.object) + " (\"" + sprite->spriteName + "\")");
     }
+    Ways::AddUnheard(faults, excepted);
+    Ways::AddUntried(faults, excepted);
     if (opened) PlatformRuntime::CloseDisplay();
     std::ostringstream out;
     for (const std::string& f : faults) out << f << "\n";
