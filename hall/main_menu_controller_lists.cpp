@@ -301,13 +301,18 @@ bool C::CheckVersion(float version) {
     Disable();
     ShowMessageBox(Util_Texts::getText(20014), Util_Texts::getText(version > own ? 20015 : 20016), 100,
                    &C::HandleMessageBox_CheckVersion);
+    // Its close answers as its OK does: over a figure's profile, the profile takes touches again.
+    if (KOTRIL_FormMessageBox* box = _messageBox.Get()) {
+        box->OnCHIUDI.Remove(this, &C::HandleMessageBox_OnOK);
+        box->OnCHIUDI.Add(this, &C::HandleMessageBox_CheckVersion);
+    }
     return true;
 }
 
 void C::HandleMessageBox_CheckVersion() {
     if (KOTRIL_FormMessageBox* box = _messageBox.Get()) {
         box->OnOK.Remove(this, &C::HandleMessageBox_CheckVersion);
-        box->OnCHIUDI.Remove(this, &C::HandleMessageBox_OnOK);
+        box->OnCHIUDI.Remove(this, &C::HandleMessageBox_CheckVersion);
         Object::Destroy(box->GetGameObject());
         _messageBox = {};
     }

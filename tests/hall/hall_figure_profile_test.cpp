@@ -125,10 +125,14 @@ TEST_F(HallFigureProfile, TheStarKeepsThePlayerAmongTheFavouritesAndChallengeGoe
     PressFigure(figure);
     ASSERT_TRUE(driver->IsActive(kProfile));
     ASSERT_TRUE(ProfileStar()->IsLit());
-    Tap(std::string(kProfile) + "/favourite/StarOn");
-    driver->Step();
-    LayoutCheck::Stop("figure-profile-question");
-    Tap("QuestionBox/button");
+    // Each answer of the star's question is tried from the lit star; OK, tried last, removes the player.
+    LayoutCheck::StopAtBox(*driver, "figure-profile-question",
+                           {.open =
+                                [this] {
+                                    Tap(std::string(kProfile) + "/favourite/StarOn");
+                                    driver->Step();
+                                },
+                            .last = "button"});
     driver->Step();
     EXPECT_FALSE(ProfileStar()->IsLit());
     EXPECT_EQ(PlayerPrefs::GetString(Star::kOfflineKey), "");
@@ -152,12 +156,12 @@ TEST_F(HallFigureProfile, APlayerOfANewerVersionGetsTheVersionBoxAndTheProfileIt
     PressFigure(figure);
     ASSERT_TRUE(driver->IsActive(kProfile));
     KOTRIL_GameVersion::Instance()->_version = "1.1";
-    Tap(std::string(kProfile) + "/Buttons/Challenge");
-    ASSERT_TRUE(hall->_messageBox);
-    EXPECT_EQ(HallSupport::OpenBox(*hall).caption, Util_Texts::getText(20014));
-    EXPECT_EQ(HallSupport::OpenBox(*hall).text, Util_Texts::getText(20015));
-    LayoutCheck::Stop("figure-profile-version");
-    hall->_messageBox->OK();
+    LayoutCheck::StopAtBox(*driver, "figure-profile-version", {.open = [this] {
+        Tap(std::string(kProfile) + "/Buttons/Challenge");
+        ASSERT_TRUE(hall->_messageBox);
+        EXPECT_EQ(HallSupport::OpenBox(*hall).caption, Util_Texts::getText(20014));
+        EXPECT_EQ(HallSupport::OpenBox(*hall).text, Util_Texts::getText(20015));
+    }});
     driver->RunFor(0.6f);
     auto* challenge = driver->Find(std::string(kProfile) + "/Buttons/Challenge")->GetComponent<BoxCollider>();
     EXPECT_TRUE(challenge->Enabled());
