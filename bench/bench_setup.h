@@ -1,6 +1,7 @@
 #pragma once
 // Setup shared by the screen benchmarks: card records, the hall's usable test and a screen of the app
-// started by name, offline and headless, drawn offscreen at 1280 x 720 from a fresh store and data folder.
+// started by name, offline and headless, drawn offscreen (or in a real window) at 1280 x 720 from a fresh
+// store and data folder.
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -152,7 +153,7 @@ class AppScreen {
 public:
     // `prepare` runs once the kept objects exist, before the scene is built (stored flags, the deck).
     template <class Prepare>
-    AppScreen(const std::string& scene, Prepare prepare) {
+    AppScreen(const std::string& scene, Prepare prepare, bool window = false) {
         Log::SetEcho(false);
         char tmpl[] = "/tmp/kotril-screen-bench-XXXXXX";
         if (mkdtemp(tmpl)) _folder = tmpl;
@@ -164,9 +165,9 @@ public:
         KOTRIL_GameData::ResetForTests();
         KOTRIL_GameData::OFFLINE = true;
         Random::Seed(7);
-        Engine::SetHeadless(true);
+        Engine::SetHeadless(!window);
         _driver = std::make_unique<HeadlessDriver>(RegisterScenes);
-        _open = PlatformRuntime::OpenDisplay(true, 1280, 720);
+        _open = PlatformRuntime::OpenDisplay(!window, 1280, 720);
         BootScenes::PrepareStartAt(scene, false);
         prepare();
         _booted = _open && _driver->Boot(scene);
