@@ -19,6 +19,7 @@
 #include "platform/engine/log.h"
 #include "platform/engine/scene_manager.h"
 #include "platform/net/http.h"
+#include "platform/render/frame_pacer.h"
 #include "platform/services/device.h"
 #include "platform/storage/data_folder.h"
 #include "platform/storage/player_prefs.h"
@@ -58,8 +59,11 @@ void RunHeadless(float seconds, bool paced) {
     }
 }
 
+// A real step each frame, paced to the display: vsync where the present waits for it, else a sleep to the
+// next 1/60 s tick.
 void RunWindow(const AppOptions& o) {
     using clock = std::chrono::steady_clock;
+    FramePacer pacer;
     auto last = clock::now();
     auto start = last;
     while (!Engine::QuitRequested()) {
@@ -69,6 +73,7 @@ void RunWindow(const AppOptions& o) {
         if (dt > kLongestFrame) dt = kLongestFrame;
         Engine::Frame(dt);
         if (o.seconds && std::chrono::duration<float>(now - start).count() >= *o.seconds) break;
+        pacer.Wait();
     }
 }
 }  // namespace

@@ -2,7 +2,8 @@
 // as an Xvfb without a graphics device) or, with no DISPLAY, its offscreen driver, run by the window's own
 // loop at a real variable step, for the idle hall and for the match held in a clash. Reports the process's
 // CPU time per second of wall time (cpu_pct, 100 = one core), the frames presented per second (fps), a
-// frame's draw time with its present (draw_ms) and its whole time: input, update, draw, present (frame_ms).
+// frame's draw time with its present (draw_ms), the present's part of it (present_ms: the upload and the
+// copy to the window) and the frame's whole time: input, update, draw, present (frame_ms).
 // Goals without a graphics device: the idle hall at most 15 % of one core at 60 frames a second, and a
 // window frame under 2 ms.
 //   DISPLAY=:99 build/release-test/bench/window_bench
@@ -20,6 +21,7 @@
 #include "platform/engine/event.h"
 #include "platform/engine/game_object.h"
 #include "platform/engine/scene_manager.h"
+#include "platform/render/frame_pacer.h"
 #include "platform/render/render_device.h"
 #include "platform/toolkit/platform_runtime.h"
 
@@ -41,17 +43,21 @@ double ProcessCpuSeconds() {
     return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
 }
 
+// The video driver and what draws the frame.
 std::string RendererName() {
+    const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "?";
+    if (RenderDevice::DrawsOwnFrame()) return driver + " own loops";
     SDL_RendererInfo info{};
-    if (!RenderDevice::Native() || SDL_GetRendererInfo(RenderDevice::Native(), &info) != 0) return "?";
-    return std::string(SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "?") + " " + info.name;
+    if (!RenderDevice::Native() || SDL_GetRendererInfo(RenderDevice::Native(), &info) != 0) return driver;
+    return driver + " " + info.name + (RenderDevice::PresentsWithVsync() ? " vsync" : "");
 }
 
-// The window's loop as the program runs it, one frame an iteration; `hold` keeps the frame time at 0, so
-// the scene stays where it is while everything still updates and draws.
+// The window's loop as the program runs it (a real step, paced), one frame an iteration; `hold` keeps the
+// frame time at 0, so the scene stays where it is while everything still updates and draws.
 void RunWindowFrames(benchmark::State& state, bool hold) {
     using clock = std::chrono::steady_clock;
-    double work = 0, draw = 0;
+    FramePacer pacer;
+    double work = 0, draw = 0, present = 0;
     const long firstDrawn = PlatformRuntime::FramesDrawn();
     const double firstCpu = ProcessCpuSeconds();
     auto last = clock::now();
@@ -63,7 +69,11 @@ void RunWindowFrames(benchmark::State& state, bool hold) {
         const long drawn = PlatformRuntime::FramesDrawn();
         Engine::Frame(hold ? 0 : dt);
         work += std::chrono::duration<double>(clock::now() - now).count();
-        if (PlatformRuntime::FramesDrawn() != drawn) draw += PlatformRuntime::LastDrawSeconds();
+        if (PlatformRuntime::FramesDrawn() != drawn) {
+            draw += PlatformRuntime::LastDrawSeconds();
+            present += RenderDevice::LastPresentSeconds();
+        }
+        pacer.Wait();
     }
     const double wall = std::chrono::duration<double>(clock::now() - start).count();
     const double frames = static_cast<double>(PlatformRuntime::FramesDrawn() - firstDrawn);
@@ -71,21 +81,30 @@ void RunWindowFrames(benchmark::State& state, bool hold) {
     state.counters["cpu_pct"] = 100 * (ProcessCpuSeconds() - firstCpu) / wall;
     state.counters["fps"] = frames / wall;
     state.counters["draw_ms"] = frames > 0 ? draw * 1000 / frames : 0;
+    state.counters["present_ms"] = frames > 0 ? present * 1000 / frames : 0;
     state.counters["frame_ms"] = work * 1000 / n;
     state.SetLabel(RendererName());
 }
 
-// The hall past its first start, usable, the daily dialog closed, nothing touched.
+// The hall past its first start, usable, the daily dialog closed, nothing touched; in a window (1) and, for
+// comparison, headless (0), where nothing paces the frames and nothing is presented.
 void BM_WindowIdleHall(benchmark::State& state) {
-    ChooseWindowDriver();
+    const bool window = state.range(0) == 1;
+    if (window) ChooseWindowDriver();
     AppScreen screen(
-        kFirstScene, [] { PlayerPrefs::SetInt("_tutorial1", 1); }, true);
+        kFirstScene, [] { PlayerPrefs::SetInt("_tutorial1", 1); }, window);
     if (!screen.Booted()) return state.SkipWithError("no window, or the first scene did not start");
     if (RunToUsableHall(screen.Driver(), 60 * 60) < 0)
         return state.SkipWithError("the hall never got usable");
     RunWindowFrames(state, false);
+    if (!window) state.SetLabel("headless, paced as a window");
 }
-BENCHMARK(BM_WindowIdleHall)->Iterations(kFrames)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WindowIdleHall)
+    ->Arg(1)
+    ->Arg(0)
+    ->Iterations(kFrames)
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
 
 // An offline match held in its first clash, nine cards a side, the banner and the HUD up.
 void BM_WindowMatchClash(benchmark::State& state) {
