@@ -13,6 +13,7 @@
 #include "app/command_line.h"
 #include "app/platform_setup.h"
 #include "app/scene_table.h"
+#include "app/touch_point_log.h"
 #include "core/game_data.h"
 #include "platform/engine/app_hooks.h"
 #include "platform/engine/engine.h"
@@ -120,6 +121,7 @@ int main(int argc, char** argv) {
     bool headless = o.headless || !HaveDisplay();
     Engine::SetHeadless(headless);
     SetupPlatform(o);  // the layers register their AppHooks here
+    if (o.logTouchPoints) TouchPointLog::Install();
     if (!headless && !(AppHooks::openDisplay && AppHooks::openDisplay(false))) {
         Log::Warning("No window could be opened; running headless");
         headless = true;
