@@ -109,7 +109,8 @@ bool RenderDevice::OpenWindowRenderer() {
     // In the window's own format when that is ours without alpha (X11's usual one): the copy to the window is
     // then a plain one; otherwise SDL converts it.
     const Uint32 windowFormat = SDL_GetWindowPixelFormat(_window);
-    const Uint32 format = windowFormat == SDL_PIXELFORMAT_RGB888 ? windowFormat : SDL_PIXELFORMAT_ARGB8888;
+    const Uint32 format =
+        windowFormat == SDL_PIXELFORMAT_RGB888 ? windowFormat : Uint32{SDL_PIXELFORMAT_ARGB8888};
     _frame = SDL_CreateTexture(_shown, format, SDL_TEXTUREACCESS_STREAMING, _width, _height);
     _surface = SDL_CreateRGBSurfaceWithFormat(0, _width, _height, 32, SDL_PIXELFORMAT_ARGB8888);
     if (!_frame || !_surface) return false;
