@@ -23,6 +23,7 @@
 #include "platform/engine/game_object.h"
 #include "platform/engine/log.h"
 #include "platform/engine/random.h"
+#include "platform/engine/scene_manager.h"
 #include "platform/headless/headless_driver.h"
 #include "platform/headless/headless_input.h"
 #include "platform/storage/data_folder.h"
@@ -146,6 +147,19 @@ inline void PrepareOfflineMatch() {
     GameScene::Register();
     MakeMatchKeptObjects();
     GameObject::Create("Replies")->AddComponent<OfflineMatchReplies>();
+}
+
+// After PrepareOfflineMatch: loads "FakeGame" and plays the match at 1/60 s until it is in `state`; false
+// when it is not within ten minutes of play.
+inline bool PlayOfflineMatchTo(KOTRIL_GameArcade::State state) {
+    Engine::Frame(1.0f / 60);
+    SceneManager::LoadScene("FakeGame");
+    for (int frame = 0; frame < 60 * 600; ++frame) {
+        Engine::Frame(1.0f / 60);
+        auto* arcade = GameObject::FindObjectOfType<KOTRIL_GameArcade>();
+        if (arcade && arcade->GetState() == state) return true;
+    }
+    return false;
 }
 
 // One screen of the app for one benchmark: built before the timing, torn down with the display after it.

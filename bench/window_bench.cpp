@@ -113,14 +113,7 @@ void BM_WindowMatchClash(benchmark::State& state) {
     Engine::SetHeadless(false);
     if (!PlatformRuntime::OpenDisplay(false, 1280, 720)) return state.SkipWithError("no window");
     PrepareOfflineMatch();
-    Engine::Frame(1.0f / 60);
-    SceneManager::LoadScene("FakeGame");
-    bool reached = false;
-    for (int frame = 0; frame < 60 * 600 && !reached; ++frame) {
-        Engine::Frame(1.0f / 60);
-        auto* arcade = GameObject::FindObjectOfType<KOTRIL_GameArcade>();
-        reached = arcade && arcade->GetState() == KOTRIL_GameArcade::State::kActionWaitingAttack;
-    }
+    const bool reached = PlayOfflineMatchTo(KOTRIL_GameArcade::State::kActionWaitingAttack);
     for (int frame = 0; frame < 20; ++frame) Engine::Frame(1.0f / 60);
     if (reached)
         RunWindowFrames(state, true);
