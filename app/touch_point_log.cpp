@@ -1,5 +1,7 @@
 #include "app/touch_point_log.h"
 
+#include <vector>
+
 #include "platform/engine/engine.h"
 #include "platform/engine/game_object.h"
 #include "platform/engine/instance_list.h"
@@ -21,6 +23,8 @@ void TouchPointLog::Install() {
 
 void TouchPointLog::Step() {
     auto& seen = Seen();
+    // Logged once the look is over: nothing a log listener does can change the items looked through.
+    std::vector<std::string> lines;
     for (auto& [item, entry] : seen) entry.reached = false;
     for (TouchItem* item : InstanceList<TouchItem>::All()) {
         GameObject* g = item->GetGameObject();
@@ -32,13 +36,13 @@ void TouchPointLog::Step() {
         const std::string path = g->Path();
         Item& entry = seen[item];
         if (entry.path != path || entry.x != at.x || entry.y != at.y) {
-            if (entry.logged) Log::Info("touch point gone " + entry.path);
+            if (entry.logged) lines.push_back("touch point gone " + entry.path);
             entry = Item{path, at.x, at.y};
         }
         entry.reached = true;
         if (++entry.stillFrames == kStillFrames) {
             entry.logged = true;
-            Log::Info("touch point " + std::to_string(at.x) + "," + std::to_string(at.y) + " " + path);
+            lines.push_back("touch point " + std::to_string(at.x) + "," + std::to_string(at.y) + " " + path);
         }
     }
     for (auto it = seen.begin(); it != seen.end();) {
@@ -46,7 +50,8 @@ void TouchPointLog::Step() {
             ++it;
             continue;
         }
-        if (it->second.logged) Log::Info("touch point gone " + it->second.path);
+        if (it->second.logged) lines.push_back("touch point gone " + it->second.path);
         it = seen.erase(it);
     }
+    for (const std::string& line : lines) Log::Info(line);
 }
