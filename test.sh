@@ -42,3 +42,8 @@ build_and_test build/test -DCMAKE_BUILD_TYPE=Debug -DKOTRIL_SANITIZE=ON -DKOTRIL
 # Warnings stay warnings here: GCC 12's optimiser reports false -Wrestrict overlaps inside std::string.
 build_and_test build/release-test -DCMAKE_BUILD_TYPE=Release -DKOTRIL_SANITIZE=OFF -DKOTRIL_WERROR=OFF -DKOTRIL_TESTS=ON
 shuffled_run build/release-test
+
+# The window path by real clicks: SDL's X11 window, its events and the input mapping, which no headless
+# test reaches.
+echo "== window road"
+bash scripts/window_road.sh build/release-test/kotril

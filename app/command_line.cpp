@@ -25,6 +25,8 @@ const char* UsageText() {
            "  --screenshots DIR  save a picture of each scene passed (headless)\n"
            "  --exit-on SCENE    stop at the first frame of that scene\n"
            "  --scene NAME       start in a developer test scene (TestFile, TestXML, TestLogin, ...)\n"
+           "  --log-touch-points log where each touch item can be clicked, in window pixels\n"
+           "                     (for driving the window from outside, as tests do)\n"
            "  --help             show this text\n";
 }
 
@@ -73,6 +75,8 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& args) {
             if (!value(o.exitOn)) return out;
         } else if (a == "--scene") {
             if (!value(o.scene)) return out;
+        } else if (a == "--log-touch-points") {
+            o.logTouchPoints = true;
         } else if (a == "--help" || a == "-h") {
             o.help = true;
         } else {

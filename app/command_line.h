@@ -13,10 +13,11 @@ struct AppOptions {
     std::optional<float> seconds;
     std::string screenshot;
     std::string dataDir;
-    std::string language;     // two-letter code in place of the device's
-    std::string screenshots;  // folder: one picture of each scene passed
-    std::string exitOn;       // stop at the first frame of this scene
-    std::string scene;        // a developer scene to start in place of the game's first scene
+    std::string language;         // two-letter code in place of the device's
+    std::string screenshots;      // folder: one picture of each scene passed
+    std::string exitOn;           // stop at the first frame of this scene
+    std::string scene;            // a developer scene to start in place of the game's first scene
+    bool logTouchPoints = false;  // test support: log where each touch item can be clicked
     bool help = false;
 };
 

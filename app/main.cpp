@@ -13,12 +13,14 @@
 #include "app/command_line.h"
 #include "app/platform_setup.h"
 #include "app/scene_table.h"
+#include "app/touch_point_log.h"
 #include "core/game_data.h"
 #include "platform/engine/app_hooks.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/log.h"
 #include "platform/engine/scene_manager.h"
 #include "platform/net/http.h"
+#include "platform/render/frame_pacer.h"
 #include "platform/services/device.h"
 #include "platform/storage/data_folder.h"
 #include "platform/storage/player_prefs.h"
@@ -58,8 +60,11 @@ void RunHeadless(float seconds, bool paced) {
     }
 }
 
+// A real step each frame, paced to the display: vsync where the present waits for it, else a sleep to the
+// next 1/60 s tick.
 void RunWindow(const AppOptions& o) {
     using clock = std::chrono::steady_clock;
+    FramePacer pacer;
     auto last = clock::now();
     auto start = last;
     while (!Engine::QuitRequested()) {
@@ -69,6 +74,7 @@ void RunWindow(const AppOptions& o) {
         if (dt > kLongestFrame) dt = kLongestFrame;
         Engine::Frame(dt);
         if (o.seconds && std::chrono::duration<float>(now - start).count() >= *o.seconds) break;
+        pacer.Wait();
     }
 }
 }  // namespace
@@ -115,6 +121,7 @@ int main(int argc, char** argv) {
     bool headless = o.headless || !HaveDisplay();
     Engine::SetHeadless(headless);
     SetupPlatform(o);  // the layers register their AppHooks here
+    if (o.logTouchPoints) TouchPointLog::Install();
     if (!headless && !(AppHooks::openDisplay && AppHooks::openDisplay(false))) {
         Log::Warning("No window could be opened; running headless");
         headless = true;

@@ -1,6 +1,7 @@
 #pragma once
 // Setup shared by the screen benchmarks: card records, the hall's usable test and a screen of the app
-// started by name, offline and headless, drawn offscreen at 1280 x 720 from a fresh store and data folder.
+// started by name, offline and headless, drawn offscreen (or in a real window) at 1280 x 720 from a fresh
+// store and data folder.
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -22,6 +23,7 @@
 #include "platform/engine/game_object.h"
 #include "platform/engine/log.h"
 #include "platform/engine/random.h"
+#include "platform/engine/scene_manager.h"
 #include "platform/headless/headless_driver.h"
 #include "platform/headless/headless_input.h"
 #include "platform/storage/data_folder.h"
@@ -147,12 +149,25 @@ inline void PrepareOfflineMatch() {
     GameObject::Create("Replies")->AddComponent<OfflineMatchReplies>();
 }
 
+// After PrepareOfflineMatch: loads "FakeGame" and plays the match at 1/60 s until it is in `state`; false
+// when it is not within ten minutes of play.
+inline bool PlayOfflineMatchTo(KOTRIL_GameArcade::State state) {
+    Engine::Frame(1.0f / 60);
+    SceneManager::LoadScene("FakeGame");
+    for (int frame = 0; frame < 60 * 600; ++frame) {
+        Engine::Frame(1.0f / 60);
+        auto* arcade = GameObject::FindObjectOfType<KOTRIL_GameArcade>();
+        if (arcade && arcade->GetState() == state) return true;
+    }
+    return false;
+}
+
 // One screen of the app for one benchmark: built before the timing, torn down with the display after it.
 class AppScreen {
 public:
     // `prepare` runs once the kept objects exist, before the scene is built (stored flags, the deck).
     template <class Prepare>
-    AppScreen(const std::string& scene, Prepare prepare) {
+    AppScreen(const std::string& scene, Prepare prepare, bool window = false) {
         Log::SetEcho(false);
         char tmpl[] = "/tmp/kotril-screen-bench-XXXXXX";
         if (mkdtemp(tmpl)) _folder = tmpl;
@@ -164,9 +179,9 @@ public:
         KOTRIL_GameData::ResetForTests();
         KOTRIL_GameData::OFFLINE = true;
         Random::Seed(7);
-        Engine::SetHeadless(true);
+        Engine::SetHeadless(!window);
         _driver = std::make_unique<HeadlessDriver>(RegisterScenes);
-        _open = PlatformRuntime::OpenDisplay(true, 1280, 720);
+        _open = PlatformRuntime::OpenDisplay(!window, 1280, 720);
         BootScenes::PrepareStartAt(scene, false);
         prepare();
         _booted = _open && _driver->Boot(scene);

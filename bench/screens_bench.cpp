@@ -109,14 +109,7 @@ BENCHMARK(BM_CardsScreen)->DenseRange(0, 1)->Iterations(kFrames)->Unit(benchmark
 void BM_MatchResult(benchmark::State& state) {
     if (!PlatformRuntime::OpenDisplay(true, 1280, 720)) return state.SkipWithError("no offscreen surface");
     PrepareOfflineMatch();
-    Engine::Frame(1.0f / 60);
-    SceneManager::LoadScene("FakeGame");
-    bool reached = false;
-    for (int frame = 0; frame < 60 * 600 && !reached; ++frame) {
-        Engine::Frame(1.0f / 60);
-        auto* arcade = GameObject::FindObjectOfType<KOTRIL_GameArcade>();
-        reached = arcade && arcade->GetState() == KOTRIL_GameArcade::State::kShowResult;
-    }
+    const bool reached = PlayOfflineMatchTo(KOTRIL_GameArcade::State::kShowResult);
     for (int frame = 0; frame < 90; ++frame) Engine::Frame(1.0f / 60);  // the panel's entrance played
     if (reached)
         TimeFrames(state, 0);

@@ -9,7 +9,7 @@ PACKAGES=(
     libpugixml-dev libinih-dev nlohmann-json3-dev libpng-dev libsodium-dev
     libcpp-httplib-dev libssl-dev openssl
     libgtest-dev libgmock-dev libbenchmark-dev liblzf-dev
-    xvfb xauth
+    xvfb xauth xdotool
 )
 
 missing=()

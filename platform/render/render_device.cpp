@@ -1,9 +1,12 @@
 #include "platform/render/render_device.h"
 
 #include <algorithm>
+#include <cctype>
+#include <chrono>
 #include <cmath>
 #include <vector>
 
+#include "platform/engine/log.h"
 #include "platform/render/blender.h"
 #include "platform/render/picture.h"
 #include "platform/render/scaled_copies.h"
@@ -56,6 +59,10 @@ bool RenderDevice::Open(const Options& options) {
     _headless = options.headless;
     Screen::width = _width;
     Screen::height = _height;
+    _vsync = false;
+    _frameSeconds = 1.0 / 60;
+    _presented = 0;
+    _presentSeconds = 0;
     if (_headless) {
         // Software renderer on a memory surface; no window, no vsync.
         _surface = SDL_CreateRGBSurfaceWithFormat(0, _width, _height, 32, SDL_PIXELFORMAT_ARGB8888);
@@ -63,10 +70,7 @@ bool RenderDevice::Open(const Options& options) {
     } else {
         _window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                    _width, _height, SDL_WINDOW_SHOWN);
-        if (_window) {
-            _renderer = SDL_CreateRenderer(_window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
-            if (!_renderer) _renderer = SDL_CreateRenderer(_window, -1, SDL_RENDERER_SOFTWARE);
-        }
+        if (_window) OpenWindowRenderer();
     }
     if (!_renderer) {
         SDL_LogError(SDL_LOG_CATEGORY_VIDEO, "cannot create the renderer: %s", SDL_GetError());
@@ -77,10 +81,81 @@ bool RenderDevice::Open(const Options& options) {
     return true;
 }
 
+bool RenderDevice::OpenWindowRenderer() {
+    // A software renderer on a window draws into the window's own pixels, which SDL would otherwise put
+    // behind a texture of a GL renderer (itself drawn in software where there is no graphics device); the
+    // window's pixels go straight to the display. The choice is made at the first software renderer.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    SDL_Renderer* accelerated =
+        SDL_CreateRenderer(_window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+    if (accelerated && !HasGraphicsDevice(accelerated)) {
+        SDL_DestroyRenderer(accelerated);
+        accelerated = nullptr;
+    }
+    if (accelerated) {
+        _renderer = accelerated;
+        SDL_RendererInfo info{};
+        _vsync = SDL_GetRendererInfo(_renderer, &info) == 0 && (info.flags & SDL_RENDERER_PRESENTVSYNC);
+        SDL_DisplayMode mode{};
+        if (_vsync && SDL_GetWindowDisplayMode(_window, &mode) == 0 && mode.refresh_rate > 0)
+            _frameSeconds = 1.0 / mode.refresh_rate;
+        Log::Info(std::string("window: drawn by SDL's ") + info.name + " renderer" +
+                  (_vsync ? ", vsync" : ""));
+        return true;
+    }
+    // No graphics device: the frame is drawn as headless draws it, then shown.
+    _shown = SDL_CreateRenderer(_window, -1, SDL_RENDERER_SOFTWARE);
+    if (!_shown) return false;
+    // In the window's own format when that is ours without alpha (X11's usual one): the copy to the window is
+    // then a plain one; otherwise SDL converts it.
+    const Uint32 windowFormat = SDL_GetWindowPixelFormat(_window);
+    const Uint32 format =
+        windowFormat == SDL_PIXELFORMAT_RGB888 ? windowFormat : Uint32{SDL_PIXELFORMAT_ARGB8888};
+    _frame = SDL_CreateTexture(_shown, format, SDL_TEXTUREACCESS_STREAMING, _width, _height);
+    _surface = SDL_CreateRGBSurfaceWithFormat(0, _width, _height, 32, SDL_PIXELFORMAT_ARGB8888);
+    if (!_frame || !_surface) return false;
+    SDL_SetTextureBlendMode(_frame, SDL_BLENDMODE_NONE);
+    _renderer = SDL_CreateSoftwareRenderer(_surface);
+    Log::Info("window: no graphics device, drawn by our own loops");
+    return _renderer != nullptr;
+}
+
+bool RenderDevice::HasGraphicsDevice(SDL_Renderer* renderer) {
+    SDL_RendererInfo info{};
+    if (SDL_GetRendererInfo(renderer, &info) != 0 || (info.flags & SDL_RENDERER_SOFTWARE)) return false;
+    const std::string name = info.name ? info.name : "";
+    if (name == "software") return false;
+    if (name.rfind("opengl", 0) == 0) {  // opengl, opengles2: ask the context SDL just made current
+        using GetString = const unsigned char* (*)(unsigned);
+        constexpr unsigned kGlRenderer = 0x1F01;
+        auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+        const unsigned char* gl = getString ? getString(kGlRenderer) : nullptr;
+        if (gl && IsSoftwareRasterizer(reinterpret_cast<const char*>(gl))) {
+            Log::Info(std::string("window: ") + name + " runs on " + reinterpret_cast<const char*>(gl));
+            return false;
+        }
+    }
+    return true;
+}
+
+bool RenderDevice::IsSoftwareRasterizer(std::string_view glRenderer) {
+    std::string lower(glRenderer);
+    for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    for (const char* software : {"llvmpipe", "softpipe", "swrast", "software rasterizer", "lavapipe"})
+        if (lower.find(software) != std::string::npos) return true;
+    return false;
+}
+
+SDL_Point RenderDevice::ToWindow(float x, float y) {
+    int wx = static_cast<int>(std::lround(x)), wy = static_cast<int>(std::lround(y));
+    if (_window && Shown()) SDL_RenderLogicalToWindow(Shown(), x, y, &wx, &wy);
+    return SDL_Point{wx, wy};
+}
+
 bool RenderDevice::FillDesktop() {
     if (!_window || !_renderer) return false;
     // Drawing keeps its own size; SDL scales it and the pointer positions to the desktop.
-    SDL_RenderSetLogicalSize(_renderer, _width, _height);
+    SDL_RenderSetLogicalSize(Shown(), _width, _height);
     if (SDL_SetWindowFullscreen(_window, SDL_WINDOW_FULLSCREEN_DESKTOP) != 0) {
         SDL_LogWarn(SDL_LOG_CATEGORY_VIDEO, "cannot go full screen: %s", SDL_GetError());
         return false;
@@ -99,10 +174,15 @@ void RenderDevice::Close() {
     Kept().clear();  // the renderer takes every texture left with it
     if (_renderer) SDL_DestroyRenderer(_renderer);
     if (_surface) SDL_FreeSurface(_surface);
+    if (_frame) SDL_DestroyTexture(_frame);
+    if (_shown) SDL_DestroyRenderer(_shown);
     if (_window) SDL_DestroyWindow(_window);
     _renderer = nullptr;
     _surface = nullptr;
+    _frame = nullptr;
+    _shown = nullptr;
     _window = nullptr;
+    _vsync = false;
 }
 
 SDL_Texture* RenderDevice::ShapeTexture(ShapeKind shape) {
@@ -122,7 +202,7 @@ SDL_Texture* RenderDevice::MakeTexture(int w, int h, const std::uint32_t* argb, 
     if (!t) return nullptr;
     SDL_UpdateTexture(t, nullptr, argb, pitch * 4);
     SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
-    if (_headless) {
+    if (_surface) {
         std::vector<std::uint32_t> kept(static_cast<std::size_t>(w) * h);
         for (int y = 0; y < h; ++y)
             std::copy_n(argb + static_cast<std::ptrdiff_t>(y) * pitch, w,
@@ -133,7 +213,7 @@ SDL_Texture* RenderDevice::MakeTexture(int w, int h, const std::uint32_t* argb, 
 }
 
 void RenderDevice::KeepPixels(SDL_Texture* texture, int w, int h, std::vector<std::uint32_t> argb) {
-    if (!texture || !_headless || argb.size() != static_cast<std::size_t>(w) * h) return;
+    if (!texture || !_surface || argb.size() != static_cast<std::size_t>(w) * h) return;
     Kept()[texture] = Pixels{w, h, std::move(argb)};
 }
 
@@ -143,7 +223,7 @@ std::unordered_map<SDL_Texture*, RenderDevice::Pixels>& RenderDevice::Kept() {
 }
 
 bool RenderDevice::OwnDrawing() {
-    return _headless && _surface && _renderer && SDL_GetRenderTarget(_renderer) == nullptr;
+    return _surface && _renderer && SDL_GetRenderTarget(_renderer) == nullptr;
 }
 
 namespace {
@@ -239,7 +319,7 @@ void RenderDevice::FillShape(ShapeKind shape, float cx, float cy, float w, float
         return;
     }
     if (shape == ShapeKind::kRect && OwnDrawing()) {
-        // Headless, a turned plain rectangle is blended by our own loop too.
+        // A turned plain rectangle is blended by our own loop too.
         SDL_RenderFlush(_renderer);
         Blender::FillTurned(ViewOf(_surface), ClipOf(_renderer, _width, _height),
                             Blender::Turn{cx - w / 2, cy - h / 2, w, h, cx, cy, degrees}, colour);
@@ -290,8 +370,8 @@ void RenderDevice::DrawQuad(SDL_Texture* texture, const SDL_Rect& src, const SDL
         return;
     }
     if (OwnDrawing()) {
-        // Turned or mirrored, headless: our own loop over the kept stretched copy (stretched as straight
-        // copies are), or over the source itself.
+        // Turned or mirrored, into the memory surface: our own loop over the kept stretched copy (stretched
+        // as straight copies are), or over the source itself.
         SDL_Texture* drawn = texture;
         SDL_Rect from = src;
         if (SDL_Texture* copy = StretchedCopy(texture, src, dst)) {
@@ -328,7 +408,7 @@ void RenderDevice::DrawQuad(SDL_Texture* texture, const SDL_Rect& src, const SDL
 }
 
 SDL_Texture* RenderDevice::StretchedCopy(SDL_Texture* texture, const SDL_Rect& src, const SDL_FRect& dst) {
-    if (!_headless) return nullptr;  // a window's renderer stretches on the graphics card
+    if (!_surface) return nullptr;  // the graphics card stretches
     // The pixel rectangle the software renderer makes of dst.
     const int x = static_cast<int>(dst.x), y = static_cast<int>(dst.y);
     const int w = static_cast<int>(dst.w), h = static_cast<int>(dst.h);
@@ -365,7 +445,25 @@ void RenderDevice::Outline(float cx, float cy, float w, float h, RenderColor c) 
 }
 
 void RenderDevice::Present() {
-    if (_renderer && !_headless) SDL_RenderPresent(_renderer);
+    if (!_renderer || _headless) return;
+    const auto start = std::chrono::steady_clock::now();
+    if (_frame) {
+        SDL_RenderFlush(_renderer);
+        // The frame's one upload; the window's renderer copies it out, scaled when the window fills a
+        // larger desktop (whose bars it clears).
+        SDL_UpdateTexture(_frame, nullptr, _surface->pixels, _surface->pitch);
+        int w = 0, h = 0;
+        if (SDL_GetRendererOutputSize(_shown, &w, &h) == 0 && (w != _width || h != _height)) {
+            SDL_SetRenderDrawColor(_shown, 0, 0, 0, 255);
+            SDL_RenderClear(_shown);
+        }
+        SDL_RenderCopy(_shown, _frame, nullptr, nullptr);
+        SDL_RenderPresent(_shown);
+    } else {
+        SDL_RenderPresent(_renderer);
+    }
+    ++_presented;
+    _presentSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
 std::optional<PngImage> RenderDevice::ReadPixels() {

@@ -1,13 +1,16 @@
 #pragma once
-// The one drawing surface of the program: an SDL window with its renderer, or (headless) a software
-// renderer drawing into a memory surface. Everything above draws through this class, so screenshots and
-// tests see exactly what the window shows.
+// The one drawing surface of the program. Headless, and in a window where there is no graphics device,
+// the frame is drawn into a memory surface by SDL's software renderer and our own loops (platform/render/
+// blender.h); such a window shows that surface as one streaming texture, uploaded once a frame. With a
+// graphics device the window draws through SDL's accelerated renderer. Everything above draws through this
+// class, so screenshots and tests see exactly what the window shows.
 #include <SDL.h>
 
 #include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -35,8 +38,22 @@ public:
     static bool IsHeadless() { return _headless; }
     static int Width() { return _width; }
     static int Height() { return _height; }
+    // The renderer everything draws with (the memory surface's, where our own loops draw).
     static SDL_Renderer* Native() { return _renderer; }
     static SDL_Window* Window() { return _window; }
+    // The frame is drawn into the memory surface by our own loops: headless, or a window without a
+    // graphics device.
+    static bool DrawsOwnFrame() { return _surface != nullptr; }
+    // The window's present waits for the display.
+    static bool PresentsWithVsync() { return _vsync; }
+    // How long a window's frame should last: the display's refresh period where the present waits for
+    // it (1/60 s when the display does not say), else 1/60 s.
+    static double FrameSeconds() { return _frameSeconds; }
+    // Whether an OpenGL renderer name is a software rasteriser, which means no graphics device behind it.
+    static bool IsSoftwareRasterizer(std::string_view glRenderer);
+    // The window pixel (from the top left) showing pixel (x, y) of the frame; the same point without a
+    // window or when the window is the frame's size.
+    static SDL_Point ToWindow(float x, float y);
     // A window goes full screen at the desktop's resolution and the frame is scaled to fit; false
     // without a window (headless).
     static bool FillDesktop();
@@ -51,8 +68,8 @@ public:
     // Part `src` of a texture into `dst` (pixels, y down), turned about `pivot`, tinted by colour.
     static void DrawQuad(SDL_Texture* texture, const SDL_Rect& src, const SDL_FRect& dst, SDL_FPoint pivot,
                          float degrees, RenderColor colour, bool flipX = false, bool flipY = false);
-    // A blended ARGB texture of w x h pixels (pitch in pixels). Headless, its pixels are kept too, so the
-    // frame's copies of it are blended by our own loops.
+    // A blended ARGB texture of w x h pixels (pitch in pixels). Where our own loops draw, its pixels are
+    // kept too, so the frame's copies of it are blended by them.
     static SDL_Texture* MakeTexture(int w, int h, const std::uint32_t* argb, int pitch);
     // Keeps the ARGB pixels (w x h, packed) of a texture made elsewhere, for our own loops.
     static void KeepPixels(SDL_Texture* texture, int w, int h, std::vector<std::uint32_t> argb);
@@ -63,6 +80,9 @@ public:
     static void EndFrame();
     static void Outline(float cx, float cy, float w, float h, RenderColor colour);
     static void Present();
+    // Frames a window presented since it opened, and how long the last present took (benchmarks).
+    static long PresentedFrames() { return _presented; }
+    static double LastPresentSeconds() { return _presentSeconds; }
 
     // The frame drawn so far, as RGBA rows.
     static std::optional<PngImage> ReadPixels();
@@ -73,10 +93,17 @@ public:
     static SDL_Texture* ShapeTexture(ShapeKind shape);
 
 private:
+    // The window's renderer: SDL's accelerated one where there is a graphics device; else SDL's software one
+    // on the window, which shows the memory surface our own loops draw into.
+    static bool OpenWindowRenderer();
+    static bool HasGraphicsDevice(SDL_Renderer* renderer);
+    // The renderer that draws on the window itself.
+    static SDL_Renderer* Shown() { return _shown ? _shown : _renderer; }
+
     // The kept stretched image for a scaled copy, or null when SDL should stretch it itself.
     static SDL_Texture* StretchedCopy(SDL_Texture* texture, const SDL_Rect& src, const SDL_FRect& dst);
 
-    // Our own loops draw straight into the headless surface; false where SDL must draw.
+    // Our own loops draw straight into the memory surface; false where SDL must draw.
     static bool OwnCopy(SDL_Texture* texture, const SDL_Rect* src, const SDL_FRect& dst, RenderColor colour);
     static bool OwnFill(const SDL_FRect& rect, RenderColor colour);
     struct Pixels;
@@ -94,6 +121,12 @@ private:
     static inline SDL_Window* _window = nullptr;
     static inline SDL_Renderer* _renderer = nullptr;
     static inline SDL_Surface* _surface = nullptr;
+    static inline SDL_Renderer* _shown = nullptr;  // a window without a graphics device: shows _frame
+    static inline SDL_Texture* _frame = nullptr;   // the memory surface's pixels, uploaded once a frame
+    static inline bool _vsync = false;
+    static inline double _frameSeconds = 1.0 / 60;
+    static inline long _presented = 0;
+    static inline double _presentSeconds = 0;
     static inline SDL_Texture* _shapes[static_cast<int>(ShapeKind::kCount)] = {};
     static inline bool _headless = true;
     static inline int _width = 0;

@@ -40,7 +40,7 @@ SDL_Texture* ScaledCopies::Get(SDL_Renderer* renderer, SDL_Texture* texture, con
         SDL_RenderFlush(renderer);
     }
     std::vector<std::uint32_t> pixels;
-    if (ok && RenderDevice::IsHeadless()) {
+    if (ok && RenderDevice::DrawsOwnFrame()) {
         // Our own loops blend the kept copy; a failed read leaves it to SDL.
         pixels.resize(static_cast<std::size_t>(w) * h);
         if (SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_ARGB8888, pixels.data(), w * 4) != 0)

@@ -1,5 +1,6 @@
-// The headless device takes shortcuts (kept stretched copies, plain stores for opaque fills); each must give
-// exactly the pixels SDL's own drawing gives.
+// The device's own drawing takes shortcuts (kept stretched copies, plain stores for opaque fills); each must
+// give exactly the pixels SDL's own drawing gives, headless and in a window without a graphics device alike,
+// and such a window shows exactly the frame drawn.
 #include "platform/render/render_device.h"
 
 #include <gtest/gtest.h>
@@ -18,13 +19,18 @@ namespace {
 
 constexpr int kW = 160, kH = 100;
 
-class RenderDeviceDrawing : public ::testing::Test {
+// Headless (false) or in a window where SDL offers only its software renderer (true).
+class RenderDeviceDrawing : public ::testing::TestWithParam<bool> {
 protected:
     void SetUp() override {
         RenderDevice::Options options;
         options.width = kW;
         options.height = kH;
+        options.headless = !GetParam();
+        // The tests' dummy video driver has no accelerated renderer; this keeps it so on any other.
+        if (GetParam()) SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
         ASSERT_TRUE(RenderDevice::Open(options));
+        ASSERT_TRUE(RenderDevice::DrawsOwnFrame());
         r = RenderDevice::Native();
         // A background that is not flat, so blending shows.
         std::vector<std::uint32_t> px(kW * kH);
@@ -38,6 +44,7 @@ protected:
     void TearDown() override {
         RenderDevice::DestroyTexture(back);
         RenderDevice::Close();
+        SDL_ResetHint(SDL_HINT_RENDER_DRIVER);
         Screen::width = 1280;
         Screen::height = 720;
     }
@@ -90,7 +97,7 @@ protected:
     SDL_Texture* back = nullptr;
 };
 
-TEST_F(RenderDeviceDrawing, StretchedCopiesMatchSdlStretchingPixelForPixel) {
+TEST_P(RenderDeviceDrawing, StretchedCopiesMatchSdlStretchingPixelForPixel) {
     struct Case {
         Uint32 format;
         SDL_Rect src;
@@ -116,6 +123,9 @@ TEST_F(RenderDeviceDrawing, StretchedCopiesMatchSdlStretchingPixelForPixel) {
             const auto sdl = Frame();
             ASSERT_FALSE(ours.empty());
             EXPECT_TRUE(ours == sdl);
+            // Our own loops blend the kept copy.
+            EXPECT_TRUE(RenderDevice::HasPixels(
+                ScaledCopies::Get(r, t, c.src, static_cast<int>(c.dst.w), static_cast<int>(c.dst.h))));
         }
         RenderDevice::DestroyTexture(t);
     }
@@ -123,7 +133,7 @@ TEST_F(RenderDeviceDrawing, StretchedCopiesMatchSdlStretchingPixelForPixel) {
 
 // A copy cut by the clip or the screen edge is the whole stretched picture, trimmed: inside the cut the
 // pixels of SDL's uncut stretch (drawn on a surface large enough to hold it), outside the background.
-TEST_F(RenderDeviceDrawing, CutStretchedCopiesAreTheWholeStretchTrimmed) {
+TEST_P(RenderDeviceDrawing, CutStretchedCopiesAreTheWholeStretchTrimmed) {
     struct Case {
         Uint32 format;
         SDL_FRect dst;
@@ -177,7 +187,7 @@ TEST_F(RenderDeviceDrawing, CutStretchedCopiesAreTheWholeStretchTrimmed) {
     }
 }
 
-TEST_F(RenderDeviceDrawing, ADestroyedTextureLeavesNoStretchedCopyBehind) {
+TEST_P(RenderDeviceDrawing, ADestroyedTextureLeavesNoStretchedCopyBehind) {
     const SDL_Rect src{0, 0, 32, 24};
     const SDL_FRect dst{5, 5, 64, 48};
     SDL_Texture* first = Art(SDL_PIXELFORMAT_ARGB8888, 32, 24, 1);
@@ -197,7 +207,7 @@ TEST_F(RenderDeviceDrawing, ADestroyedTextureLeavesNoStretchedCopyBehind) {
     RenderDevice::DestroyTexture(second);
 }
 
-TEST_F(RenderDeviceDrawing, UnusedStretchedCopiesAreDropped) {
+TEST_P(RenderDeviceDrawing, UnusedStretchedCopiesAreDropped) {
     SDL_Texture* t = Art(SDL_PIXELFORMAT_ARGB8888, 32, 24, 1);
     RenderDevice::DrawQuad(t, {0, 0, 32, 24}, {5, 5, 64, 48}, {0, 0}, 0, {255, 255, 255, 255});
     RenderDevice::DrawQuad(t, {0, 0, 32, 24}, {5, 5, 40, 30}, {0, 0}, 0, {255, 255, 255, 255});
@@ -210,7 +220,7 @@ TEST_F(RenderDeviceDrawing, UnusedStretchedCopiesAreDropped) {
     RenderDevice::DestroyTexture(t);
 }
 
-TEST_F(RenderDeviceDrawing, OpaqueFillIsTheSameAsABlendedOne) {
+TEST_P(RenderDeviceDrawing, OpaqueFillIsTheSameAsABlendedOne) {
     const RenderColor colours[] = {{10, 200, 30, 255}, {255, 255, 255, 255}, {90, 40, 220, 128}};
     for (const RenderColor& c : colours) {
         Background(nullptr);
@@ -227,7 +237,7 @@ TEST_F(RenderDeviceDrawing, OpaqueFillIsTheSameAsABlendedOne) {
 
 // Our own loops draw 1:1 copies and plain fills straight into the surface: SDL's pixels, at every position,
 // clip and tint, whatever vector form the processor runs.
-TEST_F(RenderDeviceDrawing, OwnCopiesAndFillsGiveSdlsPixels) {
+TEST_P(RenderDeviceDrawing, OwnCopiesAndFillsGiveSdlsPixels) {
     struct Case {
         SDL_FRect at;
         RenderColor colour;
@@ -283,7 +293,7 @@ TEST_F(RenderDeviceDrawing, OwnCopiesAndFillsGiveSdlsPixels) {
 
 // Turned and mirrored sprites go through our own loop: the pixels SDL's textured triangles give, but for
 // the rounding along edges and at source pixel borders (the art is smooth, so those differ little).
-TEST_F(RenderDeviceDrawing, TurnedCopiesLookLikeSdlsTriangles) {
+TEST_P(RenderDeviceDrawing, TurnedCopiesLookLikeSdlsTriangles) {
     struct Case {
         SDL_FRect dst;
         float degrees;
@@ -337,7 +347,7 @@ TEST_F(RenderDeviceDrawing, TurnedCopiesLookLikeSdlsTriangles) {
 
 // Turned plain rectangles take the same row solving and blend like fills: SDL's flat triangles but for the
 // edges.
-TEST_F(RenderDeviceDrawing, TurnedFillsLookLikeSdlsTriangles) {
+TEST_P(RenderDeviceDrawing, TurnedFillsLookLikeSdlsTriangles) {
     struct Case {
         SDL_FRect at;
         float degrees;
@@ -371,6 +381,64 @@ TEST_F(RenderDeviceDrawing, TurnedFillsLookLikeSdlsTriangles) {
         // even differs between its own two triangles): at most one pixel along each edge.
         ExpectLooksAlike(ours, Frame(), plain, static_cast<int>(2 * (c.at.w + c.at.h)));
     }
+}
+
+class SoftwareWindow : public RenderDeviceDrawing {};
+
+// The window's pixels after the present are the frame's, whatever was drawn; the present waits for no
+// display, so the frame loop paces itself at 1/60 s.
+TEST_P(SoftwareWindow, ShowsTheFrameDrawn) {
+    EXPECT_FALSE(RenderDevice::PresentsWithVsync());
+    EXPECT_DOUBLE_EQ(RenderDevice::FrameSeconds(), 1.0 / 60);
+    SDL_Texture* t = Art(SDL_PIXELFORMAT_ARGB8888, 32, 24, 5);
+    for (int frame = 0; frame < 2; ++frame) {  // the second frame replaces the first wholly
+        SCOPED_TRACE(frame);
+        Background(nullptr);
+        RenderDevice::DrawQuad(t, {0, 0, 32, 24}, {12.5f + frame * 40, 9, 70, 50}, {0, 0}, frame * 20.0f,
+                               {255, 200, 120, 230});
+        RenderDevice::FillShape(ShapeKind::kCircle, 120, 70 - frame * 30, 40, 30, 0, {30, 60, 250, 180});
+        const auto drawn = Frame();
+        RenderDevice::Present();
+        SDL_Surface* window = SDL_GetWindowSurface(RenderDevice::Window());
+        ASSERT_NE(window, nullptr);
+        ASSERT_EQ(window->w, kW);
+        ASSERT_EQ(window->h, kH);
+        std::vector<std::uint8_t> shown(static_cast<std::size_t>(kW) * kH * 4);
+        ASSERT_EQ(SDL_ConvertPixels(kW, kH, window->format->format, window->pixels, window->pitch,
+                                    SDL_PIXELFORMAT_ABGR8888, shown.data(), kW * 4),
+                  0);
+        for (std::size_t i = 3; i < shown.size(); i += 4) shown[i] = 255;  // opaque on screen, as ReadPixels
+        EXPECT_TRUE(shown == drawn);
+    }
+    EXPECT_EQ(RenderDevice::PresentedFrames(), 2);
+    RenderDevice::DestroyTexture(t);
+}
+
+INSTANTIATE_TEST_SUITE_P(Surfaces, RenderDeviceDrawing, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                             return info.param ? "SoftwareWindow" : "Headless";
+                         });
+INSTANTIATE_TEST_SUITE_P(RenderDevice, SoftwareWindow, ::testing::Values(true));
+
+TEST(RenderDevice, SoftwareRasterizersMeanNoGraphicsDevice) {
+    struct Case {
+        const char* glRenderer;
+        bool software;
+    };
+    const Case cases[] = {
+        {"llvmpipe (LLVM 15.0.6, 256 bits)", true},
+        {"softpipe", true},
+        {"Mesa X11 / Software Rasterizer", true},
+        {"SWRAST", true},
+        {"zink Vulkan 1.3(llvmpipe (LLVM 15.0.6, 256 bits) (MESA_LLVMPIPE))", true},
+        {"Mesa Intel(R) UHD Graphics 620 (KBL GT2)", false},
+        {"AMD Radeon RX 6600 (navi23, LLVM 15.0.6, DRM 3.49, 6.1.0-13-amd64)", false},
+        {"NVIDIA GeForce GTX 1060 6GB/PCIe/SSE2", false},
+        {"SVGA3D; build: RELEASE;  LLVM;", false},
+        {"", false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(RenderDevice::IsSoftwareRasterizer(c.glRenderer), c.software) << c.glRenderer;
 }
 
 }  // namespace
