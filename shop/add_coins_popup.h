@@ -23,8 +23,8 @@ public:
     Ref<Sprite> _sprite;
     int _coins = 20;
     Ref<PositionTween> _tween;
-    // The amount is credited elsewhere (a coin bag, by the purchase record): the rise only counts the
-    // coin counter up.
+    // The amount is credited elsewhere (a coin bag by the purchase record, a streak step with the step):
+    // the rise only counts the coin counter up.
     bool _alreadyCredited = false;
 
     // The amount an automatic play uses for a configuration; none when nothing is played.

@@ -17,6 +17,8 @@
 #include "server/server_protocol.h"
 #include "server/urls.h"
 #include "shop/bazar_buy_cards.h"
+#include "shop/reward_fidelity.h"
+#include "shop/shop_dates.h"
 
 namespace {
 
@@ -385,6 +387,23 @@ Routine KOTRIL_PurchaseKeeper::__settle(int id, ResultRef result) {
                 // No opening asks for its cards any more.
                 Refund(*e, result);
                 break;
+            case Step::kStreak: {
+                auto stored = std::make_shared<Answer>(Answer::kUnknown);
+                co_await __streak(id, stored);
+                e = Find(id);
+                if (!e) co_return;
+                if (*stored != Answer::kOk) {
+                    Stuck();
+                    Finish(result, Outcome::kUnknown);
+                    co_return;
+                }
+                // The step is the server's: its coins are owed now.
+                e->step = Step::kCredit;
+                e->before.reset();
+                e->sent = false;
+                Save();
+                break;
+            }
             case Step::kCredit: {
                 auto given = std::make_shared<Answer>(Answer::kUnknown);
                 co_await __coins(id, false, true, given);
@@ -528,6 +547,72 @@ Routine KOTRIL_PurchaseKeeper::__deck(int player, DeckLines out) {
         co_return;
     }
     *out = result->_deck->_cards;
+}
+
+// ---- The daily streak
+
+void KOTRIL_PurchaseKeeper::PayStreak(int player, std::string date, int step, int coins) {
+    Entry entry;
+    entry.player = player;
+    entry.kind = Kind::kStreak;
+    entry.step = Step::kStreak;
+    entry.coins = coins;
+    entry.offer = date + ";" + std::to_string(step);
+    const int id = Add(std::move(entry));
+    Queue([this, id] { return __settle(id, nullptr); });
+}
+
+std::optional<std::string> KOTRIL_PurchaseKeeper::StreakWaiting(int player) const {
+    std::optional<std::string> line;
+    for (const Entry& e : _entries)
+        if (e.kind == Kind::kStreak && e.step == Step::kStreak && e.player == player) line = e.offer;
+    return line;
+}
+
+Routine KOTRIL_PurchaseKeeper::__streak(int id, std::shared_ptr<Answer> out) {
+    *out = Answer::kUnknown;
+    Entry* e = Find(id);
+    if (!e) co_return;
+    const int player = e->player;
+    const std::string line = e->offer;
+    auto reached = std::make_shared<std::optional<bool>>();
+    // Sent again only when the server's streak is not there yet, so that a later one is never set back.
+    if (e->sent) {
+        co_await __streakReached(player, line, reached);
+        if (!*reached) co_return;
+        if (**reached) {
+            *out = Answer::kOk;
+            co_return;
+        }
+        e = Find(id);
+        if (!e) co_return;
+    }
+    e->sent = true;
+    Save();
+    const std::size_t semicolon = line.find(';');
+    const std::string date = line.substr(0, semicolon);
+    const std::string counter = semicolon == std::string::npos ? "" : line.substr(semicolon + 1);
+    ReplyRef reply = std::make_shared<Reply>();
+    RequestForm form = {{"user_id", std::to_string(player)}, {"date", date}, {"counter", counter}};
+    co_await __post(KOTRIL_Urls::kDailySet, std::move(form), reply);
+    if (!reply->transport && reply->text.find_first_not_of(" \t\r\n") == std::string::npos)
+        DebugConsole::LogError("daily: empty reply to the store");
+    // The reply says nothing of the streak: the server's own streak tells whether the step is there.
+    reached->reset();
+    co_await __streakReached(player, line, reached);
+    if (*reached && **reached) *out = Answer::kOk;
+}
+
+Routine KOTRIL_PurchaseKeeper::__streakReached(int player, std::string line,
+                                               std::shared_ptr<std::optional<bool>> out) {
+    const std::optional<DateTime> mine = KOTRIL_RewardFidelity::CollectedDay(line);
+    ReplyRef reply = std::make_shared<Reply>();
+    RequestForm form = {{"user_id", std::to_string(player)}, {"date", line.substr(0, line.find(';'))}};
+    co_await __post(KOTRIL_Urls::kDailyGet, std::move(form), reply);
+    if (reply->transport) co_return;
+    const std::optional<DateTime> theirs = KOTRIL_RewardFidelity::CollectedDay(reply->text);
+    // A server streak at a later day has gone past the step, which was the player's then.
+    *out = mine && theirs && ShopDates::Seconds(*theirs) >= ShopDates::Seconds(*mine);
 }
 
 // ---- Credits

@@ -5,7 +5,8 @@
 // is credited until the server confirms it. Where an answer is lost, garbled or never comes, the server's
 // deck or balance tells what happened, and the purchase goes on or back by what it says. The coin
 // counter's own credits go through here too, so that nothing changes the balance while it is being read.
-// Offline, the goods and the price are written in one commit instead.
+// A step of the daily streak is kept the same way: it is stored on the server and read back there before
+// its coins are credited. Offline, the goods and the price are written in one commit instead.
 //
 // One keeper per run, kept across scenes. What an earlier run left in the record is settled here once a
 // player is logged on, and what cannot be settled now is tried again every few seconds.
@@ -81,6 +82,13 @@ public:
     // an earlier run already stands for.
     bool StorePurchase(const StoreProduct& product, int coins, bool asked);
 
+    // A step of the daily streak paid online: `date` and `step` are stored on the server (sent again until
+    // the server's streak shows them), then `coins` are credited, kept until the server confirms them.
+    void PayStreak(int player, std::string date, int step, int coins);
+    // The streak line ("date;step") of the player's last step paid and not yet seen stored on the server;
+    // none when every step paid is there.
+    std::optional<std::string> StreakWaiting(int player) const;
+
     // Runs fn once no request of the keeper is out (at once when none is).
     void WhenIdle(std::function<void()> fn);
     bool Idle() const { return !_working; }
@@ -122,6 +130,11 @@ private:
     Routine __coins(int id, bool take, bool send, std::shared_ptr<Answer> out);
     // A request and its answer: the text, or none (transport) on a transport error.
     Routine __post(std::string url, RequestForm form, ReplyRef reply);
+    // Stores an entry's streak step: kOk once the server's streak has reached its day, kUnknown while that
+    // cannot be seen. A step that may have gone out already is read back before it is sent again.
+    Routine __streak(int id, std::shared_ptr<Answer> out);
+    // Whether the server's streak has reached the day of `line`; none when the streak cannot be read.
+    Routine __streakReached(int player, std::string line, std::shared_ptr<std::optional<bool>> out);
     // The same, judged as a reply of the game's envelope: kOk, kRefused (a negative error id) or kUnknown.
     Routine __ask(std::string url, RequestForm form, ReplyRef reply);
     Routine __balance(int player, Balance out);

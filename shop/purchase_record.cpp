@@ -14,8 +14,9 @@ namespace {
 using Kind = KOTRIL_PurchaseRecord::Kind;
 using Step = KOTRIL_PurchaseRecord::Step;
 
-constexpr Kind kKinds[] = {Kind::kCard, Kind::kPack, Kind::kCredit};
-constexpr Step kSteps[] = {Step::kGrant, Step::kCheck, Step::kCharge, Step::kPaid, Step::kCredit};
+constexpr Kind kKinds[] = {Kind::kCard, Kind::kPack, Kind::kCredit, Kind::kStreak};
+constexpr Step kSteps[] = {Step::kGrant, Step::kCheck,  Step::kCharge,
+                           Step::kPaid,  Step::kCredit, Step::kStreak};
 
 void LogError(const std::string& text) {
     Log::Error(text);
@@ -80,6 +81,8 @@ const char* KOTRIL_PurchaseRecord::Name(Kind kind) {
             return "card";
         case Kind::kPack:
             return "pack";
+        case Kind::kStreak:
+            return "streak";
         case Kind::kCredit:
             break;
     }
@@ -96,6 +99,8 @@ const char* KOTRIL_PurchaseRecord::Name(Step step) {
             return "charge";
         case Step::kPaid:
             return "paid";
+        case Step::kStreak:
+            return "streak";
         case Step::kCredit:
             break;
     }

@@ -2,11 +2,13 @@
 // The purchase record: what was bought online and how far it got, kept in stored preferences from before
 // the first request that changes coins or goods until the purchase is complete or undone, so that a
 // purchase cut short (a kill, a lost reply, a server that does not answer) is settled later, by this run
-// or the next one. Coin credits that must reach the server (a coin bag, a refund) are kept the same way.
+// or the next one. Coin credits that must reach the server (a coin bag, a refund) are kept the same way,
+// and so is a step of the daily streak with its coins.
 //
-// A card:  kGrant -> (kCheck) -> kCharge -> gone           (the card is granted first, then paid)
-// A pack:  kCharge -> kPaid -> kGrant -> (kCheck) -> gone  (paid first; a pack that never came is refunded)
-// Credits: kCredit -> gone
+// A card:   kGrant -> (kCheck) -> kCharge -> gone           (the card is granted first, then paid)
+// A pack:   kCharge -> kPaid -> kGrant -> (kCheck) -> gone  (paid first; a pack that never came is refunded)
+// Credits:  kCredit -> gone
+// A streak: kStreak -> kCredit -> gone                      (the step is stored first, then its coins given)
 #include <optional>
 #include <string>
 #include <vector>
@@ -18,13 +20,14 @@ public:
     // the name is taken).
     static constexpr const char* kUnreadableKey = "purchase_record_unreadable";
 
-    enum class Kind { kCard, kPack, kCredit };
+    enum class Kind { kCard, kPack, kCredit, kStreak };
     enum class Step {
         kGrant,   // the goods were asked for: the request may have reached the server
         kCheck,   // the grant's answer was lost: the server's deck tells whether the goods came
         kCharge,  // the price is being taken
         kPaid,    // a pack's price is taken; its cards are not asked for yet
         kCredit,  // coins are being given
+        kStreak,  // a streak step is being stored on the server; its coins follow
     };
 
     struct Entry {
@@ -33,11 +36,11 @@ public:
         Kind kind = Kind::kCredit;
         Step step = Step::kCredit;
         int coins = 0;                  // the price, or the credit
-        std::string offer;              // the card line of the card or pack bought
+        std::string offer;              // the card line of the card or pack bought; a streak step's line
         std::string product;            // a coin bag's store product
         std::vector<std::string> deck;  // the ids of the server's deck before the grant
         std::optional<int> before;      // the server's balance before the coin request
-        bool sent = false;              // the coin request may have reached the server
+        bool sent = false;              // the coin (or streak) request may have reached the server
     };
 
     // The record as stored; empty when there is none. A record that does not read is set aside under

@@ -20,6 +20,7 @@
 #include "server/request.h"
 #include "server/urls.h"
 #include "shop/add_coins_popup.h"
+#include "shop/purchase_keeper.h"
 #include "shop/shop_dates.h"
 
 namespace {
@@ -160,6 +161,12 @@ KOTRIL_RewardFidelity::DailyData KOTRIL_RewardFidelity::ReadLine(const std::stri
     return {Trim(line.substr(0, semicolon)), *count, false};
 }
 
+std::optional<DateTime> KOTRIL_RewardFidelity::CollectedDay(const std::string& line) {
+    const DailyData state = ReadLine(Trim(line), "");
+    if (state._reset || state._count < 0) return std::nullopt;
+    return ShopDates::Parse(state._data);
+}
+
 Routine KOTRIL_RewardFidelity::__daily_get(Ref<KOTRIL_RewardFidelity> self, int userid,
                                            std::shared_ptr<DailyData> result) {
     co_await EndOfFrame();
@@ -173,6 +180,14 @@ Routine KOTRIL_RewardFidelity::__daily_get(Ref<KOTRIL_RewardFidelity> self, int 
             *result = {NowText(), -1, false};
             co_return;
         }
+        // A step paid here that the server does not show yet is the last one collected.
+        KOTRIL_PurchaseKeeper::Resume();
+        if (KOTRIL_PurchaseKeeper* keeper = KOTRIL_PurchaseKeeper::Existing())
+            if (std::optional<std::string> waiting = keeper->StreakWaiting(userid)) {
+                Log::Info("daily: a step waits for the server, " + *waiting);
+                *result = ReadLine(*waiting, NowText());
+                co_return;
+            }
         HttpTransfer transfer = KOTRIL_Request::Post(
             KOTRIL_Urls::kDailyGet, {{"user_id", std::to_string(userid)}, {"date", self->_currentDate}});
         co_await *transfer;
@@ -198,25 +213,19 @@ Routine KOTRIL_RewardFidelity::__daily_get(Ref<KOTRIL_RewardFidelity> self, int 
 }
 
 Routine KOTRIL_RewardFidelity::__daily_set(Ref<KOTRIL_RewardFidelity> self, int userid, std::string date,
-                                           int count) {
+                                           int count, int coins) {
     co_await EndOfFrame();
     Log::Info("*** WWW:__reward_fidelity");
     if (!self) co_return;
     if (KOTRIL_GameData::OFFLINE) {
+        // One commit: the step is stored if and only if its coins are.
+        PlayerPrefs::SetInt("coins", PlayerPrefs::GetInt("coins", 0) + coins);
         PlayerPrefs::SetString(kDailyKey, date + ";" + std::to_string(count));
         PlayerPrefs::Save();
         co_return;
     }
-    if (userid < 0) co_return;
-    HttpTransfer transfer = KOTRIL_Request::Post(
-        KOTRIL_Urls::kDailySet,
-        {{"user_id", std::to_string(userid)}, {"date", date}, {"counter", std::to_string(count)}});
-    co_await *transfer;
-    const RequestReply reply = KOTRIL_Request::ReplyOf(transfer);
-    if (reply.error)
-        DebugConsole::LogError(*reply.error);
-    else if (Trim(reply.text).empty())
-        DebugConsole::LogError("daily: empty reply to the store");
+    // Kept in the purchase record before anything is sent: the store, then the credit.
+    if (userid >= 0) KOTRIL_PurchaseKeeper::Instance()->PayStreak(userid, date, count, coins);
 }
 
 Routine KOTRIL_RewardFidelity::__syncGFX(Ref<KOTRIL_RewardFidelity> self, int counter) {
@@ -265,7 +274,7 @@ Routine KOTRIL_RewardFidelity::Streak(Ref<KOTRIL_RewardFidelity> self) {
     if (state->_reset || days != 1 || counter >= kSteps - 1) counter = -1;
     co_await __syncGFX(self, counter);
 
-    // Paying: the close control waits until the popup has credited the coins.
+    // Paying: the close control waits until the popup has counted the coins up.
     if (self->_close) self->_close->SetActive(false);
     co_await WaitForSeconds(1.0f);
     if (!self) co_return;
@@ -285,7 +294,13 @@ Routine KOTRIL_RewardFidelity::Streak(Ref<KOTRIL_RewardFidelity> self) {
                            : nullptr;
     GameObject* popupObject = rock && rock->ChildCount() > 0 ? rock->GetChild(0) : nullptr;
     auto* popup = popupObject ? popupObject->GetComponent<KOTRIL_AddCoinsPopup>() : nullptr;
+    // The coins the popup shows; they are credited with the step, and the popup only counts them up.
+    const int coins =
+        popup ? KOTRIL_AddCoinsPopup::AutoPlayAmount(popup->_autoPlayValueFromConfig, popup->_autoPlayValue)
+                    .value_or(0)
+              : KOTRIL_AddCoinsPopup::AutoPlayAmount(value + 1, 0).value_or(0);
     if (popup) {
+        popup->_alreadyCredited = true;
         Ref<GameObject> close = self->_close;
         popup->OnFinished.AddListener(
             [close] {
@@ -297,5 +312,5 @@ Routine KOTRIL_RewardFidelity::Streak(Ref<KOTRIL_RewardFidelity> self) {
         Log::Error("daily: step " + std::to_string(value) + " has no coins popup");
         if (self->_close) self->_close->SetActive(true);
     }
-    co_await __daily_set(self, id, self->_currentDate, value);
+    co_await __daily_set(self, id, self->_currentDate, value, coins);
 }

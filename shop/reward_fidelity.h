@@ -1,12 +1,18 @@
 #pragma once
 // The daily streak dialog: five steps of coins for playing on consecutive days. Shown, it reads the last
-// step and its date (the server, offline the stored "daily"), draws the marks and the bar, lets the next
-// step's coins popup credit the coins and stores the new step with today's date. A day missed, or a day
-// after the fifth step, starts the streak again. Closing hides the dialog, which is what the hall waits for.
+// step and its date (the server, offline the stored "daily"), draws the marks and the bar, shows the next
+// step's coins popup and stores the new step with today's date. A day missed, or a day after the fifth
+// step, starts the streak again. Closing hides the dialog, which is what the hall waits for.
+//
+// A step and its coins are one unit: offline both go into one commit; online the purchase keeper stores
+// the step on the server and then credits the coins, and finishes what a kill or a lost reply cut short.
+// The popup only counts the coin counter up.
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "platform/engine/clock.h"
 #include "platform/engine/component.h"
 #include "platform/engine/event.h"
 #include "platform/engine/scene_manager.h"
@@ -46,9 +52,13 @@ public:
 
     // The state a streak line ("date;step") stands for; `now` is handed over for an unreadable step.
     static DailyData ReadLine(const std::string& line, const std::string& now);
+    // The day of the step a streak line says was collected; none for a line that holds no collected step.
+    static std::optional<DateTime> CollectedDay(const std::string& line);
     static Routine __daily_get(Ref<KOTRIL_RewardFidelity> self, int userid,
                                std::shared_ptr<DailyData> result);
-    static Routine __daily_set(Ref<KOTRIL_RewardFidelity> self, int userid, std::string date, int count);
+    // Stores the step paid with its coins.
+    static Routine __daily_set(Ref<KOTRIL_RewardFidelity> self, int userid, std::string date, int count,
+                               int coins);
     static Routine __syncGFX(Ref<KOTRIL_RewardFidelity> self, int counter);
 
 protected:

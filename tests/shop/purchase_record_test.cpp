@@ -25,7 +25,7 @@ std::string Dump(const std::vector<Record::Entry>& entries) {
 
 TEST(PurchaseRecord, WhatIsStoredReadsBackTheSame) {
     PlayerPrefs::UseMemoryStore();
-    std::vector<Record::Entry> entries(3);
+    std::vector<Record::Entry> entries(4);
     entries[0] = {4,
                   7,
                   Record::Kind::kCard,
@@ -40,9 +40,11 @@ TEST(PurchaseRecord, WhatIsStoredReadsBackTheSame) {
         5, 7, Record::Kind::kPack, Record::Step::kPaid, 300, "@113@x@4542@ct", "", {}, std::nullopt, true};
     entries[2] = {6,   -1,  Record::Kind::kCredit, Record::Step::kCredit, 500, "", "bag.coins.small", {},
                   -20, true};
+    entries[3] = {8,  7,   Record::Kind::kStreak, Record::Step::kStreak, 40, "2026/12/27 00:00:00;2", "", {},
+                  {}, true};
     Record::Store(entries);
     EXPECT_EQ(Dump(Record::Load()), Dump(entries));
-    EXPECT_EQ(Record::NextId(entries), 7);
+    EXPECT_EQ(Record::NextId(entries), 9);
     Record::Store({});
     EXPECT_FALSE(PlayerPrefs::HasKey(Record::kKey));
     EXPECT_TRUE(Record::Load().empty());

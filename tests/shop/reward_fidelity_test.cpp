@@ -27,7 +27,9 @@
 #include "platform/toolkit/progress_bar.h"
 #include "platform/toolkit/touch_manager.h"
 #include "server/server_protocol.h"
+#include "shop/purchase_keeper.h"
 #include "shop/shop_dates.h"
+#include "support/fake_economy.h"
 
 namespace {
 
@@ -171,7 +173,7 @@ TEST_F(DailyStreak, OnlineReadsAndStoresOnTheServer) {
     KOTRIL_GameData::OFFLINE = false;
     struct Case {
         const char* name;
-        std::optional<std::string> reply;  // none: the connection drops
+        std::optional<std::string> streak;  // none: the connection drops
         int paid;
         std::optional<std::string> counterStored;
     };
@@ -181,15 +183,13 @@ TEST_F(DailyStreak, OnlineReadsAndStoresOnTheServer) {
         {"transport error", std::nullopt, -1, std::nullopt},
         {"malformed", "<result/>", -1, std::nullopt},
     };
+    const int rewards[] = {10, 20, 40, 100, 200};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         OnlineFixture online;
-        if (c.reply)
-            online.server.Reply("/qv/scripts/daily_get.php", *c.reply);
-        else
-            online.server.Drop("/qv/scripts/daily_get.php");
-        online.server.Reply("/qv/scripts/daily_set.php", "ok");
-        online.server.Reply("/qv/scripts/add_coins.php", "ok");
+        FakeEconomy economy(online.server, "/qv/scripts/", 1000, {});
+        economy.SetStreak(c.streak.value_or("2026/12/26 00:00:00;2"));
+        if (!c.streak) economy.Inject("daily_get.php", FakeEconomy::kCut);
         Open();
         RunToPanel();
         int paid = -1;
@@ -201,10 +201,16 @@ TEST_F(DailyStreak, OnlineReadsAndStoresOnTheServer) {
             3));
         EXPECT_EQ(paid, c.paid);
         ASSERT_TRUE(driver.RunUntil([&] { return dialog->_close->ActiveSelf(); }, 5));
-        driver.Step(10);
+        // The purchase keeper stores the step and then credits its coins.
+        ASSERT_TRUE(driver.RunUntil(
+            [] {
+                KOTRIL_PurchaseKeeper* keeper = KOTRIL_PurchaseKeeper::Existing();
+                return !keeper || (keeper->Idle() && keeper->Entries().empty());
+            },
+            5));
         EXPECT_EQ(dialog->_noRewardMessage->ActiveSelf(), c.paid < 0);
         const auto read = online.server.RequestsTo("/qv/scripts/daily_get.php");
-        ASSERT_EQ(read.size(), 1u);
+        ASSERT_FALSE(read.empty());
         EXPECT_EQ(read[0].Field("user_id"), "7");
         EXPECT_EQ(read[0].Field("date"), "");
         const auto stored = online.server.RequestsTo("/qv/scripts/daily_set.php");
@@ -213,9 +219,16 @@ TEST_F(DailyStreak, OnlineReadsAndStoresOnTheServer) {
             EXPECT_EQ(stored[0].Field("user_id"), "7");
             EXPECT_EQ(stored[0].Field("date"), kTodayText);
             EXPECT_EQ(stored[0].Field("counter"), *c.counterStored);
-            EXPECT_EQ(online.server.RequestsTo("/qv/scripts/add_coins.php").size(), 1u);
+            EXPECT_EQ(economy.Streak(), kTodayText + ";" + *c.counterStored);
+            // Read back: the step is the server's before its coins are given.
+            ASSERT_EQ(read.size(), 2u);
+            EXPECT_EQ(read[1].Field("date"), kTodayText);
+            EXPECT_EQ(economy.Requests("add_coins.php"), 1);
+            EXPECT_EQ(economy.Coins(), 1000 + rewards[c.paid]);
         } else {
-            EXPECT_TRUE(online.server.RequestsTo("/qv/scripts/add_coins.php").empty());
+            EXPECT_EQ(read.size(), 1u);
+            EXPECT_EQ(economy.Requests("add_coins.php"), 0);
+            EXPECT_EQ(economy.Coins(), 1000);
         }
         EXPECT_FALSE(PlayerPrefs::HasKey("daily"));
         Object::Destroy(dialog->GetGameObject());

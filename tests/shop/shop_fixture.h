@@ -108,6 +108,21 @@ protected:
     // Boots the shop scene; with waitForList it steps until the catalogue load has ended.
     void Open(bool online, bool waitForList = true,
               std::function<void(KOTRIL_BazarController*)> tweak = nullptr) {
+        StartGame(online, [tweak] {
+            SceneManager::Register("ShopTest", [tweak] {
+                KOTRIL_BazarController* built = BazarScene::Build();
+                if (tweak) tweak(built);
+            });
+        });
+        ASSERT_TRUE(driver->Boot("ShopTest"));
+        shop = KOTRIL_BazarController::Instance().Get();
+        ASSERT_NE(shop, nullptr);
+        if (waitForList) WaitForList();
+    }
+
+    // A fresh engine with the screen templates, the scenes the shop leads to and those registerScenes adds,
+    // and the objects kept across scenes, player 7 logged on; no scene is booted yet.
+    void StartGame(bool online, std::function<void()> registerScenes) {
         KOTRIL_GameData::OFFLINE = !online;
         // A second screen in one test starts from scratch: the old driver resets the engine as it goes.
         driver.reset();
@@ -117,12 +132,9 @@ protected:
         KOTRIL_GameData::ResetForTests();
         KOTRIL_GameData::userDeck.clear();
         KOTRIL_BazarUserMonay::_coins = 0;
-        driver = std::make_unique<HeadlessDriver>([tweak] {
+        driver = std::make_unique<HeadlessDriver>([registerScenes] {
             ScreenTemplates::Register();
-            SceneManager::Register("ShopTest", [tweak] {
-                KOTRIL_BazarController* built = BazarScene::Build();
-                if (tweak) tweak(built);
-            });
+            registerScenes();
             for (const char* name : {"FakeMainMenu", "FakeMainMenuDeckManagement", "FakeDungeonMenu"}) {
                 std::string scene = name;
                 SceneManager::Register(scene, [scene] { GameObject::Create(scene); });
@@ -142,10 +154,6 @@ protected:
         player->_avatar->_id = 7;
         player->_avatar->_name = "Tester";
         game->Player()->Properties(player);
-        ASSERT_TRUE(driver->Boot("ShopTest"));
-        shop = KOTRIL_BazarController::Instance().Get();
-        ASSERT_NE(shop, nullptr);
-        if (waitForList) WaitForList();
     }
 
     bool Loaded() const {

@@ -8,8 +8,8 @@
 
 namespace {
 
-const char* const kScripts[] = {"get_coins.php", "add_coins.php",      "remove_coins.php",
-                                "deck.php",      "bazar_buy_card.php", "deck_bazar.php"};
+const char* const kScripts[] = {"get_coins.php",      "add_coins.php",  "remove_coins.php", "deck.php",
+                                "bazar_buy_card.php", "deck_bazar.php", "daily_get.php",    "daily_set.php"};
 
 // The deck reply's attributes, in the order of a card line after its id.
 const char* const kAttributes[] = {"grender",
@@ -78,6 +78,7 @@ struct FakeEconomy::State {
     std::condition_variable changed;
     int coins = 0;
     std::vector<std::string> deck;
+    std::string streak;
     int nextId = 1;
     std::map<int, std::string> catalogue;
     std::vector<std::string> packCards;
@@ -146,6 +147,16 @@ void FakeEconomy::Release() {
     _state->released = true;
     _state->changed.notify_all();
     _state->changed.wait_for(lock, std::chrono::seconds(10), [this] { return _state->served; });
+}
+
+void FakeEconomy::SetStreak(std::string line) {
+    std::lock_guard<std::mutex> lock(_state->mutex);
+    _state->streak = std::move(line);
+}
+
+std::string FakeEconomy::Streak() const {
+    std::lock_guard<std::mutex> lock(_state->mutex);
+    return _state->streak;
 }
 
 int FakeEconomy::Coins() const {
@@ -218,6 +229,12 @@ FakeResponse FakeEconomy::State::Apply(const std::string& script, const FakeRequ
         return Ok();
     }
     if (script == "deck.php") return Ok(DeckReply());
+    // The streak scripts answer plain text; the store's answer says nothing.
+    if (script == "daily_get.php") return FakeResponse{200, streak, "text/plain"};
+    if (script == "daily_set.php") {
+        streak = r.Field("date").value_or("") + ";" + r.Field("counter").value_or("");
+        return FakeResponse{200, "ok", "text/plain"};
+    }
     if (script == "bazar_buy_card.php") {
         auto it = catalogue.find(Number(r, "id_card"));
         if (it == catalogue.end()) return Ok("<result><error id=\"-1\"/></result>");

@@ -1,9 +1,9 @@
 #pragma once
-// The game server's side of the shop behind a FakeServer: one player's coin balance and deck that its
-// scripts really change (get_coins, add_coins, remove_coins, deck, bazar_buy_card, deck_bazar), and
-// faults to put in their way. A fault is met by the next requests to its script: the server fails
-// before doing anything, or does what was asked and then loses, garbles or fails its reply. A held
-// request waits in the server until the test releases it, so a test can stop the client (Back, a kill)
+// The game server's side of the shop behind a FakeServer: one player's coin balance, deck and daily streak
+// that its scripts really change (get_coins, add_coins, remove_coins, deck, bazar_buy_card, deck_bazar,
+// daily_get, daily_set), and faults to put in their way. A fault is met by the next requests to its script:
+// the server fails before doing anything, or does what was asked and then loses, garbles or fails its reply.
+// A held request waits in the server until the test releases it, so a test can stop the client (Back, a kill)
 // while the request is out, deterministically.
 //
 //   FakeEconomy economy(*server, "/qv/scripts/", 1000, {"@1@m@4501@l@bear@..."});
@@ -51,6 +51,10 @@ public:
     bool Holding() const;
     // Lets the held request go on, and waits until the server has done its part.
     void Release();
+
+    // The streak line daily_get.php answers ("" for none) and daily_set.php writes ("date;counter").
+    void SetStreak(std::string line);
+    std::string Streak() const;
 
     int Coins() const;
     std::vector<std::string> Deck() const;
