@@ -26,7 +26,7 @@
 namespace {
 
 constexpr float kRowPlayer = -3.3f;
-constexpr float kRowOpponent = 2.5f;
+constexpr float kRowOpponent = 1.95f;  // clear under the plates' names
 constexpr float kSlotSpacing = 2.1f;
 constexpr int kSlots = 9;
 constexpr int kCerberoLooks = 3;
