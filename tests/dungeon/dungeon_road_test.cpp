@@ -8,7 +8,9 @@
 
 #include "accounts/avatar_enemy_profile_dungeon.h"
 #include "app/scene_table.h"
+#include "battle/game_result.h"
 #include "core/game_data.h"
+#include "core/game_loading.h"
 #include "core/tutorial.h"
 #include "deck/deck_controller.h"
 #include "dungeon/dungeon_arena.h"
@@ -33,6 +35,7 @@
 #include "platform/toolkit/box_collider.h"
 #include "platform/toolkit/text_mesh.h"
 #include "platform/toolkit/touch_manager.h"
+#include "support/deck_support.h"
 #include "support/hall_support.h"
 #include "support/layout_check.h"
 #include "support/temp_dir.h"
@@ -51,6 +54,12 @@ const LayoutCheck::Exception kMissionButton{"MissionNode/Sprite/Button",
 // The board's boxes keep the objects' picture as their first child, drawn over the box's skin.
 const LayoutCheck::Exception kBoxObjects{"MessageBox/Objects",
                                          "the objects' picture sits on the box it belongs to", "overdrawn"};
+// The continue dialog keeps the objects' picture as its first child too.
+const LayoutCheck::Exception kContinueObjects{
+    "MessageBoxContinue/Objects", "the objects' picture sits on the box it belongs to", "overdrawn"};
+// The board's fog banks drift in and out across the screen's edges by design.
+const LayoutCheck::Exception kFogBanks{
+    "Map/FogBanks", "the board's fog banks drift across the screen's edges", "off the screen"};
 // The room's fog and insects drift over its background by design.
 const LayoutCheck::Exception kAmbient{"DungeonGame/Room/Ambient", "the ambient effects float over the room",
                                       "overdrawn"};
@@ -100,7 +109,7 @@ TEST_F(DungeonRoad, HallBoardMazeBackAndArenaChallenge) {
         EXPECT_EQ(m._data->Find("Sprite/Label")->GetComponent<TextMesh>()->Text(), m._name);
     // The info button has no action: it is not offered.
     EXPECT_FALSE(board->_buttonInfo->ActiveInHierarchy());
-    LayoutCheck::Stop("dungeon-board", {kMissionButton});
+    LayoutCheck::Stop("dungeon-board", {kMissionButton, kFogBanks});
 
     // A mission node, its dialog named after it, accepted: the maze.
     const Menu::Mission* mission = First(*board, Type::kArena, false);
@@ -110,7 +119,7 @@ TEST_F(DungeonRoad, HallBoardMazeBackAndArenaChallenge) {
     Tap(PathOf(mission->_data.Get()) + "/Sprite/Button");
     ASSERT_TRUE(board->_messageBox);
     EXPECT_EQ(BoxText(*board, "Caption"), name);
-    LayoutCheck::Stop("dungeon-mission-dialog", {kMissionButton, kBoxObjects});
+    LayoutCheck::Stop("dungeon-mission-dialog", {kMissionButton, kBoxObjects, kFogBanks});
     Tap(PathOf(board->_messageBox.Get()) + "/OK");
     ASSERT_TRUE(driver->RunUntil([] { return In("DungeonGame"); }, 10)) << SceneManager::CurrentScene();
     ASSERT_NE(Menu::CurrentMission(), nullptr);
@@ -142,12 +151,39 @@ TEST_F(DungeonRoad, HallBoardMazeBackAndArenaChallenge) {
     ASSERT_NE(board, nullptr);
     EXPECT_FALSE(driver->Exists("DungeonGame"));
 
+    // The begun mission's dialog (continue, leave or erase), the erase question, declined; the player's
+    // profile over the board. Each over the blurred board, itself sharp.
+    const auto begun = std::find_if(board->_currentMissions.begin(), board->_currentMissions.end(),
+                                    [id](const Menu::Mission& m) { return m._id == id; });
+    ASSERT_NE(begun, board->_currentMissions.end());
+    Tap(PathOf(begun->_data.Get()) + "/Sprite/Button");
+    ASSERT_TRUE(board->_messageBox);
+    EXPECT_EQ(board->_messageBox->Name(), "MessageBoxContinue");
+    driver->Step(40);
+    LayoutCheck::Stop("dungeon-continue-dialog", {kMissionButton, kContinueObjects, kFogBanks});
+    Tap(PathOf(board->_messageBox.Get()) + "/ERASE");
+    ASSERT_TRUE(board->_messageBox);
+    EXPECT_EQ(board->_messageBox->Find("Text")->GetComponent<TextMesh>()->Text(), Util_Texts::getText(20231));
+    driver->Step(40);
+    LayoutCheck::Stop("dungeon-erase-dialog", {kMissionButton, kBoxObjects, kFogBanks});
+    Tap(PathOf(board->_messageBox.Get()) + "/NO");
+    ASSERT_TRUE(driver->RunUntil([&] { return !board->_messageBox && board->_enable; }, 3));
+    Tap("DungeonMenu/Buttons/ButtonProfile");
+    ASSERT_TRUE(board->_avatarProfile);
+    driver->Step(40);
+    LayoutCheck::Stop("dungeon-board-profile", {kMissionButton, kFogBanks});
+    Tap(PathOf(board->_avatarProfile.Get()) + "/Buttons/Exit");
+    ASSERT_TRUE(driver->RunUntil([&] { return !board->_avatarProfile && board->_enable; }, 3));
+
     // The arena mission, accepted: the arena of masters.
     const Menu::Mission* arenaMission = First(*board, Type::kArena, true);
     ASSERT_NE(arenaMission, nullptr);
     EXPECT_EQ(arenaMission->_name, "Arena of Ash");
     Tap(PathOf(arenaMission->_data.Get()) + "/Sprite/Button");
     ASSERT_TRUE(board->_messageBox);
+    driver->Step(40);
+    // Its OK reads "Challenge the masters", inside its button.
+    LayoutCheck::Stop("dungeon-arena-dialog", {kMissionButton, kBoxObjects, kFogBanks});
     Tap(PathOf(board->_messageBox.Get()) + "/OK");
     KOTRIL_DungeonArena* arena = nullptr;
     ASSERT_TRUE(driver->RunUntil(
@@ -179,6 +215,31 @@ TEST_F(DungeonRoad, HallBoardMazeBackAndArenaChallenge) {
     EXPECT_TRUE(KOTRIL_GameData::ARENAMODE);
     EXPECT_TRUE(KOTRIL_GameData::DungeonArenaCurrentEnemy);
     EXPECT_FALSE(driver->Exists("DungeonArena"));
+
+    // The match against the master: its first frames with the skip controls, clear of the score plates;
+    // skipped to a win, its result.
+    ASSERT_TRUE(DeckReady()) << SceneManager::CurrentScene();
+    ASSERT_TRUE(DeckSupport::ChooseFiveAnimals(*driver)) << KOTRIL_GameData::Instance()->MatchCardsId();
+    Tap("MainMenuDeck/Frame/Play");
+    ASSERT_TRUE(TapUntil([this] { return In("Game") && driver->IsActive("Game/SkipAndWin"); }, 60 * 60))
+        << SceneManager::CurrentScene();
+    // Its loading overlay open and its first-match overlay read.
+    ASSERT_TRUE(TapUntil(
+        [] { return !KOTRIL_GameLoading::Instance() && !GameObject::FindObjectOfType<KOTRIL_Tutorial>(); },
+        60 * 20));
+    LayoutCheck::Stop("dungeon-match-start");
+    // The plates' names stand clear of the master's cards, its sixth at the left included.
+    GameObject* opponent = driver->Find("Game/GameArcade/CARDS/OPPONENT");
+    ASSERT_NE(opponent, nullptr);
+    ASSERT_GE(opponent->ChildCount(), 6u);
+    for (const char* name : {"Game/GameUI/Local/Name", "Game/GameUI/Remote/Name"})
+        for (GameObject* card : opponent->Children())
+            EXPECT_FALSE(LayoutCheck::Overlap(driver->Find(name), card)) << name << " on " << card->Name();
+    Tap("Game/SkipAndWin");
+    ASSERT_TRUE(
+        TapUntil([] { return GameObject::FindObjectOfType<KOTRIL_GameResult>() != nullptr; }, 60 * 20));
+    driver->Step(90);
+    LayoutCheck::Stop("dungeon-match-result");
 }
 
 }  // namespace

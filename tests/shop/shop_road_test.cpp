@@ -6,6 +6,8 @@
 #include <filesystem>
 
 #include "app/scene_table.h"
+#include "cards/card_black_entity.h"
+#include "cards/card_special_entity.h"
 #include "core/gui.h"
 #include "core/tutorial.h"
 #include "foundation/audio_manager.h"
@@ -87,15 +89,28 @@ protected:
         EXPECT_GT(std::filesystem::file_size(file), 1000u);
         std::cout << "screenshot: " << file.string() << "\n";
     }
-    // Buys the offer at a list position: the buy button and yes twice; its price.
-    int BuyAt(int position, bool shoot) {
-        const int price = shop->ItemAt(position)->_bazarInfo._price;
+    // The purchase question of the offer at a list position, its views built; a stop under `name`.
+    void AskAt(int position, const std::string& name) {
         Tap(BuyButtonOf(position));
         Step(60);  // the views in the list and the box are built
+        LayoutCheck::Stop(name, {LayoutCheck::kListEdge});
+    }
+    // Buys the offer at a list position: the buy button and yes twice; its price.
+    int BuyAt(int position, bool shoot, const std::string& name) {
+        const int price = shop->ItemAt(position)->_bazarInfo._price;
+        AskAt(position, name);
         if (shoot) Shot("shop_confirmation.png");
-        LayoutCheck::Stop("shop-question", {LayoutCheck::kListEdge});
         ConfirmTwice();
         return price;
+    }
+    // The card view the open purchase question shows, or null.
+    KOTRIL_CardEntity* QuestionView() const {
+        GameObject* box = shop->_messageBox.Get();
+        KOTRIL_CardEntity* shown = nullptr;
+        for (KOTRIL_CardEntity* view :
+             box ? box->GetComponentsInChildren<KOTRIL_CardEntity>() : std::vector<KOTRIL_CardEntity*>{})
+            if (view->GetGameObject()->ActiveInHierarchy()) shown = shown ? nullptr : view;
+        return shown;
     }
     // Texts on the screen that read `text`.
     static int ShownTexts(const std::string& text) {
@@ -121,9 +136,23 @@ protected:
         EXPECT_EQ(ShownTexts(std::to_string(coins)), 1);
         EXPECT_EQ(KOTRIL_Gui::Instance()->Coins(), coins);
 
+        // A special card's question shows the special card's own face; declined, the list again.
+        TapFilter("Special");
+        ASSERT_EQ(shop->_filter, KOTRIL_BazarController::kBySpecials);
+        AskAt(0, online ? "shop-online-question-special" : "shop-question-special");
+        EXPECT_NE(dynamic_cast<KOTRIL_CardSpecialEntity*>(QuestionView()), nullptr) << "one special face";
+        Tap(shop->_messageBox->Find("NO"));
+        ASSERT_TRUE(RunUntil([this] { return !shop->_messageBox && shop->Enabled(); }, 5));
+        // And a black card's, its own.
+        TapFilter("Black");
+        AskAt(0, online ? "shop-online-question-black" : "shop-question-black");
+        EXPECT_NE(dynamic_cast<KOTRIL_CardBlackEntity*>(QuestionView()), nullptr) << "one black face";
+        Tap(shop->_messageBox->Find("NO"));
+        ASSERT_TRUE(RunUntil([this] { return !shop->_messageBox && shop->Enabled(); }, 5));
+
         TapFilter("Common");
         ASSERT_EQ(shop->_filter, KOTRIL_BazarController::kByComuni);
-        const int card = BuyAt(0, !online);
+        const int card = BuyAt(0, !online, online ? "shop-online-question-animal" : "shop-question-animal");
         ASSERT_TRUE(RunUntil([this] { return !BoxText().empty(); }, 5));
         EXPECT_EQ(BoxText(), Text(30322));
         TapBoxOK();
@@ -133,7 +162,7 @@ protected:
         for (int p = 0; p < shop->VisibleCount(); ++p)
             if (shop->ItemAt(p)->_properties->Attack() == 5) position = p;
         ASSERT_GE(position, 0);
-        const int pack = BuyAt(position, false);
+        const int pack = BuyAt(position, false, online ? "shop-online-question-pack" : "shop-question-pack");
         ASSERT_TRUE(RunUntil(
             [this] {
                 auto* g = driver->Find("BazarBuyCards");
