@@ -1,6 +1,8 @@
 #include "accounts/profile_templates.h"
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "accounts/account_templates.h"
 #include "accounts/avatar_character_setup.h"
@@ -13,6 +15,7 @@
 #include "foundation/label.h"
 #include "hall/favorite_star.h"
 #include "platform/engine/game_object.h"
+#include "platform/render/drawable.h"
 #include "platform/toolkit/box_collider.h"
 #include "platform/toolkit/sprite.h"
 #include "platform/toolkit/text_mesh.h"
@@ -91,6 +94,31 @@ GameObject* Figure(GameObject* root, Vector3 at) {
     return doll;
 }
 
+// Puts a window made under `parent` over everything `parent` draws: on the same drawing layer (a screen may
+// have moved the parent to a layer of its own), each of its orders above the parent's highest; below any
+// message box, which has a layer of its own.
+void DrawOver(GameObject* window, GameObject* parent) {
+    int top = 0;
+    std::string layer = "Default";
+    bool found = false;
+    for (Drawable* d : parent ? parent->GetComponentsInChildren<Drawable>(true) : std::vector<Drawable*>{}) {
+        bool own = false;
+        for (const GameObject* o = d->GetGameObject(); o && !own; o = o->Parent()) own = o == window;
+        if (own || (found && d->sortingOrder <= top)) continue;
+        top = d->sortingOrder;
+        layer = d->sortingLayerName;
+        found = true;
+    }
+    const std::vector<Drawable*> drawings = window->GetComponentsInChildren<Drawable>(true);
+    int low = 0;
+    for (std::size_t i = 0; i < drawings.size(); ++i)
+        low = i == 0 ? drawings[i]->sortingOrder : std::min(low, drawings[i]->sortingOrder);
+    for (Drawable* d : drawings) {
+        d->sortingOrder += (found ? top + 1 : 100) - low;
+        d->sortingLayerName = layer;
+    }
+}
+
 }  // namespace
 
 Template KOTRIL_ProfileTemplates::Editor() {
@@ -98,7 +126,8 @@ Template KOTRIL_ProfileTemplates::Editor() {
         auto* root = GameObject::Create("AvatarSetup", parent);
         auto* panel = root->AddComponent<KOTRIL_AvatarSetup>();
         panel->_avatar = Ref<GameObject>(Figure(root, {-2.5f, 0, -0.2f}));
-        Panel(root, "editor", {9, 6.5f});
+        // As large as the profile it opens on, which waits under it.
+        Panel(root, "editor", {11.2f, 7.7f});
         using S = KOTRIL_AvatarSetup;
         Button(root, "Capelli", {1, 2, -0.2f}, 27300, panel, &S::HandleButton_Capelli);
         Button(root, "Volto", {1, 1.2f, -0.2f}, 27301, panel, &S::HandleButton_Volto);
@@ -112,12 +141,7 @@ Template KOTRIL_ProfileTemplates::Editor() {
         female->GetGameObject()->AddComponent<KOTRIL_AvatarButtonFemmina>();
         panel->_buttonFilterFemale = Ref<Toggle>(female);
         Button(root, "Save", {1.9f, -2.4f, -0.2f}, 27306, panel, &S::Handle_Save);
-        // Drawn over the profile it opens on, below any message box.
-        root->Visit([](GameObject* g) {
-            if (auto* s = g->GetComponent<Sprite>()) s->sortingOrder += 100;
-            if (auto* t = g->GetComponent<TextMesh>()) t->sortingOrder += 100;
-            return true;
-        });
+        DrawOver(root, parent);
         return root;
     });
 }
@@ -128,6 +152,12 @@ Template KOTRIL_ProfileTemplates::OwnProfile() {
         auto* p = root->AddComponent<KOTRIL_AvatarProfile>();
         p->_templatesDialogMessageBox = ScreenTemplates::MessageBox();
         p->_templatesAvatarSetup = Editor();
+        // The screen it opens over waits under a veil.
+        auto* veil = GameObject::Create("veil", root);
+        veil->transform.SetLocalPosition({0, 0, 0.6f});
+        Sprite* dim = Art(veil, "Background", {40, 20}, 0);
+        dim->color = {0, 0, 0, 0.6f};
+        dim->showLabel = false;
         Panel(root, "profile", {11, 7.5f});
         p->_title = Ref<TextMesh>(Label(root, "Title", {0, 3.2f, 0}, "", 0.45f));
         p->_expGiocatore = Ref<TextMesh>(Row(root, "Exp", 27311, 2.5f));

@@ -241,6 +241,10 @@ bool OnTheRoad(const std::string& scene) {
     return scene != "First" && scene != "Boot" && std::find(names.begin(), names.end(), scene) != names.end();
 }
 
+bool StartsOnlyFromTheRoad(const std::string& scene) {
+    return scene == "Boot" || OnTheRoad(scene);
+}
+
 void PrepareStartAt(const std::string& scene, bool italian) {
     if (!OnTheRoad(scene)) return;
     // What the first scene and "Boot" would have made; the manager loads nothing of its own.

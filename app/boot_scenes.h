@@ -47,6 +47,9 @@ void Register(bool offline, bool italian);
 void MakeKeptObjects(const std::string& managerNextScene);
 // Whether the scene is one of the start-up road's after "Boot".
 bool OnTheRoad(const std::string& scene);
+// Whether the scene is one of the game's own past the first: it needs what the road makes before it, so
+// the command line does not start it by name.
+bool StartsOnlyFromTheRoad(const std::string& scene);
 // Before a road scene is started by name: the edition switch and the kept objects "Boot" makes.
 void PrepareStartAt(const std::string& scene, bool italian);
 }  // namespace BootScenes

@@ -24,7 +24,8 @@ const char* UsageText() {
            "  --language CODE    texts in this language (en, it) instead of the device's\n"
            "  --screenshots DIR  save a picture of each scene passed (headless)\n"
            "  --exit-on SCENE    stop at the first frame of that scene\n"
-           "  --scene NAME       start in a developer test scene (TestFile, TestXML, TestLogin, ...)\n"
+           "  --scene NAME       start in a developer scene (TestFile, TestXML, TestLogin, ...);\n"
+           "                     the game's own scenes start only from the road\n"
            "  --log-touch-points log where each touch item can be clicked, in window pixels\n"
            "                     (for driving the window from outside, as tests do)\n"
            "  --help             show this text\n";
@@ -87,9 +88,14 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& args) {
     return out;
 }
 
-std::string CheckSceneNames(const AppOptions& options, const std::function<bool(const std::string&)>& known) {
+std::string CheckSceneNames(const AppOptions& options, const std::function<bool(const std::string&)>& known,
+                            const std::function<bool(const std::string&)>& own) {
     if (!options.scene.empty() && !known(options.scene))
         return "--scene: no scene named '" + options.scene + "'";
+    if (!options.scene.empty() && own(options.scene))
+        return "--scene: '" + options.scene +
+               "' is one of the game's own scenes, which start only from the road (run without --scene; "
+               "--exit-on stops at a scene)";
     if (!options.exitOn.empty() && !known(options.exitOn))
         return "--exit-on: no scene named '" + options.exitOn + "'";
     return "";

@@ -27,9 +27,12 @@ struct ParsedCommandLine {
 };
 
 ParsedCommandLine ParseCommandLine(const std::vector<std::string>& args);
-// The error of a scene named by --scene or --exit-on that `known` does not know; empty when both are known
-// (or not given). Checked once the scene table is filled.
-std::string CheckSceneNames(const AppOptions& options, const std::function<bool(const std::string&)>& known);
+// The error of a scene named by --scene or --exit-on that `known` does not know, or of a --scene that is one
+// of the game's own scenes (`own`): those start only from the road, which makes what they need first (the
+// texts read, the player logged on, the screen they come from); empty when all is well (or nothing is
+// given). Checked once the scene table is filled.
+std::string CheckSceneNames(const AppOptions& options, const std::function<bool(const std::string&)>& known,
+                            const std::function<bool(const std::string&)>& own);
 const char* UsageText();
 
 // --screenshots DIR keeps a picture of every scene the run passes, taken on the scene's last frame (the

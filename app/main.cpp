@@ -135,7 +135,8 @@ int main(int argc, char** argv) {
     Engine::SetHeadless(headless);
 
     RegisterScenes();
-    if (const std::string bad = CheckSceneNames(o, [](const std::string& n) { return SceneManager::Has(n); });
+    if (const std::string bad = CheckSceneNames(
+            o, [](const std::string& n) { return SceneManager::Has(n); }, BootScenes::StartsOnlyFromTheRoad);
         !bad.empty()) {
         std::fprintf(stderr, "kotril: %s\n%s", bad.c_str(), UsageText());
         ShutdownPlatform();
@@ -145,11 +146,8 @@ int main(int argc, char** argv) {
         return 2;
     }
     const std::function<void()> lastPicture = WatchScenes(o);
-    // A scene started by name skips the first scene, which is where the mode is set.
-    if (!o.scene.empty()) {
-        KOTRIL_GameData::OFFLINE = !o.online;
-        BootScenes::PrepareStartAt(o.scene, o.italian);
-    }
+    // A developer scene started by name skips the first scene, which is where the mode is set.
+    if (!o.scene.empty()) KOTRIL_GameData::OFFLINE = !o.online;
     if (!SceneManager::LoadSceneNow(o.scene.empty() ? kFirstScene : o.scene)) return 1;
     if (headless)
         RunHeadless(o.seconds.value_or(kHeadlessDefaultSeconds), o.online);

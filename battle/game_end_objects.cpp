@@ -63,8 +63,10 @@ TouchItem* AddButton(GameObject* parent, const std::string& name, Vector3 at, in
 }
 
 void BuildSkipButtons(GameObject* root, KOTRIL_GameArcade* arcade) {
-    TouchItem* win = AddButton(root, "SkipAndWin", {-7.2f, 4.3f, -1}, kTextSkipWin);
-    TouchItem* lose = AddButton(root, "SkipAndLose", {-4.6f, 4.3f, -1}, kTextSkipLose);
+    // In the bottom left corner, left of the player's row: clear of both score plates and of the opponent's
+    // special cards at the top left.
+    TouchItem* win = AddButton(root, "SkipAndWin", {-7.3f, -2.6f, -1}, kTextSkipWin);
+    TouchItem* lose = AddButton(root, "SkipAndLose", {-7.3f, -3.6f, -1}, kTextSkipLose);
     win->OnClick.Add(arcade, &KOTRIL_GameArcade::HandleGame_SkipAndWin);
     lose->OnClick.Add(arcade, &KOTRIL_GameArcade::HandleGame_SkipAndLose);
     arcade->_skipAndWin = Ref<GameObject>(win->GetGameObject());
@@ -79,9 +81,9 @@ void BuildShareAndContinue(GameObject* root, KOTRIL_GameArcade* arcade) {
     auto* holder = GameObject::Create("ShareAndContinue", root);
     auto* buttons = GameObject::Create("Buttons", holder);
     auto* component = buttons->AddComponent<KOTRIL_GameShareAndContinue>();
-    // Right of the player's row, so that they cover none of its cards' values.
-    TouchItem* share = AddButton(buttons, "Share", {7.1f, -4.2f, -1}, kTextShare);
-    TouchItem* next = AddButton(buttons, "Continue", {7.1f, -3.2f, -1}, kTextContinue);
+    // At the right between the rows: the player's special and black cards stand below, right of its row.
+    TouchItem* next = AddButton(buttons, "Continue", {7.1f, 0.6f, -1}, kTextContinue);
+    TouchItem* share = AddButton(buttons, "Share", {7.1f, -0.4f, -1}, kTextShare);
     share->OnClick.Add(arcade, &KOTRIL_GameArcade::CallShare);
     next->OnClick.Add(arcade, &KOTRIL_GameArcade::CallContinue);
     component->_itemShare = Ref<TouchItem>(share);
@@ -105,7 +107,8 @@ void BuildCoinCounter(GameObject* root, KOTRIL_GameArcade* arcade) {
 
 void BuildExperienceCaption(GameObject* root, KOTRIL_GameArcade* arcade) {
     auto* caption = GameObject::Create("PopupEsperienza", root);
-    caption->transform.SetLocalPosition({0, 3.2f, -1});
+    // Under the card that takes its experience in the middle, above the player's row.
+    caption->transform.SetLocalPosition({0, -1.55f, -1});
     AddLabel(caption, kTextExperience, 0.6f, 30)->color = Color(1, 0.85f, 0.2f, 1);
     caption->AddComponent<KOTRIL_ResultExperience>();
     caption->SetActive(false);

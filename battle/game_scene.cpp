@@ -26,7 +26,7 @@
 namespace {
 
 constexpr float kRowPlayer = -3.3f;
-constexpr float kRowOpponent = 2.5f;
+constexpr float kRowOpponent = 1.95f;  // clear under the plates' names
 constexpr float kSlotSpacing = 2.1f;
 constexpr int kSlots = 9;
 constexpr int kCerberoLooks = 3;
@@ -56,14 +56,15 @@ GameObject* Child(GameObject* parent, const std::string& name, Vector3 at) {
 }
 
 // Slots 1 to 5 in a row, 6 to 9 stacked beside it: the player's to the right, the opponent's to the left.
+// A stack climbs towards the middle of the table, so the opponent's stays clear of the plates' names.
 GameObject* Markers(GameObject* root, const char* name, float y, bool player) {
     GameObject* markers = Child(root, name, {0, 0, 0});
     for (int i = 1; i <= kSlots; ++i) {
         Vector3 at{(static_cast<float>(i) - 3) * kSlotSpacing, y, 0};
         if (i > 5) {
             const float side = player ? 1.0f : -1.0f;
-            at = {side * (6.7f + 0.35f * static_cast<float>(i - 6)), y + 0.15f * static_cast<float>(i - 6),
-                  0};
+            at = {side * (6.7f + 0.35f * static_cast<float>(i - 6)),
+                  y + side * 0.15f * static_cast<float>(i - 6), 0};
         }
         Child(markers, "Loc" + std::to_string(i), at);
     }

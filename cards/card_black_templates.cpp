@@ -101,7 +101,8 @@ Template KOTRIL_CardBlackTemplates::Pack() {
         GameObject* info = Child(skin, "InfoBustina", {0, -2.6f, 0});
         AddSprite(info, "InfoBustina", {4.4f, 1.3f}, {0.95f, 0.9f, 0.75f, 1});
         AddText(Child(info, "Count", {-1.7f, 0, 0}), "", 0.6f);
-        AddText(Child(info, "Desc", {0.4f, 0, 0}), "", 0.32f);
+        // The description wraps within the panel, clear of the count.
+        AddText(Child(info, "Desc", {0.4f, 0, 0}), "", 0.28f)->maxWidth = 3.2f;
         auto* loader = skin->AddComponent<KOTRIL_CardBustinaLoadAsync>();
         SetCounterParts(loader);
         auto* view = card->AddComponent<KOTRIL_CardBustinaEntity>();

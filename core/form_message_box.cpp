@@ -39,6 +39,11 @@ void KOTRIL_FormMessageBox::Priority(int p) {
     Order(_buttonNoText, p + 3);
     Order(_buttonLinkText, p + 3);
     Order(_avatar, p + 4);
+    // The close button lies on the frame's corner: over the skin, as the other buttons.
+    if (GameObject* close = _buttonChiudi.Get()) {
+        if (auto* picture = close->GetComponent<Sprite>()) picture->sortingOrder = p + 2;
+        if (auto* label = close->GetComponentInChildren<TextMesh>(true)) label->sortingOrder = p + 3;
+    }
 }
 
 void KOTRIL_FormMessageBox::setCaption(const std::string& text) {

@@ -1,6 +1,7 @@
 #include "core/screen_templates.h"
 
 #include "core/attendere.h"
+#include "core/box_text_layout.h"
 #include "core/form_double_message_box.h"
 #include "core/form_message_box.h"
 #include "core/game_loading.h"
@@ -43,14 +44,21 @@ TextMesh* AddText(GameObject* parent, const std::string& name, Vector3 at, float
 // A button: picture, collider, touch item and a label child named "Text".
 template <class Box>
 Sprite* Button(GameObject* parent, const std::string& name, Vector3 at, const std::string& label, Box* box,
-               void (Box::*handler)(), TextMesh** labelOut) {
+               void (Box::*handler)(), TextMesh** labelOut, Vector2 size = {2.2f, 0.8f}) {
     auto* g = GameObject::Create(name, parent);
-    Sprite* s = AddSprite(g, "Button" + name, {2.2f, 0.8f}, at);
-    g->AddComponent<BoxCollider>()->size = {2.2f, 0.8f, 0};
+    Sprite* s = AddSprite(g, "Button" + name, size, at);
+    g->AddComponent<BoxCollider>()->size = {size.x, size.y, 0};
     g->AddComponent<TouchItem>()->OnClick.Add(box, handler);
     *labelOut = AddText(g, "Text", {0, 0, -0.1f}, 0.3f, label);
     (*labelOut)->color = Color::Black();
+    // A long caption takes two lines inside its button rather than running out of it.
+    (*labelOut)->maxWidth = size.x - 0.2f;
     return s;
+}
+
+// The speaker's portrait, at the left of the box's frame.
+Sprite* Portrait(GameObject* root) {
+    return AddSprite(GameObject::Create("Avatar", root), "Avatar", {1.5f, 1.5f}, {-3, 0.5f, -0.1f});
 }
 
 GameObject* Backdrop(GameObject* parent) {
@@ -68,6 +76,16 @@ GameObject* Backdrop(GameObject* parent) {
 namespace ScreenTemplates {
 
 using B = KOTRIL_FormMessageBox;
+
+BoxTextLayout* SideBySide(GameObject* root, Sprite& frame, TextMesh& text,
+                          const std::vector<GameObject*>& left, const std::vector<GameObject*>& right) {
+    auto* layout = root->AddComponent<BoxTextLayout>();
+    layout->frame = Ref<Sprite>(&frame);
+    layout->text = Ref<TextMesh>(&text);
+    for (GameObject* g : left) layout->left.emplace_back(g);
+    for (GameObject* g : right) layout->right.emplace_back(g);
+    return layout;
+}
 
 Template MessageBox() {
     return Template("FormMessageBox", [](GameObject* parent) {
@@ -91,13 +109,15 @@ Template MessageBox() {
         box->_buttonEsciText = label;
         box->_buttonEsci = box->_buttonEsciGfx->GetGameObject();
         box->_buttonEsci->SetActive(false);
-        Button(root, "Chiudi", {3.6f, 2.2f, -0.1f}, "X", box, &KOTRIL_FormMessageBox::CHIUDI, &label);
+        // A small X in the frame's top right corner, clear of the caption.
+        Button(root, "Chiudi", {3.45f, 2.0f, -0.1f}, "X", box, &KOTRIL_FormMessageBox::CHIUDI, &label,
+               {0.7f, 0.7f});
         box->_buttonChiudi = root->Find("Chiudi");
         box->_buttonChiudi->SetActive(false);
-        box->_avatar =
-            AddSprite(GameObject::Create("Avatar", root), "Avatar", {1.5f, 1.5f}, {-3, 0.5f, -0.1f});
+        box->_avatar = Portrait(root);
         box->notifica = GameObject::Create("notifica", root);
         box->notifica->SetActive(false);
+        SideBySide(root, *box->_skin, *box->_text, {box->_avatar->GetGameObject()});
         box->Priority(0);
         return root;
     });
@@ -131,8 +151,8 @@ Template DoubleMessageBox() {
         box->_buttonNo = Button(root, "NO", {1.4f, -1.6f, -0.1f}, Util_Texts::getText(B::kTextNo), box,
                                 &KOTRIL_FormDoubleMessageBox::NO, &label);
         box->_buttonNoText = label;
-        box->_avatar =
-            AddSprite(GameObject::Create("Avatar", root), "Avatar", {1.5f, 1.5f}, {-3, 0.5f, -0.1f});
+        box->_avatar = Portrait(root);
+        SideBySide(root, *box->_skin, *box->_text, {box->_avatar->GetGameObject()});
         box->_confirmation = MessageBox();
         box->Priority(10);
         return root;
@@ -261,6 +281,7 @@ Template CoinCounter() {
         Sprite* plusPicture = Button(plus, "Plus", {1.2f, 0, 0}, "+", gui, &KOTRIL_Gui::OpenIAP, &label);
         plusPicture->size = {0.7f, 0.7f};
         plusPicture->GetGameObject()->GetComponent<BoxCollider>()->size = {0.7f, 0.7f, 0};
+        label->maxWidth = 0;  // one sign: nothing to wrap
         gui->_icon = icon;
         gui->_iapWindow = Instantiate(CoinStore(), root);
         return root;

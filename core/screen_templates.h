@@ -1,7 +1,13 @@
 #pragma once
 // The shared screen pieces as templates, with the child names the components look up ("skin",
 // "Hand", "Content/Text", "COINS/+", "Background"). Screens instantiate them by name.
+#include <vector>
+
 #include "platform/engine/scene_manager.h"
+
+class BoxTextLayout;
+class Sprite;
+class TextMesh;
 
 namespace ScreenTemplates {
 Template MessageBox();        // "FormMessageBox": OK, NO, close (hidden) and exit (hidden) buttons
@@ -14,4 +20,8 @@ Template GameLoading();       // "GameLoading": halves, step bar and wait text
 Template WaitLabel();         // "Attendere"
 // Makes them reachable through Template::Lookup.
 void Register();
+// Keeps a box's text beside the pictures on its left and right (BoxTextLayout on the box's root): a
+// template that adds a picture beside the text adds it here too.
+BoxTextLayout* SideBySide(GameObject* root, Sprite& frame, TextMesh& text,
+                          const std::vector<GameObject*>& left, const std::vector<GameObject*>& right = {});
 }  // namespace ScreenTemplates

@@ -11,6 +11,7 @@
 #include "core/screen_templates.h"
 #include "dungeon/dungeon_arena.h"
 #include "dungeon/dungeon_arena_master.h"
+#include "dungeon/dungeon_cameras.h"
 #include "dungeon/dungeon_win_special_card_game.h"
 #include "dungeon/forziere.h"
 #include "foundation/camera_blur.h"
@@ -122,13 +123,10 @@ namespace DungeonArenaScene {
 KOTRIL_DungeonArena* Build(GameObject* root) {
     SortingLayers::Add("FormMessageBox");
     SortingLayers::Add("Doors");
-    auto* camera = GameObject::Create("ArenaCamera");
-    camera->SetTag("MainCamera");
-    camera->transform.SetLocalPosition({0, 0, -10});
-    camera->AddComponent<Camera>();
-    // Clear until a window or a box blurs it.
-    camera->AddComponent<BlurEffect>()->SetEnabled(false);
-    camera->AddComponent<Util_CameraBlur>();
+    // The arena behind the windows: clear until a window or a box blurs it; the windows draw sharp through
+    // a camera of their own.
+    DungeonCameras::Behind(nullptr, "ArenaCamera")->GetComponent<BlurEffect>()->SetEnabled(false);
+    DungeonCameras::Windows(nullptr, "WindowCamera");
 
     auto* background = GameObject::Create("Background", root);
     background->transform.SetLocalPosition({0, 0, 5});
@@ -151,6 +149,10 @@ KOTRIL_DungeonArena* Build(GameObject* root) {
     TextMesh* title = Label(root, "Title", {0, 4.1f, 0}, 0.4f, "", 40);
     title->GetGameObject()->SetActive(false);
     arena->_title = Ref<TextMesh>(title);
+
+    for (GameObject* behind : {background, masters, exit, arena->_treasure->GetGameObject(),
+                               arena->_counterChallenge->GetGameObject(), title->GetGameObject()})
+        DungeonCameras::PutBehind(behind);
 
     auto* windows = GameObject::Create("Windows", root);
     windows->transform.SetLocalPosition({0, 0, -3});

@@ -11,6 +11,7 @@
 #include "core/scene_parts.h"
 #include "core/screen_templates.h"
 #include "dungeon/dungeon_ambient.h"
+#include "dungeon/dungeon_cameras.h"
 #include "dungeon/dungeon_door.h"
 #include "dungeon/dungeon_game_data.h"
 #include "dungeon/dungeon_main.h"
@@ -95,19 +96,30 @@ void Door(GameObject* view, KOTRIL_DungeonRoom* room, const char* name, Vector3 
     TouchItem* close = Control(icons, "Close", {0, 0, -0.1f}, "", {1.4f, 1.8f}, 3);
     close->GetComponent<Sprite>()->color = {0.45f, 0.3f, 0.2f, 1};
     OnClick(close, door, &KOTRIL_DungeonDoor::ClosePressed);
+    // The open doorway is painted dark with footsteps through it.
     TouchItem* open = Control(icons, "Open", {0, 0, -0.1f}, "", {1.4f, 1.8f}, 3);
-    open->GetComponent<Sprite>()->color = {0.1f, 0.08f, 0.06f, 1};
     OnClick(open, door, &KOTRIL_DungeonDoor::OpenPressed);
     open->GetGameObject()->SetActive(false);
     g->SetActive(false);
     room->*field = Ref<KOTRIL_DungeonDoor>(door);
 }
 
-// The figure: the stage figure reporting taps at once, with a shrink for a just-beaten opponent.
+// The figure: the stage figure reporting taps at once, with a shrink for a just-beaten opponent. Its
+// strength bars and the arrow over them sit just above the maze's looks, which are shorter than a figure.
 Template Figure() {
     return Template("DungeonAvatar", [](GameObject* parent) {
         GameObject* g = Instantiate(KOTRIL_AvatarTemplates::StageFigure(true), parent);
         if (!g) return g;
+        // Each look is a square picture standing on the figure's shadow; the bars sit right on it, the arrow
+        // over them.
+        for (const char* looks : {"Dungeons", "Totems"})
+            if (GameObject* holder = g->Find(looks)) {
+                holder->transform.SetLocalPosition({0, -0.35f, 0});
+                for (Sprite* look : holder->GetComponentsInChildren<Sprite>(true))
+                    look->size = {look->size.x, look->size.x};
+            }
+        if (GameObject* bars = g->Find("Values")) bars->transform.SetLocalPosition({0, 0.8f, 0});
+        if (GameObject* arrow = g->Find("selector/arrow")) arrow->transform.SetLocalPosition({0, 2.7f, 0});
         DungeonAmbient::BlinkTotems(g);
         auto* tween = g->AddComponent<Util_TweenScale>();
         tween->_nodes = {{{1, 1, 1}, {1.2f, 1.2f, 1}, 0.3f, 0}, {{1.2f, 1.2f, 1}, {0, 0, 1}, 0.6f, 0}};
@@ -204,15 +216,9 @@ Ref<GameObject> Overlay(GameObject* ui, const std::string& name, M* maze, void (
 }
 
 void Cameras(GameObject* root, M* maze) {
-    auto* game = GameObject::Create("GameCamera", root);
-    game->SetTag("MainCamera");
-    game->transform.SetLocalPosition({0, 0, -10});
-    auto* camera = game->AddComponent<Camera>();
-    camera->cullingMask = 1u << DungeonGameScene::kRoomLayer;
-    camera->depth = 0;
-    game->AddComponent<BlurEffect>();
-    auto* blur = game->AddComponent<Util_CameraBlur>();
-    blur->_startBlur = 0;
+    Camera* camera = DungeonCameras::Behind(root, "GameCamera");
+    GameObject* game = camera->GetGameObject();
+    game->GetComponent<Util_CameraBlur>()->_startBlur = 0;
     auto* scroll = game->AddComponent<KOTRIL_Scroll>();
     scroll->SetEnabled(false);
     // The camera moves against the finger, so the room follows it.
@@ -222,12 +228,7 @@ void Cameras(GameObject* root, M* maze) {
     maze->_camera = Ref<KOTRIL_Scroll>(scroll);
     maze->_cameraGame = Ref<GameObject>(game);
 
-    auto* screen = GameObject::Create("ScreenCamera", root);
-    screen->transform.SetLocalPosition({0, 0, -10});
-    auto* ui = screen->AddComponent<Camera>();
-    ui->cullingMask = ~(1u << DungeonGameScene::kRoomLayer);
-    ui->depth = 1;
-    ui->clearFlags = CameraClear::kDepthOnly;
+    DungeonCameras::Windows(root, "ScreenCamera");
 }
 
 void Controls(GameObject* ui, M* maze) {
@@ -278,9 +279,10 @@ Template RoomView(const std::string& picture) {
         Door(g, room, "DoorRight", {8, -0.4f, 0}, &KOTRIL_DungeonRoom::_doorRight);
         Door(g, room, "DoorUp", {0, 3.4f, 0}, &KOTRIL_DungeonRoom::_doorUp);
         Door(g, room, "DoorDown", {0, -4.0f, 0}, &KOTRIL_DungeonRoom::_doorDown);
-        // Two rows across the floor, within the screen when the camera rests at the centre.
+        // Two rows across the floor, within the screen when the camera rests at the centre; the middle of the
+        // front row stands clear above the lower door.
         static constexpr Vector3 kPlaces[kLocators] = {{-5.5f, 0.4f, 0}, {-2, 0.9f, 0},     {2, 0.9f, 0},
-                                                       {5.5f, 0.4f, 0},  {-3.8f, -2.6f, 0}, {0, -2.2f, 0},
+                                                       {5.5f, 0.4f, 0},  {-3.8f, -2.6f, 0}, {0, -1.7f, 0},
                                                        {3.8f, -2.6f, 0}};
         for (int i = 0; i < kLocators; ++i) {
             auto* locator = GameObject::Create("Locator" + std::to_string(i), g);
@@ -319,14 +321,17 @@ KOTRIL_DungeonMain* Build() {
     miniMap->transform.SetLocalPosition({6.4f, 2.6f, 0});
     KOTRIL_DungeonRadar::Build(miniMap);
     auto* screenInfo = GameObject::Create("ScreenInfo", ui);
-    screenInfo->transform.SetLocalPosition({-4.5f, -4.3f, 0});
+    // From the left edge of the bottom row: clear of the lower door in the middle of the room.
+    screenInfo->transform.SetLocalPosition({-8.5f, -4.3f, 0});
     KOTRIL_DungeonScreenInfo::Build(screenInfo);
     if (GameObject* coins = Instantiate(ScreenTemplates::CoinCounter(), ui))
         coins->transform.SetLocalPosition(
             {4.4f, 4.3f, 0});  // between the back row's figures, clear of their marks
 
+    // In the bottom row, right of the lower door and left of the shop: the room's figures come in clear of
+    // the screen's rows.
     auto* counter = GameObject::Create("BlackCardCounter", ui);
-    counter->transform.SetLocalPosition({-7.2f, -3.4f, -0.5f});
+    counter->transform.SetLocalPosition({4.2f, -4.55f, -0.5f});
     if (GameObject* bar = Instantiate(KOTRIL_CardBlackProgressBar::BarTemplate(), counter)) {
         maze->_blackCardBar =
             Ref<KOTRIL_CardBlackProgressBar>(bar->GetComponent<KOTRIL_CardBlackProgressBar>());

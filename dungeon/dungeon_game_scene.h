@@ -8,13 +8,14 @@
 // "UI/Tutorials", "UI/Popups", "UI/MiniMap" (the minimap's place), "UI/ScreenInfo" (the progress text's
 // place), "UI/BlackCardCounter", "UI/LoadingClose" and the closing overlays "UI/LoadingToDungeonMenu",
 // "UI/LoadingToGame", "UI/LoadingToNextRoom", "UI/LoadingToBazar".
+#include "dungeon/dungeon_cameras.h"
 #include "platform/engine/scene_manager.h"
 
 class KOTRIL_DungeonMain;
 
 namespace DungeonGameScene {
 // The layer the game camera draws: the room and what stands in it.
-constexpr int kRoomLayer = 8;
+constexpr int kRoomLayer = DungeonCameras::kBehindLayer;
 // Locators in every room view: enough for the most opponents a kind puts in a room, one more, and the chest.
 constexpr int kLocators = 7;
 

@@ -1,6 +1,7 @@
 #include "dungeon/dungeon_main.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "accounts/avatar.h"
 #include "accounts/avatar_skins.h"
@@ -27,8 +28,10 @@
 #include "platform/engine/game_object.h"
 #include "platform/engine/log.h"
 #include "platform/engine/random.h"
+#include "platform/render/camera.h"
 #include "platform/storage/player_prefs.h"
 #include "platform/toolkit/box_collider.h"
+#include "platform/toolkit/sprite.h"
 #include "platform/toolkit/text_mesh.h"
 #include "shop/purchaser.h"
 
@@ -191,10 +194,12 @@ void KOTRIL_DungeonMain::Start() {
     InvokeRepeating("ShowBaloon", 5, 5);
     Subscribe();
 
-    // Centred on the door the player came through; a saved position wins below.
+    // Centred on the door the player came through; a saved position wins below. Either way the room opens
+    // with its figures and its chest whole on the screen.
     if (KOTRIL_DungeonDoor* door = EntryDoor()) PanTo(door->GetTransform().Position());
     if (auto* saved = _cameraGame ? _cameraGame->GetComponent<Util_CameraSaveScroll>() : nullptr)
         saved->Load();
+    KeepFiguresInView();
 
     _map->Save();
     if (_currentMission->_mode == DungeonMissionMode::kFindObjects &&
@@ -215,6 +220,45 @@ void KOTRIL_DungeonMain::PanTo(Vector3 at) {
     if (!_cameraGame) return;
     Transform& camera = _cameraGame->transform;
     camera.SetLocalPosition({at.x, at.y, camera.LocalPosition().z});
+}
+
+void KOTRIL_DungeonMain::KeepFiguresInView() {
+    const Camera* camera = _cameraGame ? _cameraGame->GetComponent<Camera>() : nullptr;
+    const KOTRIL_DungeonRoom* view = Room();
+    if (!camera || !view) return;
+    // What stands at the locators: the figures with their marks and labels, the chest.
+    float x0 = 1e9f, x1 = -1e9f, y0 = 1e9f, y1 = -1e9f;
+    for (const Ref<GameObject>& locator : view->_locators) {
+        if (!locator) continue;
+        for (Sprite* s : locator->GetComponentsInChildren<Sprite>()) {
+            if (!s->IsDrawn()) continue;
+            const Vector3 scale = s->GetTransform().LossyScale();
+            const float w = std::fabs(s->size.x * s->scale.x * scale.x),
+                        h = std::fabs(s->size.y * s->scale.y * scale.y);
+            const Vector3 at = s->GetTransform().Position();
+            x0 = std::min(x0, at.x - s->pivot.x * w);
+            x1 = std::max(x1, at.x + (1 - s->pivot.x) * w);
+            y0 = std::min(y0, at.y - s->pivot.y * h);
+            y1 = std::max(y1, at.y + (1 - s->pivot.y) * h);
+        }
+        for (TextMesh* t : locator->GetComponentsInChildren<TextMesh>()) {
+            if (!t->IsDrawn() || t->text.empty()) continue;
+            const float h = t->characterSize * std::fabs(t->GetTransform().LossyScale().y);
+            y0 = std::min(y0, t->GetTransform().Position().y - h);
+            y1 = std::max(y1, t->GetTransform().Position().y + h);
+        }
+    }
+    if (x1 < x0) return;
+    const Vector2 half = camera->ViewSize() * 0.5f;
+    // Clear of the screen's rows of controls at the top and at the bottom, which the room scrolls under.
+    constexpr float kMargin = 0.2f, kRows = 1.0f;
+    // The nearest camera place from which all of it shows; when it is larger than the screen, its middle.
+    const auto fit = [](float at, float low, float high, float halfView, float rows) {
+        const float from = high + kMargin + rows - halfView, to = low - kMargin - rows + halfView;
+        return from > to ? (low + high) / 2 : std::clamp(at, from, to);
+    };
+    const Vector3 now = _cameraGame->transform.LocalPosition();
+    PanTo({fit(now.x, x0, x1, half.x, 0), fit(now.y, y0, y1, half.y, kRows), now.z});
 }
 
 KOTRIL_DungeonDoor* KOTRIL_DungeonMain::EntryDoor() const {

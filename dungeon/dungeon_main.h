@@ -146,6 +146,8 @@ private:
     void PutOnRoomLayer(GameObject* g) const;
     // Moves the game camera to a world point (x and y).
     void PanTo(Vector3 at);
+    // Moves the view as little as needed for the room's figures and chest to show whole.
+    void KeepFiguresInView();
     GameObject* OpenTutorial(const std::vector<int>& texts, void (KOTRIL_DungeonMain::*onEnd)());
     void CloseTutorial(void (KOTRIL_DungeonMain::*onEnd)());
     GameObject* OpenBox(const Template& box);

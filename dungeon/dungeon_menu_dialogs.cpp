@@ -25,6 +25,9 @@ using Type = DungeonMissionType;
 
 namespace {
 
+// Joins the two families of a filter mission.
+constexpr int kTextAnd = 20510;
+
 std::string t(int code) {
     return Util_Texts::getText(code);
 }
@@ -54,7 +57,7 @@ Menu::DialogText FilterText(const Mission& m, bool begun) {
     if (m._filterCardType2 < 1)
         d.body += "<color=grey>" + CategoryName(m._filterCardType1) + "</color>";
     else
-        d.body += "<color=grey>" + CategoryName(m._filterCardType1) + " e " +
+        d.body += "<color=grey>" + CategoryName(m._filterCardType1) + " " + t(kTextAnd) + " " +
                   CategoryName(m._filterCardType2) + "</color>";
     // Four matching cards or fewer cannot make a hand: the mission is shown but cannot be taken.
     if (MatchingCards(m) > 4) return d;
@@ -125,7 +128,7 @@ Menu::DialogText Menu::MissionText(const Mission& m, bool begun) {
             break;
         case Type::kCerbero:
             d.body = "<size=90>" + t(20603) + "</size>";
-            d.okLabel = begun ? "Sfida!" : t(20213);
+            d.okLabel = t(20213);
             break;
         case Type::kArena:
             d.body = t(30313) + " <color=grey>" + m._name + "</color> " + t(30314) + "\n" + t(30315);

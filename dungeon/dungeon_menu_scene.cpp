@@ -8,11 +8,13 @@
 #include "accounts/profile_templates.h"
 #include "cards/card_black_progress_bar.h"
 #include "cards/win_black_card.h"
+#include "core/box_text_layout.h"
 #include "core/form_message_box.h"
 #include "core/loading_closing.h"
 #include "core/scene_parts.h"
 #include "core/screen_templates.h"
 #include "dungeon/dungeon_ambient.h"
+#include "dungeon/dungeon_cameras.h"
 #include "dungeon/dungeon_map_node_mission.h"
 #include "dungeon/dungeon_menu.h"
 #include "dungeon/dungeon_mission_objects.h"
@@ -72,12 +74,10 @@ Template Node(Ref<Menu> board, Type type, const std::string& picture) {
         Touchable(button, {1.2f, 1.2f})->OnClick.Add(node, &KOTRIL_DungeonMapNodeMission::OnPressed);
         if (board) node->OnPressedButton.Add(board.Get(), &Menu::OnPressedMission);
         node->VerticalBounce();
+        DungeonCameras::PutBehind(root);
         return root;
     });
 }
-
-// Between the face (x -3, 1.5 wide) and the objects' picture (x 2.8, 0.9 wide) of the boards' boxes.
-constexpr float kBoxTextWidth = 4.2f;
 
 // The answers a board's box offers: a question's, a notice's, or OK beside the close button.
 enum class Answers { kOkAndNo, kOk, kOkAndClose };
@@ -106,7 +106,7 @@ Template BoardBox(const std::string& name, Answers answers = Answers::kOkAndNo) 
         Label(objects, "Count", {0, -0.65f, -0.01f}, 0.28f, "", 7, "FormMessageBox");
         objects->SetActive(false);
         // The text runs between the master's face on the left and the objects' picture on the right.
-        if (box->_text) box->_text->maxWidth = kBoxTextWidth;
+        if (auto* layout = g->GetComponent<BoxTextLayout>()) layout->right.emplace_back(objects);
         box->Priority(0);
         return g;
     });
@@ -134,7 +134,6 @@ Template ContinueBox() {
         box->_skin->sortingLayerName = "FormMessageBox";
         box->_caption = Label(root, "Caption", {0, 1.8f, -0.1f}, 0.4f, "", 1, "FormMessageBox");
         box->_text = Label(root, "Text", {0, 0.5f, -0.1f}, 0.3f, "", 2, "FormMessageBox");
-        box->_text->maxWidth = kBoxTextWidth;
         using B = KOTRIL_FormMessageBoxDungeonEraseMission;
         const auto button = [root, box](const char* name, float x, int text, void (B::*press)()) {
             auto* g = GameObject::Create(name, root);
@@ -145,6 +144,7 @@ Template ContinueBox() {
             TextMesh* label =
                 Label(g, "Text", {0, 0, -0.1f}, 0.3f, Util_Texts::getText(text), 3, "FormMessageBox");
             label->color = Color::Black();
+            label->maxWidth = 2.0f;  // a long caption wraps inside its button
             return std::pair{s, label};
         };
         auto [ok, okText] = button("OK", -2.4f, KOTRIL_FormMessageBox::kTextOK, &B::OK);
@@ -159,6 +159,7 @@ Template ContinueBox() {
         avatar->transform.SetLocalPosition({-3, 0.5f, -0.1f});
         box->_avatar = AddPicture(avatar, "Avatar", {1.5f, 1.5f}, 4);
         box->_avatar->sortingLayerName = "FormMessageBox";
+        ScreenTemplates::SideBySide(root, *box->_skin, *box->_text, {avatar}, {objects});
         box->Priority(0);
         return root;
     });
@@ -251,13 +252,10 @@ namespace DungeonMenuScene {
 KOTRIL_DungeonMenu* Build(GameObject* root) {
     SortingLayers::Add("FormMessageBox");
     SortingLayers::Add("Doors");
-    // The map camera; its zoom follows the opening's blur (below).
-    auto* camera = GameObject::Create("MapCamera");
-    camera->SetTag("MainCamera");
-    camera->transform.SetLocalPosition({0, 0, -10});
-    camera->AddComponent<Camera>();
-    camera->AddComponent<BlurEffect>();
-    camera->AddComponent<Util_CameraBlur>();
+    // The map camera, which blurs the board behind the windows; its zoom follows the opening's blur
+    // (below). The windows and boxes draw sharp through a camera of their own.
+    GameObject* camera = DungeonCameras::Behind(nullptr, "MapCamera")->GetGameObject();
+    DungeonCameras::Windows(nullptr, "WindowCamera");
 
     auto* map = GameObject::Create("Map", root);
     map->transform.SetLocalPosition({0, 0, 5});
@@ -314,6 +312,7 @@ KOTRIL_DungeonMenu* Build(GameObject* root) {
         Ref<GameObject>(Button(buttons, "ButtonInfo", 0, {7.9f, 4.3f, 0}, board, nullptr));  // no action
     GameObject::Create("Icon", board->_buttonInfo->Find("ButtonGraphic"));
     board->_buttonInfo->SetActive(false);  // it has no action: a player would find a button that does nothing
+    DungeonCameras::PutBehind(buttons);
 
     board->_templatesMessageBox = BoardBox("MessageBox");
     board->_templatesMessageBoxOnlyOK = BoardBox("MessageBoxOnlyOK", Answers::kOk);
@@ -335,6 +334,7 @@ KOTRIL_DungeonMenu* Build(GameObject* root) {
     Label(intro, "Title", {0, 4.3f, 0}, 0.45f, Util_Texts::getText(27008), 40);
     intro->SetActive(false);
     board->_intro = Ref<GameObject>(intro);
+    DungeonCameras::PutBehind(intro);
 
     auto* counterHolder = GameObject::Create("BlackCardCounter", root);
     counterHolder->transform.SetLocalPosition({6.5f, 3.2f, -0.5f});
@@ -368,6 +368,8 @@ KOTRIL_DungeonMenu* Build(GameObject* root) {
     if (GameObject* opening = root->Find("LoadingOpening"))
         DungeonAmbient::BuildBoard(map, camera,
                                    opening->GetComponent<KOTRIL_LoadingOpening>()->_finishedEvent);
+    // The board behind the windows: its map with the fog, where the nodes stand, its counter.
+    for (GameObject* behind : {map, locators, counterHolder}) DungeonCameras::PutBehind(behind);
     return board;
 }
 

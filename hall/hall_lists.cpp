@@ -124,6 +124,13 @@ void ListWindow(GameObject* g, KOTRIL_ScrollListForm* form) {
     form->_info->GetGameObject()->SetActive(false);
 }
 
+// The hall waits inert under a form: a veil over it, under the form's panel, says so.
+void Veil(GameObject* form) {
+    auto* veil = GameObject::Create("Veil", form);
+    veil->transform.SetLocalPosition({0, 0, 0.5f});
+    AddPicture(veil, "Background", {40, 20}, kFormOrder - 1, false)->color = {0, 0, 0, 0.6f};
+}
+
 }  // namespace
 
 namespace HallLists {
@@ -181,6 +188,7 @@ Template ChallengeForm() {
         auto* g = GameObject::Create("ChallengeForm", parent);
         g->transform.SetLocalPosition({0, 0, -1});
         AddPicture(g, "ChallengeFormBackground", {14, 9.4f}, kFormOrder);
+        Veil(g);
         auto* form = g->AddComponent<KOTRIL_SfideScrollList>();
 
         auto* tabs = GameObject::Create("Tabs", g);
@@ -248,6 +256,7 @@ Template FavouritesForm() {
         auto* g = GameObject::Create("FavouritesForm", parent);
         g->transform.SetLocalPosition({0, 0, -1});
         AddPicture(g, "FavouritesFormBackground", {14, 9.4f}, kFormOrder);
+        Veil(g);
         auto* form = g->AddComponent<KOTRIL_PreferitiScrollList>();
         auto* tabs = GameObject::Create("Tabs", g);
         auto* bar = tabs->AddComponent<KOTRIL_FilterButtonPreferiti>();
@@ -305,6 +314,7 @@ Template LeaderboardForm() {
         auto* g = GameObject::Create("LeaderboardForm", parent);
         g->transform.SetLocalPosition({0, 0, -1.5f});
         AddPicture(g, "LeaderboardFormBackground", {14, 9.4f}, kFormOrder);
+        Veil(g);
         g->AddComponent<BoxCollider>()->size = {14, 9.4f, 0};
         g->AddComponent<TouchItem>();
         auto* form = g->AddComponent<KOTRIL_Classifica>();

@@ -441,10 +441,10 @@ KOTRIL_MainMenuController* Build(GameObject* root) {
     hall->_sideViewShow = {Ref<GameObject>(side)};
 
     // The black-card counter (hidden until it slides in), the prize screen (inactive), the challenge badge.
-    // The counter slides between x 1 (hidden) and -1.87 (shown) of its holder, which sits past the right
-    // edge.
+    // The counter slides between x 1 (hidden) and -1.87 (shown) of its holder: hidden past the right edge,
+    // shown whole inside it, under the black cards button.
     auto* counterHolder = GameObject::Create("BlackCardCounter", root);
-    counterHolder->transform.SetLocalPosition({10.6f, 2.6f, -0.5f});
+    counterHolder->transform.SetLocalPosition({9.4f, 2.3f, -0.5f});
     if (GameObject* counter = Instantiate(KOTRIL_CardBlackProgressBar::BarTemplate(), counterHolder)) {
         hall->_blackCardCounter =
             Ref<KOTRIL_CardBlackProgressBar>(counter->GetComponent<KOTRIL_CardBlackProgressBar>());

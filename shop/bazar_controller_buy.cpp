@@ -19,6 +19,7 @@
 #include "server/urls.h"
 #include "shop/bazar_buy_cards.h"
 #include "shop/bazar_controller.h"
+#include "shop/bazar_scene.h"
 #include "shop/bazar_user_monay.h"
 #include "shop/purchase_keeper.h"
 #include "shop/purchaser.h"
@@ -98,7 +99,7 @@ void KOTRIL_BazarController::ShowMessageQuestion(const std::string& caption, con
     }
     box->SetActive(true);
     if (!question || !record || record->Grender() == Grender::kBustine) return;
-    if (auto* view = dynamic_cast<KOTRIL_CardEntity*>(question->_card.Get())) {
+    if (KOTRIL_CardEntity* view = BazarScene::QuestionCard(box, *record)) {
         view->GetGameObject()->SetActive(true);
         view->Create(record, true);
         view->onLoaded.Add(this, &KOTRIL_BazarController::ChangeCardLayer);

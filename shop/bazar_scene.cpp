@@ -6,12 +6,14 @@
 #include "cards/card_bustina_entity.h"
 #include "cards/card_entity.h"
 #include "cards/card_view_templates.h"
+#include "core/box_text_layout.h"
 #include "core/form_double_message_box.h"
 #include "core/form_message_box.h"
 #include "core/game_data.h"
 #include "core/game_loading.h"
 #include "core/gui.h"
 #include "core/loading_closing.h"
+#include "core/records/card_properties.h"
 #include "core/scene_parts.h"
 #include "core/screen_templates.h"
 #include "foundation/label.h"
@@ -99,18 +101,32 @@ Template BoxWithClose() {
     });
 }
 
-// The purchase question: the double box with the card being bought.
+// The purchase question's views of the card being bought, one per family, by name.
+struct QuestionFace {
+    const char* name;
+    Template (*view)();
+};
+const QuestionFace kQuestionFaces[] = {{"Card", &KOTRIL_CardViewTemplates::Animal},
+                                       {"CardSpecial", &KOTRIL_CardViewTemplates::Special},
+                                       {"CardBlack", &KOTRIL_CardViewTemplates::Black}};
+
+// The purchase question: the double box with a view of each family for the card being bought; the animal
+// one is the box's card.
 Template Question() {
     return Template("BazarQuestion", [](GameObject* parent) {
         GameObject* box = Instantiate(ScreenTemplates::DoubleMessageBox(), parent);
         auto* question = box ? box->GetComponent<KOTRIL_FormDoubleMessageBox>() : nullptr;
         if (!question) return box;
-        GameObject* card = Instantiate(Wrapped(KOTRIL_CardViewTemplates::Animal()), box);
-        if (card) {
+        for (const QuestionFace& face : kQuestionFaces) {
+            GameObject* card = Instantiate(Wrapped(face.view()), box);
+            if (!card) continue;
+            card->SetName(face.name);
             card->transform.SetLocalPosition({-3, 0.3f, -0.2f});
             card->transform.SetLocalScale({0.3f, 0.3f, 1});
             card->SetActive(false);
-            question->_card = card->GetComponent<KOTRIL_CardEntity>();
+            if (!question->_card) question->_card = card->GetComponent<KOTRIL_CardEntity>();
+            // The question reads beside the card.
+            if (auto* layout = box->GetComponent<BoxTextLayout>()) layout->left.emplace_back(card);
         }
         return box;
     });
@@ -190,6 +206,24 @@ bool FromDungeon() {
 }  // namespace
 
 namespace BazarScene {
+
+KOTRIL_CardEntity* QuestionCard(GameObject* box, const KOTRIL_CardProperties& record) {
+    using Grender = KOTRIL_CardProperties::AAcard_Grender;
+    const Grender family = record.Grender();
+    const char* wanted = family == Grender::kSpecial ? "CardSpecial"
+                         : family == Grender::kBlack ? "CardBlack"
+                                                     : "Card";
+    KOTRIL_CardEntity* view = nullptr;
+    for (const QuestionFace& face : kQuestionFaces) {
+        GameObject* card = box ? box->Find(face.name) : nullptr;
+        if (!card) continue;
+        if (std::string(face.name) == wanted)
+            view = card->GetComponent<KOTRIL_CardEntity>();
+        else
+            card->SetActive(false);
+    }
+    return view;
+}
 
 Template Row() {
     return Template("BazarRow", [](GameObject* parent) {

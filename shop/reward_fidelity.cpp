@@ -71,7 +71,7 @@ TextMesh* Label(GameObject* parent, const std::string& name, Vector3 at, float s
 // A step: child 0 its coins popup, child 1 its collected mark, then its picture and captions.
 GameObject* Step(GameObject* parent, int i) {
     auto* rock = GameObject::Create("Step" + std::to_string(i + 1), parent);
-    rock->transform.SetLocalPosition({-2.4f + 1.2f * static_cast<float>(i), 0.1f, -0.1f});
+    rock->transform.SetLocalPosition({-2.4f + 1.2f * static_cast<float>(i), -0.05f, -0.1f});
     GameObject* popupObject = Instantiate(KOTRIL_AddCoinsPopup::PopupTemplate(), rock);
     popupObject->SetName("Coins");
     auto* popup = popupObject->GetComponent<KOTRIL_AddCoinsPopup>();
@@ -99,13 +99,15 @@ Template KOTRIL_RewardFidelity::DialogTemplate() {
         auto* dialog = g->AddComponent<KOTRIL_RewardFidelity>();
         // Child 0, shown once the streak is read.
         auto* panel = GameObject::Create("Panel", g);
-        AddPicture(GameObject::Create("skin", panel), "DailyPanel", {7, 4.4f}, {0, 0, 0}, 120)->showLabel =
+        // From the top: the title, the hint (two lines at most), the days, the bar, the collected note on a
+        // line of its own, and Close under it.
+        AddPicture(GameObject::Create("skin", panel), "DailyPanel", {7.4f, 5.4f}, {0, 0, 0}, 120)->showLabel =
             false;
-        Label(panel, "Title", {0, 1.8f, -0.1f}, 0.4f, Util_Texts::getText(kTextTitle));
-        Label(panel, "Hint", {0, 1.3f, -0.1f}, 0.22f, Util_Texts::getText(kTextHint))->maxWidth = 6.4f;
+        Label(panel, "Title", {0, 2.3f, -0.1f}, 0.4f, Util_Texts::getText(kTextTitle));
+        Label(panel, "Hint", {0, 1.75f, -0.1f}, 0.22f, Util_Texts::getText(kTextHint))->maxWidth = 6.6f;
         for (int i = 0; i < kSteps; ++i) dialog->_rocks.emplace_back(Step(panel, i));
         auto* barObject = GameObject::Create("Bar", panel);
-        AddPicture(barObject, "BarSkin", {5.2f, 0.3f}, {0, -0.95f, -0.1f}, 121)->showLabel = false;
+        AddPicture(barObject, "BarSkin", {5.2f, 0.3f}, {0, -1.05f, -0.1f}, 121)->showLabel = false;
         auto* fill = GameObject::Create("Fill", barObject);
         Sprite* fillSprite = AddPicture(fill, "BarFill", {5.2f, 0.24f}, {0, 0, -0.05f}, 122);
         fillSprite->showLabel = false;
@@ -113,8 +115,8 @@ Template KOTRIL_RewardFidelity::DialogTemplate() {
         bar->clippedFill = fillSprite;
         dialog->_progressBar = bar;
         TextMesh* collected =
-            Label(panel, "NoReward", {0, -1.45f, -0.2f}, 0.26f, Util_Texts::getText(kTextCollected), 125);
-        collected->maxWidth = 6.4f;
+            Label(panel, "NoReward", {0, -1.55f, -0.2f}, 0.24f, Util_Texts::getText(kTextCollected), 125);
+        collected->maxWidth = 6.8f;
         dialog->_noRewardMessage = collected->GetGameObject();
         dialog->_noRewardMessage->SetActive(false);
         panel->SetActive(false);
@@ -126,7 +128,7 @@ Template KOTRIL_RewardFidelity::DialogTemplate() {
         back->AddComponent<BoxCollider>()->size = {40, 20, 0};
         back->AddComponent<TouchItem>();
         auto* close = GameObject::Create("Close", g);
-        AddPicture(close, "ButtonClose", {1.6f, 0.6f}, {0, -1.85f, -0.3f}, 124)->showLabel = false;
+        AddPicture(close, "ButtonClose", {1.6f, 0.6f}, {0, -2.25f, -0.3f}, 124)->showLabel = false;
         close->AddComponent<BoxCollider>()->size = {1.6f, 0.6f, 0};
         close->AddComponent<TouchItem>()->OnClick.Add(dialog, &KOTRIL_RewardFidelity::DeatroyAll);
         Label(close, "Text", {0, 0, -0.1f}, 0.26f, Util_Texts::getText(kTextClose), 125)->color =

@@ -348,7 +348,7 @@ std::string KOTRIL_CardProperties::GetNameType(AAcard_Type type) {
         case CardType::kInsects:
             return Util_Texts::getText(30208);
         case CardType::kPrehistoric:
-            return "Presistorici";
+            return Util_Texts::getText(30207);
         case CardType::kBlack_Caos:
             return "Caos";
         case CardType::kBlack_Double:

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "app/boot_scenes.h"
 #include "app/command_line.h"
 #include "platform/engine/app_hooks.h"
 #include "platform/engine/engine.h"
@@ -35,16 +36,47 @@ TEST(AppCommandLine, OptionsAndErrors) {
 
 TEST(AppCommandLine, UnknownScenesAreBadOptions) {
     const auto known = [](const std::string& n) { return n == "MainMenu" || n == "TestMatch"; };
+    const auto own = [](const std::string& n) { return n == "MainMenu"; };
     AppOptions o;
-    EXPECT_EQ(CheckSceneNames(o, known), "");
+    EXPECT_EQ(CheckSceneNames(o, known, own), "");
     o.scene = "TestMatch";
     o.exitOn = "MainMenu";
-    EXPECT_EQ(CheckSceneNames(o, known), "");
+    EXPECT_EQ(CheckSceneNames(o, known, own), "");
     o.exitOn = "MainMenuu";
-    EXPECT_EQ(CheckSceneNames(o, known), "--exit-on: no scene named 'MainMenuu'");
+    EXPECT_EQ(CheckSceneNames(o, known, own), "--exit-on: no scene named 'MainMenuu'");
     o.exitOn.clear();
     o.scene = "Nowhere";
-    EXPECT_EQ(CheckSceneNames(o, known), "--scene: no scene named 'Nowhere'");
+    EXPECT_EQ(CheckSceneNames(o, known, own), "--scene: no scene named 'Nowhere'");
+}
+
+// The game's own scenes need what the road makes before them (the texts read, the player logged on, the
+// screen they come from): started by name they would show "No text n." and wait for ever, so --scene
+// refuses them, as it refuses unknown names; the developer scenes build what they need themselves.
+TEST(AppCommandLine, SceneStartsOnlyDeveloperScenesAndTheFirst) {
+    HeadlessDriver driver([] { RegisterScenes(); });
+    const auto known = [](const std::string& n) { return SceneManager::Has(n); };
+    AppOptions o;
+    for (const std::string& scene : BootScenes::Names()) {
+        SCOPED_TRACE(scene);
+        ASSERT_TRUE(SceneManager::Has(scene));
+        o.scene = scene;
+        const std::string error = CheckSceneNames(o, known, BootScenes::StartsOnlyFromTheRoad);
+        if (scene == kFirstScene)
+            EXPECT_EQ(error, "");
+        else
+            EXPECT_EQ(error.rfind("--scene: '" + scene + "' is one of the game's own scenes", 0), 0u)
+                << error;
+    }
+    for (const char* scene : {"CardView", "TestStage", "TestProfiles", "TestLogin", "TestKeyBoard",
+                              "TestFile", "TestMatch", "TestDeck"}) {
+        SCOPED_TRACE(scene);
+        o.scene = scene;
+        EXPECT_EQ(CheckSceneNames(o, known, BootScenes::StartsOnlyFromTheRoad), "");
+    }
+    // --exit-on still stops at any of them.
+    o.scene.clear();
+    o.exitOn = "Bazar";
+    EXPECT_EQ(CheckSceneNames(o, known, BootScenes::StartsOnlyFromTheRoad), "");
 }
 
 // Each scene's picture is taken on its last frame, and the stop's on the scene it stops in.

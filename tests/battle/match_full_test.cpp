@@ -12,6 +12,7 @@
 #include "match_fixture.h"
 #include "platform/engine/log.h"
 #include "platform/engine/scene_manager.h"
+#include "support/layout_check.h"
 #include "test_match_support.h"
 
 namespace {
@@ -111,6 +112,15 @@ TEST(FullOfflineMatch, TestMatchPlaysToTheMainMenuAndTakesTheUsesOff) {
         ASSERT_TRUE(driver.RunUntil([] { return SceneManager::CurrentScene() == "Game"; }, 10));
         const std::string before = PlayerPrefs::GetString("user_deck");
         Ref<KOTRIL_GameArcade> arcade(driver.Find("Game/GameArcade")->GetComponent<KOTRIL_GameArcade>());
+        // Its end: Share and Continue clear of the special and black cards that played.
+        ASSERT_TRUE(driver.RunUntil([&] { return driver.IsActive("Game/ShareAndContinue"); }, 240));
+        driver.Step(30);
+        // The special and black cards stand fanned at the row's end, each over the one before it.
+        const std::string fanned = "the special and black cards stand fanned, each over the one before";
+        LayoutCheck::Stop("match-end-with-extras", {{"CARDS/PLAYER/CardSpecial", fanned, "drawn over"},
+                                                    {"CARDS/PLAYER/CardSpecial", fanned, "overdrawn"},
+                                                    {"CARDS/PLAYER/CardBlack", fanned, "drawn over"},
+                                                    {"CARDS/PLAYER/CardBlack", fanned, "overdrawn"}});
         ASSERT_TRUE(driver.RunUntil(
             [&] { return arcade && arcade->GetState() == KOTRIL_GameArcade::State::kExit; }, 240));
         const std::vector<int> used = arcade->_blackCardUsed;

@@ -314,7 +314,8 @@ TEST(CardRecord, TypeNames) {
     EXPECT_EQ(custom.TypeToString(static_cast<CardType>(77)), "");
     EXPECT_EQ(custom.TypeToString(CardType::kSpecial_Handicap_1_Opponent), "min1");
     EXPECT_EQ(custom.TypeToString(CardType::kSpecial_Power_4_Prehistoric), "p4");
-    EXPECT_EQ(Card::GetNameType(CardType::kPrehistoric), "Presistorici");
+    // Every family's name is the player's language's, the prehistoric one too.
+    EXPECT_EQ(Card::GetNameType(CardType::kPrehistoric), "No text n.30207");
     EXPECT_EQ(Card::GetNameType(CardType::kBlack_Veleno), "Veleno");
     EXPECT_EQ(Card::GetNameType(CardType::kSpecial_Power_1_All), "non conosciuto");
     EXPECT_EQ(Card::GrenderToString(Grender::kNone), "m");

@@ -47,7 +47,6 @@ class ArenaRun : public DungeonRoadFixture {
 protected:
     ArenaRun() : DungeonRoadFixture(11) {}
     static Arena* TheArena() { return GameObject::FindObjectOfType<Arena>(); }
-    static KOTRIL_DeckController* Deck() { return KOTRIL_DeckController::Instance().Get(); }
     // The arena taking input, with the current master's figure up.
     bool ArenaReady(int master) {
         const std::string figure = "DungeonArena/Masters/Master" + std::to_string(master) + "/Master";
@@ -58,33 +57,6 @@ protected:
                        !arena->_avatarSkin && driver->IsActive(figure);
             },
             20);
-    }
-    // The deck screen's first-visit overlays and hints read (they come once its loading overlay has
-    // opened), up to the choice taking cards.
-    bool DeckReady() {
-        if (!driver->RunUntil(
-                [] {
-                    return In("MainMenuDeck") && Deck() && Deck()->_filter != KOTRIL_DeckController::kNone;
-                },
-                20))
-            return false;
-        int quiet = 0;
-        for (int frame = 0; frame < 60 * 60; ++frame) {
-            KOTRIL_Tutorial* tutorial = Deck()->_tutorial.Get();
-            if (tutorial && tutorial->HandShown()) {
-                driver->Press({5, 5});
-                driver->Step();
-                driver->Release({5, 5});
-            } else if (!tutorial && Deck()->_messageBox) {
-                HeadlessInput::PressOn(Deck()->_messageBox->Find("OK"));
-                driver->Step();
-                if (Deck()->_messageBox) HeadlessInput::ReleaseOn(Deck()->_messageBox->Find("OK"));
-            }
-            quiet = tutorial || Deck()->_messageBox ? 0 : quiet + 1;
-            if (quiet > 60 * 5) return true;
-            driver->Step();
-        }
-        return false;
     }
     static std::string Text(GameObject* g) { return g ? g->GetComponent<TextMesh>()->text : "<none>"; }
 };

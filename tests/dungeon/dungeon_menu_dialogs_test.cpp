@@ -62,14 +62,14 @@ TEST(BoardDialogs, BodyAndOkLabelByKindOfMission) {
          true},
         {"filter two, begun", filterTwo, true,
          "<size=90>" + filterHead +
-             "<color=grey>{30203} e {30205}</color>\n<color=red>{20504}</color></size>",
+             "<color=grey>{30203} {20510} {30205}</color>\n<color=red>{20504}</color></size>",
          "", true},
         {"filter without family", filterNone, false, filterHead, "", false},
         {"master", master, false, "{20200}", "{20213}", false},
         {"master, begun", master, true, "{20200}\n<color=grey>{30204}{20201}61</color>\n{20202}", "{20213}",
          false},
         {"cerbero", cerbero, false, "<size=90>{20603}</size>", "{20213}", false},
-        {"cerbero, begun", cerbero, true, "<size=90>{20603}</size>", "Sfida!", false},
+        {"cerbero, begun", cerbero, true, "<size=90>{20603}</size>", "{20213}", false},
         {"arena", arena, false, "{30313} <color=grey>Cave Lamp</color> {30314}\n{30315}", "{30316}", false},
     };
     for (const Case& c : cases) {

@@ -11,6 +11,8 @@
 #include "app/command_line.h"
 #include "app/scene_table.h"
 #include "core/game_data.h"
+#include "core/tutorial.h"
+#include "deck/deck_controller.h"
 #include "dungeon/dungeon_map.h"
 #include "dungeon/dungeon_menu.h"
 #include "foundation/file.h"
@@ -56,6 +58,7 @@ protected:
 
     static Hall* TheHall() { return Hall::Instance().Get(); }
     static Menu* Board() { return GameObject::FindObjectOfType<Menu>(); }
+    static KOTRIL_DeckController* Deck() { return KOTRIL_DeckController::Instance().Get(); }
     static bool In(const char* scene) { return SceneManager::CurrentScene() == scene; }
 
     void TapOn(GameObject* g) {
@@ -103,6 +106,33 @@ protected:
             60 * 60));
         driver->Step(2);
         return board;
+    }
+    // The deck screen's first-visit overlays and hints read (they come once its loading overlay has
+    // opened), up to the choice taking cards.
+    bool DeckReady() {
+        if (!driver->RunUntil(
+                [] {
+                    return In("MainMenuDeck") && Deck() && Deck()->_filter != KOTRIL_DeckController::kNone;
+                },
+                20))
+            return false;
+        int quiet = 0;
+        for (int frame = 0; frame < 60 * 60; ++frame) {
+            KOTRIL_Tutorial* tutorial = Deck()->_tutorial.Get();
+            if (tutorial && tutorial->HandShown()) {
+                driver->Press({5, 5});
+                driver->Step();
+                driver->Release({5, 5});
+            } else if (!tutorial && Deck()->_messageBox) {
+                HeadlessInput::PressOn(Deck()->_messageBox->Find("OK"));
+                driver->Step();
+                if (Deck()->_messageBox) HeadlessInput::ReleaseOn(Deck()->_messageBox->Find("OK"));
+            }
+            quiet = tutorial || Deck()->_messageBox ? 0 : quiet + 1;
+            if (quiet > 60 * 5) return true;
+            driver->Step();
+        }
+        return false;
     }
     // The hall's dungeon button, then the board ready.
     Menu* EnterBoard() {

@@ -8,7 +8,9 @@
 
 #include "accounts/avatar_enemy_profile_dungeon.h"
 #include "app/scene_table.h"
+#include "battle/game_result.h"
 #include "core/game_data.h"
+#include "core/game_loading.h"
 #include "core/tutorial.h"
 #include "deck/deck_controller.h"
 #include "dungeon/dungeon_arena.h"
@@ -34,6 +36,7 @@
 #include "platform/toolkit/text_mesh.h"
 #include "platform/toolkit/touch_manager.h"
 #include "server/check_challenge.h"
+#include "support/deck_support.h"
 #include "support/hall_support.h"
 #include "support/layout_check.h"
 #include "support/temp_dir.h"
@@ -60,6 +63,9 @@ const LayoutCheck::Exception kContinueObjects{
 const LayoutCheck::Exception kBigBoxText{
     "DialogMessageBoxBig/Text", "the box's text area is laid out for fewer lines than the new cards'",
     "overlap"};
+// The board's fog banks drift in and out across the screen's edges by design.
+const LayoutCheck::Exception kFogBanks{
+    "Map/FogBanks", "the board's fog banks drift across the screen's edges", "off the screen"};
 // The room's fog and insects drift over its background by design.
 const LayoutCheck::Exception kAmbient{"DungeonGame/Room/Ambient", "the ambient effects float over the room",
                                       "overdrawn"};
@@ -109,14 +115,14 @@ TEST_F(DungeonRoad, HallBoardMazeBackAndArenaChallenge) {
         EXPECT_EQ(m._data->Find("Sprite/Label")->GetComponent<TextMesh>()->Text(), m._name);
     // The info button has no action: it is not offered.
     EXPECT_FALSE(board->_buttonInfo->ActiveInHierarchy());
-    LayoutCheck::Stop("dungeon-board", {kMissionButton});
+    LayoutCheck::Stop("dungeon-board", {kMissionButton, kFogBanks});
 
     // The board's boxes: the new cards, a new challenge told by the poller and a failed purchase. Each of
     // their buttons gives the board back.
-    const std::vector<LayoutCheck::Exception> onBoard{kMissionButton, kBoxObjects};
+    const std::vector<LayoutCheck::Exception> onBoard{kMissionButton, kBoxObjects, kFogBanks};
     LayoutCheck::StopAtBox(*driver, "dungeon-new-cards",
                            {.open = [&] { Tap("DungeonMenu/Buttons/ButtonNewCard"); },
-                            .exceptions = {kMissionButton, kBoxObjects, kBigBoxText}});
+                            .exceptions = {kMissionButton, kBoxObjects, kBigBoxText, kFogBanks}});
     auto* poller = GameObject::FindObjectOfType<KOTRIL_CheckChallenge>();
     ASSERT_NE(poller, nullptr);
     LayoutCheck::StopAtBox(*driver, "dungeon-new-challenge",
@@ -193,7 +199,7 @@ TEST_F(DungeonRoad, HallBoardMazeBackAndArenaChallenge) {
                                     if (board->_messageBox) TapOn(board->_messageBox->Find("NO"));
                                     driver->RunFor(1);
                                 },
-                            .exceptions = {kMissionButton, kBoxObjects, kContinueObjects}});
+                            .exceptions = {kMissionButton, kBoxObjects, kContinueObjects, kFogBanks}});
     ASSERT_TRUE(TapUntil([] { return Main::Instance() && Main::Instance()->Enable(); }, 60 * 60));
     Tap("DungeonGame/UI/ButtonExit");
     ASSERT_TRUE(Main::Instance()->_messageBox);
@@ -210,14 +216,29 @@ TEST_F(DungeonRoad, HallBoardMazeBackAndArenaChallenge) {
                             .exceptions = onBoard});
     driver->RunFor(1);
     EXPECT_TRUE(begun().empty());
+    // The player's profile over the board, itself sharp.
+    Tap("DungeonMenu/Buttons/ButtonProfile");
+    ASSERT_TRUE(board->_avatarProfile);
+    driver->Step(40);
+    LayoutCheck::Stop("dungeon-board-profile", {kMissionButton, kFogBanks});
+    Tap(PathOf(board->_avatarProfile.Get()) + "/Buttons/Exit");
+    ASSERT_TRUE(driver->RunUntil([&] { return !board->_avatarProfile && board->_enable; }, 3));
 
     // The arena mission, accepted: the arena of masters.
     const Menu::Mission* arenaMission = First(*board, Type::kArena, true);
     ASSERT_NE(arenaMission, nullptr);
     EXPECT_EQ(arenaMission->_name, "Arena of Ash");
-    Tap(PathOf(arenaMission->_data.Get()) + "/Sprite/Button");
-    ASSERT_TRUE(board->_messageBox);
-    Tap(PathOf(board->_messageBox.Get()) + "/OK");
+    // Its OK reads "Challenge the masters", inside its button.
+    const std::string arenaNode = PathOf(arenaMission->_data.Get()) + "/Sprite/Button";
+    LayoutCheck::StopAtBox(*driver, "dungeon-arena-dialog",
+                           {.open =
+                                [&] {
+                                    Tap(arenaNode);
+                                    ASSERT_TRUE(board->_messageBox);
+                                    driver->Step(40);
+                                },
+                            .last = "OK",
+                            .exceptions = onBoard});
     KOTRIL_DungeonArena* arena = nullptr;
     ASSERT_TRUE(driver->RunUntil(
         [&] {
@@ -248,6 +269,33 @@ TEST_F(DungeonRoad, HallBoardMazeBackAndArenaChallenge) {
     EXPECT_TRUE(KOTRIL_GameData::ARENAMODE);
     EXPECT_TRUE(KOTRIL_GameData::DungeonArenaCurrentEnemy);
     EXPECT_FALSE(driver->Exists("DungeonArena"));
+
+    // The match against the master: its first frames with the skip controls, clear of the score plates;
+    // skipped to a win, its result.
+    ASSERT_TRUE(DeckReady()) << SceneManager::CurrentScene();
+    ASSERT_TRUE(DeckSupport::ChooseFiveAnimals(*driver)) << KOTRIL_GameData::Instance()->MatchCardsId();
+    // A deal whose master holds cards past the five animals, stacked at the left.
+    Random::Seed(6);
+    Tap("MainMenuDeck/Frame/Play");
+    ASSERT_TRUE(TapUntil([this] { return In("Game") && driver->IsActive("Game/SkipAndWin"); }, 60 * 60))
+        << SceneManager::CurrentScene();
+    // Its loading overlay open and its first-match overlay read.
+    ASSERT_TRUE(TapUntil(
+        [] { return !KOTRIL_GameLoading::Instance() && !GameObject::FindObjectOfType<KOTRIL_Tutorial>(); },
+        60 * 20));
+    LayoutCheck::Stop("dungeon-match-start");
+    // The plates' names stand clear of the master's cards, its sixth at the left included.
+    GameObject* opponent = driver->Find("Game/GameArcade/CARDS/OPPONENT");
+    ASSERT_NE(opponent, nullptr);
+    ASSERT_GE(opponent->ChildCount(), 6u);
+    for (const char* name : {"Game/GameUI/Local/Name", "Game/GameUI/Remote/Name"})
+        for (GameObject* card : opponent->Children())
+            EXPECT_FALSE(LayoutCheck::Overlap(driver->Find(name), card)) << name << " on " << card->Name();
+    Tap("Game/SkipAndWin");
+    ASSERT_TRUE(
+        TapUntil([] { return GameObject::FindObjectOfType<KOTRIL_GameResult>() != nullptr; }, 60 * 20));
+    driver->Step(90);
+    LayoutCheck::Stop("dungeon-match-result");
 }
 
 }  // namespace

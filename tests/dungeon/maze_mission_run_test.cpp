@@ -8,11 +8,13 @@
 #include <deque>
 #include <filesystem>
 #include <map>
+#include <set>
 
 #include "app/scene_table.h"
 #include "battle/match_end_counters.h"
 #include "cards/card_entity.h"
 #include "core/game_data.h"
+#include "core/game_loading.h"
 #include "core/tutorial.h"
 #include "deck/deck_controller.h"
 #include "dungeon/dungeon_door.h"
@@ -53,6 +55,10 @@ using Mode = DungeonMissionMode;
 using Node = KOTRIL_DungeonMapNode;
 
 using HallSupport::PathOf;
+
+// The room is larger than the screen and scrolls: the doors in its far walls show as it is dragged.
+const LayoutCheck::Exception kFarDoors{
+    "IconDoorOpenClose", "the room scrolls: its far doors show as it is dragged", "off the screen"};
 
 class MazeMissionRun : public DungeonRoadFixture {
 protected:
@@ -203,6 +209,7 @@ protected:
         ASSERT_TRUE(driver->RunUntil([&] { return open->ActiveInHierarchy(); }, 5))
             << "the door to " << x << "," << y << " stays closed";
         ASSERT_NO_FATAL_FAILURE(PanToShow(open));
+        const std::string through = door->GetGameObject()->Name();  // the door goes with its room
         const int before = Loads("DungeonGame");
         Vector2 pt;
         const bool drawn = HeadlessTouch::ScreenPointOf(*driver, PathOf(open), pt);
@@ -211,10 +218,17 @@ protected:
             << SceneManager::CurrentScene() << " matches " << _matches << " enable "
             << (Maze() ? Maze()->Enable() : -1) << " tutorial " << (Maze() && Maze()->_tutorial) << " box "
             << (Maze() && Maze()->_messageBox) << " loads " << Loads("DungeonGame") << "/" << before
-            << " door " << door->GetGameObject()->Name() << " at " << drawn << " " << pt.x << "," << pt.y;
+            << " door " << through << " at " << drawn << " " << pt.x << "," << pt.y;
         ASSERT_TRUE(In("DungeonGame"));
         EXPECT_EQ(Map()->GetCurrentRoom()->_x, x);
         EXPECT_EQ(Map()->GetCurrentRoom()->_y, y);
+        // The first room entered through each kind of door opens with its figures whole on the screen, even
+        // after the drag that brought the door into view.
+        if (_entered.insert(through).second) {
+            driver->Step(30);
+            // The room pans to the door come through; its figures and chest show whole.
+            LayoutCheck::Stop("maze-room-through-" + through, {kFarDoors});
+        }
     }
 
     // ---- the deck screen and the match
@@ -254,6 +268,15 @@ protected:
         Tap("MainMenuDeck/Frame/Play");
         ASSERT_TRUE(TapUntil([&] { return In("Game") && driver->IsActive("Game/SkipAndWin"); }, 40))
             << SceneManager::CurrentScene();
+        if (_matches == 0) {
+            ASSERT_TRUE(TapUntil(
+                [] {
+                    return !KOTRIL_GameLoading::Instance() &&
+                           !GameObject::FindObjectOfType<KOTRIL_Tutorial>();
+                },
+                60 * 20));
+            LayoutCheck::Stop("maze-match-start");
+        }
         Tap("Game/SkipAndWin");
         ASSERT_TRUE(RoomReady(before, 120)) << SceneManager::CurrentScene();
         ++_matches;
@@ -262,6 +285,23 @@ protected:
     void ClearRoom() {
         while (In("DungeonGame") && !Maze()->Avatars().empty()) {
             ASSERT_NO_FATAL_FAILURE(Beat(Maze()->Avatars().front().Get()));
+        }
+        ASSERT_NO_FATAL_FAILURE(TryEveryDoor());
+    }
+    // From a cleared room, through each kind of door not taken yet that stands open towards a visited room,
+    // and back: every kind of door gets its room's opening seen.
+    void TryEveryDoor() {
+        if (_entered.size() == 4 || !In("DungeonGame") || !Maze()->Avatars().empty()) return;
+        driver->RunFor(3);  // a room just cleared opens its doors after a while
+        for (int side = 0; side < 4 && In("DungeonGame") && Maze()->Avatars().empty(); ++side) {
+            KOTRIL_DungeonDoor* door = Maze()->Room() ? Maze()->Room()->Door(side) : nullptr;
+            GameObject* open = door ? door->GetGameObject()->Find("IconDoorOpenClose/Open") : nullptr;
+            if (!open || !open->ActiveInHierarchy() || !door->_room || !door->_room->Visited() ||
+                _entered.count(door->GetGameObject()->Name()))
+                continue;
+            const int x = Map()->GetCurrentRoom()->_x, y = Map()->GetCurrentRoom()->_y;
+            ASSERT_NO_FATAL_FAILURE(GoThrough(door->_room->_x, door->_room->_y));
+            ASSERT_NO_FATAL_FAILURE(GoThrough(x, y));
         }
     }
 
@@ -291,6 +331,7 @@ protected:
     }
 
     int _matches = 0;
+    std::set<std::string> _entered;  // the doors a room was entered through
 };
 
 TEST_F(MazeMissionRun, KillAllThenFindFromTheBoard) {
@@ -410,7 +451,7 @@ TEST_F(MazeMissionRun, KillAllThenFindFromTheBoard) {
                     if (!popupShown) {
                         popupShown = true;
                         driver->Step(40);
-                        LayoutCheck::Stop("maze-found-object");
+                        LayoutCheck::Stop("maze-found-object", {kFarDoors});
                     }
                 }
             } else {
@@ -434,6 +475,8 @@ TEST_F(MazeMissionRun, KillAllThenFindFromTheBoard) {
     EXPECT_EQ(Stat("dungeonMissioniCompletate"), 2);
     board = BoardAfterCompletion(findName, findFile);
     ASSERT_NE(board, nullptr);
+    EXPECT_EQ(_entered, (std::set<std::string>{"DoorDown", "DoorLeft", "DoorRight", "DoorUp"}))
+        << "the two walks take every kind of door";
 }
 
 }  // namespace

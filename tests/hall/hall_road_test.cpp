@@ -15,6 +15,7 @@
 #include "app/scene_table.h"
 #include "battle/game_arcade.h"
 #include "battle/game_result.h"
+#include "cards/card_black_progress_bar.h"
 #include "cards/card_entity.h"
 #include "core/game_data.h"
 #include "core/player.h"
@@ -350,8 +351,26 @@ TEST_P(HallRoadOffline, HallDeckMatchAndBackToTheHall) {
     // The profile and the exit question open over the hall, one at a time, and close.
     OpenFromHall("MainMenu/Buttons/Profile", [] { return static_cast<bool>(Hall()->_avatarProfile); });
     Stop("profile");
+    // Its editor over it, its buttons clear of the profile's labels; saved, the profile again.
+    ASSERT_TRUE(HeadlessTouch::Tap(*driver, "MainMenu/AvatarProfile/Buttons/Editor"));
+    driver->Step(30);
+    ASSERT_TRUE(driver->IsActive("MainMenu/AvatarProfile/AvatarSetup"));
+    // The editor's figure is its first child (the profile reads it there), standing on its own panel.
+    Stop("profile-editor",
+         {{"AvatarSetup/avatar", "the editor's figure stands on its own panel", "overdrawn"}});
+    ASSERT_TRUE(HeadlessTouch::Tap(*driver, "MainMenu/AvatarProfile/AvatarSetup/Save"));
+    ASSERT_TRUE(
+        driver->RunUntil([this] { return !driver->Exists("MainMenu/AvatarProfile/AvatarSetup"); }, 3));
+    driver->Step(2);
     ASSERT_TRUE(HeadlessTouch::Tap(*driver, "MainMenu/AvatarProfile/Buttons/Exit"));
     ASSERT_TRUE(HallStands());
+
+    // The black cards button slides the counter in, whole inside the screen's right edge.
+    ASSERT_TRUE(HeadlessTouch::Tap(*driver, "MainMenu/Buttons/BlackCounter"));
+    driver->RunFor(1.5f);
+    ASSERT_TRUE(Hall()->_blackCardCounter && Hall()->_blackCardCounter->IsShowed());
+    Stop("black-counter");
+    ASSERT_TRUE(driver->RunUntil([] { return !Hall()->_blackCardCounter->IsShowing(); }, 8));
     // Offline there are no challenges to list: the battle button hides itself (the online road opens it).
     GameObject* battle = driver->Find("MainMenu/Buttons/Battle");
     ASSERT_NE(battle, nullptr);

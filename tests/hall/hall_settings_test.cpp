@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <fstream>
+#include <map>
+#include <sstream>
 
 #include "core/form_message_box.h"
 #include "core/music_manager.h"
@@ -249,23 +252,81 @@ TEST_F(HallCredits, ATapWithLinesOnScreenEndsTheRollAtOnceAndATapBeforeTheFirstI
 
 namespace {
 
+// The line of a text number in a built-in table, "" when it has none.
+std::string TableLine(const std::string& text, int code) {
+    const std::string head = "\n@" + std::to_string(code) + ";";
+    const std::size_t at = text.find(head);
+    return at == std::string::npos ? std::string() : text.substr(at + 1, text.find('\n', at + 1) - at - 1);
+}
+
+constexpr int kLastCredit = 10019;
+
 TEST(HallPanelTexts, BothTablesCarryEveryTextOfThePanelsAndTheCredits) {
     std::vector<int> codes = {20011, 20041};
     for (int c = 20950; c <= 20972; ++c) codes.push_back(c);
-    for (int c = 10000; c <= 10011; ++c) codes.push_back(c);
+    for (int c = 10000; c <= kLastCredit; ++c) codes.push_back(c);
     for (const char* table : {"texts/en.txt", "texts/it.txt"}) {
         const std::string text = Resources::LoadText(table).value_or("");
         ASSERT_FALSE(text.empty()) << table;
-        auto line = [&text](int code) {
-            const std::string head = "\n@" + std::to_string(code) + ";";
-            const std::size_t at = text.find(head);
-            return at == std::string::npos ? std::string()
-                                           : text.substr(at + 1, text.find('\n', at + 1) - at - 1);
-        };
         for (int code : codes)
-            EXPECT_GT(line(code).size(), std::to_string(code).size() + 2) << table << " " << code;
-        EXPECT_EQ(line(10012), "") << table << ": the credits end at 10011";
-        EXPECT_NE(line(10000).find(";2;"), std::string::npos) << table << ": " << line(10000);
+            EXPECT_GT(TableLine(text, code).size(), std::to_string(code).size() + 2) << table << " " << code;
+        EXPECT_EQ(TableLine(text, kLastCredit + 1), "") << table << ": the credits end at " << kLastCredit;
+        EXPECT_NE(TableLine(text, 10000).find(";2;"), std::string::npos)
+            << table << ": " << TableLine(text, 10000);
+    }
+}
+
+// The roll credits every library the program is built with (the packages the build asks pkg-config and
+// CMake for, test-only ones apart) and the emoji font its pictures come from, each with its licence.
+TEST(HallPanelTexts, TheCreditsNameEveryLibraryAndFontWithItsLicence) {
+    // Package names as the build asks for them, and the name the roll gives each.
+    const std::map<std::string, std::string> credited = {{"sdl2", "SDL2"},
+                                                         {"SDL2_ttf", "SDL2_ttf"},
+                                                         {"SDL2_mixer", "SDL2_mixer"},
+                                                         {"sqlite3", "SQLite"},
+                                                         {"libcurl", "libcurl"},
+                                                         {"pugixml", "pugixml"},
+                                                         {"inih", "inih"},
+                                                         {"libpng", "libpng"},
+                                                         {"libsodium", "libsodium"},
+                                                         {"nlohmann_json", "nlohmann/json"}};
+    std::ifstream in(std::string(KOTRIL_SOURCE_DIR) + "/CMakeLists.txt");
+    ASSERT_TRUE(in) << "CMakeLists.txt";
+    std::vector<std::string> packages;
+    for (std::string line; std::getline(in, line);) {
+        std::istringstream words(line);
+        std::string head, word;
+        words >> head;
+        if (head.rfind("pkg_check_modules(", 0) == 0) {
+            words >> word;  // REQUIRED, then IMPORTED_TARGET
+            words >> word;
+            while (words >> word) packages.push_back(word.substr(0, word.find(')')));
+        } else if (head.rfind("find_package(", 0) == 0) {
+            const std::string name = head.substr(13);
+            if (name != "PkgConfig" && name != "Threads") packages.push_back(name);
+        }
+    }
+    ASSERT_GE(packages.size(), credited.size());
+    for (const char* table : {"texts/en.txt", "texts/it.txt"}) {
+        const std::string text = Resources::LoadText(table).value_or("");
+        std::vector<std::string> roll;
+        for (int c = 10000; !TableLine(text, c).empty(); ++c) roll.push_back(TableLine(text, c));
+        const auto creditOf = [&roll](const std::string& name) {
+            for (const std::string& line : roll)
+                if (line.find(name) != std::string::npos) return line;
+            return std::string();
+        };
+        const auto licensed = [](const std::string& line) {
+            for (const char* word : {"licence", "licenza", "License", "public domain", "pubblico dominio"})
+                if (line.find(word) != std::string::npos) return true;
+            return false;
+        };
+        for (const std::string& package : packages) {
+            SCOPED_TRACE(std::string(table) + " " + package);
+            ASSERT_TRUE(credited.count(package)) << "a library the roll does not credit yet";
+            EXPECT_TRUE(licensed(creditOf(credited.at(package)))) << creditOf(credited.at(package));
+        }
+        for (const char* font : {"Noto Color Emoji", "DejaVu"}) EXPECT_TRUE(licensed(creditOf(font))) << font;
     }
 }
 

@@ -38,7 +38,8 @@ using C = KOTRIL_MainMenuController;
 constexpr std::int64_t kToday = 1'798'367'400;
 constexpr std::int64_t kDay = 24 * 3600;
 
-class CoinStoreRun : public ServerFixture {
+// In English and in Italian: the dialog's longest lines are the Italian ones.
+class CoinStoreRun : public ServerFixture, public ::testing::WithParamInterface<const char*> {
 protected:
     void SetUp() override {
         ServerFixture::SetUp();
@@ -74,7 +75,7 @@ protected:
         HallSupport::RememberPlayer();
         GameObject::Create("Controller")->AddComponent<Util_Controller>();
         GameObject::Create("Version")->AddComponent<KOTRIL_GameVersion>();
-        Device::SetLanguageOverride("en");
+        Device::SetLanguageOverride(GetParam());
         GameObject::Create("Texts")->AddComponent<Util_Texts>();
         // The tuning values come from the server, as the first scene reads them.
         server->Reply(PathOf(KOTRIL_Urls::kGameProperties),
@@ -134,7 +135,8 @@ protected:
     std::string _streak;  // no streak yet
 };
 
-TEST_F(CoinStoreRun, DailyStepOneSmallBagFromTheHallsCounterAndStepTwoTheNextDay) {
+TEST_P(CoinStoreRun, DailyStepOneSmallBagFromTheHallsCounterAndStepTwoTheNextDay) {
+    const std::string language = GetParam();
     // The first visit: a new streak pays its first step.
     ASSERT_EQ(EnterHallToDaily(), 0);
     const std::string player = std::to_string(game->Player()->GetID());
@@ -159,7 +161,7 @@ TEST_F(CoinStoreRun, DailyStepOneSmallBagFromTheHallsCounterAndStepTwoTheNextDay
     ASSERT_TRUE(RunUntil([&] { return !store->_skinWorking->ActiveSelf(); }, 120));
     Settle(30);
     EXPECT_EQ(window->Find("Bag0/Amount")->GetComponent<TextMesh>()->Text(), "500");
-    LayoutCheck::Stop("coin-store-run-store");
+    LayoutCheck::Stop("coin-store-run-store-" + language);
 
     // A small bag: one credit of 500 coins, the window usable again, then closed back to the hall.
     Tap(window->Find("Bag0/Buy"));
@@ -180,7 +182,7 @@ TEST_F(CoinStoreRun, DailyStepOneSmallBagFromTheHallsCounterAndStepTwoTheNextDay
     C::IsConnect = [] { return true; };
     ASSERT_EQ(EnterHallToDaily(), 1);
     Settle(30);
-    LayoutCheck::Stop("coin-store-run-daily");
+    LayoutCheck::Stop("coin-store-run-daily-" + language, {LayoutCheck::kRisingCoins});
     ASSERT_TRUE(HallSupport::CloseDaily(*driver, *Hall()));
     ASSERT_TRUE(HallUsable());
     const auto nextSet = server->RequestsTo(Script("daily_set.php"));
@@ -188,6 +190,18 @@ TEST_F(CoinStoreRun, DailyStepOneSmallBagFromTheHallsCounterAndStepTwoTheNextDay
     EXPECT_EQ(nextSet[1].Field("date"), "2026/12/28 00:00:00");
     EXPECT_EQ(nextSet[1].Field("counter"), "1");
     EXPECT_EQ(Credits().back(), "20");
+
+    // Another run the same day: nothing to pay, the dialog says so above its Close button.
+    HallSupport::ResetHallStatics();
+    C::IsConnect = [] { return true; };
+    ASSERT_EQ(EnterHallToDaily(), -1);
+    Settle(30);
+    EXPECT_TRUE(Hall()->_dailyObject->GetComponent<KOTRIL_RewardFidelity>()->_noRewardMessage->ActiveSelf());
+    LayoutCheck::Stop("coin-store-run-daily-again-" + language);
+    ASSERT_TRUE(HallSupport::CloseDaily(*driver, *Hall()));
+    EXPECT_EQ(Credits().back(), "20") << "nothing paid twice";
 }
+
+INSTANTIATE_TEST_SUITE_P(Languages, CoinStoreRun, ::testing::Values("en", "it"));
 
 }  // namespace

@@ -4,9 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <utility>
 
 #include "app/scene_table.h"
+#include "cards/card_black_entity.h"
+#include "cards/card_special_entity.h"
 #include "core/gui.h"
 #include "core/tutorial.h"
 #include "foundation/audio_manager.h"
@@ -30,6 +33,8 @@ namespace {
 // The box's close stands in its corner, over the veiled list, whose cards are out of play while it is open.
 const LayoutCheck::Exception kCloseOverTheList{
     "Bazar/List/Content", "the list lies under the box's veil while the box is open", "covered"};
+const LayoutCheck::Exception kListUnderTheClose{
+    "Bazar/List/Content", "the list lies under the box's veil while the box is open", "overlap"};
 
 class ShopRoad : public ShopFixture {
 protected:
@@ -93,24 +98,58 @@ protected:
         EXPECT_GT(std::filesystem::file_size(file), 1000u);
         std::cout << "screenshot: " << file.string() << "\n";
     }
-    // Buys the offer at a list position: the buy button and yes twice, the question's No tried first; its
-    // price.
-    int BuyAt(int position, bool shoot) {
-        const int price = shop->ItemAt(position)->_bazarInfo._price;
-        LayoutCheck::StopAtBox(*driver, "shop-question",
+    // The purchase question of the offer at a list position, its views built: a stop under `name` that
+    // tries each of its answers from the list; `open` runs on each question opened, `last` is the answer
+    // the road goes on from.
+    // The purchase question of a list position, each of its ways tried; the road goes on from `last`
+    // (declined unless told otherwise: a yes that only led to the second confirmation is taken back).
+    void AskAt(int position, const std::string& name, const std::function<void()>& open = {},
+               const std::string& last = "NO") {
+        LayoutCheck::StopAtBox(*driver, name,
                                {.open =
                                     [&] {
                                         Tap(BuyButtonOf(position));
                                         Step(60);  // the views in the list and the box are built
-                                        if (std::exchange(shoot, false)) Shot("shop_confirmation.png");
+                                        if (open) open();
                                     },
-                                .last = "OK",
+                                .last = last,
+                                .back =
+                                    [&] {
+                                        if (KOTRIL_FormMessageBox* second = SecondConfirmation())
+                                            Tap(second->GetGameObject()->Find("NO"));
+                                        Step(30);
+                                    },
                                 .exceptions = {LayoutCheck::kListEdge}});
+    }
+    KOTRIL_FormMessageBox* SecondConfirmation() const {
+        GameObject* box = shop->_messageBox.Get();
+        auto* question = box ? box->GetComponent<KOTRIL_FormDoubleMessageBox>() : nullptr;
+        return question ? question->MessageBox() : nullptr;
+    }
+    // Buys the offer at a list position: the buy button and yes twice, the question's No tried first; its
+    // price.
+    int BuyAt(int position, bool shoot, const std::string& name) {
+        const int price = shop->ItemAt(position)->_bazarInfo._price;
+        AskAt(
+            position, name,
+            [&] {
+                if (std::exchange(shoot, false)) Shot("shop_confirmation.png");
+            },
+            "OK");
         GameObject* box = shop->_messageBox.Get();
         auto* question = box ? box->GetComponent<KOTRIL_FormDoubleMessageBox>() : nullptr;
         EXPECT_TRUE(question && question->MessageBox()) << "the second confirmation";
         if (question && question->MessageBox()) Tap(question->MessageBox()->GetGameObject()->Find("OK"));
         return price;
+    }
+    // The card view the open purchase question shows, or null.
+    KOTRIL_CardEntity* QuestionView() const {
+        GameObject* box = shop->_messageBox.Get();
+        KOTRIL_CardEntity* shown = nullptr;
+        for (KOTRIL_CardEntity* view :
+             box ? box->GetComponentsInChildren<KOTRIL_CardEntity>() : std::vector<KOTRIL_CardEntity*>{})
+            if (view->GetGameObject()->ActiveInHierarchy()) shown = shown ? nullptr : view;
+        return shown;
     }
     // Texts on the screen that read `text`.
     static int ShownTexts(const std::string& text) {
@@ -136,9 +175,23 @@ protected:
         EXPECT_EQ(ShownTexts(std::to_string(coins)), 1);
         EXPECT_EQ(KOTRIL_Gui::Instance()->Coins(), coins);
 
+        // A special card's question shows the special card's own face; declined, the list again.
+        TapFilter("Special");
+        ASSERT_EQ(shop->_filter, KOTRIL_BazarController::kBySpecials);
+        AskAt(0, online ? "shop-online-question-special" : "shop-question-special", [this] {
+            EXPECT_NE(dynamic_cast<KOTRIL_CardSpecialEntity*>(QuestionView()), nullptr) << "one special face";
+        });
+        ASSERT_TRUE(RunUntil([this] { return !shop->_messageBox && shop->Enabled(); }, 5));
+        // And a black card's, its own.
+        TapFilter("Black");
+        AskAt(0, online ? "shop-online-question-black" : "shop-question-black", [this] {
+            EXPECT_NE(dynamic_cast<KOTRIL_CardBlackEntity*>(QuestionView()), nullptr) << "one black face";
+        });
+        ASSERT_TRUE(RunUntil([this] { return !shop->_messageBox && shop->Enabled(); }, 5));
+
         TapFilter("Common");
         ASSERT_EQ(shop->_filter, KOTRIL_BazarController::kByComuni);
-        const int card = BuyAt(0, !online);
+        const int card = BuyAt(0, !online, online ? "shop-online-question-animal" : "shop-question-animal");
         ASSERT_TRUE(RunUntil([this] { return !BoxText().empty(); }, 5));
         EXPECT_EQ(BoxText(), Text(30322));
         TapBoxOK();
@@ -148,7 +201,7 @@ protected:
         for (int p = 0; p < shop->VisibleCount(); ++p)
             if (shop->ItemAt(p)->_properties->Attack() == 5) position = p;
         ASSERT_GE(position, 0);
-        const int pack = BuyAt(position, false);
+        const int pack = BuyAt(position, false, online ? "shop-online-question-pack" : "shop-question-pack");
         ASSERT_TRUE(RunUntil(
             [this] {
                 auto* g = driver->Find("BazarBuyCards");
@@ -242,7 +295,7 @@ TEST_F(ShopRoad, OfflineTooFewCoinsTheBoxLeadsToTheStoreOrGivesTheShopBack) {
                                         Tap(window->GetGameObject()->Find("Close"));
                                     Step(60);
                                 },
-                            .exceptions = {LayoutCheck::kListEdge, kCloseOverTheList}});
+                            .exceptions = {LayoutCheck::kListEdge, kCloseOverTheList, kListUnderTheClose}});
     EXPECT_EQ(KOTRIL_BazarUserMonay::_coins, 100);
 }
 

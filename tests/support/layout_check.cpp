@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <functional>
 #include <set>
 #include <sstream>
 #include <tuple>
@@ -12,9 +13,10 @@
 #include "foundation/debug_console.h"
 #include "platform/engine/game_object.h"
 #include "platform/headless/headless_touch.h"
+#include "platform/render/art_table.h"
+#include "platform/render/blur_effect.h"
 #include "platform/render/camera.h"
 #include "platform/render/drawable.h"
-#include "platform/render/art_table.h"
 #include "platform/render/placeholder_art.h"
 #include "platform/render/render_device.h"
 #include "platform/render/sprite_renderer.h"
@@ -163,7 +165,194 @@ TouchItem* ButtonPicture(const Shown& s) {
 
 // A sprite whose name the picture table knows is painted as a picture of its own; any other name is a
 // plain shape, which tells the player nothing.
-bool PaintsAPicture(const Sprite& sprite) { return ArtTable::Builtin().Find(sprite.spriteName) != nullptr; }
+bool PaintsAPicture(const Sprite& sprite) {
+    return ArtTable::Builtin().Find(sprite.spriteName) != nullptr;
+}
+
+// A flat rectangle without an emblem is a veil's or a backdrop's picture: on a button it says nothing.
+bool PaintsAnImage(const Sprite& sprite) {
+    const ArtEntry* entry = ArtTable::Builtin().Find(sprite.spriteName);
+    if (!entry) return false;
+    return !PlaceholderArt::Flat(*entry, sprite.spriteName) || (sprite.showLabel && !entry->glyphs.empty());
+}
+
+// ---- What the pictures may not do
+
+// Whether an object is excepted from a fault.
+using Excepted = std::function<bool(const GameObject*, const std::string&)>;
+
+// The button an object is part of: the nearest listened button among it and its parents.
+TouchItem* OwnerButton(GameObject* g) {
+    for (GameObject* o = g; o; o = o->Parent())
+        if (TouchItem* b = ButtonOf(o)) return b;
+    return nullptr;
+}
+
+// The band of a text's box its letters fill.
+Box Letters(const Shown& t) {
+    const float inset = kLinePadding * (t.box.y1 - t.box.y0);
+    return {t.box.x0, t.box.y0 + inset, t.box.x1, t.box.y1 - inset};
+}
+
+// `a` lies over `b` by more than the fonts' padding, both ways, on the screen (off it nobody sees either).
+bool Covers(const Box& a, const Box& b, const Box& screen) {
+    const float w = std::min({a.x1, b.x1, screen.x1}) - std::max({a.x0, b.x0, screen.x0});
+    const float h = std::min({a.y1, b.y1, screen.y1}) - std::max({a.y0, b.y0, screen.y0});
+    return w > kSlack && h > kSlack;
+}
+
+bool Holds(const Box& outer, const Box& inner) {
+    return outer.x0 <= inner.x0 + kSlack && outer.x1 >= inner.x1 - kSlack && outer.y0 <= inner.y0 + kSlack &&
+           outer.y1 >= inner.y1 - kSlack;
+}
+
+bool OnScreen(const Shown& s) {
+    const Box& sc = s.screen;
+    return s.box.x1 > sc.x0 && s.box.x0 < sc.x1 && s.box.y1 > sc.y0 && s.box.y0 < sc.y1;
+}
+
+// A picture a player sees over what lies under it: a veil's dimming and fainter.
+bool Seen(const Shown& s) {
+    return !s.text && s.drawable->Alpha() >= kVeil;
+}
+
+// A text is a part of a picture drawn over it when one holds the other, or both are one button's.
+bool BelongTogether(const Shown& text, const Shown& picture) {
+    if (Inside(text.object, picture.object) || Inside(picture.object, text.object)) return true;
+    TouchItem* button = OwnerButton(picture.object);
+    return button && button == OwnerButton(text.object);
+}
+
+// Under a veil or a panel drawn over all of it (not a button's picture, the buttons' rule looks at those),
+// a text is out of play: nobody reads it there.
+bool PutAway(const std::vector<Shown>& all, const Shown& t) {
+    return std::any_of(all.begin(), all.end(), [&t](const Shown& p) {
+        return Seen(p) && p.key > t.key && Holds(p.box, t.box) && !BelongTogether(t, p) &&
+               !OwnerButton(p.object);
+    });
+}
+
+// A picture drawn over part of a text it does not belong to cuts the player's reading: a portrait over a
+// sentence's first words, a card over a question. The buttons' pictures over another button's caption are
+// the next rule's.
+void PicturesOverTexts(const std::vector<Shown>& all, const Excepted& excepted,
+                       std::set<std::string>& faults) {
+    for (const Shown& t : all) {
+        if (!t.text || !OnScreen(t) || excepted(t.object, "drawn over") || PutAway(all, t)) continue;
+        const Box letters = Letters(t);
+        for (const Shown& p : all) {
+            if (!Seen(p) || p.key <= t.key || !Covers(p.box, letters, t.screen) || BelongTogether(t, p))
+                continue;
+            if ((OwnerButton(p.object) && OwnerButton(t.object)) || excepted(p.object, "drawn over"))
+                continue;
+            faults.insert("drawn over: " + PathOf(p.object) + " over " + PathOf(t.object) + " \"" +
+                          t.text->text + "\"");
+        }
+    }
+}
+
+// A text drawn on a button it is no part of reads as that button's caption or hides it: a note over Close,
+// a figure's level on a door. A button put away under a veil drawn after it does not count.
+void TextsOnOtherButtons(const std::vector<Shown>& all, const Excepted& excepted,
+                         std::set<std::string>& faults) {
+    for (const Shown& t : all) {
+        if (!t.text || !OnScreen(t) || excepted(t.object, "drawn over") || PutAway(all, t)) continue;
+        TouchItem* own = OwnerButton(t.object);
+        const Box letters = Letters(t);
+        for (const Shown& p : all) {
+            TouchItem* button = Seen(p) && p.key < t.key ? OwnerButton(p.object) : nullptr;
+            if (!button || button == own || BelongTogether(t, p) || !Covers(p.box, letters, t.screen) ||
+                excepted(p.object, "drawn over"))
+                continue;
+            if (own && (Inside(own->GetGameObject(), button->GetGameObject()) ||
+                        Inside(button->GetGameObject(), own->GetGameObject())))
+                continue;
+            // A veil, or the text's own panel, drawn between them over where they meet.
+            const Box meet{std::max(p.box.x0, letters.x0), std::max(p.box.y0, letters.y0),
+                           std::min(p.box.x1, letters.x1), std::min(p.box.y1, letters.y1)};
+            const bool veiled = std::any_of(all.begin(), all.end(), [&](const Shown& v) {
+                return Seen(v) && v.key > p.key && v.key < t.key && !OwnerButton(v.object) &&
+                       Holds(v.box, meet);
+            });
+            if (veiled) continue;
+            faults.insert("drawn over: " + PathOf(t.object) + " \"" + t.text->text + "\" on the button " +
+                          PathOf(button->GetGameObject()));
+        }
+    }
+}
+
+// A button's caption reads whole: no other button's picture lies on any of its letters.
+void ButtonsOverCaptions(const std::vector<Shown>& all, const Excepted& excepted,
+                         std::set<std::string>& faults) {
+    for (const Shown& t : all) {
+        TouchItem* own = t.text ? OwnerButton(t.object) : nullptr;
+        if (!own || !OnScreen(t) || excepted(t.object, "covered") || PutAway(all, t)) continue;
+        const Box letters = Letters(t);
+        for (const Shown& p : all) {
+            TouchItem* other = Seen(p) && p.key > t.key ? OwnerButton(p.object) : nullptr;
+            if (!other || other == own || Inside(own->GetGameObject(), other->GetGameObject()) ||
+                Inside(other->GetGameObject(), own->GetGameObject()) || !Covers(p.box, letters, t.screen) ||
+                excepted(p.object, "covered"))
+                continue;
+            faults.insert("covered: the caption " + PathOf(t.object) + " \"" + t.text->text +
+                          "\" under the picture of the button " + PathOf(other->GetGameObject()));
+        }
+    }
+}
+
+// A picture shown in part because the screen's edge runs through it: a figure without its head, a counter
+// without its last digits. What spans the screen that way (a background, a bar) is whole on it.
+void PicturesCutByTheEdge(const std::vector<Shown>& all, const Excepted& excepted,
+                          std::set<std::string>& faults) {
+    for (const Shown& s : all) {
+        if (!Seen(s) || !OnScreen(s) || excepted(s.object, "off the screen")) continue;
+        const Box& b = s.box;
+        const Box& sc = s.screen;
+        const bool cutX = (b.x0 < sc.x0 - kSlack || b.x1 > sc.x1 + kSlack) &&
+                          !(b.x0 <= sc.x0 + kSlack && b.x1 >= sc.x1 - kSlack);
+        const bool cutY = (b.y0 < sc.y0 - kSlack || b.y1 > sc.y1 + kSlack) &&
+                          !(b.y0 <= sc.y0 + kSlack && b.y1 >= sc.y1 - kSlack);
+        if (!cutX && !cutY) continue;
+        // What shows of it lies under a panel: the player sees the panel.
+        const Box part{std::max(b.x0, sc.x0), std::max(b.y0, sc.y0), std::min(b.x1, sc.x1),
+                       std::min(b.y1, sc.y1)};
+        if (HiddenBy(all, part.Centre(), s.key)) continue;
+        faults.insert("off the screen: " + PathOf(s.object) + " is cut by the screen's edge");
+    }
+}
+
+bool Blurred(const Camera& camera) {
+    const auto* blur = camera.GetComponent<BlurEffect>();
+    return blur && blur->IsActiveAndEnabled() && blur->Factor() > 1;
+}
+
+// A dimming veil over the whole screen: what a window spreads over the screen behind it.
+bool Veil(const Shown& s) {
+    const Box& sc = s.screen;
+    return !s.text && s.drawable->Alpha() >= 0.3f && s.drawable->Alpha() < kOpaque && Holds(s.box, sc);
+}
+
+// The blur is for the screen behind a window: the window on top (what is drawn after the topmost veil, or
+// without one the topmost text) is drawn by a camera that does not blur.
+void TopWindowSharp(const std::vector<Shown>& all, const Excepted& excepted, std::set<std::string>& faults) {
+    const std::vector<Camera*> cameras = Camera::AllCameras();
+    if (std::none_of(cameras.begin(), cameras.end(), [](const Camera* c) { return Blurred(*c); })) return;
+    const Shown* veil = nullptr;
+    const Shown* topText = nullptr;
+    for (const Shown& s : all) {
+        if (Veil(s)) veil = &s;
+        if (s.text && OnScreen(s)) topText = &s;
+    }
+    std::set<const Camera*> told;
+    for (const Shown& s : all) {
+        if (veil ? s.key <= veil->key : &s != topText) continue;
+        const Camera* camera = cameras[static_cast<std::size_t>(std::get<0>(s.key))];
+        if (!Blurred(*camera) || !OnScreen(s) || excepted(s.object, "blurred") || !told.insert(camera).second)
+            continue;
+        faults.insert("blurred: the window on top (" + PathOf(s.object) +
+                      ") is drawn by the blurring camera " + PathOf(camera->GetGameObject()));
+    }
+}
 
 }  // namespace
 
@@ -215,7 +404,8 @@ std::string Faults(const std::vector<Exception>& exceptions) {
             if ((s.box.x1 - s.box.x0) * (s.box.y1 - s.box.y0) * 4 > area ||
                 !panel.box.Contains(s.box.Centre()))
                 continue;
-            if (excepted(s.object, "overdrawn")) continue;
+            // Hidden in its turn by what is drawn after it (a card's own back), it shows through nothing.
+            if (excepted(s.object, "overdrawn") || HiddenBy(all, s.box.Centre(), s.key)) continue;
             faults.insert("overdrawn: " + PathOf(s.object) + " over the later " + PathOf(panel.object));
         }
     }
@@ -313,7 +503,7 @@ std::string Faults(const std::vector<Exception>& exceptions) {
             if (s.text) {
                 if (!HiddenBy(all, s.box.Centre(), s.key)) caption = true;
             } else if (auto* sprite = dynamic_cast<Sprite*>(s.drawable)) {
-                if (sprite->picture || PaintsAPicture(*sprite)) picture = true;
+                if (sprite->picture || PaintsAnImage(*sprite)) picture = true;
             }
         }
         for (auto* r : g->GetComponentsInChildren<SpriteRenderer>())
@@ -328,15 +518,42 @@ std::string Faults(const std::vector<Exception>& exceptions) {
     // box that tells the player nothing.
     for (const Shown& s : all) {
         auto* sprite = s.text ? nullptr : dynamic_cast<Sprite*>(s.drawable);
-        if (!sprite || sprite->picture || PaintsAPicture(*sprite) || excepted(s.object, "plain box")) continue;
+        if (!sprite || sprite->picture || PaintsAPicture(*sprite) || excepted(s.object, "plain box"))
+            continue;
         faults.insert("plain box: " + PathOf(s.object) + " (\"" + sprite->spriteName + "\")");
     }
-    Ways::AddUnheard(faults, excepted);
-    Ways::AddUntried(faults, excepted);
+    const Excepted except = [&](const GameObject* g, const std::string& fault) { return excepted(g, fault); };
+    PicturesOverTexts(all, except, faults);
+    TextsOnOtherButtons(all, except, faults);
+    ButtonsOverCaptions(all, except, faults);
+    PicturesCutByTheEdge(all, except, faults);
+    TopWindowSharp(all, except, faults);
+    Ways::AddUnheard(faults, except);
+    Ways::AddUntried(faults, except);
     if (opened) PlatformRuntime::CloseDisplay();
     std::ostringstream out;
     for (const std::string& f : faults) out << f << "\n";
     return out.str();
+}
+
+bool Overlap(const GameObject* a, const GameObject* b) {
+    const bool opened = !RenderDevice::IsOpen() && HeadlessTouch::EnsureDisplay();
+    const std::vector<Shown> all = Collect();
+    if (opened) PlatformRuntime::CloseDisplay();
+    const auto around = [&all](const GameObject* g, Box& box) {
+        bool any = false;
+        for (const Shown& s : all) {
+            if (!Inside(s.object, g)) continue;
+            box = any ? Box{std::min(box.x0, s.box.x0), std::min(box.y0, s.box.y0),
+                            std::max(box.x1, s.box.x1), std::max(box.y1, s.box.y1)}
+                      : s.box;
+            any = true;
+        }
+        return any;
+    };
+    Box ba, bb;
+    if (!around(a, ba) || !around(b, bb) || all.empty()) return false;
+    return Covers(ba, bb, all.front().screen);
 }
 
 bool KeepPicture(const std::string& name) {

@@ -2,7 +2,11 @@
 // Reads a screen as a player sees it, on the objects as they stand (no pixels): every shown text lies
 // inside the screen, apart from the other shown texts and from the pictures of buttons it does not belong
 // to; every shown button has a caption or a picture of its own and is what a touch on its centre reaches;
-// no text reads "No text n."; no picture is a plain box for want of an entry in the picture table.
+// no text reads "No text n."; no picture is a plain box for want of an entry in the picture table. And
+// the pictures: none lies over part of a text unless the text is its own (a label on its button or
+// panel), no text lies on a button it is no part of, no button's picture lies on another button's caption,
+// a button's only picture is more than a flat box, nothing shown is cut by the screen's edge, and the
+// window on top is drawn by a camera that does not blur.
 //
 //   EXPECT_EQ(LayoutCheck::Faults(), "");
 //   EXPECT_EQ(LayoutCheck::Faults({{"MainMenu/Figures", "why it may"}}), "");
@@ -14,14 +18,15 @@
 #include <string>
 #include <vector>
 
+class GameObject;
 class HeadlessDriver;
 
 namespace LayoutCheck {
 
 // A part of the screen the check leaves alone: every object whose path ("Root/child") starts with `path`
 // or holds it after a "/" ("CardLoading" for every card's loading mark), for the faults whose line begins
-// with `fault` ("off the screen", "overlap", "covered", "overdrawn", "plain box", "unheard", "untried
-// box") or for all of them.
+// with `fault` ("off the screen", "overlap", "covered", "overdrawn", "plain box", "drawn over", "blurred",
+// "unheard", "untried box") or for all of them.
 struct Exception {
     std::string path;
     std::string why;
@@ -35,9 +40,14 @@ inline const Exception kListEdge{"List/Content",
                                  "off the screen"};
 inline const Exception kLoadingMark{
     "CardLoading", "a card shows its loading mark over its face until its picture is in", "overdrawn"};
+inline const Exception kRisingCoins{
+    "Coins/Label", "a day's coins rise from their step over the days while they are credited", "drawn over"};
 
 // One line per fault, in a stable order; empty when the screen reads well.
 std::string Faults(const std::vector<Exception>& exceptions = {});
+
+// Whether what two objects show (they and their children) lies partly on the same part of the screen.
+bool Overlap(const GameObject* a, const GameObject* b);
 
 // Keeps a picture of the screen as "screens/<name>.png" in the build folder, for anyone to look at.
 bool KeepPicture(const std::string& name);
