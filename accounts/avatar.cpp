@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "accounts/avatar_character_setup.h"
-#include "core/game_data.h"
-#include "core/player.h"
+#include "core/model/game_data.h"
+#include "core/model/player.h"
 #include "foundation/audio_manager.h"
 #include "foundation/debug_console.h"
 #include "platform/engine/game_object.h"

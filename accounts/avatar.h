@@ -11,7 +11,7 @@
 #include "platform/engine/event.h"
 #include "platform/engine/math.h"
 #include "platform/engine/ref.h"
-#include "server/server_protocol.h"
+#include "server/model/server_protocol.h"
 
 class Sprite;
 class TextMesh;

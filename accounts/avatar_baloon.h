@@ -5,7 +5,7 @@
 #include "platform/engine/component.h"
 #include "platform/engine/event.h"
 #include "platform/engine/ref.h"
-#include "server/server_protocol.h"
+#include "server/model/server_protocol.h"
 
 class TextMesh;
 class TouchItem;

@@ -1,10 +1,11 @@
 #include "accounts/avatar_character_setup.h"
 
 #include "accounts/avatar_setup.h"
-#include "core/game_data.h"
-#include "core/player.h"
+#include "core/model/game_data.h"
+#include "core/model/player.h"
 #include "foundation/debug_console.h"
 #include "foundation/texts.h"
+#include "foundation/urls.h"
 #include "platform/engine/log.h"
 #include "platform/engine/random.h"
 #include "platform/engine/time.h"
@@ -15,7 +16,6 @@
 #include "platform/storage/player_prefs.h"
 #include "platform/toolkit/sprite.h"
 #include "platform/toolkit/text_mesh.h"
-#include "server/urls.h"
 
 namespace {
 

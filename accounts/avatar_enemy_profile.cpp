@@ -2,8 +2,8 @@
 
 #include "accounts/avatar_character_setup.h"
 #include "accounts/profile_look.h"
-#include "core/game_data.h"
-#include "core/player.h"
+#include "core/model/game_data.h"
+#include "core/model/player.h"
 #include "platform/engine/game_object.h"
 
 void KOTRIL_AvatarEnemyProfile::OnEnable() {

@@ -1,8 +1,8 @@
 #include "accounts/avatar_setup.h"
 
 #include "accounts/avatar_character_setup.h"
-#include "core/game_data.h"
-#include "core/player.h"
+#include "core/model/game_data.h"
+#include "core/model/player.h"
 #include "platform/engine/game_object.h"
 #include "platform/toolkit/toggle.h"
 

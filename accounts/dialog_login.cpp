@@ -1,6 +1,6 @@
 #include "accounts/dialog_login.h"
 
-#include "accounts/remembered_account.h"
+#include "accounts/model/remembered_account.h"
 #include "platform/engine/game_object.h"
 #include "platform/engine/log.h"
 #include "platform/storage/player_prefs.h"

@@ -1,6 +1,6 @@
 #include "accounts/form_login.h"
 
-#include "accounts/remembered_account.h"
+#include "accounts/model/remembered_account.h"
 #include "accounts/virtual_keyboard.h"
 #include "platform/engine/game_object.h"
 #include "platform/engine/log.h"

@@ -5,13 +5,13 @@
 
 #include "accounts/form_register.h"
 #include "accounts/virtual_keyboard.h"
+#include "foundation/urls.h"
 #include "platform/engine/log.h"
 #include "platform/formats/number.h"
 #include "platform/formats/xml.h"
 #include "platform/toolkit/text_input.h"
 #include "platform/toolkit/text_mesh.h"
 #include "server/request.h"
-#include "server/urls.h"
 
 std::optional<std::string> KOTRIL_FormRecoverPassword::QuestionText(const std::string& number) {
     const Parsed<int> n = Number::ParseInt(number);

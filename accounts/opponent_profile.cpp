@@ -3,11 +3,11 @@
 #include "accounts/avatar_character_setup.h"
 #include "accounts/profile_look.h"
 #include "core/form_message_box.h"
-#include "core/game_data.h"
-#include "core/player.h"
+#include "core/model/game_data.h"
+#include "core/model/player.h"
 #include "foundation/debug_console.h"
 #include "foundation/texts.h"
-#include "hall/favorite_star.h"
+#include "accounts/favorite_star.h"
 #include "platform/engine/game_object.h"
 #include "platform/engine/log.h"
 #include "platform/engine/time.h"
@@ -18,7 +18,7 @@
 #include "platform/toolkit/sprite.h"
 #include "platform/toolkit/text_mesh.h"
 #include "server/request.h"
-#include "server/urls.h"
+#include "foundation/urls.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include "platform/engine/component.h"
 #include "platform/engine/event.h"
 #include "platform/engine/scene_manager.h"
-#include "server/server_protocol.h"
+#include "server/model/server_protocol.h"
 
 class Sprite;
 class TextMesh;

@@ -1,8 +1,8 @@
 #include "accounts/profile_avatar.h"
 
 #include "accounts/avatar_character_setup.h"
-#include "core/game_data.h"
-#include "core/player.h"
+#include "core/model/game_data.h"
+#include "core/model/player.h"
 #include "foundation/tween_scale.h"
 #include "platform/engine/game_object.h"
 #include "platform/toolkit/sprite.h"

@@ -14,7 +14,8 @@
 #include "app/platform_setup.h"
 #include "app/scene_table.h"
 #include "app/touch_point_log.h"
-#include "core/game_data.h"
+#include "core/model/game_data.h"
+#include "foundation/urls.h"
 #include "platform/engine/app_hooks.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/log.h"
@@ -24,7 +25,6 @@
 #include "platform/services/device.h"
 #include "platform/storage/data_folder.h"
 #include "platform/storage/player_prefs.h"
-#include "server/urls.h"
 
 namespace {
 constexpr float kHeadlessStep = 1.0f / 60.0f;

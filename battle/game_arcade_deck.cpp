@@ -2,7 +2,7 @@
 #include <algorithm>
 
 #include "battle/game_arcade.h"
-#include "core/game_data.h"
+#include "core/model/game_data.h"
 #include "core/records/card_properties.h"
 #include "core/records/deck.h"
 #include "dungeon/dungeon_game_data.h"

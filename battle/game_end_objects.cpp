@@ -3,8 +3,8 @@
 #include "battle/game_arcade.h"
 #include "battle/game_hud_parts.h"
 #include "battle/game_win_special_card.h"
-#include "core/game_data.h"
 #include "core/loading_closing.h"
+#include "core/model/game_data.h"
 #include "core/screen_templates.h"
 #include "foundation/destroy_it.h"
 #include "foundation/label.h"
@@ -17,7 +17,7 @@
 #include "platform/toolkit/sprite.h"
 #include "platform/toolkit/text_mesh.h"
 #include "platform/toolkit/touch_item.h"
-#include "shop/add_coins_popup.h"
+#include "shop/pieces/add_coins_popup.h"
 
 namespace {
 

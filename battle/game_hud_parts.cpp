@@ -1,6 +1,6 @@
 #include "battle/game_hud_parts.h"
 
-#include "core/game_data.h"
+#include "core/model/game_data.h"
 #include "foundation/tween_alpha.h"
 #include "platform/engine/game_object.h"
 #include "platform/toolkit/text_mesh.h"

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <string>
 
-#include "core/game_data.h"
-#include "core/italian.h"
+#include "core/model/game_data.h"
+#include "core/model/italian.h"
 #include "core/music_manager.h"
 #include "foundation/audio_manager.h"
 #include "foundation/texts.h"

@@ -2,14 +2,14 @@
 
 #include <algorithm>
 
-#include "core/game_data.h"
-#include "core/player.h"
+#include "core/model/game_data.h"
+#include "core/model/player.h"
 #include "platform/engine/game_object.h"
 #include "platform/engine/log.h"
 #include "platform/engine/time.h"
 #include "platform/toolkit/sprite.h"
 #include "platform/toolkit/text_mesh.h"
-#include "server/server_protocol.h"
+#include "server/model/server_protocol.h"
 
 std::string KOTRIL_GameUI::PortraitName(int head) {
     return std::string("character_") + (head >= 0 && head < 10 ? "0" : "") + std::to_string(head);

@@ -3,7 +3,7 @@
 // waits. Without server access or global state it asks nothing and shows nothing.
 #include <string>
 
-#include "battle/game_win_prize_card.h"
+#include "battle/pieces/game_win_prize_card.h"
 
 class KOTRIL_GameWinBlackCard : public KOTRIL_GameWinPrizeCard {
 public:

@@ -4,7 +4,7 @@
 // offline, the server access) has already put the card in the collection; the popup only shows it.
 #include <string>
 
-#include "battle/game_win_prize_card.h"
+#include "battle/pieces/game_win_prize_card.h"
 
 class KOTRIL_GameWinSpecialCard : public KOTRIL_GameWinPrizeCard {
 public:

@@ -7,8 +7,8 @@
 #include "foundation/debug_console.h"
 #include "foundation/xml.h"
 #include "platform/engine/log.h"
-#include "server/offline_deck.h"
-#include "server/server_protocol.h"
+#include "server/model/offline_deck.h"
+#include "server/model/server_protocol.h"
 
 namespace {
 std::string Lower(std::string text) {

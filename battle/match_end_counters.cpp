@@ -1,7 +1,7 @@
 #include "battle/match_end_counters.h"
 
 #include "core/game_center.h"
-#include "core/game_data.h"
+#include "core/model/game_data.h"
 #include "dungeon/dungeon_arena.h"
 #include "dungeon/dungeon_map.h"
 #include "dungeon/dungeon_menu.h"

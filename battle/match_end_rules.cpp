@@ -1,7 +1,7 @@
 #include "battle/match_end_rules.h"
 
-#include "core/game_data.h"
-#include "core/game_properties.h"
+#include "core/model/game_data.h"
+#include "core/model/game_properties.h"
 
 KOTRIL_MatchEndRules::Kind KOTRIL_MatchEndRules::Kind::Current() {
     return {KOTRIL_GameData::OFFLINE, KOTRIL_GameData::DUNGEONMODE, KOTRIL_GameData::ARENAMODE};

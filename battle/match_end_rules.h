@@ -4,7 +4,7 @@
 #include <optional>
 #include <string>
 
-#include "dungeon/dungeon_mission_type.h"
+#include "dungeon/model/dungeon_mission_type.h"
 
 class KOTRIL_GameProperties;
 

@@ -5,10 +5,10 @@
 
 #include "battle/game_scene.h"
 #include "core/form_message_box.h"
-#include "core/game_data.h"
-#include "core/game_properties.h"
+#include "core/model/game_data.h"
+#include "core/model/game_properties.h"
+#include "core/model/player.h"
 #include "core/music_manager.h"
-#include "core/player.h"
 #include "core/records/card_properties.h"
 #include "foundation/audio_manager.h"
 #include "foundation/texts.h"

@@ -5,7 +5,7 @@
 
 #include "core/records/deck.h"
 #include "platform/engine/log.h"
-#include "server/server_protocol.h"
+#include "server/model/server_protocol.h"
 
 namespace {
 

@@ -14,7 +14,7 @@
 #include "app/platform_setup.h"
 #include "app/scene_table.h"
 #include "bench/bench_setup.h"
-#include "core/game_data.h"
+#include "core/model/game_data.h"
 #include "hall/main_menu_buttons.h"
 #include "hall/main_menu_controller.h"
 #include "platform/engine/engine.h"

@@ -8,7 +8,7 @@
 #include "app/boot_scenes.h"
 #include "app/scene_table.h"
 #include "bench/frame_split.h"
-#include "core/game_data.h"
+#include "core/model/game_data.h"
 #include "dungeon/dungeon_game_data.h"
 #include "dungeon/dungeon_main.h"
 #include "dungeon/dungeon_map.h"

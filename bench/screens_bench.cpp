@@ -11,8 +11,8 @@
 #include "battle/game_arcade.h"
 #include "bench/bench_setup.h"
 #include "bench/frame_split.h"
-#include "core/game_data.h"
-#include "core/player.h"
+#include "core/model/game_data.h"
+#include "core/model/player.h"
 #include "core/tutorial.h"
 #include "platform/engine/scene_manager.h"
 

@@ -9,9 +9,9 @@
 #include <string>
 
 #include "bench/frame_split.h"
-#include "core/game_data.h"
-#include "core/game_properties.h"
-#include "core/player.h"
+#include "core/model/game_data.h"
+#include "core/model/game_properties.h"
+#include "core/model/player.h"
 #include "core/screen_templates.h"
 #include "foundation/controller.h"
 #include "foundation/texts.h"
@@ -22,10 +22,10 @@
 #include "platform/headless/headless_driver.h"
 #include "platform/storage/player_prefs.h"
 #include "platform/toolkit/platform_runtime.h"
-#include "server/server_protocol.h"
-#include "shop/bazar_buy_cards.h"
+#include "server/model/server_protocol.h"
 #include "shop/bazar_controller.h"
 #include "shop/bazar_scene.h"
+#include "shop/pieces/bazar_buy_cards.h"
 
 namespace {
 

@@ -5,17 +5,17 @@
 
 #include "cards/card_black_progress_bar.h"
 #include "cards/win_black_card.h"
-#include "core/game_data.h"
-#include "core/player.h"
+#include "core/model/game_data.h"
+#include "core/model/player.h"
 #include "foundation/audio_manager.h"
 #include "foundation/debug_console.h"
+#include "foundation/urls.h"
 #include "platform/engine/game_object.h"
 #include "platform/engine/log.h"
 #include "platform/engine/time.h"
 #include "platform/storage/player_prefs.h"
 #include "server/request.h"
 #include "server/server_callback.h"
-#include "server/urls.h"
 
 using Prize = KOTRIL_BlackCardPrize;
 

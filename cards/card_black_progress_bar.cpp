@@ -1,9 +1,10 @@
 #include "cards/card_black_progress_bar.h"
 
-#include "core/game_data.h"
-#include "core/game_properties.h"
+#include "core/model/game_data.h"
+#include "core/model/game_properties.h"
 #include "foundation/debug_console.h"
 #include "foundation/tween_move.h"
+#include "foundation/urls.h"
 #include "platform/engine/log.h"
 #include "platform/engine/time.h"
 #include "platform/storage/player_prefs.h"
@@ -13,7 +14,6 @@
 #include "platform/toolkit/text_mesh.h"
 #include "server/request.h"
 #include "server/server_ping_www.h"
-#include "server/urls.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <set>
 
 #include "cards/card_entity.h"
-#include "core/game_properties.h"
+#include "core/model/game_properties.h"
 #include "foundation/audio_manager.h"
 #include "platform/engine/game_object.h"
 #include "platform/engine/log.h"

@@ -5,8 +5,8 @@
 
 #include "cards/card_entity.h"
 #include "core/feeding.h"
-#include "core/game_data.h"
-#include "core/game_properties.h"
+#include "core/model/game_data.h"
+#include "core/model/game_properties.h"
 #include "deck/deck_controller.h"
 #include "foundation/debug_console.h"
 #include "foundation/popup.h"

@@ -5,16 +5,16 @@
 #include "cards/card_entity.h"
 #include "cards/card_load_async.h"
 #include "cards/star_change_animal.h"
-#include "core/game_data.h"
+#include "core/model/game_data.h"
 #include "foundation/debug_console.h"
 #include "foundation/texture_2d.h"
 #include "foundation/tween_scale.h"
+#include "foundation/urls.h"
 #include "platform/engine/game_object.h"
 #include "platform/engine/log.h"
 #include "platform/net/http.h"
 #include "platform/render/picture.h"
 #include "platform/render/sprite_renderer.h"
-#include "server/urls.h"
 
 namespace {
 

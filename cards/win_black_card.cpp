@@ -2,7 +2,7 @@
 
 #include "cards/card_black_entity.h"
 #include "cards/card_black_templates.h"
-#include "core/game_data.h"
+#include "core/model/game_data.h"
 #include "foundation/audio_manager.h"
 #include "foundation/texts.h"
 #include "foundation/tween_scale.h"

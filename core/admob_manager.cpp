@@ -1,6 +1,6 @@
 #include "core/admob_manager.h"
 
-#include "core/game_data.h"
+#include "core/model/game_data.h"
 #include "platform/engine/scene_manager.h"
 #include "platform/services/adverts.h"
 #include "platform/services/analytics.h"

@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "core/game_properties.h"
+#include "core/model/game_properties.h"
 #include "core/records/card_properties.h"
 #include "foundation/audio_manager.h"
 #include "platform/engine/time.h"

@@ -1,6 +1,6 @@
 #include "core/fake_main_menu.h"
 
-#include "core/italian.h"
+#include "core/model/italian.h"
 #include "platform/engine/log.h"
 #include "platform/engine/scene_manager.h"
 

@@ -4,7 +4,7 @@
 #include <fstream>
 #include <iterator>
 
-#include "core/game_properties.h"
+#include "core/model/game_properties.h"
 #include "foundation/atomic_file.h"
 #include "platform/engine/log.h"
 #include "platform/engine/scene_manager.h"

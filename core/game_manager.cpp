@@ -4,7 +4,7 @@
 #include <exception>
 
 #include "battle/game_arcade.h"
-#include "core/game_data.h"
+#include "core/model/game_data.h"
 #include "foundation/debug_console.h"
 #include "foundation/float.h"
 #include "foundation/texts.h"

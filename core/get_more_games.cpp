@@ -1,6 +1,6 @@
 #include "core/get_more_games.h"
 
-#include "core/game_data.h"
+#include "core/model/game_data.h"
 #include "platform/engine/log.h"
 #include "platform/formats/json.h"
 #include "platform/render/sprite_renderer.h"

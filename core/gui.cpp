@@ -4,7 +4,7 @@
 #include <cmath>
 #include <numbers>
 
-#include "core/game_data.h"
+#include "core/model/game_data.h"
 #include "foundation/audio_manager.h"
 #include "foundation/tween_move.h"
 #include "platform/engine/game_object.h"
@@ -14,7 +14,7 @@
 #include "platform/storage/player_prefs.h"
 #include "platform/toolkit/text_mesh.h"
 #include "server/server_callback.h"
-#include "shop/purchase_keeper.h"
+#include "shop/pieces/purchase_keeper.h"
 
 namespace {
 KOTRIL_Player* PlayerOf() {

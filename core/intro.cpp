@@ -1,6 +1,6 @@
 #include "core/intro.h"
 
-#include "core/italian.h"
+#include "core/model/italian.h"
 #include "foundation/audio_manager.h"
 #include "platform/engine/game_object.h"
 #include "platform/engine/log.h"

@@ -1,6 +1,6 @@
 #include "core/logos.h"
 
-#include "core/italian.h"
+#include "core/model/italian.h"
 #include "platform/engine/game_object.h"
 #include "platform/engine/scene_manager.h"
 

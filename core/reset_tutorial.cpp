@@ -1,10 +1,10 @@
 #include "core/reset_tutorial.h"
 
-#include "core/game_data.h"
+#include "core/model/game_data.h"
 #include "foundation/file.h"
+#include "foundation/urls.h"
 #include "platform/services/web_page.h"
 #include "platform/storage/player_prefs.h"
-#include "server/urls.h"
 
 const std::vector<std::string>& KOTRIL_ResetTutorial::Keys() {
     static const std::vector<std::string> keys = {

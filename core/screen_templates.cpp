@@ -15,9 +15,9 @@
 #include "platform/toolkit/sprite.h"
 #include "platform/toolkit/text_mesh.h"
 #include "platform/toolkit/touch_item.h"
-#include "shop/add_coins_popup.h"
-#include "shop/bazar_user_monay.h"
-#include "shop/purchaser.h"
+#include "shop/pieces/add_coins_popup.h"
+#include "shop/pieces/bazar_user_monay.h"
+#include "shop/pieces/purchaser.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include "core/select_mode.h"
 
-#include "core/game_data.h"
+#include "core/model/game_data.h"
 #include "platform/engine/scene_manager.h"
 #include "platform/input/input.h"
 

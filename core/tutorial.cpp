@@ -1,6 +1,6 @@
 #include "core/tutorial.h"
 
-#include "core/italian.h"
+#include "core/model/italian.h"
 #include "core/music_manager.h"
 #include "foundation/audio_manager.h"
 #include "foundation/texts.h"

@@ -15,7 +15,7 @@
 
 #include "core/list_screen.h"
 #include "core/records/card_properties.h"
-#include "deck/list_window.h"
+#include "deck/pieces/list_window.h"
 #include "platform/engine/component.h"
 #include "platform/engine/math.h"
 #include "platform/engine/scene_manager.h"

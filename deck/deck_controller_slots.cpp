@@ -6,7 +6,7 @@
 #include "cards/card_entity.h"
 #include "cards/card_load_async.h"
 #include "cards/card_special_entity.h"
-#include "core/game_data.h"
+#include "core/model/game_data.h"
 #include "deck/deck_controller.h"
 #include "foundation/audio_manager.h"
 #include "foundation/controller.h"

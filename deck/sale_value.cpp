@@ -1,6 +1,6 @@
 #include "deck/sale_value.h"
 
-#include "core/game_properties.h"
+#include "core/model/game_properties.h"
 
 KOTRIL_SaleValue::Rates KOTRIL_SaleValue::Current(bool italian) {
     Rates rates;

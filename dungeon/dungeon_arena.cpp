@@ -5,9 +5,9 @@
 #include "accounts/avatar.h"
 #include "accounts/avatar_enemy_profile_dungeon.h"
 #include "core/form_message_box.h"
-#include "core/game_data.h"
-#include "core/italian.h"
-#include "core/player.h"
+#include "core/model/game_data.h"
+#include "core/model/italian.h"
+#include "core/model/player.h"
 #include "dungeon/dungeon_arena_master.h"
 #include "dungeon/dungeon_menu.h"
 #include "dungeon/dungeon_win_special_card_game.h"
@@ -22,7 +22,7 @@
 #include "platform/storage/player_prefs.h"
 #include "platform/toolkit/box_collider.h"
 #include "platform/toolkit/text_mesh.h"
-#include "shop/purchaser.h"
+#include "shop/pieces/purchaser.h"
 
 namespace {
 

@@ -3,17 +3,17 @@
 // always ends with Done set.
 #include <algorithm>
 
-#include "core/game_data.h"
+#include "core/model/game_data.h"
 #include "dungeon/dungeon_game_data.h"
-#include "hall/hall_request.h"
+#include "foundation/urls.h"
 #include "platform/engine/game_object.h"
 #include "platform/engine/log.h"
 #include "platform/formats/resources.h"
 #include "platform/formats/xml.h"
 #include "platform/net/http.h"
 #include "server/card_picture_checks.h"
-#include "server/offline_deck.h"
-#include "server/urls.h"
+#include "server/hall_request.h"
+#include "server/model/offline_deck.h"
 
 using Data = KOTRIL_DungeonGameData;
 

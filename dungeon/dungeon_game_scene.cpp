@@ -27,7 +27,7 @@
 #include "foundation/texts.h"
 #include "foundation/tween_alpha.h"
 #include "foundation/tween_scale.h"
-#include "hall/scroll.h"
+#include "hall/pieces/scroll.h"
 #include "platform/engine/game_object.h"
 #include "platform/render/camera.h"
 #include "platform/render/drawable.h"

@@ -7,9 +7,9 @@
 #include "accounts/avatar_skins.h"
 #include "battle/match_end_counters.h"
 #include "cards/card_black_progress_bar.h"
-#include "core/game_data.h"
-#include "core/italian.h"
 #include "core/loading_closing.h"
+#include "core/model/game_data.h"
+#include "core/model/italian.h"
 #include "core/music_manager.h"
 #include "dungeon/dungeon_door.h"
 #include "dungeon/dungeon_game_data.h"
@@ -23,8 +23,7 @@
 #include "foundation/debug_console.h"
 #include "foundation/file.h"
 #include "foundation/tween_scale.h"
-#include "hall/hall_request.h"
-#include "hall/scroll.h"
+#include "hall/pieces/scroll.h"
 #include "platform/engine/game_object.h"
 #include "platform/engine/log.h"
 #include "platform/engine/random.h"
@@ -33,7 +32,8 @@
 #include "platform/toolkit/box_collider.h"
 #include "platform/toolkit/sprite.h"
 #include "platform/toolkit/text_mesh.h"
-#include "shop/purchaser.h"
+#include "server/hall_request.h"
+#include "shop/pieces/purchaser.h"
 
 namespace {
 

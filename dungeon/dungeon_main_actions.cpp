@@ -3,7 +3,7 @@
 
 #include "accounts/avatar.h"
 #include "core/form_message_box.h"
-#include "core/game_data.h"
+#include "core/model/game_data.h"
 #include "core/tutorial.h"
 #include "dungeon/dungeon_door.h"
 #include "dungeon/dungeon_main.h"
@@ -14,7 +14,7 @@
 #include "foundation/camera_blur.h"
 #include "foundation/debug_console.h"
 #include "foundation/texts.h"
-#include "hall/hall_request.h"
+#include "foundation/urls.h"
 #include "platform/engine/game_object.h"
 #include "platform/engine/log.h"
 #include "platform/engine/random.h"
@@ -22,7 +22,7 @@
 #include "platform/render/drawable.h"
 #include "platform/toolkit/sprite.h"
 #include "platform/toolkit/text_mesh.h"
-#include "server/urls.h"
+#include "server/hall_request.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include "cards/card_black_progress_bar.h"
 #include "cards/win_black_card.h"
 #include "core/form_message_box.h"
-#include "core/game_data.h"
+#include "core/model/game_data.h"
 #include "dungeon/dungeon_game_data.h"
 #include "dungeon/dungeon_main.h"
 #include "dungeon/dungeon_map.h"

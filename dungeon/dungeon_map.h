@@ -11,7 +11,7 @@
 #include "core/records/card_properties.h"
 #include "dungeon/dungeon_game_data.h"
 #include "platform/engine/event.h"
-#include "server/server_protocol.h"
+#include "server/model/server_protocol.h"
 
 class KOTRIL_DungeonMap;
 class Util_File;

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "core/game_data.h"
-#include "core/player.h"
+#include "core/model/game_data.h"
+#include "core/model/player.h"
 #include "dungeon/dungeon_map.h"
 #include "dungeon/dungeon_menu.h"
 #include "foundation/xml.h"

@@ -4,7 +4,7 @@
 // which shrinks as the bouncing sprite rises, and the used mark's own bounce.
 #include <string>
 
-#include "dungeon/dungeon_mission_type.h"
+#include "dungeon/model/dungeon_mission_type.h"
 #include "platform/engine/component.h"
 #include "platform/engine/event.h"
 #include "platform/engine/ref.h"

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "dungeon/dungeon_mission_type.h"
+#include "dungeon/model/dungeon_mission_type.h"
 #include "platform/engine/component.h"
 #include "platform/engine/event.h"
 #include "platform/engine/game_object.h"

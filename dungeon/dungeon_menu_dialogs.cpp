@@ -2,8 +2,8 @@
 #include <algorithm>
 
 #include "core/form_message_box.h"
-#include "core/game_data.h"
-#include "core/player.h"
+#include "core/model/game_data.h"
+#include "core/model/player.h"
 #include "core/records/card_properties.h"
 #include "dungeon/dungeon_arena.h"
 #include "dungeon/dungeon_game_data.h"

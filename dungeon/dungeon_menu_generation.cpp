@@ -2,8 +2,8 @@
 #include <algorithm>
 #include <exception>
 
-#include "core/game_data.h"
-#include "core/player.h"
+#include "core/model/game_data.h"
+#include "core/model/player.h"
 #include "dungeon/dungeon_arena.h"
 #include "dungeon/dungeon_game_data.h"
 #include "dungeon/dungeon_map_node_mission.h"

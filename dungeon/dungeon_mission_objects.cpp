@@ -3,7 +3,7 @@
 #include "platform/engine/log.h"
 #include "platform/engine/random.h"
 #include "platform/formats/resources.h"
-#include "server/offline_deck.h"
+#include "server/model/offline_deck.h"
 
 int KOTRIL_DungeonMissionObjects::GetObjectType() {
     return Random::NormalInt(0, static_cast<int>(Type.size()) - 1);

@@ -4,7 +4,7 @@
 // finished event and the pop-up's removal. The card is shown through the match's prize flow.
 #include <string>
 
-#include "battle/game_win_prize_card.h"
+#include "battle/pieces/game_win_prize_card.h"
 #include "dungeon/dungeon_game_data.h"
 #include "platform/engine/event.h"
 #include "platform/engine/ref.h"

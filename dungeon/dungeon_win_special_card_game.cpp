@@ -12,7 +12,7 @@
 #include "platform/toolkit/text_mesh.h"
 #include "server/server_callback.h"
 #include "server/server_control.h"
-#include "shop/bazar_buy_cards.h"
+#include "shop/pieces/bazar_buy_cards.h"
 
 namespace {
 

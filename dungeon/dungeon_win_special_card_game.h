@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "battle/game_win_prize_card.h"
+#include "battle/pieces/game_win_prize_card.h"
 #include "dungeon/dungeon_game_data.h"
 #include "platform/engine/event.h"
 #include "platform/engine/ref.h"

@@ -1,6 +1,6 @@
 #include "dungeon/test_dungeon_map.h"
 
-#include "core/game_data.h"
+#include "core/model/game_data.h"
 #include "core/scene_parts.h"
 #include "dungeon/dungeon_game_data.h"
 #include "dungeon/dungeon_map.h"

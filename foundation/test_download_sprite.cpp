@@ -3,9 +3,9 @@
 #include "foundation/debug_console.h"
 #include "foundation/download_sprite.h"
 #include "foundation/texture_2d.h"
+#include "foundation/urls.h"
 #include "platform/engine/log.h"
 #include "platform/render/sprite_renderer.h"
-#include "server/urls.h"
 
 std::string Test_DownloadSprite::PlainName(const std::string& url) {
     std::string path = url;

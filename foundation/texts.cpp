@@ -2,9 +2,10 @@
 
 #include <algorithm>
 
-#include "core/game_data.h"
+#include "core/model/game_data.h"
 #include "foundation/debug_console.h"
 #include "foundation/float.h"
+#include "foundation/urls.h"
 #include "platform/engine/log.h"
 #include "platform/engine/random.h"
 #include "platform/engine/scene_manager.h"
@@ -12,7 +13,6 @@
 #include "platform/formats/resources.h"
 #include "platform/net/http.h"
 #include "platform/services/device.h"
-#include "server/urls.h"
 
 namespace {
 

@@ -2,15 +2,15 @@
 
 #include <vector>
 
-#include "core/game_data.h"
-#include "core/italian.h"
+#include "core/model/game_data.h"
+#include "core/model/italian.h"
 #include "foundation/debug_console.h"
+#include "foundation/urls.h"
 #include "platform/engine/log.h"
 #include "platform/engine/random.h"
 #include "platform/engine/scene_manager.h"
 #include "platform/net/http.h"
 #include "platform/services/device.h"
-#include "server/urls.h"
 
 namespace {
 

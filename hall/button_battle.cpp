@@ -1,6 +1,6 @@
 #include "hall/button_battle.h"
 
-#include "core/game_data.h"
+#include "core/model/game_data.h"
 #include "platform/engine/game_object.h"
 
 void KOTRIL_ButtonBattle::Start() {

@@ -3,7 +3,7 @@
 // hands the player over for a challenge. Players of another game version, unless bots, cannot be pressed.
 #include "platform/engine/component.h"
 #include "platform/engine/event.h"
-#include "server/server_protocol.h"
+#include "server/model/server_protocol.h"
 
 class TextMesh;
 

@@ -4,7 +4,7 @@
 #include "platform/engine/component.h"
 #include "platform/engine/event.h"
 #include "platform/engine/math.h"
-#include "server/server_protocol.h"
+#include "server/model/server_protocol.h"
 
 class TextMesh;
 

@@ -2,8 +2,8 @@
 
 #include <cctype>
 
-#include "core/game_data.h"
-#include "core/player.h"
+#include "core/model/game_data.h"
+#include "core/model/player.h"
 #include "foundation/texts.h"
 #include "hall/filter_button_challenge_avatar.h"
 #include "platform/toolkit/text_mesh.h"

@@ -3,7 +3,7 @@
 #include "accounts/avatar_templates.h"
 #include "hall/main_menu_controller.h"
 #include "platform/engine/game_object.h"
-#include "shop/reward_fidelity.h"
+#include "shop/pieces/reward_fidelity.h"
 
 namespace {
 

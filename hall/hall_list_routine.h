@@ -10,13 +10,13 @@
 #include <string>
 #include <vector>
 
-#include "core/game_data.h"
-#include "core/player.h"
+#include "core/model/game_data.h"
+#include "core/model/player.h"
 #include "hall/filter_button_challenge_avatar.h"
-#include "hall/hall_request.h"
 #include "hall/main_menu_controller.h"
 #include "platform/engine/game_object.h"
 #include "platform/engine/log.h"
+#include "server/hall_request.h"
 #include "server/server_callback.h"
 
 namespace HallListRoutine {

@@ -17,8 +17,8 @@
 
 #include "platform/engine/component.h"
 #include "platform/engine/scene_manager.h"
+#include "server/model/server_protocol.h"
 #include "server/server_commands.h"
-#include "server/server_protocol.h"
 
 class GameObject;
 class KOTRIL_Avatar;

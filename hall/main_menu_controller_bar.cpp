@@ -1,18 +1,18 @@
 // The hall's button bar, its message boxes, the back key with its exit question and the hall's own buttons.
 #include "accounts/form_login.h"
 #include "core/form_message_box.h"
-#include "core/game_data.h"
+#include "core/model/game_data.h"
 #include "foundation/controller.h"
 #include "foundation/texts.h"
+#include "foundation/urls.h"
 #include "hall/main_menu_buttons.h"
 #include "hall/main_menu_controller.h"
-#include "hall/scroll.h"
+#include "hall/pieces/scroll.h"
 #include "platform/engine/game_object.h"
 #include "platform/engine/log.h"
 #include "platform/input/input.h"
 #include "platform/services/device.h"
 #include "platform/services/web_page.h"
-#include "server/urls.h"
 
 bool KOTRIL_MainMenuController::ButtonsEnabled() const {
     if (KOTRIL_MainMenuButtons* bar = _buttonsScripts.Get()) return bar->Enable();

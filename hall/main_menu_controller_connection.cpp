@@ -2,8 +2,8 @@
 // no box of the hall uses.
 #include "accounts/form_login.h"
 #include "core/form_message_box.h"
-#include "core/game_data.h"
-#include "core/safe_save_cards.h"
+#include "core/model/game_data.h"
+#include "server/safe_save_cards.h"
 #include "foundation/debug_console.h"
 #include "hall/main_menu_controller.h"
 #include "hall/news.h"

@@ -3,9 +3,10 @@
 #include <string>
 #include <vector>
 
+#include "accounts/favorite_star.h"
 #include "accounts/profile_look.h"
 #include "core/tutorial.h"
-#include "hall/favorite_star.h"
+#include "foundation/urls.h"
 #include "hall/hall_list_routine.h"
 #include "hall/main_menu_controller.h"
 #include "hall/preferiti_scroll_list.h"
@@ -14,7 +15,6 @@
 #include "platform/formats/resources.h"
 #include "platform/formats/xml.h"
 #include "platform/storage/player_prefs.h"
-#include "server/urls.h"
 
 using C = KOTRIL_MainMenuController;
 using Form = KOTRIL_PreferitiScrollList;

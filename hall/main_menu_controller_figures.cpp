@@ -9,11 +9,11 @@
 #include "accounts/form_login.h"
 #include "accounts/profile_templates.h"
 #include "cards/card_black_progress_bar.h"
-#include "core/game_data.h"
-#include "core/player.h"
+#include "core/model/game_data.h"
+#include "core/model/player.h"
 #include "foundation/debug_console.h"
 #include "foundation/texts.h"
-#include "hall/hall_request.h"
+#include "foundation/urls.h"
 #include "hall/main_menu_buttons.h"
 #include "hall/main_menu_controller.h"
 #include "platform/engine/game_object.h"
@@ -25,9 +25,9 @@
 #include "platform/input/input.h"
 #include "platform/render/camera.h"
 #include "platform/toolkit/box_collider.h"
+#include "server/hall_request.h"
+#include "server/model/server_protocol.h"
 #include "server/server_callback.h"
-#include "server/server_protocol.h"
-#include "server/urls.h"
 
 using C = KOTRIL_MainMenuController;
 

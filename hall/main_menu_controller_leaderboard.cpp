@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "foundation/texts.h"
+#include "foundation/urls.h"
 #include "hall/classifica.h"
 #include "hall/filter_button_classifica_avatar.h"
 #include "hall/hall_list_routine.h"
@@ -12,7 +13,6 @@
 #include "platform/engine/log.h"
 #include "platform/engine/time.h"
 #include "server/request.h"
-#include "server/urls.h"
 
 using C = KOTRIL_MainMenuController;
 using Form = KOTRIL_Classifica;

@@ -5,21 +5,21 @@
 
 #include "accounts/avatar_enemy_profile.h"
 #include "core/form_message_box.h"
-#include "core/game_data.h"
-#include "core/player.h"
+#include "core/model/game_data.h"
+#include "core/model/player.h"
 #include "foundation/texts.h"
+#include "foundation/urls.h"
 #include "hall/filter_button_challenge_avatar.h"
 #include "hall/filter_button_classifica_avatar.h"
 #include "hall/filter_button_match.h"
 #include "hall/hall_list_routine.h"
-#include "hall/hall_request.h"
 #include "hall/main_menu_controller.h"
 #include "hall/sfide_scroll_list.h"
 #include "platform/engine/log.h"
 #include "platform/formats/xml.h"
 #include "server/game_version.h"
+#include "server/hall_request.h"
 #include "server/server_callback.h"
-#include "server/urls.h"
 
 using C = KOTRIL_MainMenuController;
 using Form = KOTRIL_SfideScrollList;

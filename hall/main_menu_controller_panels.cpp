@@ -4,7 +4,7 @@
 #include "core/music_manager.h"
 #include "foundation/audio_manager.h"
 #include "foundation/debug_console.h"
-#include "hall/hall_request.h"
+#include "foundation/urls.h"
 #include "hall/main_menu_controller.h"
 #include "hall/main_menu_credits.h"
 #include "hall/main_menu_more.h"
@@ -13,8 +13,8 @@
 #include "hall/notifica.h"
 #include "platform/engine/game_object.h"
 #include "platform/engine/log.h"
+#include "server/hall_request.h"
 #include "server/server_ping_www.h"
-#include "server/urls.h"
 
 using C = KOTRIL_MainMenuController;
 

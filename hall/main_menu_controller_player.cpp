@@ -2,21 +2,21 @@
 // warning, the challenge badge check, the rank update and the presence ping.
 #include "cards/card_black_progress_bar.h"
 #include "core/form_message_box.h"
-#include "core/game_data.h"
-#include "core/italian.h"
-#include "core/player.h"
+#include "core/model/game_data.h"
+#include "core/model/italian.h"
+#include "core/model/player.h"
 #include "foundation/debug_console.h"
 #include "foundation/texts.h"
-#include "hall/hall_request.h"
+#include "foundation/urls.h"
 #include "hall/main_menu_controller.h"
 #include "hall/own_avatar.h"
 #include "platform/engine/game_object.h"
 #include "platform/engine/log.h"
 #include "platform/engine/time.h"
 #include "server/check_new_challenge.h"
+#include "server/hall_request.h"
 #include "server/server_callback.h"
 #include "server/server_control.h"
-#include "server/urls.h"
 
 using C = KOTRIL_MainMenuController;
 

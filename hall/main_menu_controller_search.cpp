@@ -1,13 +1,13 @@
 // The hall's player search: the small form over the challenges form, and the search that fills its list.
 #include <memory>
 
+#include "foundation/urls.h"
 #include "hall/hall_list_routine.h"
 #include "hall/main_menu_controller.h"
 #include "hall/search.h"
 #include "hall/sfide_scroll_list.h"
 #include "platform/engine/game_object.h"
 #include "platform/engine/log.h"
-#include "server/urls.h"
 
 using C = KOTRIL_MainMenuController;
 using Form = KOTRIL_SfideScrollList;

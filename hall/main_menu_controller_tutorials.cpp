@@ -2,8 +2,8 @@
 // hall's flow on after each overlay, the dungeon introduction, and the hall's side of practice-or-play.
 #include <utility>
 
-#include "core/game_data.h"
-#include "core/player.h"
+#include "core/model/game_data.h"
+#include "core/model/player.h"
 #include "core/tutorial.h"
 #include "hall/administrator_message.h"
 #include "hall/main_menu_buttons.h"

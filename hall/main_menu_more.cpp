@@ -3,12 +3,12 @@
 #include "core/form_message_box.h"
 #include "foundation/audio_manager.h"
 #include "foundation/texts.h"
+#include "foundation/urls.h"
 #include "hall/main_menu_controller.h"
 #include "platform/engine/game_object.h"
 #include "platform/engine/log.h"
 #include "platform/services/web_page.h"
 #include "platform/toolkit/box_collider.h"
-#include "server/urls.h"
 
 void KOTRIL_MainMenuMore::Buttons::Enable(bool on) const {
     for (const Ref<BoxCollider>& b : _buttons) {

@@ -4,12 +4,12 @@
 
 #include "foundation/texts.h"
 #include "foundation/ui_scrollable_area.h"
-#include "hall/hall_request.h"
+#include "foundation/urls.h"
 #include "platform/engine/game_object.h"
 #include "platform/engine/log.h"
 #include "platform/formats/xml.h"
 #include "platform/toolkit/text_mesh.h"
-#include "server/urls.h"
+#include "server/hall_request.h"
 
 const std::array<Vector3, 8> KOTRIL_News::boxExtents = UIScrollableArea::boxExtents;
 

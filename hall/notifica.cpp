@@ -4,12 +4,12 @@
 #include <memory>
 #include <tuple>
 
-#include "core/game_data.h"
+#include "core/model/game_data.h"
 #include "foundation/file.h"
-#include "hall/hall_request.h"
+#include "foundation/urls.h"
 #include "platform/engine/game_object.h"
 #include "platform/engine/log.h"
-#include "server/urls.h"
+#include "server/hall_request.h"
 
 namespace {
 

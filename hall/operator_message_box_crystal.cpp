@@ -1,6 +1,6 @@
 #include "hall/operator_message_box_crystal.h"
 
-#include "core/game_data.h"
+#include "core/model/game_data.h"
 #include "platform/engine/game_object.h"
 
 void KOTRIL_OperatorMessageBoxCrystal::Start() {

@@ -2,8 +2,8 @@
 
 #include <cctype>
 
-#include "core/game_data.h"
-#include "core/player.h"
+#include "core/model/game_data.h"
+#include "core/model/player.h"
 #include "foundation/debug_console.h"
 #include "platform/engine/log.h"
 #include "platform/formats/number.h"

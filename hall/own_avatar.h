@@ -3,7 +3,7 @@
 // one) read into the player's record.
 #include <string>
 
-#include "server/server_protocol.h"
+#include "server/model/server_protocol.h"
 
 class KOTRIL_OwnAvatar {
 public:

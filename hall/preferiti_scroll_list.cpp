@@ -1,6 +1,6 @@
 #include "hall/preferiti_scroll_list.h"
 
-#include "hall/favorite_star.h"
+#include "accounts/favorite_star.h"
 #include "hall/filter_button_preferiti.h"
 #include "platform/engine/game_object.h"
 #include "platform/toolkit/text_mesh.h"

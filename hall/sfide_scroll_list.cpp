@@ -1,8 +1,8 @@
 #include "hall/sfide_scroll_list.h"
 
+#include "accounts/favorite_star.h"
 #include "foundation/texts.h"
 #include "foundation/ui_scrollable_area.h"
-#include "hall/favorite_star.h"
 #include "hall/filter_button.h"
 #include "hall/filter_button_match.h"
 #include "hall/main_menu_controller.h"

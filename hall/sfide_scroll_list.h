@@ -4,7 +4,7 @@
 // and an empty-list label. The hall listens to its instance events and fills the list.
 #include "hall/scroll_list_form.h"
 #include "platform/engine/event.h"
-#include "server/server_protocol.h"
+#include "server/model/server_protocol.h"
 
 class TextMesh;
 class Toggle;

@@ -3,7 +3,7 @@
 #include <memory>
 
 #include "platform/engine/component.h"
-#include "server/server_protocol.h"
+#include "server/model/server_protocol.h"
 
 class KOTRIL_AvatarCheckOnline : public Component {
 public:

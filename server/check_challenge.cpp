@@ -1,13 +1,13 @@
 #include "server/check_challenge.h"
 
-#include "core/game_data.h"
+#include "core/model/game_data.h"
 #include "foundation/debug_console.h"
+#include "foundation/urls.h"
 #include "platform/engine/log.h"
 #include "platform/engine/time.h"
 #include "platform/formats/xml.h"
 #include "server/request.h"
 #include "server/server_callback.h"
-#include "server/urls.h"
 
 bool KOTRIL_ChallengeAlert::PlayerLoggedOn() {
     const KOTRIL_GameData* game = KOTRIL_GameData::Instance();

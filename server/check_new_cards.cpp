@@ -1,14 +1,14 @@
 #include "server/check_new_cards.h"
 
-#include "core/game_data.h"
+#include "core/model/game_data.h"
 #include "foundation/debug_console.h"
+#include "foundation/urls.h"
 #include "platform/engine/log.h"
 #include "platform/formats/xml.h"
 #include "platform/render/drawable.h"
 #include "server/check_challenge.h"
+#include "server/model/server_protocol.h"
 #include "server/request.h"
-#include "server/server_protocol.h"
-#include "server/urls.h"
 
 void KOTRIL_CheckNewCards::Start() {
     // Offline the badge stays hidden too: there is nothing to ask.

@@ -1,6 +1,6 @@
 #include "server/check_new_challenge.h"
 
-#include "core/game_data.h"
+#include "core/model/game_data.h"
 #include "hall/sfide_scroll_list.h"
 #include "platform/render/drawable.h"
 #include "server/check_challenge.h"

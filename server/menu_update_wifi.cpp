@@ -1,6 +1,6 @@
 #include "server/menu_update_wifi.h"
 
-#include "core/game_data.h"
+#include "core/model/game_data.h"
 #include "platform/engine/game_object.h"
 #include "server/server_ping_www.h"
 

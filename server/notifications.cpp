@@ -1,6 +1,6 @@
 #include "server/notifications.h"
 
-#include "core/game_data.h"
+#include "core/model/game_data.h"
 #include "platform/engine/log.h"
 #include "platform/engine/scene_manager.h"
 #include "platform/engine/time.h"

@@ -1,8 +1,8 @@
 #include "server/server_check_internet_connection.h"
 
+#include "foundation/urls.h"
 #include "platform/engine/time.h"
 #include "platform/net/http.h"
-#include "server/urls.h"
 
 void KOTRIL_ServerCheckInternetConnection::Start() {
     StartRoutine(__check(this));

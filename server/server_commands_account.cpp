@@ -1,16 +1,16 @@
 // Login, registration and the coin balance.
-#include "accounts/remembered_account.h"
-#include "core/game_data.h"
+#include "accounts/model/remembered_account.h"
+#include "core/model/game_data.h"
 #include "foundation/debug_console.h"
+#include "foundation/urls.h"
 #include "platform/engine/log.h"
 #include "platform/engine/time.h"
 #include "platform/formats/resources.h"
 #include "platform/storage/player_prefs.h"
+#include "server/model/server_protocol.h"
 #include "server/request.h"
 #include "server/server_callback.h"
 #include "server/server_commands.h"
-#include "server/server_protocol.h"
-#include "server/urls.h"
 
 namespace {
 

@@ -1,18 +1,18 @@
 // Deck load and save, and the stored deck kept offline.
-#include "core/game_data.h"
-#include "core/safe_save_cards.h"
+#include "core/model/game_data.h"
+#include "server/safe_save_cards.h"
 #include "foundation/debug_console.h"
+#include "foundation/urls.h"
 #include "platform/engine/log.h"
 #include "platform/engine/random.h"
 #include "platform/engine/time.h"
 #include "platform/formats/resources.h"
 #include "platform/storage/player_prefs.h"
-#include "server/offline_deck.h"
+#include "server/model/offline_deck.h"
+#include "server/model/server_protocol.h"
 #include "server/request.h"
 #include "server/server_callback.h"
 #include "server/server_commands.h"
-#include "server/server_protocol.h"
-#include "server/urls.h"
 
 namespace {
 

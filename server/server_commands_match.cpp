@@ -1,24 +1,24 @@
 // Match creation, information, both sides' cards, result and close.
 #include <algorithm>
 
-#include "core/game_data.h"
+#include "core/model/game_data.h"
 #include "dungeon/dungeon_game_data.h"
 #include "dungeon/dungeon_map.h"
 #include "dungeon/dungeon_menu.h"
 #include "foundation/debug_console.h"
 #include "foundation/file.h"
 #include "foundation/texts.h"
+#include "foundation/urls.h"
 #include "platform/engine/log.h"
 #include "platform/engine/random.h"
 #include "platform/engine/time.h"
 #include "platform/formats/resources.h"
 #include "platform/storage/player_prefs.h"
-#include "server/offline_deck.h"
+#include "server/model/offline_deck.h"
+#include "server/model/server_protocol.h"
 #include "server/request.h"
 #include "server/server_callback.h"
 #include "server/server_commands.h"
-#include "server/server_protocol.h"
-#include "server/urls.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include "server/server_commands_null.h"
 
-#include "core/game_data.h"
+#include "core/model/game_data.h"
 #include "foundation/debug_console.h"
 #include "foundation/file.h"
 #include "server/server_callback.h"

@@ -1,6 +1,6 @@
 #include "server/server_control.h"
 
-#include "core/game_data.h"
+#include "core/model/game_data.h"
 #include "foundation/debug_console.h"
 #include "platform/engine/scene_manager.h"
 #include "platform/formats/resources.h"

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "core/records/deck.h"
-#include "dungeon/dungeon_mission_type.h"
+#include "dungeon/model/dungeon_mission_type.h"
 #include "platform/engine/component.h"
 #include "platform/engine/ref.h"
 #include "platform/engine/routine.h"

@@ -7,6 +7,7 @@
 #include "foundation/atomic_file.h"
 #include "foundation/debug_console.h"
 #include "foundation/texts.h"
+#include "foundation/urls.h"
 #include "platform/engine/game_object.h"
 #include "platform/engine/log.h"
 #include "platform/engine/scene_manager.h"
@@ -15,7 +16,6 @@
 #include "platform/toolkit/progress_bar.h"
 #include "platform/toolkit/text_mesh.h"
 #include "server/card_picture_checks.h"
-#include "server/urls.h"
 
 namespace {
 constexpr const char* kListFile = "download.bin";

@@ -1,10 +1,10 @@
 #include "server/server_ping.h"
 
+#include "foundation/urls.h"
 #include "platform/engine/log.h"
 #include "platform/engine/scene_manager.h"
 #include "platform/engine/time.h"
 #include "server/request.h"
-#include "server/urls.h"
 
 void KOTRIL_ServerPing::ResetForTests() {
     _instance = nullptr;

@@ -1,11 +1,11 @@
 #include "server/server_ping_www.h"
 
-#include "core/game_data.h"
+#include "core/model/game_data.h"
 #include "foundation/debug_console.h"
+#include "foundation/urls.h"
 #include "platform/engine/log.h"
 #include "platform/engine/scene_manager.h"
 #include "server/request.h"
-#include "server/urls.h"
 
 void KOTRIL_ServerPingWWW::ResetForTests() {
     _instance = nullptr;

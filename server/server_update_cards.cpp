@@ -3,6 +3,7 @@
 #include "foundation/debug_console.h"
 #include "foundation/file.h"
 #include "foundation/texts.h"
+#include "foundation/urls.h"
 #include "platform/engine/game_object.h"
 #include "platform/engine/log.h"
 #include "platform/engine/scene_manager.h"
@@ -14,7 +15,6 @@
 #include "server/card_picture_checks.h"
 #include "server/game_version.h"
 #include "server/skip_update.h"
-#include "server/urls.h"
 
 void KOTRIL_ServerUpdateCards::OnEnable() {
     if (!Util_File::Exists("version", true)) return;

@@ -1,11 +1,11 @@
 #include "server/test_login.h"
 
 #include "foundation/debug_console.h"
+#include "foundation/urls.h"
 #include "platform/engine/log.h"
 #include "platform/engine/time.h"
+#include "server/model/server_protocol.h"
 #include "server/request.h"
-#include "server/server_protocol.h"
-#include "server/urls.h"
 
 namespace {
 

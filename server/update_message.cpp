@@ -3,18 +3,18 @@
 #include <algorithm>
 #include <cctype>
 
-#include "core/game_data.h"
-#include "core/italian.h"
+#include "core/model/game_data.h"
+#include "core/model/italian.h"
 #include "foundation/debug_console.h"
 #include "foundation/float.h"
 #include "foundation/texts.h"
+#include "foundation/urls.h"
 #include "platform/engine/log.h"
 #include "platform/engine/scene_manager.h"
 #include "platform/formats/number.h"
 #include "platform/formats/xml.h"
 #include "platform/net/http.h"
 #include "server/game_version.h"
-#include "server/urls.h"
 
 namespace {
 

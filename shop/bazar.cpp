@@ -1,8 +1,8 @@
 #include "shop/bazar.h"
 
 #include "core/form_message_box.h"
-#include "core/game_data.h"
-#include "core/safe_save_cards.h"
+#include "core/model/game_data.h"
+#include "server/safe_save_cards.h"
 #include "foundation/debug_console.h"
 #include "platform/engine/game_object.h"
 #include "platform/toolkit/box_collider.h"

@@ -5,7 +5,7 @@
 
 #include "cards/card_entity.h"
 #include "core/form_message_box.h"
-#include "core/game_properties.h"
+#include "core/model/game_properties.h"
 #include "deck/deck_controller.h"
 #include "foundation/debug_console.h"
 #include "foundation/texts.h"

@@ -18,7 +18,7 @@
 #include "platform/toolkit/touch_item.h"
 #include "shop/bazar_controller.h"
 #include "shop/bazar_deck_item_template.h"
-#include "shop/bazar_user_monay.h"
+#include "shop/pieces/bazar_user_monay.h"
 
 namespace {
 

@@ -9,10 +9,10 @@
 #include "core/box_text_layout.h"
 #include "core/form_double_message_box.h"
 #include "core/form_message_box.h"
-#include "core/game_data.h"
 #include "core/game_loading.h"
 #include "core/gui.h"
 #include "core/loading_closing.h"
+#include "core/model/game_data.h"
 #include "core/records/card_properties.h"
 #include "core/scene_parts.h"
 #include "core/screen_templates.h"
@@ -28,10 +28,10 @@
 #include "platform/toolkit/text_mesh.h"
 #include "platform/toolkit/touch_item.h"
 #include "shop/bazar.h"
-#include "shop/bazar_buy_cards.h"
 #include "shop/bazar_controller.h"
 #include "shop/bazar_deck_item_template.h"
-#include "shop/bazar_user_monay.h"
+#include "shop/pieces/bazar_buy_cards.h"
+#include "shop/pieces/bazar_user_monay.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-#include "core/game_properties.h"
+#include "core/model/game_properties.h"
 #include "foundation/debug_console.h"
 #include "foundation/file.h"
 #include "foundation/float.h"

@@ -1,8 +1,8 @@
 // The deck's removals that save through the server (the stored offline deck is edited here too).
-#include "core/game_data.h"
+#include "core/model/game_data.h"
 #include "core/records/deck.h"
 #include "foundation/debug_console.h"
-#include "server/offline_deck.h"
+#include "server/model/offline_deck.h"
 #include "server/server_commands.h"
 
 void KOTRIL_Deck::RemoveCardFromDeck(int id) {

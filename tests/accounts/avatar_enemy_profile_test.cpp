@@ -3,10 +3,10 @@
 #include <gtest/gtest.h>
 
 #include "accounts/avatar_enemy_profile_dungeon.h"
+#include "accounts/favorite_star.h"
 #include "accounts/profile_templates.h"
-#include "core/player.h"
+#include "core/model/player.h"
 #include "foundation/texts.h"
-#include "hall/favorite_star.h"
 #include "platform/services/device.h"
 #include "platform/toolkit/box_collider.h"
 #include "profile_fixture.h"

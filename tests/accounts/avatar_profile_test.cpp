@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "accounts/profile_templates.h"
-#include "core/player.h"
+#include "core/model/player.h"
 #include "platform/formats/xml.h"
 #include "platform/toolkit/box_collider.h"
 #include "platform/toolkit/toggle.h"

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "accounts/profile_templates.h"
-#include "core/player.h"
+#include "core/model/player.h"
 #include "platform/toolkit/toggle.h"
 #include "profile_fixture.h"
 

@@ -5,7 +5,7 @@
 #include "accounts/avatar_skins.h"
 #include "accounts/avatar_templates.h"
 #include "accounts/avatar_test_scenes.h"
-#include "core/game_data.h"
+#include "core/model/game_data.h"
 #include "foundation/texts.h"
 #include "platform/engine/event.h"
 #include "platform/engine/log.h"

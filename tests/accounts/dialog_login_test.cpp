@@ -4,8 +4,8 @@
 
 #include "accounts/form_register_card.h"
 #include "accounts/login_test_scene.h"
-#include "accounts/remembered_account.h"
-#include "core/game_data.h"
+#include "accounts/model/remembered_account.h"
+#include "core/model/game_data.h"
 #include "platform/headless/headless_driver.h"
 #include "platform/headless/headless_touch.h"
 #include "platform/input/input.h"

@@ -7,7 +7,7 @@
 
 #include "account_fixture.h"
 #include "accounts/account_templates.h"
-#include "accounts/remembered_account.h"
+#include "accounts/model/remembered_account.h"
 #include "accounts/virtual_keyboard.h"
 #include "platform/engine/log.h"
 #include "platform/headless/headless_keys.h"

@@ -5,12 +5,12 @@
 #include "account_fixture.h"
 #include "accounts/account_templates.h"
 #include "accounts/virtual_keyboard.h"
+#include "foundation/urls.h"
 #include "platform/engine/log.h"
 #include "platform/headless/headless_keys.h"
 #include "platform/headless/headless_touch.h"
 #include "platform/net/http.h"
 #include "platform/toolkit/text_mesh.h"
-#include "server/urls.h"
 #include "support/fake_server.h"
 
 namespace {

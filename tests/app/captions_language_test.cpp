@@ -4,9 +4,9 @@
 
 #include "app/boot_scenes.h"
 #include "app/scene_table.h"
-#include "core/game_data.h"
+#include "core/model/game_data.h"
 #include "foundation/texts.h"
-#include "hall/message_partita_creata.h"
+#include "hall/pieces/message_partita_creata.h"
 #include "platform/engine/event.h"
 #include "platform/engine/scene_manager.h"
 #include "platform/headless/headless_driver.h"

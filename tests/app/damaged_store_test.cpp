@@ -4,7 +4,7 @@
 
 #include "app/command_line.h"
 #include "app/scene_table.h"
-#include "core/game_data.h"
+#include "core/model/game_data.h"
 #include "foundation/controller.h"
 #include "foundation/texts.h"
 #include "platform/engine/event.h"

@@ -10,7 +10,7 @@
 #include "battle/game_arcade.h"
 #include "battle/game_scene.h"
 #include "battle/match_test_scene.h"
-#include "core/game_data.h"
+#include "core/model/game_data.h"
 #include "platform/engine/event.h"
 #include "platform/engine/scene_manager.h"
 #include "platform/headless/headless_driver.h"

@@ -12,9 +12,9 @@
 #include "battle/game_result.h"
 #include "battle/game_ui.h"
 #include "battle/vibration_camera.h"
-#include "core/game_data.h"
-#include "core/italian.h"
-#include "core/player.h"
+#include "core/model/game_data.h"
+#include "core/model/italian.h"
+#include "core/model/player.h"
 #include "foundation/audio_manager.h"
 #include "foundation/texts.h"
 #include "platform/audio/audio_mixer.h"
@@ -26,7 +26,7 @@
 #include "platform/toolkit/sprite.h"
 #include "platform/toolkit/text_mesh.h"
 #include "platform/toolkit/touch_item.h"
-#include "server/server_protocol.h"
+#include "server/model/server_protocol.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include "app/boot_scenes.h"
 #include "battle/game_scene.h"
 #include "battle/match_test_scene.h"
-#include "core/game_data.h"
+#include "core/model/game_data.h"
 #include "platform/engine/event.h"
 #include "platform/storage/player_prefs.h"
 

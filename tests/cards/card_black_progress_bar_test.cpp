@@ -2,7 +2,7 @@
 #include "cards/card_black_progress_bar.h"
 
 #include "../server/server_fixture.h"
-#include "core/game_properties.h"
+#include "core/model/game_properties.h"
 #include "foundation/tween_move.h"
 #include "platform/toolkit/progress_bar.h"
 #include "platform/toolkit/text_mesh.h"

@@ -6,7 +6,7 @@
 #include "cards/card_entity.h"
 #include "cards/card_view_templates.h"
 #include "core/feeding.h"
-#include "core/game_properties.h"
+#include "core/model/game_properties.h"
 #include "deck/deck_controller.h"
 #include "foundation/debug_console.h"
 #include "foundation/texts.h"

@@ -8,8 +8,8 @@
 
 #include "cards/card_entity.h"
 #include "cards/card_view_templates.h"
-#include "core/game_data.h"
-#include "core/game_properties.h"
+#include "core/model/game_data.h"
+#include "core/model/game_properties.h"
 #include "foundation/debug_console.h"
 #include "foundation/texts.h"
 #include "platform/engine/event.h"

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "core/game_properties.h"
+#include "core/model/game_properties.h"
 #include "core/records/card_properties.h"
 #include "platform/engine/time.h"
 #include "server/server_fixture.h"

@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "core/game_properties.h"
+#include "core/model/game_properties.h"
 #include "foundation/file.h"
 #include "platform/engine/log.h"
 #include "platform/headless/headless_driver.h"

@@ -4,7 +4,7 @@
 
 #include <fstream>
 
-#include "core/game_properties.h"
+#include "core/model/game_properties.h"
 #include "core/player_feeding_timers.h"
 #include "platform/engine/log.h"
 #include "platform/headless/headless_driver.h"

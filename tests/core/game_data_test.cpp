@@ -1,4 +1,4 @@
-#include "core/game_data.h"
+#include "core/model/game_data.h"
 
 #include <gtest/gtest.h>
 

@@ -4,8 +4,8 @@
 #include <gtest/gtest.h>
 
 #include "battle/game_arcade.h"
-#include "core/game_data.h"
-#include "core/player.h"
+#include "core/model/game_data.h"
+#include "core/model/player.h"
 #include "platform/engine/game_object.h"
 #include "platform/engine/log.h"
 #include "platform/headless/headless_driver.h"

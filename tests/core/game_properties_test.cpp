@@ -1,10 +1,10 @@
-#include "core/game_properties.h"
+#include "core/model/game_properties.h"
 
 #include <gtest/gtest.h>
 
 #include <sstream>
 
-#include "core/game_data.h"
+#include "core/model/game_data.h"
 #include "foundation/debug_console.h"
 #include "foundation/online_fixture.h"
 #include "platform/formats/resources.h"

@@ -5,7 +5,7 @@
 
 #include <set>
 
-#include "core/game_data.h"
+#include "core/model/game_data.h"
 #include "foundation/audio_manager.h"
 #include "foundation/online_fixture.h"
 #include "platform/audio/audio_mixer.h"
@@ -14,7 +14,7 @@
 #include "platform/storage/player_prefs.h"
 #include "platform/toolkit/text_mesh.h"
 #include "server/server_callback.h"
-#include "shop/purchaser.h"
+#include "shop/pieces/purchaser.h"
 
 namespace {
 

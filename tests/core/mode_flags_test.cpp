@@ -3,8 +3,8 @@
 #include <cstdint>
 #include <string>
 
-#include "core/game_data.h"
-#include "core/italian.h"
+#include "core/model/game_data.h"
+#include "core/model/italian.h"
 #include "platform/headless/headless_driver.h"
 
 namespace {

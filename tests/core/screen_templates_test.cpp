@@ -5,8 +5,8 @@
 
 #include "core/form_double_message_box.h"
 #include "core/form_message_box.h"
-#include "core/game_data.h"
 #include "core/gui.h"
+#include "core/model/game_data.h"
 #include "core/tutorial.h"
 #include "platform/engine/game_object.h"
 #include "platform/headless/headless_driver.h"

@@ -2,8 +2,8 @@
 
 #include "core/admob_manager.h"
 #include "core/game_center.h"
-#include "core/game_data.h"
 #include "core/get_more_games.h"
+#include "core/model/game_data.h"
 #include "platform/engine/log.h"
 #include "platform/engine/scene_manager.h"
 #include "platform/formats/png.h"

@@ -3,8 +3,8 @@
 
 #include <gtest/gtest.h>
 
-#include "core/game_data.h"
-#include "core/italian.h"
+#include "core/model/game_data.h"
+#include "core/model/italian.h"
 #include "core/reset_tutorial.h"
 #include "foundation/audio_manager.h"
 #include "foundation/texts.h"

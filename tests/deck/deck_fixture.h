@@ -14,9 +14,9 @@
 
 #include "cards/card_entity.h"
 #include "cards/card_view_templates.h"
-#include "core/game_data.h"
-#include "core/game_properties.h"
-#include "core/player.h"
+#include "core/model/game_data.h"
+#include "core/model/game_properties.h"
+#include "core/model/player.h"
 #include "core/screen_templates.h"
 #include "deck/deck_controller.h"
 #include "foundation/controller.h"
@@ -35,7 +35,7 @@
 #include "platform/toolkit/layout_item.h"
 #include "platform/toolkit/touch_item.h"
 #include "platform/toolkit/touch_manager.h"
-#include "server/server_protocol.h"
+#include "server/model/server_protocol.h"
 
 class DeckFixture : public ::testing::Test {
 public:

@@ -9,7 +9,7 @@
 
 #include "app/scene_table.h"
 #include "cards/card_entity.h"
-#include "core/game_data.h"
+#include "core/model/game_data.h"
 #include "deck/deck_controller.h"
 #include "platform/formats/resources.h"
 #include "platform/headless/headless_driver.h"

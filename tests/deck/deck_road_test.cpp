@@ -11,7 +11,7 @@
 #include "cards/card_entity.h"
 #include "core/form_double_message_box.h"
 #include "core/form_message_box.h"
-#include "core/game_data.h"
+#include "core/model/game_data.h"
 #include "core/tutorial.h"
 #include "deck/deck_controller.h"
 #include "deck/form_sell_message_box.h"

@@ -5,12 +5,12 @@
 #include <gtest/gtest.h>
 
 #include "core/form_message_box.h"
-#include "core/italian.h"
+#include "core/model/italian.h"
 #include "core/tutorial.h"
 #include "deck/deck_scene.h"
 #include "dungeon/dungeon_menu.h"
 #include "foundation/texts.h"
-#include "hall/message_partita_creata.h"
+#include "hall/pieces/message_partita_creata.h"
 #include "platform/headless/headless_touch.h"
 #include "platform/render/camera.h"
 #include "platform/toolkit/platform_runtime.h"

@@ -1,8 +1,8 @@
 // New-card marks: the list asks the fake server which cards are new when it opens and clears the marks
 // when it is switched off; offline, or without a player, nothing is sent.
 #include "deck_fixture.h"
+#include "foundation/urls.h"
 #include "platform/net/http.h"
-#include "server/urls.h"
 #include "support/fake_server.h"
 
 namespace {

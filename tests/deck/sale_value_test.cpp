@@ -3,8 +3,8 @@
 
 #include <gtest/gtest.h>
 
-#include "core/game_data.h"
-#include "core/game_properties.h"
+#include "core/model/game_data.h"
+#include "core/model/game_properties.h"
 #include "platform/engine/game_object.h"
 #include "platform/headless/headless_driver.h"
 

@@ -8,8 +8,8 @@
 #include <string>
 
 #include "app/scene_table.h"
-#include "core/game_data.h"
-#include "core/player.h"
+#include "core/model/game_data.h"
+#include "core/model/player.h"
 #include "core/tutorial.h"
 #include "deck/deck_controller.h"
 #include "dungeon/dungeon_arena.h"

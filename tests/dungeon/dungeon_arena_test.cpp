@@ -19,7 +19,7 @@
 #include "platform/toolkit/box_collider.h"
 #include "platform/toolkit/text_mesh.h"
 #include "server/server_fixture.h"
-#include "shop/purchaser.h"
+#include "shop/pieces/purchaser.h"
 #include "support/dungeon_support.h"
 
 namespace {

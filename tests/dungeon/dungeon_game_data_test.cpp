@@ -6,15 +6,15 @@
 #include <set>
 
 #include "app/boot_scenes.h"
-#include "core/game_data.h"
+#include "core/model/game_data.h"
 #include "dungeon/dungeon_menu.h"
 #include "foundation/online_fixture.h"
+#include "foundation/urls.h"
 #include "platform/engine/game_object.h"
 #include "platform/engine/log.h"
 #include "platform/engine/random.h"
 #include "platform/engine/scene_manager.h"
 #include "platform/headless/headless_driver.h"
-#include "server/urls.h"
 #include "support/dungeon_support.h"
 #include "support/fake_server.h"
 

@@ -4,8 +4,8 @@
 
 #include <set>
 
-#include "core/game_data.h"
-#include "core/player.h"
+#include "core/model/game_data.h"
+#include "core/model/player.h"
 #include "dungeon/dungeon_arena.h"
 #include "dungeon/dungeon_game_data.h"
 #include "dungeon/dungeon_map_node_mission.h"

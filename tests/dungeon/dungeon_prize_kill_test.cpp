@@ -8,8 +8,8 @@
 
 #include "app/scene_table.h"
 #include "battle/match_end_counters.h"
-#include "core/game_data.h"
-#include "core/player.h"
+#include "core/model/game_data.h"
+#include "core/model/player.h"
 #include "dungeon/dungeon_game_data.h"
 #include "dungeon/dungeon_menu.h"
 #include "dungeon/dungeon_win_special_card_game.h"

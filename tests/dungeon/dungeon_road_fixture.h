@@ -10,7 +10,7 @@
 
 #include "app/command_line.h"
 #include "app/scene_table.h"
-#include "core/game_data.h"
+#include "core/model/game_data.h"
 #include "core/tutorial.h"
 #include "deck/deck_controller.h"
 #include "dungeon/dungeon_map.h"

@@ -3,8 +3,8 @@
 
 #include <memory>
 
-#include "core/game_data.h"
-#include "core/player.h"
+#include "core/model/game_data.h"
+#include "core/model/player.h"
 #include "dungeon/dungeon_arena.h"
 #include "dungeon/dungeon_game_data.h"
 #include "dungeon/dungeon_map.h"

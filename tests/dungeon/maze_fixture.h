@@ -10,7 +10,7 @@
 
 #include "app/boot_scenes.h"
 #include "app/scene_table.h"
-#include "core/game_data.h"
+#include "core/model/game_data.h"
 #include "core/tutorial.h"
 #include "dungeon/dungeon_door.h"
 #include "dungeon/dungeon_main.h"

@@ -5,7 +5,7 @@
 #include "dungeon/dungeon_mission_objects.h"
 #include "dungeon/dungeon_screen_info.h"
 #include "foundation/texts.h"
-#include "hall/scroll.h"
+#include "hall/pieces/scroll.h"
 #include "maze_fixture.h"
 #include "platform/render/camera.h"
 #include "platform/toolkit/box_collider.h"

@@ -6,7 +6,7 @@
 #include "cards/card_black_progress_bar.h"
 #include "cards/win_black_card.h"
 #include "core/form_message_box.h"
-#include "core/player.h"
+#include "core/model/player.h"
 #include "dungeon/dungeon_game_data.h"
 #include "dungeon/dungeon_mission_object.h"
 #include "dungeon/dungeon_win_special_card_game.h"

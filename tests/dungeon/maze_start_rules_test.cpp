@@ -3,10 +3,10 @@
 #include <gtest/gtest.h>
 
 #include "accounts/avatar.h"
-#include "core/player.h"
+#include "core/model/player.h"
 #include "foundation/audio_manager.h"
 #include "foundation/tween_scale.h"
-#include "hall/scroll.h"
+#include "hall/pieces/scroll.h"
 #include "maze_fixture.h"
 
 namespace {

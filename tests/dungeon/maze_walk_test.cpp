@@ -4,7 +4,7 @@
 
 #include "accounts/avatar.h"
 #include "core/form_message_box.h"
-#include "core/player.h"
+#include "core/model/player.h"
 #include "foundation/texts.h"
 #include "maze_fixture.h"
 #include "platform/headless/headless_touch.h"

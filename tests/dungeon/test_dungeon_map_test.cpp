@@ -8,7 +8,7 @@
 #include <iostream>
 
 #include "app/scene_table.h"
-#include "core/game_data.h"
+#include "core/model/game_data.h"
 #include "dungeon/dungeon_game_data.h"
 #include "dungeon/dungeon_map.h"
 #include "foundation/file.h"

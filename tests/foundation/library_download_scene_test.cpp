@@ -7,6 +7,7 @@
 #include "foundation/test_arabo.h"
 #include "foundation/test_download_sprite.h"
 #include "foundation/texture_2d.h"
+#include "foundation/urls.h"
 #include "platform/engine/event.h"
 #include "platform/engine/log.h"
 #include "platform/formats/png.h"
@@ -15,7 +16,6 @@
 #include "platform/storage/data_folder.h"
 #include "platform/storage/player_prefs.h"
 #include "platform/toolkit/text_mesh.h"
-#include "server/urls.h"
 #include "support/fake_server.h"
 #include "support/temp_dir.h"
 

@@ -1,9 +1,9 @@
 #pragma once
 // A loopback https game server for the frame loop: the address table points at it and each frame
 // polls the transfers (waiting a little on the sockets, so a stepped test sees replies arrive).
+#include "foundation/urls.h"
 #include "platform/engine/engine.h"
 #include "platform/net/http.h"
-#include "server/urls.h"
 #include "support/fake_server.h"
 
 class OnlineFixture {

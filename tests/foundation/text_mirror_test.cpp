@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "core/game_data.h"
+#include "core/model/game_data.h"
 #include "foundation/arabic_shaping.h"
 #include "foundation/engine_text_mesh.h"
 #include "foundation/text_mesh_order_by_parent.h"

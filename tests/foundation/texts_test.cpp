@@ -4,7 +4,7 @@
 
 #include <set>
 
-#include "core/game_data.h"
+#include "core/model/game_data.h"
 #include "foundation/debug_console.h"
 #include "foundation/label.h"
 #include "foundation/online_fixture.h"

@@ -6,7 +6,7 @@
 #include <set>
 
 #include "../server/server_fixture.h"
-#include "core/italian.h"
+#include "core/model/italian.h"
 #include "platform/engine/log.h"
 #include "platform/engine/random.h"
 #include "platform/engine/scene_manager.h"

@@ -10,7 +10,7 @@
 #include "accounts/form_recover_password.h"
 #include "accounts/profile_templates.h"
 #include "core/form_message_box.h"
-#include "core/safe_save_cards.h"
+#include "server/safe_save_cards.h"
 #include "core/screen_templates.h"
 #include "core/tutorial.h"
 #include "foundation/texts.h"

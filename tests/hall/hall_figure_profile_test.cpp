@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "accounts/avatar.h"
+#include "accounts/favorite_star.h"
 #include "core/form_message_box.h"
-#include "core/game_data.h"
-#include "hall/favorite_star.h"
+#include "core/model/game_data.h"
 #include "hall/scroll_list_form.h"
 #include "hall_panel_fixture.h"
 #include "platform/toolkit/box_collider.h"

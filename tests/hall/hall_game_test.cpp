@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "app/boot_scenes.h"
-#include "core/game_data.h"
+#include "core/model/game_data.h"
 #include "foundation/texts.h"
 #include "hall/main_menu_controller.h"
 #include "platform/engine/engine.h"

@@ -2,7 +2,7 @@
 // the disabled looks and the press line.
 #include <gtest/gtest.h>
 
-#include "core/player.h"
+#include "core/model/player.h"
 #include "foundation/texts.h"
 #include "foundation/ui_scrollable_area.h"
 #include "hall/filter_button.h"

@@ -8,7 +8,7 @@
 #include <sstream>
 
 #include "core/form_message_box.h"
-#include "core/player.h"
+#include "core/model/player.h"
 #include "foundation/controller.h"
 #include "foundation/texts.h"
 #include "foundation/ui_scrollable_area.h"

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "accounts/form_login.h"
-#include "accounts/remembered_account.h"
+#include "accounts/model/remembered_account.h"
 #include "core/attendere.h"
 #include "core/form_message_box.h"
 #include "hall_panel_fixture.h"

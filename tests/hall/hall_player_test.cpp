@@ -4,10 +4,10 @@
 
 #include <atomic>
 
-#include "accounts/remembered_account.h"
+#include "accounts/model/remembered_account.h"
 #include "cards/card_black_progress_bar.h"
-#include "core/italian.h"
-#include "core/player.h"
+#include "core/model/italian.h"
+#include "core/model/player.h"
 #include "foundation/texts.h"
 #include "hall/hall_replies.h"
 #include "hall/hall_scene.h"

@@ -3,16 +3,16 @@
 // found again.
 #include <gtest/gtest.h>
 
+#include "accounts/favorite_star.h"
 #include "accounts/profile_templates.h"
 #include "cards/card_black_progress_bar.h"
 #include "cards/win_black_card.h"
 #include "core/form_message_box.h"
-#include "core/game_properties.h"
-#include "core/safe_save_cards.h"
+#include "core/model/game_properties.h"
+#include "server/safe_save_cards.h"
 #include "foundation/controller.h"
 #include "foundation/texts.h"
 #include "hall/classifica.h"
-#include "hall/favorite_star.h"
 #include "hall/hall_replies.h"
 #include "hall/hall_scene.h"
 #include "hall/main_menu_controller.h"

@@ -5,14 +5,14 @@
 #include <functional>
 
 #include "accounts/avatar_enemy_profile.h"
+#include "accounts/favorite_star.h"
 #include "accounts/profile_templates.h"
 #include "core/form_message_box.h"
-#include "core/player.h"
+#include "core/model/player.h"
 #include "core/screen_templates.h"
 #include "core/tutorial.h"
 #include "foundation/texts.h"
 #include "hall/classifica.h"
-#include "hall/favorite_star.h"
 #include "hall/filter_button_classifica_avatar.h"
 #include "hall/hall_replies.h"
 #include "hall/hall_scene.h"

@@ -1,5 +1,5 @@
 // The match-created message: found by its tag, OK reported, closed only by its creator.
-#include "hall/message_partita_creata.h"
+#include "hall/pieces/message_partita_creata.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // The drag-pan: clamping, following the finger, presses on colliders, the dead zone and the box rule.
-#include "hall/scroll.h"
+#include "hall/pieces/scroll.h"
 
 #include "../platform/toolkit/toolkit_fixture.h"
 #include "foundation/controller.h"

@@ -6,7 +6,7 @@
 #include <memory>
 
 #include "core/form_message_box.h"
-#include "core/game_data.h"
+#include "core/model/game_data.h"
 #include "foundation/tween_scale.h"
 #include "hall/button_battle.h"
 #include "hall/hall_panels.h"

@@ -2,7 +2,7 @@
 
 #include <filesystem>
 
-#include "accounts/remembered_account.h"
+#include "accounts/model/remembered_account.h"
 #include "platform/engine/log.h"
 #include "platform/storage/data_folder.h"
 #include "server_fixture.h"

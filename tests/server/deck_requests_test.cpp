@@ -1,6 +1,6 @@
 #include <algorithm>
 
-#include "core/safe_save_cards.h"
+#include "server/safe_save_cards.h"
 #include "server_fixture.h"
 
 namespace {

@@ -3,7 +3,7 @@
 #include "dungeon/dungeon_menu.h"
 #include "foundation/file.h"
 #include "foundation/texts.h"
-#include "server/offline_deck.h"
+#include "server/model/offline_deck.h"
 #include "server_fixture.h"
 #include "support/dungeon_support.h"
 

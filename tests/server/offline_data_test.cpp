@@ -6,7 +6,7 @@
 #include <string>
 
 #include "platform/formats/embedded_files.h"
-#include "server/offline_deck.h"
+#include "server/model/offline_deck.h"
 
 namespace {
 

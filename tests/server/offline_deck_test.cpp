@@ -1,10 +1,10 @@
-#include "server/offline_deck.h"
+#include "server/model/offline_deck.h"
 
 #include <gtest/gtest.h>
 
 #include <pugixml.hpp>
 
-#include "core/game_data.h"
+#include "core/model/game_data.h"
 #include "platform/headless/headless_driver.h"
 #include "platform/storage/player_prefs.h"
 #include "server/server_commands.h"

@@ -3,7 +3,7 @@
 #include "foundation/file.h"
 #include "platform/engine/random.h"
 #include "platform/storage/player_prefs.h"
-#include "server/server_protocol.h"
+#include "server/model/server_protocol.h"
 #include "tests/server/reply_dump.h"
 
 namespace {

@@ -4,7 +4,7 @@
 #include <sstream>
 #include <string>
 
-#include "server/server_protocol.h"
+#include "server/model/server_protocol.h"
 
 inline std::string DumpAvatar(const KOTRIL_ServerProtocol::AVATAR& a) {
     std::ostringstream out;

@@ -7,7 +7,7 @@
 
 #include "core/records/deck.h"
 #include "platform/engine/log.h"
-#include "server/server_protocol.h"
+#include "server/model/server_protocol.h"
 #include "tests/server/reply_dump.h"
 
 namespace {

@@ -7,7 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "core/game_data.h"
+#include "core/model/game_data.h"
+#include "foundation/urls.h"
 #include "platform/engine/event.h"
 #include "platform/engine/game_object.h"
 #include "platform/headless/headless_driver.h"
@@ -17,7 +18,6 @@
 #include "server/server_commands.h"
 #include "server/server_commands_null.h"
 #include "server/server_control.h"
-#include "server/urls.h"
 #include "support/fake_server.h"
 
 class ServerFixture : public ::testing::Test {

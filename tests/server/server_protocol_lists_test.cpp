@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/engine/log.h"
-#include "server/server_protocol.h"
+#include "server/model/server_protocol.h"
 #include "tests/server/reply_dump.h"
 
 namespace {

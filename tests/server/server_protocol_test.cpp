@@ -1,11 +1,11 @@
-#include "server/server_protocol.h"
+#include "server/model/server_protocol.h"
 
 #include <gtest/gtest.h>
 
 #include <functional>
 
+#include "core/model/game_data.h"
 #include "core/records/deck.h"
-#include "core/game_data.h"
 #include "foundation/texts.h"
 #include "platform/engine/log.h"
 #include "platform/headless/headless_driver.h"

@@ -5,11 +5,11 @@
 #include <cstdlib>
 
 #include "foundation/debug_console.h"
+#include "foundation/urls.h"
 #include "platform/engine/log.h"
 #include "platform/headless/headless_driver.h"
 #include "platform/net/http.h"
 #include "server/server_test_scenes.h"
-#include "server/urls.h"
 #include "support/fake_server.h"
 
 namespace {

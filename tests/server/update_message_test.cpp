@@ -1,7 +1,7 @@
 // The system notice and the changed-version dialog.
 #include "server/update_message.h"
 
-#include "core/italian.h"
+#include "core/model/italian.h"
 #include "foundation/texts.h"
 #include "server/game_version.h"
 #include "server/message_alert_changed_version.h"

@@ -1,4 +1,4 @@
-#include "server/urls.h"
+#include "foundation/urls.h"
 
 #include <gtest/gtest.h>
 

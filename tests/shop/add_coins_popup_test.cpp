@@ -1,14 +1,14 @@
 // The coins popup: label, rise and credit through the coin counter, the automatic amounts.
-#include "shop/add_coins_popup.h"
+#include "shop/pieces/add_coins_popup.h"
 
 #include <gtest/gtest.h>
 
 #include <memory>
 #include <optional>
 
-#include "core/game_data.h"
-#include "core/game_properties.h"
 #include "core/gui.h"
+#include "core/model/game_data.h"
+#include "core/model/game_properties.h"
 #include "platform/engine/game_object.h"
 #include "platform/engine/time.h"
 #include "platform/headless/headless_driver.h"

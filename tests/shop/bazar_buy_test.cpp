@@ -6,8 +6,8 @@
 #include "core/gui.h"
 #include "platform/engine/time.h"
 #include "server/request.h"
-#include "shop/bazar_user_monay.h"
-#include "shop/purchaser.h"
+#include "shop/pieces/bazar_user_monay.h"
+#include "shop/pieces/purchaser.h"
 #include "shop_fixture.h"
 #include "shop_replies.h"
 

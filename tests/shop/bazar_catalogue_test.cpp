@@ -6,8 +6,8 @@
 
 #include "platform/toolkit/sprite.h"
 #include "server/request.h"
-#include "shop/bazar_buy_cards.h"
 #include "shop/bazar_controller.h"
+#include "shop/pieces/bazar_buy_cards.h"
 #include "shop_fixture.h"
 #include "shop_replies.h"
 

@@ -4,8 +4,8 @@
 
 #include "core/gui.h"
 #include "platform/services/store.h"
-#include "shop/add_coins_popup.h"
-#include "shop/purchaser.h"
+#include "shop/pieces/add_coins_popup.h"
+#include "shop/pieces/purchaser.h"
 #include "shop_fixture.h"
 #include "shop_replies.h"
 #include "support/fake_economy.h"

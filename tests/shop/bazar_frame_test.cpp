@@ -2,7 +2,7 @@
 // open, and the replay of failed deck saves when the server answers again.
 #include <gtest/gtest.h>
 
-#include "core/safe_save_cards.h"
+#include "server/safe_save_cards.h"
 #include "server/server_commands.h"
 #include "server/server_commands_null.h"
 #include "server/server_control.h"

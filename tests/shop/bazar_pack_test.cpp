@@ -9,7 +9,7 @@
 #include "core/records/deck.h"
 #include "platform/engine/time.h"
 #include "server/request.h"
-#include "shop/bazar_buy_cards.h"
+#include "shop/pieces/bazar_buy_cards.h"
 #include "shop_fixture.h"
 #include "shop_replies.h"
 

@@ -7,8 +7,8 @@
 #include <mutex>
 #include <string>
 
-#include "core/game_properties.h"
-#include "core/player.h"
+#include "core/model/game_properties.h"
+#include "core/model/player.h"
 #include "foundation/controller.h"
 #include "foundation/texts.h"
 #include "hall/hall_replies.h"
@@ -25,8 +25,8 @@
 #include "platform/toolkit/touch_manager.h"
 #include "server/game_version.h"
 #include "server/server_fixture.h"
-#include "shop/purchaser.h"
-#include "shop/reward_fidelity.h"
+#include "shop/pieces/purchaser.h"
+#include "shop/pieces/reward_fidelity.h"
 #include "support/hall_support.h"
 #include "support/layout_check.h"
 

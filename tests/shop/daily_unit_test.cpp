@@ -16,7 +16,7 @@
 #include "platform/engine/clock.h"
 #include "platform/render/camera.h"
 #include "purchase_unit_fixture.h"
-#include "shop/reward_fidelity.h"
+#include "shop/pieces/reward_fidelity.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // The purchase record in stored preferences: what is written reads back the same, an entry that does not
 // read is left out with a log line, and a record that does not read at all is set aside untouched (never
 // written over) while a new one starts.
-#include "shop/purchase_record.h"
+#include "shop/pieces/purchase_record.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // The coin store window against the scripted store stand-in: opening, labels, the store's answers, the
 // bags' credit through the scene's coin counter, and the video timer.
-#include "shop/purchaser.h"
+#include "shop/pieces/purchaser.h"
 
 #include <gtest/gtest.h>
 
@@ -11,10 +11,10 @@
 #include <vector>
 
 #include "core/form_message_box.h"
-#include "core/game_data.h"
-#include "core/game_properties.h"
 #include "core/gui.h"
-#include "core/player.h"
+#include "core/model/game_data.h"
+#include "core/model/game_properties.h"
+#include "core/model/player.h"
 #include "core/screen_templates.h"
 #include "foundation/online_fixture.h"
 #include "foundation/texts.h"
@@ -29,9 +29,9 @@
 #include "platform/toolkit/box_collider.h"
 #include "platform/toolkit/text_mesh.h"
 #include "platform/toolkit/touch_manager.h"
-#include "server/server_protocol.h"
-#include "shop/add_coins_popup.h"
-#include "shop/shop_dates.h"
+#include "server/model/server_protocol.h"
+#include "shop/pieces/add_coins_popup.h"
+#include "shop/pieces/shop_dates.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 // The daily streak dialog: from the stored line or the server's reply and today's date to the marks,
 // the bar, the step paid, the line stored and the requests sent.
-#include "shop/reward_fidelity.h"
+#include "shop/pieces/reward_fidelity.h"
 
 #include <gtest/gtest.h>
 
@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "core/game_data.h"
-#include "core/game_properties.h"
 #include "core/gui.h"
-#include "core/player.h"
+#include "core/model/game_data.h"
+#include "core/model/game_properties.h"
+#include "core/model/player.h"
 #include "core/screen_templates.h"
 #include "foundation/online_fixture.h"
 #include "foundation/texts.h"
@@ -26,9 +26,9 @@
 #include "platform/storage/player_prefs.h"
 #include "platform/toolkit/progress_bar.h"
 #include "platform/toolkit/touch_manager.h"
-#include "server/server_protocol.h"
-#include "shop/purchase_keeper.h"
-#include "shop/shop_dates.h"
+#include "server/model/server_protocol.h"
+#include "shop/pieces/purchase_keeper.h"
+#include "shop/pieces/shop_dates.h"
 #include "support/fake_economy.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include "app/scene_table.h"
 #include "core/form_double_message_box.h"
 #include "core/form_message_box.h"
-#include "core/game_data.h"
+#include "core/model/game_data.h"
 #include "core/tutorial.h"
 #include "foundation/controller.h"
 #include "hall/main_menu_controller.h"
@@ -21,7 +21,7 @@
 #include "platform/storage/player_prefs.h"
 #include "platform/toolkit/touch_manager.h"
 #include "shop/bazar_controller.h"
-#include "shop/bazar_user_monay.h"
+#include "shop/pieces/bazar_user_monay.h"
 #include "support/hall_support.h"
 #include "support/temp_dir.h"
 

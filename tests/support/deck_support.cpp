@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "cards/card_entity.h"
-#include "core/game_data.h"
-#include "core/player.h"
+#include "core/model/game_data.h"
+#include "core/model/player.h"
 #include "deck/deck_controller.h"
 #include "foundation/ui_scrollable_area.h"
 #include "platform/headless/headless_touch.h"

@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "app/scene_table.h"
-#include "core/game_data.h"
-#include "core/player.h"
+#include "core/model/game_data.h"
+#include "core/model/player.h"
 #include "dungeon/dungeon_game_data.h"
 #include "dungeon/dungeon_menu.h"
 #include "foundation/file.h"

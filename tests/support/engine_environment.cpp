@@ -19,8 +19,8 @@
 #include "accounts/bad_words.h"
 #include "accounts/virtual_keyboard.h"
 #include "battle/game_ui.h"
-#include "core/game_data.h"
 #include "core/game_loading.h"
+#include "core/model/game_data.h"
 #include "core/music_manager.h"
 #include "core/player_feeding_timers.h"
 #include "core/records/card_properties.h"
@@ -33,6 +33,7 @@
 #include "foundation/config.h"
 #include "foundation/controller.h"
 #include "foundation/file.h"
+#include "foundation/urls.h"
 #include "foundation/xml.h"
 #include "hall/administrator_message.h"
 #include "hall/main_menu_controller.h"
@@ -58,9 +59,8 @@
 #include "server/server_ping.h"
 #include "server/server_ping_www.h"
 #include "server/update_message.h"
-#include "server/urls.h"
-#include "shop/bazar_user_monay.h"
-#include "shop/purchaser.h"
+#include "shop/pieces/bazar_user_monay.h"
+#include "shop/pieces/purchaser.h"
 
 namespace {
 

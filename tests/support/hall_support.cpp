@@ -6,9 +6,9 @@
 #include "accounts/avatar.h"
 #include "accounts/form_login.h"
 #include "accounts/form_register.h"
-#include "accounts/remembered_account.h"
+#include "accounts/model/remembered_account.h"
 #include "core/form_message_box.h"
-#include "core/game_data.h"
+#include "core/model/game_data.h"
 #include "core/tutorial.h"
 #include "foundation/controller.h"
 #include "foundation/texts.h"
@@ -18,7 +18,7 @@
 #include "hall/filter_button_match.h"
 #include "hall/main_menu_buttons.h"
 #include "hall/main_menu_controller.h"
-#include "hall/scroll.h"
+#include "hall/pieces/scroll.h"
 #include "platform/engine/event.h"
 #include "platform/engine/game_object.h"
 #include "platform/engine/random.h"
@@ -34,7 +34,7 @@
 #include "server/server_download_cards.h"
 #include "server/server_ping_www.h"
 #include "server/server_update_cards.h"
-#include "shop/purchaser.h"
+#include "shop/pieces/purchaser.h"
 
 namespace HallSupport {
 

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "core/form_message_box.h"
-#include "core/game_data.h"
+#include "core/model/game_data.h"
 #include "core/screen_templates.h"
 #include "foundation/texts.h"
 #include "platform/engine/game_object.h"

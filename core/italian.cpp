@@ -1,8 +1,0 @@
-#include "core/italian.h"
-
-#include "platform/engine/scene_manager.h"
-
-void KOTRIL_ITALIAN::Awake() {
-    _instance = this;
-    DontDestroyOnLoad(GetGameObject());
-}
