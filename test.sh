@@ -4,6 +4,8 @@
 set -euo pipefail
 cd "$(dirname "$0")"
 bash scripts/install-deps.sh
+# Every include points down the layer order (ARCHITECTURE.md); checked before anything is built.
+python3 scripts/check_layers.py
 JOBS=$(jobs=$(nproc); echo $((jobs < 8 ? jobs : 8)))
 export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=0

@@ -3,7 +3,7 @@
 set -euo pipefail
 
 PACKAGES=(
-    build-essential cmake pkg-config
+    build-essential cmake pkg-config python3
     libsdl2-dev libsdl2-ttf-dev libsdl2-mixer-dev fonts-dejavu-core fonts-noto-color-emoji
     libsqlite3-dev libcurl4-openssl-dev ca-certificates
     libpugixml-dev libinih-dev nlohmann-json3-dev libpng-dev libsodium-dev

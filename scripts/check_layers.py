@@ -1,0 +1,175 @@
+#!/usr/bin/env python3
+"""Checks that every #include "..." points down the layer order of ARCHITECTURE.md.
+
+Each source file belongs to the layer of its longest matching path prefix; a `model/` or `pieces/` part
+inside a subsystem folder belongs to the model or the pieces layer. An include fails when its target sits
+in a higher layer, or in another screen's folder. Prints file:line and both layers for each, exits 1.
+
+    python3 scripts/check_layers.py [TOP]
+"""
+import os
+import re
+import sys
+
+# (prefix, layer number, layer name). The longest prefix wins; `*/model/` and `*/pieces/` parts are
+# matched below, before the folder's own prefix.
+LAYERS = [
+    ("platform/", 0, "platform"),
+    ("foundation/", 1, "foundation"),
+    ("core/records/", 2, "model"),
+    ("server/", 3, "server"),
+    ("core/", 4, "pieces"),
+    ("cards/", 4, "pieces"),
+    ("accounts/", 4, "pieces"),
+    ("deck/", 5, "screen deck"),
+    ("shop/", 5, "screen shop"),
+    ("battle/", 5, "screen battle"),
+    ("hall/", 5, "screen hall"),
+    ("dungeon/", 5, "screen dungeon"),
+    ("app/", 6, "app"),
+    ("bench/", 7, "bench"),
+    ("tests/", 7, "tests"),
+]
+SUBSYSTEMS = ("core/", "server/", "cards/", "accounts/", "deck/", "shop/", "battle/", "hall/", "dungeon/")
+PARTS = {"model/": (2, "model"), "pieces/": (4, "pieces")}
+SCREEN = 5
+
+# Includes allowed against the order: (including file, included file): reason. Keep it empty unless a
+# design truly needs one.
+EXCEPTIONS = {}
+
+# Includes against the order that are still to mend (each needs an inversion, not a move). They are
+# reported but do not fail; one that no longer occurs fails, so the list only shrinks. Add nothing here.
+KNOWN = {
+    # The dungeon's mission records and current mission live in the board screen (KOTRIL_DungeonMenu);
+    # they go to dungeon/model/ once split from the board component.
+    ("battle/game_arcade_deck.cpp", "dungeon/dungeon_menu.h"),
+    ("battle/game_arcade_end.cpp", "dungeon/dungeon_menu.h"),
+    ("battle/game_arcade_layout.cpp", "dungeon/dungeon_menu.h"),
+    ("battle/match_end_counters.cpp", "dungeon/dungeon_menu.h"),
+    ("deck/deck_controller.cpp", "dungeon/dungeon_menu.h"),
+    ("deck/main_menu_deck.cpp", "dungeon/dungeon_menu.h"),
+    ("shop/bazar_controller.cpp", "dungeon/dungeon_menu.h"),
+    ("server/server_commands_match.cpp", "dungeon/dungeon_menu.h"),
+    # The maze and the dungeon's game data read the board's current mission (above) and load their
+    # content through the hall's requests; they go to dungeon/model/ after it.
+    ("accounts/avatar.h", "dungeon/dungeon_map.h"),
+    ("accounts/avatar_enemy_profile_dungeon.h", "dungeon/dungeon_map.h"),
+    ("battle/game_arcade.cpp", "dungeon/dungeon_map.h"),
+    ("battle/match_end_counters.cpp", "dungeon/dungeon_map.h"),
+    ("server/server_commands_match.cpp", "dungeon/dungeon_map.h"),
+    ("battle/game_arcade_deck.cpp", "dungeon/dungeon_game_data.h"),
+    ("hall/hall_scene.cpp", "dungeon/dungeon_game_data.h"),
+    ("hall/main_menu_controller_startup.cpp", "dungeon/dungeon_game_data.h"),
+    ("server/server_commands_match.cpp", "dungeon/dungeon_game_data.h"),
+    # The match's end counters read the arena and the board; the dungeon screens read the counters.
+    ("battle/match_end_counters.cpp", "dungeon/dungeon_arena.h"),
+    ("dungeon/dungeon_main.cpp", "battle/match_end_counters.h"),
+    ("dungeon/dungeon_main_rewards.cpp", "battle/match_end_counters.h"),
+    ("dungeon/dungeon_menu.cpp", "battle/match_end_counters.h"),
+    ("dungeon/dungeon_menu_board.cpp", "battle/match_end_counters.h"),
+    ("dungeon/dungeon_win_special_card.cpp", "battle/match_end_counters.h"),
+    # Card views and the shop ask the open deck screen (KOTRIL_DeckController::Instance, InfoTextOf).
+    ("cards/card_entity.cpp", "deck/deck_controller.h"),
+    ("cards/card_entity_feeding.cpp", "deck/deck_controller.h"),
+    ("shop/bazar_controller_info.cpp", "deck/deck_controller.h"),
+    ("shop/bazar_controller_list.cpp", "deck/deck_controller.h"),
+    # Class events declared on screens that lower layers listen to (match started, challenge list left).
+    ("core/game_manager.cpp", "battle/game_arcade.h"),
+    ("server/check_new_challenge.cpp", "hall/sfide_scroll_list.h"),
+    # The deck record edits the stored offline deck through KOTRIL_ServerCommands.
+    ("core/records/deck_saving.cpp", "server/server_commands.h"),
+    # The library's texts read the offline flag of the game data; its test scenes build account forms.
+    ("foundation/texts.cpp", "core/model/game_data.h"),
+    ("foundation/library_test_scenes.cpp", "accounts/account_templates.h"),
+    ("foundation/library_test_scenes.cpp", "accounts/test_key_board.h"),
+    ("foundation/library_test_scenes.cpp", "accounts/test_login.h"),
+}
+
+INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"')
+SOURCE_SUFFIXES = (".h", ".hpp", ".cpp", ".cc", ".inc")
+
+
+def layer_of(path):
+    """(number, name) of the layer a path relative to the top belongs to, or None outside every layer."""
+    for sub in SUBSYSTEMS:
+        for part, found in PARTS.items():
+            if path.startswith(sub + part):
+                return found
+    best = None
+    for prefix, number, name in LAYERS:
+        if path.startswith(prefix) and (best is None or len(prefix) > len(best[0])):
+            best = (prefix, number, name)
+    return None if best is None else (best[1], best[2])
+
+
+def resolve(top, including, target):
+    """The included file relative to the top, searched as the compiler does: the including file's folder,
+    then the top (and tests/ for the test program); None for a file outside the tree."""
+    candidates = [os.path.join(os.path.dirname(including), target), target]
+    if including.startswith("tests/"):
+        candidates.append(os.path.join("tests", target))
+    for candidate in candidates:
+        candidate = os.path.normpath(candidate)
+        if os.path.isfile(os.path.join(top, candidate)):
+            return candidate
+    return None
+
+
+def violations(top):
+    found = []
+    roots = sorted({prefix.split("/")[0] for prefix, _, _ in LAYERS})
+    for root in roots:
+        for folder, dirs, files in os.walk(os.path.join(top, root)):
+            dirs.sort()
+            for name in sorted(files):
+                if not name.endswith(SOURCE_SUFFIXES):
+                    continue
+                path = os.path.relpath(os.path.join(folder, name), top)
+                own = layer_of(path)
+                if own is None:
+                    continue
+                with open(os.path.join(top, path), encoding="utf-8", errors="replace") as source:
+                    for number, line in enumerate(source, 1):
+                        match = INCLUDE.match(line)
+                        if not match:
+                            continue
+                        target = resolve(top, path, match.group(1))
+                        if target is None:
+                            continue
+                        theirs = layer_of(target)
+                        if theirs is None:
+                            continue
+                        up = theirs[0] > own[0]
+                        sideways = own[0] == theirs[0] == SCREEN and own[1] != theirs[1]
+                        if (up or sideways) and (path, target) not in EXCEPTIONS:
+                            found.append((path, number, own, target, theirs, "up" if up else "sideways"))
+    return found
+
+
+def main():
+    top = sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(os.path.abspath(__file__)), "..")
+    found = violations(os.path.abspath(top))
+    failed = []
+    known = 0
+    for path, number, own, target, theirs, kind in found:
+        line = f"{path}:{number}: {own[1]} (layer {own[0]}) includes {target}, {theirs[1]} (layer {theirs[0]}): {kind}"
+        if (path, target) in KNOWN:
+            known += 1
+            print("known, still to mend: " + line)
+        else:
+            failed.append(line)
+    for line in failed:
+        print(line)
+    stale = sorted(KNOWN - {(path, target) for path, _, _, target, _, _ in found})
+    for path, target in stale:
+        print(f"{path}: no longer includes {target}: take it off the KNOWN list in scripts/check_layers.py")
+    if failed or stale:
+        print(f"{len(failed)} include(s) against the layer order (see ARCHITECTURE.md)")
+        return 1
+    print(f"layers: every include points down the order ({known} known still to mend)")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
