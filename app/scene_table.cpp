@@ -4,12 +4,12 @@
 #include "accounts/login_test_scene.h"
 #include "accounts/profile_test_scenes.h"
 #include "app/boot_scenes.h"
+#include "app/library_test_scenes.h"
 #include "battle/game_scene.h"
 #include "battle/match_test_scene.h"
 #include "cards/card_view_scene.h"
 #include "deck/deck_scene.h"
 #include "dungeon/test_dungeon_map.h"
-#include "foundation/library_test_scenes.h"
 #include "server/server_test_scenes.h"
 #include "shop/bazar_scene.h"
 

@@ -3,11 +3,11 @@
 #include "accounts/form_login.h"
 #include "core/form_message_box.h"
 #include "core/model/game_data.h"
-#include "server/safe_save_cards.h"
 #include "foundation/debug_console.h"
 #include "hall/main_menu_controller.h"
 #include "hall/news.h"
 #include "platform/engine/game_object.h"
+#include "server/safe_save_cards.h"
 
 using C = KOTRIL_MainMenuController;
 

@@ -79,11 +79,8 @@ KNOWN = {
     ("server/check_new_challenge.cpp", "hall/sfide_scroll_list.h"),
     # The deck record edits the stored offline deck through KOTRIL_ServerCommands.
     ("core/records/deck_saving.cpp", "server/server_commands.h"),
-    # The library's texts read the offline flag of the game data; its test scenes build account forms.
+    # The library's texts read the offline flag of the game data.
     ("foundation/texts.cpp", "core/model/game_data.h"),
-    ("foundation/library_test_scenes.cpp", "accounts/account_templates.h"),
-    ("foundation/library_test_scenes.cpp", "accounts/test_key_board.h"),
-    ("foundation/library_test_scenes.cpp", "accounts/test_login.h"),
 }
 
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"')

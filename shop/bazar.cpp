@@ -2,11 +2,11 @@
 
 #include "core/form_message_box.h"
 #include "core/model/game_data.h"
-#include "server/safe_save_cards.h"
 #include "foundation/debug_console.h"
 #include "platform/engine/game_object.h"
 #include "platform/toolkit/box_collider.h"
 #include "platform/toolkit/touch_item.h"
+#include "server/safe_save_cards.h"
 #include "server/server_callback.h"
 #include "server/server_ping_www.h"
 #include "shop/bazar_controller.h"

@@ -4,7 +4,7 @@
 #include "accounts/form_login.h"
 #include "accounts/test_key_board.h"
 #include "accounts/virtual_keyboard.h"
-#include "foundation/library_test_scenes.h"
+#include "app/library_test_scenes.h"
 #include "platform/engine/event.h"
 #include "platform/headless/headless_driver.h"
 #include "platform/headless/headless_touch.h"

@@ -3,7 +3,7 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include "foundation/library_test_scenes.h"
+#include "app/library_test_scenes.h"
 #include "foundation/test_arabo.h"
 #include "foundation/test_download_sprite.h"
 #include "foundation/texture_2d.h"

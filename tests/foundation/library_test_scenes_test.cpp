@@ -1,4 +1,4 @@
-#include "foundation/library_test_scenes.h"
+#include "app/library_test_scenes.h"
 
 #include <gtest/gtest.h>
 

@@ -10,7 +10,6 @@
 #include "accounts/form_recover_password.h"
 #include "accounts/profile_templates.h"
 #include "core/form_message_box.h"
-#include "server/safe_save_cards.h"
 #include "core/screen_templates.h"
 #include "core/tutorial.h"
 #include "foundation/texts.h"
@@ -21,6 +20,7 @@
 #include "platform/render/camera.h"
 #include "platform/toolkit/box_collider.h"
 #include "platform/toolkit/touch_manager.h"
+#include "server/safe_save_cards.h"
 #include "server/server_fixture.h"
 #include "server/server_ping_www.h"
 
