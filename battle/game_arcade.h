@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "cards/card_entity.h"
+#include "core/game_manager.h"
 #include "platform/engine/component.h"
 #include "platform/engine/event.h"
 #include "platform/engine/scene_manager.h"
@@ -127,7 +128,7 @@ public:
     using DelegateGameStarted = ClassEvent<>;
     using DelegateGameError = ClassEvent<>;
     // Raised once per match when the rounds are about to begin.
-    static inline DelegateGameStarted OnGameStarted;
+    static inline DelegateGameStarted& OnGameStarted = KOTRIL_GameManager::OnMatchStarted;
     // Declared for listeners; never raised.
     static inline DelegateGameError OnGameError;
 

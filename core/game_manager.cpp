@@ -3,7 +3,6 @@
 #include <cstdlib>
 #include <exception>
 
-#include "battle/game_arcade.h"
 #include "core/model/game_data.h"
 #include "foundation/debug_console.h"
 #include "foundation/float.h"
@@ -31,7 +30,7 @@ void KOTRIL_GameManager::OnEnable() {
     KOTRIL_ServerCallback::OnSavedDeck.Add(this, &KOTRIL_GameManager::SavedDeck);
     KOTRIL_ServerDownloadCards::OnImagesDownloaded.Add(this, &KOTRIL_GameManager::ImagesDownloaded);
     KOTRIL_ServerDownloadCards::OnImagesError.Add(this, &KOTRIL_GameManager::ImagesError);
-    KOTRIL_GameArcade::OnGameStarted.Add(this, &KOTRIL_GameManager::GameStarted);
+    OnMatchStarted.Add(this, &KOTRIL_GameManager::GameStarted);
     Device::KeepScreenAwake(true);
     Device::SetFullScreen();
 }
@@ -42,7 +41,7 @@ void KOTRIL_GameManager::OnDisable() {
     KOTRIL_ServerCallback::OnSavedDeck.Remove(this, &KOTRIL_GameManager::SavedDeck);
     KOTRIL_ServerDownloadCards::OnImagesDownloaded.Remove(this, &KOTRIL_GameManager::ImagesDownloaded);
     KOTRIL_ServerDownloadCards::OnImagesError.Remove(this, &KOTRIL_GameManager::ImagesError);
-    KOTRIL_GameArcade::OnGameStarted.Remove(this, &KOTRIL_GameManager::GameStarted);
+    OnMatchStarted.Remove(this, &KOTRIL_GameManager::GameStarted);
 }
 
 void KOTRIL_GameManager::Start() {

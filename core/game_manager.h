@@ -4,6 +4,7 @@
 #include <string>
 
 #include "platform/engine/component.h"
+#include "platform/engine/event.h"
 #include "platform/engine/scene_manager.h"
 
 class KOTRIL_GameManager : public Component {
@@ -24,6 +25,9 @@ public:
     };
 
     static Ref<KOTRIL_GameManager> Instance() { return _instance; }
+    // Raised by the match once per match when its rounds are about to begin; the match declares it as
+    // KOTRIL_GameArcade::OnGameStarted, so the manager listens without including the match.
+    static inline ClassEvent<> OnMatchStarted;
     static bool IsOperatorVers() { return _instance && _instance->_IsOperatorVers; }
 
     bool _IsOperatorVers = false;

@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-#include "core/model/game_data.h"
 #include "foundation/debug_console.h"
 #include "foundation/float.h"
+#include "foundation/game_mode.h"
 #include "foundation/urls.h"
 #include "platform/engine/log.h"
 #include "platform/engine/random.h"
@@ -64,7 +64,7 @@ std::string Util_Texts::DeviceLanguage() const {
 
 void Util_Texts::Start() {
     DontDestroyOnLoad(GetGameObject());
-    _downloadFromServer = !KOTRIL_GameData::OFFLINE;
+    _downloadFromServer = !Util_GameMode::offline;
     _instance = this;
     _language = DeviceLanguage();
     if (std::none_of(_texts.begin(), _texts.end(),

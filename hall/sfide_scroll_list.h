@@ -4,6 +4,7 @@
 // and an empty-list label. The hall listens to its instance events and fills the list.
 #include "hall/scroll_list_form.h"
 #include "platform/engine/event.h"
+#include "server/check_new_challenge.h"
 #include "server/model/server_protocol.h"
 
 class TextMesh;
@@ -36,7 +37,7 @@ public:
     Event<const Entry&> OnRemoveMatch;
     Event<> OnExit;
     // The new-challenge checker listens to it; closing the form does not raise it.
-    static inline ClassEvent<> OnExitForm;
+    static inline ClassEvent<>& OnExitForm = KOTRIL_CheckNewChallenge::OnExitChallengeForm;
 
     Ref<Toggle> _buttonInCorso;
     Ref<Toggle> _buttonInAttesa;

@@ -74,13 +74,6 @@ KNOWN = {
     ("cards/card_entity_feeding.cpp", "deck/deck_controller.h"),
     ("shop/bazar_controller_info.cpp", "deck/deck_controller.h"),
     ("shop/bazar_controller_list.cpp", "deck/deck_controller.h"),
-    # Class events declared on screens that lower layers listen to (match started, challenge list left).
-    ("core/game_manager.cpp", "battle/game_arcade.h"),
-    ("server/check_new_challenge.cpp", "hall/sfide_scroll_list.h"),
-    # The deck record edits the stored offline deck through KOTRIL_ServerCommands.
-    ("core/records/deck_saving.cpp", "server/server_commands.h"),
-    # The library's texts read the offline flag of the game data.
-    ("foundation/texts.cpp", "core/model/game_data.h"),
 }
 
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"')

@@ -1,19 +1,18 @@
 #include "server/check_new_challenge.h"
 
 #include "core/model/game_data.h"
-#include "hall/sfide_scroll_list.h"
 #include "platform/render/drawable.h"
 #include "server/check_challenge.h"
 #include "server/server_callback.h"
 
 void KOTRIL_CheckNewChallenge::OnEnable() {
     KOTRIL_ServerCallback::OnLogon.Add(this, &KOTRIL_CheckNewChallenge::HandleOnLogon);
-    KOTRIL_SfideScrollList::OnExitForm.Add(this, &KOTRIL_CheckNewChallenge::HandleOnExitForm);
+    OnExitChallengeForm.Add(this, &KOTRIL_CheckNewChallenge::HandleOnExitForm);
 }
 
 void KOTRIL_CheckNewChallenge::OnDisable() {
     KOTRIL_ServerCallback::OnLogon.Remove(this, &KOTRIL_CheckNewChallenge::HandleOnLogon);
-    KOTRIL_SfideScrollList::OnExitForm.Remove(this, &KOTRIL_CheckNewChallenge::HandleOnExitForm);
+    OnExitChallengeForm.Remove(this, &KOTRIL_CheckNewChallenge::HandleOnExitForm);
 }
 
 void KOTRIL_CheckNewChallenge::HandleOnLogon(std::string /*args0*/) {}

@@ -12,6 +12,9 @@ public:
     using DelegatePlayerNoChallenge = void();
     static inline ClassEvent<> OnPlayerHaveChallenge;
     static inline ClassEvent<> OnPlayerNoChallenge;
+    // Raised when the player leaves the challenge list; the list declares it as
+    // KOTRIL_SfideScrollList::OnExitForm, so the check listens without including the hall.
+    static inline ClassEvent<> OnExitChallengeForm;
 
     void Check();
 

@@ -45,9 +45,9 @@ public:
     // player's deck, and returns its line; the empty text when nothing could be added.
     static std::string Addcard(std::vector<std::string> cardToAdd);
 
-    // The stored deck as the deck load reads it: userDeck, else "user_deck".
+    // The stored deck as the deck load reads it (KOTRIL_GameData keeps it).
     static std::optional<std::string> StoredDeckText();
-    // Writes the stored deck into userDeck and "user_deck" and saves the preferences.
+    // Writes the stored deck, as KOTRIL_GameData::StoreDeckText does.
     static void StoreDeckText(const std::string& text);
 
 private:

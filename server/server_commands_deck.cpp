@@ -1,6 +1,5 @@
 // Deck load and save, and the stored deck kept offline.
 #include "core/model/game_data.h"
-#include "server/safe_save_cards.h"
 #include "foundation/debug_console.h"
 #include "foundation/urls.h"
 #include "platform/engine/log.h"
@@ -11,6 +10,7 @@
 #include "server/model/offline_deck.h"
 #include "server/model/server_protocol.h"
 #include "server/request.h"
+#include "server/safe_save_cards.h"
 #include "server/server_callback.h"
 #include "server/server_commands.h"
 
@@ -27,16 +27,11 @@ std::string Replace(std::string text, char from, char to) {
 }  // namespace
 
 std::optional<std::string> KOTRIL_ServerCommands::StoredDeckText() {
-    if (!KOTRIL_GameData::userDeck.empty()) return KOTRIL_GameData::userDeck;
-    std::string stored = PlayerPrefs::GetString("user_deck", "");
-    if (!stored.empty()) return stored;
-    return std::nullopt;
+    return KOTRIL_GameData::StoredDeckText();
 }
 
 void KOTRIL_ServerCommands::StoreDeckText(const std::string& text) {
-    KOTRIL_GameData::userDeck = text;
-    PlayerPrefs::SetString("user_deck", text);
-    PlayerPrefs::Save();
+    KOTRIL_GameData::StoreDeckText(text);
 }
 
 Routine KOTRIL_ServerCommands::__deckLoad(std::string idplayer) {

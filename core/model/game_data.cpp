@@ -4,6 +4,7 @@
 #include "platform/engine/log.h"
 #include "platform/engine/scene_manager.h"
 #include "platform/formats/resources.h"
+#include "platform/storage/player_prefs.h"
 
 namespace {
 
@@ -79,4 +80,17 @@ void KOTRIL_GameData::ResetForTests() {
     for (auto* list : {&commonCards, &rareCards, &superRareCards, &boosterPack, &blackCards, &specialCards,
                        &legendaryCards})
         list->clear();
+}
+
+std::optional<std::string> KOTRIL_GameData::StoredDeckText() {
+    if (!userDeck.empty()) return userDeck;
+    std::string stored = PlayerPrefs::GetString("user_deck", "");
+    if (!stored.empty()) return stored;
+    return std::nullopt;
+}
+
+void KOTRIL_GameData::StoreDeckText(const std::string& text) {
+    userDeck = text;
+    PlayerPrefs::SetString("user_deck", text);
+    PlayerPrefs::Save();
 }

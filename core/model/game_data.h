@@ -3,10 +3,12 @@
 // without any instance and are read and written directly by their users.
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "core/model/player.h"
+#include "foundation/game_mode.h"
 #include "platform/engine/component.h"
 #include "platform/engine/ref.h"
 #include "server/model/server_protocol.h"
@@ -17,10 +19,14 @@ class KOTRIL_GameData : public Component {
 public:
     // Offline mode: the player's deck as the text of a server deck reply ("user_deck").
     static inline std::string userDeck;
+    // The stored deck as the deck load reads it: userDeck, else "user_deck".
+    static std::optional<std::string> StoredDeckText();
+    // Writes the stored deck into userDeck and "user_deck" and saves the preferences.
+    static void StoreDeckText(const std::string& text);
     // The hall's logon sequence has run since the program started.
     static inline bool Logon = false;
-    // Set once by the first scene, before anything else reads it.
-    static inline bool OFFLINE = false;
+    // Set once by the first scene, before anything else reads it; the library reads the same flag.
+    static inline bool& OFFLINE = Util_GameMode::offline;
     // The next hall start is a fresh start from the system.
     static inline bool FromOS = true;
     static inline bool DUNGEONMODE = false;

@@ -3,7 +3,6 @@
 #include "core/records/deck.h"
 #include "foundation/debug_console.h"
 #include "server/model/offline_deck.h"
-#include "server/server_commands.h"
 
 void KOTRIL_Deck::RemoveCardFromDeck(int id) {
     for (auto it = _cards.begin(); it != _cards.end(); ++it) {
@@ -21,10 +20,10 @@ void KOTRIL_Deck::RemoveSpecialCardFromDeck(int index) {
             _cards.erase(it);
             // Offline, saving the remaining lines would not take the card out of the stored deck.
             if (KOTRIL_GameData::OFFLINE) {
-                auto stored = KOTRIL_ServerCommands::StoredDeckText();
+                auto stored = KOTRIL_GameData::StoredDeckText();
                 auto edited = stored ? KOTRIL_OfflineDeck::RemoveCard(*stored, index) : std::nullopt;
                 if (edited)
-                    KOTRIL_ServerCommands::StoreDeckText(*edited);
+                    KOTRIL_GameData::StoreDeckText(*edited);
                 else
                     DebugConsole::LogError("RemoveSpecialCardFromDeck: card " + std::to_string(index) +
                                            " not in the stored deck");
