@@ -5,6 +5,8 @@
 #include <limits>
 #include <vector>
 
+#include "platform/render/linear_stretch.h"
+
 #if defined(__x86_64__) || defined(__i386__)
 #include <immintrin.h>
 #define KOTRIL_BLEND_X86 1
@@ -704,6 +706,20 @@ void Blender::Copy(PixelView dst, int x, int y, const PixelRect& clip, const std
         if (row + 2 < rect.h)
             Prefetch(from + 2 * static_cast<std::ptrdiff_t>(srcPitch), to + 2 * dst.pitch, rect.w);
         CopyRow(_level, to, from, rect.w, tint);
+    }
+}
+
+void Blender::CopyScaled(PixelView dst, const PixelRect& at, const PixelRect& clip, const std::uint32_t* src,
+                         int srcPitch, int srcW, int srcH, RenderColor tint) {
+    PixelRect rect = at;
+    if (tint.a == 0 || !dst.pixels || !src || srcW <= 0 || srcH <= 0 || !Cut(rect, clip, dst)) return;
+    const LinearStretch stretch(src, srcPitch, srcW, srcH, at.w, at.h);
+    static thread_local std::vector<std::uint32_t> row;
+    row.resize(static_cast<std::size_t>(rect.w));
+    std::uint32_t* to = dst.pixels + static_cast<std::ptrdiff_t>(rect.y) * dst.pitch + rect.x;
+    for (int y = rect.y; y < rect.y + rect.h; ++y, to += dst.pitch) {
+        stretch.Row(_level, y - at.y, rect.x - at.x, rect.w, row.data());
+        CopyRow(_level, to, row.data(), rect.w, tint);
     }
 }
 

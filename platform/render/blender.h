@@ -45,6 +45,10 @@ public:
     };
     static void CopyTurned(PixelView dst, const PixelRect& clip, const std::uint32_t* src, int srcPitch,
                            int srcW, int srcH, const Turn& turn, RenderColor tint);
+    // The srcW x srcH source stretched smoothly to `at` (as the software renderer stretches, see
+    // linear_stretch.h), cut to `clip` and the view, blended like Copy: only the pixels that show are made.
+    static void CopyScaled(PixelView dst, const PixelRect& at, const PixelRect& clip,
+                           const std::uint32_t* src, int srcPitch, int srcW, int srcH, RenderColor tint);
     // A turned rectangle filled with `colour`: the pixels whose centres it covers blend like Fill.
     static void FillTurned(PixelView dst, const PixelRect& clip, const Turn& turn, RenderColor colour);
 

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/render/blender.h"
+#include "platform/render/linear_stretch.h"
 #include "platform/render/picture.h"
 #include "platform/render/scaled_copies.h"
 #include "platform/render/screen.h"
@@ -277,6 +278,7 @@ void RenderDevice::DrawQuad(SDL_Texture* texture, const SDL_Rect& src, const SDL
     if (!_renderer || !texture || colour.a == 0) return;
     const float turn = std::fmod(degrees, 360.0f);
     if (std::fabs(turn) < 0.01f && !flipX && !flipY) {
+        if (OwnScaled(texture, src, dst, colour)) return;
         SDL_Texture* drawn = texture;
         const SDL_Rect* from = &src;
         if (SDL_Texture* copy = StretchedCopy(texture, src, dst)) {
@@ -292,6 +294,7 @@ void RenderDevice::DrawQuad(SDL_Texture* texture, const SDL_Rect& src, const SDL
     if (OwnDrawing()) {
         // Turned or mirrored, headless: our own loop over the kept stretched copy (stretched as straight
         // copies are), or over the source itself.
+        if (OwnTurnedScaled(texture, src, dst, pivot, turn, flipX, flipY, colour)) return;
         SDL_Texture* drawn = texture;
         SDL_Rect from = src;
         if (SDL_Texture* copy = StretchedCopy(texture, src, dst)) {
@@ -330,20 +333,80 @@ void RenderDevice::DrawQuad(SDL_Texture* texture, const SDL_Rect& src, const SDL
 SDL_Texture* RenderDevice::StretchedCopy(SDL_Texture* texture, const SDL_Rect& src, const SDL_FRect& dst) {
     if (!_headless) return nullptr;  // a window's renderer stretches on the graphics card
     // The pixel rectangle the software renderer makes of dst.
-    const int x = static_cast<int>(dst.x), y = static_cast<int>(dst.y);
     const int w = static_cast<int>(dst.w), h = static_cast<int>(dst.h);
     if (w == src.w && h == src.h) return nullptr;  // not stretched
     // A copy the clip or the screen edge cuts is the whole stretch, trimmed by the plain copy: a card
     // half out of the list is not stretched again each frame. Nothing of it shows: nothing to keep.
+    if (!Shows(dst)) return nullptr;
+    return ScaledCopies::Get(_renderer, texture, src, w, h);
+}
+
+bool RenderDevice::Shows(const SDL_FRect& dst) {
     SDL_Rect clip{0, 0, _width, _height};
     if (SDL_RenderIsClipEnabled(_renderer)) {
         SDL_Rect set{};
         SDL_RenderGetClipRect(_renderer, &set);
-        if (!SDL_IntersectRect(&clip, &set, &clip)) return nullptr;
+        if (!SDL_IntersectRect(&clip, &set, &clip)) return false;
     }
-    const SDL_Rect at{x, y, w, h};
-    if (!SDL_HasIntersection(&at, &clip)) return nullptr;
-    return ScaledCopies::Get(_renderer, texture, src, w, h);
+    const SDL_Rect at{static_cast<int>(dst.x), static_cast<int>(dst.y), static_cast<int>(dst.w),
+                      static_cast<int>(dst.h)};
+    return SDL_HasIntersection(&at, &clip);
+}
+
+namespace {
+
+// Whether src lies wholly inside a w x h picture.
+bool Inside(const SDL_Rect& src, int w, int h) {
+    return src.x >= 0 && src.y >= 0 && src.w > 0 && src.h > 0 && src.x + src.w <= w && src.y + src.h <= h;
+}
+
+}  // namespace
+
+bool RenderDevice::OwnScaled(SDL_Texture* texture, const SDL_Rect& src, const SDL_FRect& dst,
+                             RenderColor colour) {
+    if (!OwnDrawing()) return false;
+    const Pixels* p = OwnSource(texture);
+    const int w = static_cast<int>(dst.w), h = static_cast<int>(dst.h);
+    if (!p || !Inside(src, p->width, p->height) || (w == src.w && h == src.h) || w <= 0 || h <= 0)
+        return false;
+    if (!Shows(dst)) return true;  // nothing of it is on screen
+    SDL_RenderFlush(_renderer);
+    const PixelRect at{static_cast<int>(dst.x), static_cast<int>(dst.y), w, h};
+    const std::uint32_t* from = p->argb.data() + static_cast<std::ptrdiff_t>(src.y) * p->width + src.x;
+    const PixelView view = ViewOf(_surface);
+    const PixelRect clip = ClipOf(_renderer, _width, _height);
+    if (const std::vector<std::uint32_t>* copy =
+            ScaledCopies::Stretched(texture, src, w, h, p->argb.data(), p->width))
+        Blender::Copy(view, at.x, at.y, clip, copy->data(), w, w, h, colour);
+    else
+        Blender::CopyScaled(view, at, clip, from, p->width, src.w, src.h, colour);
+    return true;
+}
+
+bool RenderDevice::OwnTurnedScaled(SDL_Texture* texture, const SDL_Rect& src, const SDL_FRect& dst,
+                                   SDL_FPoint pivot, float degrees, bool flipX, bool flipY,
+                                   RenderColor colour) {
+    const Pixels* p = OwnSource(texture);
+    const int w = static_cast<int>(dst.w), h = static_cast<int>(dst.h);
+    // Unstretched, or placed where nothing of its unturned place shows: the source itself is turned.
+    if (!p || !Inside(src, p->width, p->height) || (w == src.w && h == src.h) || w <= 0 || h <= 0 ||
+        !Shows(dst))
+        return false;
+    SDL_RenderFlush(_renderer);
+    const std::vector<std::uint32_t>* copy =
+        ScaledCopies::Stretched(texture, src, w, h, p->argb.data(), p->width);
+    static std::vector<std::uint32_t> passing;
+    if (!copy) {
+        // A size of one frame: stretched into a room kept for the next such drawing.
+        LinearStretch(p->argb.data() + static_cast<std::ptrdiff_t>(src.y) * p->width + src.x, p->width, src.w,
+                      src.h, w, h)
+            .Into(Blender::Current(), passing);
+        copy = &passing;
+    }
+    Blender::CopyTurned(ViewOf(_surface), ClipOf(_renderer, _width, _height), copy->data(), w, w, h,
+                        Blender::Turn{dst.x, dst.y, dst.w, dst.h, pivot.x, pivot.y, degrees, flipX, flipY},
+                        colour);
+    return true;
 }
 
 void RenderDevice::DestroyTexture(SDL_Texture* texture) {

@@ -76,8 +76,16 @@ private:
     // The kept stretched image for a scaled copy, or null when SDL should stretch it itself.
     static SDL_Texture* StretchedCopy(SDL_Texture* texture, const SDL_Rect& src, const SDL_FRect& dst);
 
+    // Whether the pixel rectangle the software renderer makes of dst meets the clip and the screen.
+    static bool Shows(const SDL_FRect& dst);
     // Our own loops draw straight into the headless surface; false where SDL must draw.
     static bool OwnCopy(SDL_Texture* texture, const SDL_Rect* src, const SDL_FRect& dst, RenderColor colour);
+    // A stretched copy of a texture whose pixels are kept, straight or turned: through a kept copy of our
+    // own stretch, or stretched as it is drawn while its size changes.
+    static bool OwnScaled(SDL_Texture* texture, const SDL_Rect& src, const SDL_FRect& dst,
+                          RenderColor colour);
+    static bool OwnTurnedScaled(SDL_Texture* texture, const SDL_Rect& src, const SDL_FRect& dst,
+                                SDL_FPoint pivot, float degrees, bool flipX, bool flipY, RenderColor colour);
     static bool OwnFill(const SDL_FRect& rect, RenderColor colour);
     struct Pixels;
     static const Pixels* OwnSource(SDL_Texture* texture);

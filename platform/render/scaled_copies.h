@@ -1,18 +1,27 @@
 #pragma once
 // Pre-stretched copies of textures for the software renderer. A scaled, tinted or blended copy makes SDL
 // stretch the source into a fresh temporary surface on every draw; keeping that stretched image (made by
-// the same stretch) and blending it 1:1 gives the same pixels without the per-frame work.
+// the same stretch) and blending it 1:1 gives the same pixels without the per-frame work. A texture whose
+// pixels the headless device keeps gets copies of our own stretch, and none for a size it takes for one
+// frame only (a zoom, a tween): that is stretched where it is drawn.
 #include <SDL.h>
 
 #include <cstddef>
 #include <cstdint>
 #include <map>
 #include <tuple>
+#include <unordered_map>
+#include <vector>
 
 class ScaledCopies {
 public:
     // The stretched image of `src` of `texture` at w x h, made on first use; null when it cannot be made.
     static SDL_Texture* Get(SDL_Renderer* renderer, SDL_Texture* texture, const SDL_Rect& src, int w, int h);
+    // Our own w x h stretch of `src` of a texture whose pixels are kept (`pixels`, row pitch `pitch`): kept
+    // unless the texture was drawn in the last frame and this size was not (its size is changing), or the
+    // copy would not fit; null then, and the caller stretches as it draws.
+    static const std::vector<std::uint32_t>* Stretched(SDL_Texture* texture, const SDL_Rect& src, int w,
+                                                       int h, const std::uint32_t* pixels, int pitch);
     // Drops every copy made from `texture` (call before it is destroyed: its address may be reused).
     static void Forget(SDL_Texture* texture);
     // Drops copies unused for `frames` calls; call once per drawn frame.
@@ -26,14 +35,26 @@ public:
 private:
     using Key = std::tuple<SDL_Texture*, int, int, int, int, int, int>;
     struct Entry {
-        SDL_Texture* copy = nullptr;
+        SDL_Texture* copy = nullptr;        // SDL's stretch
+        std::vector<std::uint32_t> pixels;  // or ours
         std::size_t bytes = 0;
         std::uint64_t lastUsed = 0;
     };
+    // When a texture was last asked for, and whether it was asked for in the frame before that one.
+    struct Drawn {
+        std::uint64_t frame = 0;
+        bool lastFrameToo = false;
+    };
     static void Drop(std::map<Key, Entry>::iterator it);
+    // Notes that the texture is drawn in this frame; whether it was in the last one too.
+    static bool DrawnLastFrame(SDL_Texture* texture);
 
     // Never torn down: pictures held by other statics forget their copies at exit, in any order.
     static inline std::map<Key, Entry>& _cache = *new std::map<Key, Entry>;
+    static inline std::unordered_map<SDL_Texture*, Drawn>& _drawn =
+        *new std::unordered_map<SDL_Texture*, Drawn>;
+    // Sizes drawn without a copy, and the frame they were last drawn in.
+    static inline std::map<Key, std::uint64_t>& _passing = *new std::map<Key, std::uint64_t>;
     static inline std::size_t _bytes = 0;
     static inline std::uint64_t _frame = 0;
 };
