@@ -62,6 +62,11 @@ public:
     // Once per drawn frame: drops helper images no longer used.
     static void EndFrame();
     static void Outline(float cx, float cy, float w, float h, RenderColor colour);
+    // The headless surface, while our own loops draw into it (not into a texture SDL renders to); null
+    // otherwise. What waits to be drawn is drawn when the surface is read: flush through OwnFrame first.
+    static SDL_Surface* OwnSurface() { return OwnDrawing() ? _surface : nullptr; }
+    // SDL draws into the surface next: what our loops keep waiting lands first.
+    static void SdlDraws();
     static void Present();
 
     // The frame drawn so far, as RGBA rows.
@@ -96,7 +101,10 @@ private:
     struct Pixels {
         int width = 0, height = 0;
         std::vector<std::uint32_t> argb;
+        std::uint64_t serial = 0;  // tells these pixels from every other picture of the run
+        bool opaque = false;       // every alpha 255
     };
+
     // Never freed: pictures held in statics are destroyed after this class's own statics.
     static std::unordered_map<SDL_Texture*, Pixels>& Kept();
     static inline SDL_Window* _window = nullptr;

@@ -4,6 +4,7 @@
 
 #include "platform/render/blender.h"
 #include "platform/render/linear_stretch.h"
+#include "platform/render/own_frame.h"
 #include "platform/render/render_device.h"
 
 SDL_Texture* ScaledCopies::Get(SDL_Renderer* renderer, SDL_Texture* texture, const SDL_Rect& src, int w,
@@ -75,14 +76,14 @@ bool ScaledCopies::DrawnLastFrame(SDL_Texture* texture) {
     return drawn.lastFrameToo;
 }
 
-const std::vector<std::uint32_t>* ScaledCopies::Stretched(SDL_Texture* texture, const SDL_Rect& src, int w,
-                                                          int h, const std::uint32_t* pixels, int pitch) {
+const ScaledCopies::Own* ScaledCopies::Stretched(SDL_Texture* texture, const SDL_Rect& src, int w, int h,
+                                                 const std::uint32_t* pixels, int pitch) {
     if (!texture || !pixels || w <= 0 || h <= 0 || src.w <= 0 || src.h <= 0) return nullptr;
     const bool onScreen = DrawnLastFrame(texture);
     const Key key{texture, src.x, src.y, src.w, src.h, w, h};
     if (auto it = _cache.find(key); it != _cache.end()) {
         it->second.lastUsed = _frame;
-        return it->second.copy ? nullptr : &it->second.pixels;
+        return it->second.copy ? nullptr : &it->second.own;
     }
     const auto passing = _passing.find(key);
     const bool held = passing != _passing.end() && passing->second + 1 == _frame;
@@ -98,13 +99,14 @@ const std::vector<std::uint32_t>* ScaledCopies::Stretched(SDL_Texture* texture, 
     const std::size_t bytes = static_cast<std::size_t>(w) * h * 4;
     if (_bytes + bytes > kMaxBytes) return nullptr;
     Entry& entry = _cache[key];
-    entry.pixels =
+    entry.own.serial = OwnFrame::NewSerial();
+    entry.own.pixels =
         LinearStretch(pixels + static_cast<std::ptrdiff_t>(src.y) * pitch + src.x, pitch, src.w, src.h, w, h)
             .Whole(Blender::Current());
     entry.bytes = bytes;
     entry.lastUsed = _frame;
     _bytes += bytes;
-    return &entry.pixels;
+    return &entry.own;
 }
 
 void ScaledCopies::Drop(std::map<Key, Entry>::iterator it) {

@@ -20,8 +20,12 @@ public:
     // Our own w x h stretch of `src` of a texture whose pixels are kept (`pixels`, row pitch `pitch`): kept
     // unless the texture was drawn in the last frame and this size was not (its size is changing), or the
     // copy would not fit; null then, and the caller stretches as it draws.
-    static const std::vector<std::uint32_t>* Stretched(SDL_Texture* texture, const SDL_Rect& src, int w,
-                                                       int h, const std::uint32_t* pixels, int pitch);
+    struct Own {
+        std::vector<std::uint32_t> pixels;  // w x h
+        std::uint64_t serial = 0;           // tells this copy from every other picture of the run
+    };
+    static const Own* Stretched(SDL_Texture* texture, const SDL_Rect& src, int w, int h,
+                                const std::uint32_t* pixels, int pitch);
     // Drops every copy made from `texture` (call before it is destroyed: its address may be reused).
     static void Forget(SDL_Texture* texture);
     // Drops copies unused for `frames` calls; call once per drawn frame.
@@ -35,8 +39,8 @@ public:
 private:
     using Key = std::tuple<SDL_Texture*, int, int, int, int, int, int>;
     struct Entry {
-        SDL_Texture* copy = nullptr;        // SDL's stretch
-        std::vector<std::uint32_t> pixels;  // or ours
+        SDL_Texture* copy = nullptr;  // SDL's stretch
+        Own own;                      // or ours
         std::size_t bytes = 0;
         std::uint64_t lastUsed = 0;
     };

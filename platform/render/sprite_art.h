@@ -12,6 +12,7 @@
 
 #include "platform/render/art_table.h"
 #include "platform/render/picture.h"
+#include "platform/render/pixel_rect.h"
 #include "platform/render/placeholder_art.h"
 #include "platform/render/render_device.h"
 
@@ -19,12 +20,6 @@
 struct ClipRegion {
     float x0 = 0, y0 = 0, x1 = 1, y1 = 1;
     bool IsFull() const { return x0 <= 0 && y0 <= 0 && x1 >= 1 && y1 >= 1; }
-};
-
-// A rectangle of a picture in pixels, from its top-left corner; an empty one means the whole picture.
-struct PixelRect {
-    int x = 0, y = 0, w = 0, h = 0;
-    bool IsEmpty() const { return w <= 0 || h <= 0; }
 };
 
 // Where a sprite lands on screen: centre and size of its whole rectangle in pixels (y down), and rotation.
@@ -35,7 +30,8 @@ struct ScreenQuad {
 
 class SpriteArt {
 public:
-    // `emblem` false leaves out the emblem a shape would carry (a button that shows its own caption).
+    // `emblem` false leaves out the emblem a shape would carry (a button that shows its own caption);
+    // `source` is the part of the picture shown, empty for all of it.
     static void Draw(const std::string& collection, const std::string& name,
                      const std::shared_ptr<Picture>& picture, const ScreenQuad& quad, RenderColor tint,
                      ClipRegion clip = {}, bool emblem = true, PixelRect source = {});
