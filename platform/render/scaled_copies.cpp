@@ -66,36 +66,25 @@ SDL_Texture* ScaledCopies::Get(SDL_Renderer* renderer, SDL_Texture* texture, con
     return copy;
 }
 
-bool ScaledCopies::DrawnLastFrame(SDL_Texture* texture) {
-    const auto [at, first] = _drawn.try_emplace(texture, Drawn{_frame, false});
-    Drawn& drawn = at->second;
-    if (!first && drawn.frame != _frame) {
-        drawn.lastFrameToo = drawn.frame + 1 == _frame;
-        drawn.frame = _frame;
-    }
-    return drawn.lastFrameToo;
-}
-
 const ScaledCopies::Own* ScaledCopies::Stretched(SDL_Texture* texture, const SDL_Rect& src, int w, int h,
                                                  const std::uint32_t* pixels, int pitch) {
     if (!texture || !pixels || w <= 0 || h <= 0 || src.w <= 0 || src.h <= 0) return nullptr;
-    const bool onScreen = DrawnLastFrame(texture);
     const Key key{texture, src.x, src.y, src.w, src.h, w, h};
     if (auto it = _cache.find(key); it != _cache.end()) {
         it->second.lastUsed = _frame;
         return it->second.copy ? nullptr : &it->second.own;
     }
+    // A size is kept from the second frame in a row that draws it: one that changes every frame (a zoom, a
+    // tween, a text that counts) never is.
     const auto passing = _passing.find(key);
-    const bool held = passing != _passing.end() && passing->second + 1 == _frame;
-    if (onScreen && !held) {
-        // A new size of a texture already on screen: it may be gone by the next frame.
+    if (passing == _passing.end() || passing->second + 1 != _frame) {
         if (passing != _passing.end())
             passing->second = _frame;
         else
             _passing.emplace(key, _frame);
         return nullptr;
     }
-    if (passing != _passing.end()) _passing.erase(passing);
+    _passing.erase(passing);
     const std::size_t bytes = static_cast<std::size_t>(w) * h * 4;
     if (_bytes + bytes > kMaxBytes) return nullptr;
     Entry& entry = _cache[key];
@@ -120,7 +109,6 @@ void ScaledCopies::Forget(SDL_Texture* texture) {
     auto it =
         _cache.lower_bound(Key{texture, INT32_MIN, INT32_MIN, INT32_MIN, INT32_MIN, INT32_MIN, INT32_MIN});
     while (it != _cache.end() && std::get<0>(it->first) == texture) Drop(it++);
-    _drawn.erase(texture);
     auto passing =
         _passing.lower_bound(Key{texture, INT32_MIN, INT32_MIN, INT32_MIN, INT32_MIN, INT32_MIN, INT32_MIN});
     while (passing != _passing.end() && std::get<0>(passing->first) == texture)
@@ -131,7 +119,6 @@ void ScaledCopies::EndFrame(int frames) {
     ++_frame;
     // What was last drawn two frames ago no longer tells anything.
     std::erase_if(_passing, [](const auto& p) { return p.second + 1 < _frame; });
-    std::erase_if(_drawn, [](const auto& d) { return d.second.frame + 1 < _frame; });
     for (auto it = _cache.begin(); it != _cache.end();) {
         if (_frame - it->second.lastUsed > static_cast<std::uint64_t>(frames))
             Drop(it++);
@@ -143,6 +130,5 @@ void ScaledCopies::EndFrame(int frames) {
 void ScaledCopies::Clear() {
     while (!_cache.empty()) Drop(_cache.begin());
     _bytes = 0;
-    _drawn.clear();
     _passing.clear();
 }

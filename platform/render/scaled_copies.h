@@ -3,14 +3,13 @@
 // stretch the source into a fresh temporary surface on every draw; keeping that stretched image (made by
 // the same stretch) and blending it 1:1 gives the same pixels without the per-frame work. A texture whose
 // pixels the headless device keeps gets copies of our own stretch, and none for a size it takes for one
-// frame only (a zoom, a tween): that is stretched where it is drawn.
+// frame only (a zoom, a tween, a text that changes): that is stretched where it is drawn.
 #include <SDL.h>
 
 #include <cstddef>
 #include <cstdint>
 #include <map>
 #include <tuple>
-#include <unordered_map>
 #include <vector>
 
 class ScaledCopies {
@@ -18,8 +17,8 @@ public:
     // The stretched image of `src` of `texture` at w x h, made on first use; null when it cannot be made.
     static SDL_Texture* Get(SDL_Renderer* renderer, SDL_Texture* texture, const SDL_Rect& src, int w, int h);
     // Our own w x h stretch of `src` of a texture whose pixels are kept (`pixels`, row pitch `pitch`): kept
-    // unless the texture was drawn in the last frame and this size was not (its size is changing), or the
-    // copy would not fit; null then, and the caller stretches as it draws.
+    // once this size was drawn in the last frame too; null until then (or when the copy would not fit), and
+    // the caller stretches as it draws.
     struct Own {
         std::vector<std::uint32_t> pixels;  // w x h
         std::uint64_t serial = 0;           // tells this copy from every other picture of the run
@@ -44,19 +43,10 @@ private:
         std::size_t bytes = 0;
         std::uint64_t lastUsed = 0;
     };
-    // When a texture was last asked for, and whether it was asked for in the frame before that one.
-    struct Drawn {
-        std::uint64_t frame = 0;
-        bool lastFrameToo = false;
-    };
     static void Drop(std::map<Key, Entry>::iterator it);
-    // Notes that the texture is drawn in this frame; whether it was in the last one too.
-    static bool DrawnLastFrame(SDL_Texture* texture);
 
     // Never torn down: pictures held by other statics forget their copies at exit, in any order.
     static inline std::map<Key, Entry>& _cache = *new std::map<Key, Entry>;
-    static inline std::unordered_map<SDL_Texture*, Drawn>& _drawn =
-        *new std::unordered_map<SDL_Texture*, Drawn>;
     // Sizes drawn without a copy, and the frame they were last drawn in.
     static inline std::map<Key, std::uint64_t>& _passing = *new std::map<Key, std::uint64_t>;
     static inline std::size_t _bytes = 0;

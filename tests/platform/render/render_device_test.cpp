@@ -308,9 +308,9 @@ TEST_F(RenderDeviceDrawing, AGrowingPictureKeepsNoCopyPerFrameAndDrawsAsTheKeptO
         }
         RenderDevice::EndFrame();
     }
-    // SDL's copies: one per size. Ours: the first size, and the held one.
+    // SDL's copies: one per size. Ours: the held one alone.
     const std::size_t sdlCopies = 10 + 1;
-    EXPECT_EQ(ScaledCopies::CachedCount(), sdlCopies + 2);
+    EXPECT_EQ(ScaledCopies::CachedCount(), sdlCopies + 1);
     RenderDevice::DestroyTexture(kept);
     RenderDevice::DestroyTexture(plain);
     EXPECT_EQ(ScaledCopies::CachedCount(), 0u);
