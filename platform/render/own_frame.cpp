@@ -75,12 +75,26 @@ void OwnFrame::FillTurned(PixelView view, const PixelRect& clip, const Blender::
     Add(Command{Kind::kFillTurned, view, clip, {}, {}, turn, colour});
 }
 
+void OwnFrame::Lazy(PixelView view, const PixelRect& at, const PixelRect& clip, std::uint64_t identity,
+                    std::function<void()> draw, std::function<void()> unseen) {
+    Source src;
+    src.serial = identity;
+    src.pitch = static_cast<int>(_lazies.size());
+    _lazies.push_back({std::move(draw), std::move(unseen)});
+    Add(Command{Kind::kLazy, view, clip, at, src, {}, {255, 255, 255, 255}});
+}
+
 std::vector<std::uint32_t>& OwnFrame::Scratch() {
     if (_scratchUsed == _scratch.size()) _scratch.push_back(std::make_unique<std::vector<std::uint32_t>>());
     return *_scratch[_scratchUsed++];
 }
 
 void OwnFrame::Add(const Command& c) {
+    if (_capture) {
+        // Made from a lazy drawing, whose identity the signature holds already.
+        _capture->push_back(c);
+        return;
+    }
     if (_first) {
         // A frame whose first drawing is an opaque fill of the whole surface owes nothing to the last one.
         const PixelRect whole{0, 0, c.view.width, c.view.height};
@@ -90,7 +104,7 @@ void OwnFrame::Add(const Command& c) {
     std::uint64_t h = Mix(_signature, c.kind);
     h = Mix(Mix(Mix(h, c.view.width), c.view.height), c.clip);
     h = Mix(Mix(h, c.at), c.colour);
-    h = Mix(Mix(Mix(Mix(h, c.src.pitch), c.src.w), c.src.h), c.src.serial);
+    h = Mix(Mix(Mix(Mix(h, c.kind == Kind::kLazy ? 0 : c.src.pitch), c.src.w), c.src.h), c.src.serial);
     const Blender::Turn& t = c.turn;
     for (const float f : {t.x, t.y, t.w, t.h, t.pivotX, t.pivotY, t.degrees}) h = Mix(h, f);
     _signature = Mix(Mix(h, t.flipX), t.flipY);
@@ -126,31 +140,72 @@ void OwnFrame::Draw(const Command& c) {
                                        c.colour);
         case Kind::kFillTurned:
             return Blender::FillTurned(c.view, c.clip, c.turn, c.colour);
+        case Kind::kLazy:
+            return;  // made into drawings before
     }
 }
 
-void OwnFrame::Flush() {
-    if (_commands.empty()) return;
-    // What SDL still holds lands first.
-    if (SDL_Renderer* r = RenderDevice::Native()) SDL_RenderFlush(r);
+std::vector<bool> OwnFrame::Hidden() {
     // Backwards: a drawing wholly under a later opaque one never shows.
-    std::vector<bool> skip(_commands.size());
+    std::vector<bool> hidden(_commands.size());
     std::vector<PixelRect> covers;
     for (std::size_t i = _commands.size(); i-- > 0;) {
         const Command& c = _commands[i];
         const PixelRect bounds = Bounds(c);
-        skip[i] = Empty(bounds) || std::any_of(covers.begin(), covers.end(),
-                                               [&](const PixelRect& r) { return Contains(r, bounds); });
-        if (skip[i] && !Empty(bounds)) ++_skipped;
+        hidden[i] = Empty(bounds) || std::any_of(covers.begin(), covers.end(),
+                                                 [&](const PixelRect& r) { return Contains(r, bounds); });
         if (const PixelRect cover = Cover(c); !Empty(cover)) Keep(covers, cover);
     }
-    for (std::size_t i = 0; i < _commands.size(); ++i)
-        if (!skip[i]) Draw(_commands[i]);
+    return hidden;
+}
+
+void OwnFrame::MakeLazy() {
+    const std::vector<bool> hidden = Hidden();
+    std::vector<Command> made;
+    made.reserve(_commands.size());
+    for (std::size_t i = 0; i < _commands.size(); ++i) {
+        const Command& c = _commands[i];
+        if (c.kind != Kind::kLazy) {
+            made.push_back(c);
+            continue;
+        }
+        const LazyDrawing lazy = _lazies[static_cast<std::size_t>(c.src.pitch)];
+        if (hidden[i]) {
+            ++_skipped;
+            if (lazy.unseen) lazy.unseen();
+            continue;
+        }
+        _capture = &made;
+        RenderDevice::WithClip(c.clip, lazy.draw);
+        _capture = nullptr;
+    }
+    _commands.swap(made);
+    _lazies.clear();
+}
+
+void OwnFrame::Flush() {
+    if (_commands.empty() || _flushing) return;
+    _flushing = true;
+    // What SDL still holds lands first.
+    if (SDL_Renderer* r = RenderDevice::Native()) SDL_RenderFlush(r);
+    if (!_lazies.empty()) MakeLazy();
+    const std::vector<bool> hidden = Hidden();
+    for (std::size_t i = 0; i < _commands.size(); ++i) {
+        if (!hidden[i])
+            Draw(_commands[i]);
+        else if (!Empty(Bounds(_commands[i])))
+            ++_skipped;
+    }
     _commands.clear();
     _scratchUsed = 0;
+    _flushing = false;
 }
 
 void OwnFrame::Discard() {
+    // A lazy drawing that is not drawn was not seen either.
+    for (const LazyDrawing& lazy : _lazies)
+        if (lazy.unseen) lazy.unseen();
+    _lazies.clear();
     _commands.clear();
     _scratchUsed = 0;
 }

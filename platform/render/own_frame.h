@@ -5,6 +5,7 @@
 // last one drew can be told (a blurred scene under a box keeps its blurred picture).
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -31,6 +32,11 @@ public:
                        RenderColor tint);
     static void FillTurned(PixelView view, const PixelRect& clip, const Blender::Turn& turn,
                            RenderColor colour);
+    // A drawing whose picture is not made yet, over `at` (cut to its clip): made and drawn when the list is
+    // drawn if it shows then (`draw`, run under its clip), else `unseen` is told. `identity` tells what it
+    // draws. It never counts as opaque.
+    static void Lazy(PixelView view, const PixelRect& at, const PixelRect& clip, std::uint64_t identity,
+                     std::function<void()> draw, std::function<void()> unseen);
     // Room for a picture made for one drawing, kept until the list is drawn.
     static std::vector<std::uint32_t>& Scratch();
 
@@ -53,23 +59,33 @@ public:
     static std::size_t Skipped() { return _skipped; }
 
 private:
-    enum class Kind : std::uint8_t { kFill, kCopy, kScaled, kTurned, kFillTurned };
+    enum class Kind : std::uint8_t { kFill, kCopy, kScaled, kTurned, kFillTurned, kLazy };
     struct Command {
         Kind kind;
         PixelView view;
         PixelRect clip;
         PixelRect at;  // fills: the rectangle; copies: where the picture lands (its size, or the stretch)
-        Source src;
+        Source src;    // lazy drawings: src.serial is their identity, src.pitch their place in _lazies
         Blender::Turn turn;
         RenderColor colour;
     };
+    struct LazyDrawing {
+        std::function<void()> draw, unseen;
+    };
     static void Add(const Command& c);
+    // Which of the waiting drawings a later opaque one wholly covers (or that touch nothing).
+    static std::vector<bool> Hidden();
+    // The lazy drawings that show made into drawings, the others told they were not seen.
+    static void MakeLazy();
     static void Draw(const Command& c);
     // The pixels a command may change, and the ones it surely makes opaque (empty when none).
     static PixelRect Bounds(const Command& c);
     static PixelRect Cover(const Command& c);
 
     static inline std::vector<Command> _commands;
+    static inline std::vector<LazyDrawing> _lazies;
+    static inline std::vector<Command>* _capture = nullptr;  // where drawings go while a lazy one is made
+    static inline bool _flushing = false;
     static inline std::vector<std::unique_ptr<std::vector<std::uint32_t>>> _scratch;
     static inline std::size_t _scratchUsed = 0;
     static inline std::uint64_t _signature = 1469598103934665603ull;

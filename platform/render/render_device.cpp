@@ -173,6 +173,37 @@ PixelView ViewOf(SDL_Surface* surface) {
 
 }  // namespace
 
+PixelRect RenderDevice::CurrentClip() {
+    return _renderer ? ClipOf(_renderer, _width, _height) : PixelRect{};
+}
+
+void RenderDevice::WithClip(const PixelRect& clip, const std::function<void()>& draw) {
+    if (!_renderer) return;
+    const bool had = SDL_RenderIsClipEnabled(_renderer);
+    SDL_Rect before{};
+    if (had) SDL_RenderGetClipRect(_renderer, &before);
+    const SDL_Rect now{clip.x, clip.y, clip.w, clip.h};
+    SDL_RenderSetClipRect(_renderer, &now);
+    draw();
+    SDL_RenderSetClipRect(_renderer, had ? &before : nullptr);
+}
+
+PixelRect RenderDevice::OwnBounds(const SDL_FRect& dst, SDL_FPoint pivot, float degrees, bool flipX,
+                                  bool flipY) {
+    if (!_renderer) return {};
+    const float turn = std::fmod(degrees, 360.0f);
+    PixelRect box{static_cast<int>(dst.x), static_cast<int>(dst.y), static_cast<int>(dst.w),
+                  static_cast<int>(dst.h)};
+    if (!(std::fabs(turn) < 0.01f && !flipX && !flipY))
+        box = Blender::TurnedBox(
+            Blender::Turn{dst.x, dst.y, dst.w, dst.h, pivot.x, pivot.y, turn, flipX, flipY});
+    const PixelRect clip = ClipOf(_renderer, _width, _height);
+    const int x0 = std::max({box.x, clip.x, 0}), y0 = std::max({box.y, clip.y, 0});
+    const int x1 = std::min({box.x + box.w, clip.x + clip.w, _width});
+    const int y1 = std::min({box.y + box.h, clip.y + clip.h, _height});
+    return x1 > x0 && y1 > y0 ? PixelRect{x0, y0, x1 - x0, y1 - y0} : PixelRect{};
+}
+
 bool RenderDevice::OwnFill(const SDL_FRect& rect, RenderColor colour) {
     if (!OwnDrawing()) return false;
     // The pixel rectangle the software renderer makes of a fill.

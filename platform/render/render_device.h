@@ -6,12 +6,14 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <unordered_map>
 #include <vector>
 
 #include "platform/formats/png.h"
+#include "platform/render/pixel_rect.h"
 
 struct RenderColor {
     std::uint8_t r = 255, g = 255, b = 255, a = 255;
@@ -67,6 +69,11 @@ public:
     static SDL_Surface* OwnSurface() { return OwnDrawing() ? _surface : nullptr; }
     // SDL draws into the surface next: what our loops keep waiting lands first.
     static void SdlDraws();
+    // The pixels a DrawQuad of dst would touch on the headless surface (cut to the clip and the screen),
+    // and the clip itself; a drawing made later runs under the clip it was asked under.
+    static PixelRect OwnBounds(const SDL_FRect& dst, SDL_FPoint pivot, float degrees, bool flipX, bool flipY);
+    static PixelRect CurrentClip();
+    static void WithClip(const PixelRect& clip, const std::function<void()>& draw);
     static void Present();
 
     // The frame drawn so far, as RGBA rows.
