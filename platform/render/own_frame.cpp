@@ -160,26 +160,41 @@ std::vector<bool> OwnFrame::Hidden() {
 }
 
 void OwnFrame::MakeLazy() {
-    const std::vector<bool> hidden = Hidden();
-    std::vector<Command> made;
-    made.reserve(_commands.size());
-    for (std::size_t i = 0; i < _commands.size(); ++i) {
+    // Backwards, so the top drawings are made first: a lazy one that is opaque (a screen's closed doors)
+    // hides the lazy ones under it before they are made.
+    std::vector<std::vector<Command>> made(_commands.size());
+    std::vector<bool> gone(_commands.size());
+    std::vector<PixelRect> covers;
+    const auto cover = [&covers](const Command& c) {
+        if (const PixelRect r = Cover(c); !Empty(r)) Keep(covers, r);
+    };
+    for (std::size_t i = _commands.size(); i-- > 0;) {
         const Command& c = _commands[i];
         if (c.kind != Kind::kLazy) {
-            made.push_back(c);
+            cover(c);
             continue;
         }
         const LazyDrawing lazy = _lazies[static_cast<std::size_t>(c.src.pitch)];
-        if (hidden[i]) {
+        const PixelRect bounds = Bounds(c);
+        gone[i] = true;
+        if (Empty(bounds) || std::any_of(covers.begin(), covers.end(),
+                                         [&](const PixelRect& r) { return Contains(r, bounds); })) {
             ++_skipped;
             if (lazy.unseen) lazy.unseen();
             continue;
         }
-        _capture = &made;
+        _capture = &made[i];
         RenderDevice::WithClip(c.clip, lazy.draw);
         _capture = nullptr;
+        for (const Command& m : made[i]) cover(m);
     }
-    _commands.swap(made);
+    std::vector<Command> all;
+    all.reserve(_commands.size());
+    for (std::size_t i = 0; i < _commands.size(); ++i) {
+        if (!gone[i]) all.push_back(_commands[i]);
+        all.insert(all.end(), made[i].begin(), made[i].end());
+    }
+    _commands.swap(all);
     _lazies.clear();
 }
 

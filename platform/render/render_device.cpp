@@ -135,6 +135,16 @@ SDL_Texture* RenderDevice::MakeTexture(int w, int h, const std::uint32_t* argb, 
     return t;
 }
 
+SDL_Texture* RenderDevice::MakeTexture(int w, int h, std::vector<std::uint32_t>&& argb) {
+    if (!_renderer || w <= 0 || h <= 0 || argb.size() != static_cast<std::size_t>(w) * h) return nullptr;
+    SDL_Texture* t = SDL_CreateTexture(_renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, w, h);
+    if (!t) return nullptr;
+    SDL_UpdateTexture(t, nullptr, argb.data(), w * 4);
+    SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+    if (_headless) KeepPixels(t, w, h, std::move(argb));
+    return t;
+}
+
 void RenderDevice::KeepPixels(SDL_Texture* texture, int w, int h, std::vector<std::uint32_t> argb) {
     if (!texture || !_headless || argb.size() != static_cast<std::size_t>(w) * h) return;
     if (Kept().count(texture)) OwnFrame::Flush();  // a waiting drawing may read the pixels this replaces

@@ -56,6 +56,8 @@ public:
     // A blended ARGB texture of w x h pixels (pitch in pixels). Headless, its pixels are kept too, so the
     // frame's copies of it are blended by our own loops.
     static SDL_Texture* MakeTexture(int w, int h, const std::uint32_t* argb, int pitch);
+    // The same from packed pixels the device may keep as they are.
+    static SDL_Texture* MakeTexture(int w, int h, std::vector<std::uint32_t>&& argb);
     // Keeps the ARGB pixels (w x h, packed) of a texture made elsewhere, for our own loops.
     static void KeepPixels(SDL_Texture* texture, int w, int h, std::vector<std::uint32_t> argb);
     static bool HasPixels(SDL_Texture* texture) { return Kept().count(texture) != 0; }

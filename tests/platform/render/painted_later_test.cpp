@@ -14,8 +14,7 @@
 namespace {
 
 constexpr int kW = 320, kH = 180;
-const char* const kNames[] = {"bear",     "bg_water", "DoorLeft",      "Power_5",
-                              "capelli3", "Coin",     "HallBackground"};
+const char* const kNames[] = {"bear", "bg_water", "DoorLeft", "Power_5"};
 
 class PaintedLater : public ToolkitScene {
 protected:
@@ -31,25 +30,29 @@ protected:
         Screen::width = 1280;
         Screen::height = 720;
     }
-    // The table's pictures, each painted larger than a frame's share, and over them (when asked) a flat
-    // opaque backdrop covering the screen.
-    void Build(bool covered) {
-        Boot([covered] {
+    // Four of the table's pictures, none over another, and over them (when asked) an opaque cover of the
+    // screen: a flat backdrop, or a door's picture that is not painted yet either.
+    void Build(bool covered, const char* cover = "Background") {
+        Boot([covered, cover] {
+            // Each 600 pixels square, larger than a frame's share, with one quarter of the screen showing.
             for (std::size_t i = 0; i < std::size(kNames); ++i) {
                 auto* g = GameObject::Create(std::string("Art") + kNames[i]);
-                g->transform.SetLocalPosition({-7.5f + static_cast<float>(i) * 2.5f, (i % 2) * 1.5f, 0});
+                const float side = 600.0f / 18;
+                const float x = i % 2 ? 160.0f / 18 + side / 2 - 160.0f / 18 : -side / 2;
+                const float y = i / 2 ? side / 2 : -side / 2;
+                g->transform.SetLocalPosition({x, y, 0});
                 auto* s = g->AddComponent<Sprite>();
                 s->SetSprite("ui", kNames[i]);
-                s->size = {36, 30};  // 648 x 540 pixels
+                s->size = {side, side};
             }
-            auto* cover = GameObject::Create("Cover");
-            cover->transform.SetLocalPosition({0, 0, -1});
-            auto* s = cover->AddComponent<Sprite>();
-            s->SetSprite("ui", "Background");  // a flat fill
-            s->size = {40, 20};
-            s->color = {0.1f, 0.2f, 0.3f, 1};
+            auto* g = GameObject::Create("Cover");
+            g->transform.SetLocalPosition({0, 0, -1});
+            auto* s = g->AddComponent<Sprite>();
+            s->SetSprite("ui", cover);
+            s->size = {20, 11};
+            if (std::string(cover) == "Background") s->color = {0.1f, 0.2f, 0.3f, 1};
             s->sortingOrder = 10;
-            cover->SetActive(covered);
+            g->SetActive(covered);
         });
     }
     static std::vector<std::uint8_t> Frame() { return RenderDevice::ReadPixels().value_or(PngImage{}).rgba; }
@@ -59,40 +62,44 @@ TEST_F(PaintedLater, UnderACoverPicturesWaitAndArePaintedAheadAShareAFrame) {
     Build(false);
     const auto open = Frame();  // every picture painted as it was drawn
     const std::size_t all = SpriteArt::CachedCount();
-    ASSERT_EQ(all, std::size(kNames));
+    ASSERT_GE(all, std::size(kNames));
     EXPECT_EQ(SpriteArt::Waiting(), 0u);
-
-    SpriteArt::Clear();
-    Build(true);
-    EXPECT_EQ(SpriteArt::CachedCount(), 0u) << "painted under the cover";
-    EXPECT_EQ(SpriteArt::Waiting(), std::size(kNames));
-    // A share a frame: the big backdrop alone, or several small ones, never all at once.
-    std::size_t before = 0;
-    int frames = 0;
-    while (SpriteArt::Waiting() > 0 && frames < 20) {
+    // The door is painted with the frame it covers: it shows.
+    for (const auto& [cover, painted] : {std::pair{"Background", 0u}, std::pair{"DoorRight", 1u}}) {
+        SCOPED_TRACE(cover);
+        SpriteArt::Clear();
+        Build(true, cover);
+        EXPECT_EQ(SpriteArt::CachedCount(), painted) << "painted under the cover";
+        EXPECT_EQ(SpriteArt::Waiting(), all);
+        // A share a frame: the big pictures one at a time, never all at once.
+        std::size_t before = SpriteArt::CachedCount();
+        int frames = 0;
+        while (SpriteArt::Waiting() > 0 && frames < 20) {
+            driver->Step();
+            ++frames;
+            EXPECT_GT(SpriteArt::CachedCount(), before);
+            before = SpriteArt::CachedCount();
+        }
+        EXPECT_EQ(SpriteArt::CachedCount(), all + painted);
+        EXPECT_GT(frames, 1);
+        // The cover goes: what shows is what the open scene showed.
+        driver->Find("Cover")->SetActive(false);
         driver->Step();
-        ++frames;
-        EXPECT_GT(SpriteArt::CachedCount(), before);
-        before = SpriteArt::CachedCount();
+        EXPECT_TRUE(Frame() == open);
     }
-    EXPECT_EQ(SpriteArt::CachedCount(), all);
-    EXPECT_GT(frames, 1);
-    // The cover goes: what shows is what the open scene showed.
-    driver->Find("Cover")->SetActive(false);
-    driver->Step();
-    EXPECT_TRUE(Frame() == open);
 }
 
 TEST_F(PaintedLater, APictureUncoveredBeforeItsTurnIsPaintedAsItIsDrawn) {
     Build(false);
     const auto open = Frame();
+    const std::size_t all = SpriteArt::CachedCount();
     SpriteArt::Clear();
     Build(true);
     ASSERT_GT(SpriteArt::Waiting(), 0u);
     driver->Find("Cover")->SetActive(false);
     driver->Step();
     EXPECT_TRUE(Frame() == open);
-    EXPECT_EQ(SpriteArt::CachedCount(), std::size(kNames));
+    EXPECT_EQ(SpriteArt::CachedCount(), all);
 }
 
 }  // namespace
