@@ -38,10 +38,34 @@ std::uint64_t Mix(std::uint64_t h, const T& value) {
 // Covers kept while a list is drawn backwards: a handful of the largest is enough for the screens' layers.
 constexpr std::size_t kCovers = 8;
 
-void Keep(std::vector<PixelRect>& covers, const PixelRect& r) {
+// Two covers side by side over the same rows, or one above the other over the same columns, are one (the
+// two halves of closed doors).
+bool Join(PixelRect& into, const PixelRect& r) {
+    if (into.y == r.y && into.h == r.h && into.x <= r.x + r.w && r.x <= into.x + into.w) {
+        const int x0 = std::min(into.x, r.x), x1 = std::max(into.x + into.w, r.x + r.w);
+        into = {x0, into.y, x1 - x0, into.h};
+        return true;
+    }
+    if (into.x == r.x && into.w == r.w && into.y <= r.y + r.h && r.y <= into.y + into.h) {
+        const int y0 = std::min(into.y, r.y), y1 = std::max(into.y + into.h, r.y + r.h);
+        into = {into.x, y0, into.w, y1 - y0};
+        return true;
+    }
+    return false;
+}
+
+void Keep(std::vector<PixelRect>& covers, PixelRect r) {
     const auto area = [](const PixelRect& c) { return static_cast<long>(c.w) * c.h; };
     for (const PixelRect& c : covers)
         if (Contains(c, r)) return;
+    for (std::size_t i = 0; i < covers.size();) {
+        if (Contains(r, covers[i]) || Join(r, covers[i])) {
+            covers.erase(covers.begin() + static_cast<std::ptrdiff_t>(i));
+            i = 0;  // the larger cover may join another now
+            continue;
+        }
+        ++i;
+    }
     if (covers.size() < kCovers) return covers.push_back(r);
     auto smallest =
         std::min_element(covers.begin(), covers.end(),

@@ -72,6 +72,17 @@ TEST(OwnFrameList, AWhollyCoveredDrawingIsLeftOutAndThePixelsAreThoseOfEveryDraw
                                                         14, {90, 200, 40, 255});
          },
          2},
+        {"two halves side by side over both",
+         [&](PixelView v) {
+             underSprite(v, true), OwnFrame::Fill(v, {2, 2, 8, 20}, all, {1, 2, 3, 255}),
+                 OwnFrame::Scaled(v, {10, 2, 22, 20}, all, card.source, {255, 255, 255, 255});
+         },
+         [&](PixelView v) {
+             underSprite(v, false), Blender::Fill(v, {2, 2, 8, 20}, all, {1, 2, 3, 255}),
+                 Blender::CopyScaled(v, {10, 2, 22, 20}, all, card.pixels.data(), 20, 20, 14,
+                                     {255, 255, 255, 255});
+         },
+         2},
         {"a see-through fill",
          [&](PixelView v) {
              underSprite(v, true), OwnFrame::Fill(v, {2, 2, 30, 20}, all, {1, 2, 3, 254});
