@@ -1,10 +1,11 @@
 // The busiest hall frame: eleven figures on stage and the challenges form holding 100 (or 1,000) player rows,
 // every row checking its press line, updated and drawn offscreen at 1280 x 720. Goal: under 2 ms a frame.
 // The leaderboard with its 100 rows, standing and scrolled a row a frame: median under 2 ms, 99th
-// percentile under 4 ms. Building a list is linear in its rows: the update of the frame that builds
-// 100, 1,000 and 10,000 rows is printed for each.
+// percentile under 4 ms. Building a list of 100, 1,000 and 10,000 rows as the hall does: the rows' hanging
+// linear in them, the measuring and the next frame printed apart.
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <memory>
 #include <string>
 #include <vector>
@@ -127,22 +128,34 @@ void BM_Leaderboard100(benchmark::State& state) {
 }
 BENCHMARK(BM_Leaderboard100)->Arg(0)->Arg(1)->Iterations(600)->Unit(benchmark::kMillisecond);
 
-// The frame that hangs n rows under a list, undrawn: its update only (the tree's bookkeeping of each row).
+// Building a list of n rows as the hall fills one (each row made under the content and hung under the last),
+// its length measured, and the frame after it, undrawn, each part printed apart: the hanging is the tree's
+// bookkeeping of each row.
 void BM_BuildList(benchmark::State& state) {
     const int rows = static_cast<int>(state.range(0));
+    double hang = 0, measure = 0, frame = 0;
     for (auto _ : state) {
         state.PauseTiming();
         Engine::Reset();
         auto* form = Instantiate(HallLists::ChallengeForm())->GetComponent<KOTRIL_SfideScrollList>();
         Engine::Frame(1.0f / 60);
         const Template rowTemplate = HallLists::RowPlayer();
-        std::vector<GameObject*> made;
-        for (int i = 0; i < rows; ++i) made.push_back(Instantiate(rowTemplate, form->_content.Get()));
         state.ResumeTiming();
-        for (GameObject* row : made) form->AddElement(row);
+        const auto t0 = std::chrono::steady_clock::now();
+        for (int i = 0; i < rows; ++i) form->AddElement(Instantiate(rowTemplate, form->_content.Get()));
+        const auto t1 = std::chrono::steady_clock::now();
         form->UpdateContent();
+        const auto t2 = std::chrono::steady_clock::now();
         Engine::Frame(1.0f / 60);
+        const auto t3 = std::chrono::steady_clock::now();
+        hang += std::chrono::duration<double, std::milli>(t1 - t0).count();
+        measure += std::chrono::duration<double, std::milli>(t2 - t1).count();
+        frame += std::chrono::duration<double, std::milli>(t3 - t2).count();
     }
+    const double n = static_cast<double>(state.iterations());
+    state.counters["hang_ms"] = hang / n;
+    state.counters["measure_ms"] = measure / n;
+    state.counters["frame_ms"] = frame / n;
     Engine::Reset();
     state.SetComplexityN(rows);
 }
