@@ -1,6 +1,7 @@
 #include "platform/render/linear_stretch.h"
 
 #include <algorithm>
+#include <cstring>
 
 #if defined(__x86_64__) || defined(__i386__)
 #include <immintrin.h>
@@ -76,7 +77,25 @@ KOTRIL_STRETCH_AVX2 void MixAvx2(const std::uint32_t* row, const LinearStretch::
         _mm256_storeu_si256(to, _mm256_permute2x128_si256(lo, hi, 0x20));      // pixels 0..3
         _mm256_storeu_si256(to + 1, _mm256_permute2x128_si256(lo, hi, 0x31));  // pixels 4..7
     }
-    MixScalar(row, c, x0 + i, n - i, out + i * 4);
+    if (i == n) return;
+    // The last few (a small picture is mostly its last few): the same sums over masked lanes, nothing read
+    // past the axis or the row.
+    const int x = x0 + i, left = n - i;
+    const __m256i mask =
+        _mm256_cmpgt_epi32(_mm256_set1_epi32(left), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
+    const __m256i first = _mm256_maskload_epi32(c.first.data() + x, mask);
+    const __m256i second = _mm256_maskload_epi32(c.second.data() + x, mask);
+    const __m256i w = _mm256_maskload_epi32(c.weight.data() + x, mask);
+    const __m256i a = _mm256_mask_i32gather_epi32(zero, pixels, first, mask, 4);
+    const __m256i b = _mm256_mask_i32gather_epi32(zero, pixels, second, mask, 4);
+    const __m256i w2 = _mm256_or_si256(w, _mm256_slli_epi32(w, 16));
+    const __m256i wlo = _mm256_unpacklo_epi32(w2, w2), whi = _mm256_unpackhi_epi32(w2, w2);
+    const __m256i lo = MixLanes(_mm256_unpacklo_epi8(a, zero), _mm256_unpacklo_epi8(b, zero), wlo);
+    const __m256i hi = MixLanes(_mm256_unpackhi_epi8(a, zero), _mm256_unpackhi_epi8(b, zero), whi);
+    alignas(32) std::uint16_t sums[32];
+    _mm256_store_si256(reinterpret_cast<__m256i*>(sums), _mm256_permute2x128_si256(lo, hi, 0x20));
+    _mm256_store_si256(reinterpret_cast<__m256i*>(sums) + 1, _mm256_permute2x128_si256(lo, hi, 0x31));
+    std::memcpy(out + i * 4, sums, static_cast<std::size_t>(left) * 4 * sizeof(std::uint16_t));
 }
 
 // Four pixels' channels of the two rows (16 of each), multiplied and added pairwise into 32 bits and back
