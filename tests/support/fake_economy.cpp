@@ -181,6 +181,7 @@ FakeResponse FakeEconomy::State::Serve(const std::string& script, const FakeRequ
     ++requests[script];
     const bool held = script == holdScript && !holding && !served;
     if (held) {
+        FakeHold hold;  // headless frames go on while it waits
         holding = true;
         changed.notify_all();
         changed.wait(lock, [this] { return released || stopping; });
