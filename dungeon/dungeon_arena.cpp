@@ -477,7 +477,8 @@ void Arena::HandlePrizeGiven(SpecialCardInsideTreasure) {
 }
 
 void Arena::RemoveRecords() {
-    for (const char* file : {kTitleFile, kArenaFile, KOTRIL_DungeonMenu::kArenaFile})
+    // The ladder first: each removal commits, and the ladder is what opens the chest again.
+    for (const char* file : {kArenaFile, kTitleFile, KOTRIL_DungeonMenu::kArenaFile})
         Util_File::RemoveFile(file, true);
 }
 

@@ -14,7 +14,7 @@ namespace {
 using Kind = KOTRIL_PurchaseRecord::Kind;
 using Step = KOTRIL_PurchaseRecord::Step;
 
-constexpr Kind kKinds[] = {Kind::kCard, Kind::kPack, Kind::kCredit};
+constexpr Kind kKinds[] = {Kind::kCard, Kind::kPack, Kind::kCredit, Kind::kPrize};
 constexpr Step kSteps[] = {Step::kGrant, Step::kCheck, Step::kCharge, Step::kPaid, Step::kCredit};
 
 void LogError(const std::string& text) {
@@ -80,6 +80,8 @@ const char* KOTRIL_PurchaseRecord::Name(Kind kind) {
             return "card";
         case Kind::kPack:
             return "pack";
+        case Kind::kPrize:
+            return "prize";
         case Kind::kCredit:
             break;
     }
@@ -150,11 +152,13 @@ std::vector<KOTRIL_PurchaseRecord::Entry> KOTRIL_PurchaseRecord::Load() {
     return {};
 }
 
-void KOTRIL_PurchaseRecord::Store(const std::vector<Entry>& entries) {
+void KOTRIL_PurchaseRecord::Store(const std::vector<Entry>& entries, const std::function<void()>& alongside) {
     if (entries.empty())
         PlayerPrefs::DeleteKey(kKey);
     else
         PlayerPrefs::SetString(kKey, Write(entries));
+    // Set before `alongside` runs: a commit of its own takes the record with it.
+    if (alongside) alongside();
     PlayerPrefs::Save();
 }
 

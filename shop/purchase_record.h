@@ -7,6 +7,8 @@
 // A card:  kGrant -> (kCheck) -> kCharge -> gone           (the card is granted first, then paid)
 // A pack:  kCharge -> kPaid -> kGrant -> (kCheck) -> gone  (paid first; a pack that never came is refunded)
 // Credits: kCredit -> gone
+// A prize: kPaid -> kGrant -> (kCheck) -> gone             (won, so due; one that never came is asked again)
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -18,12 +20,12 @@ public:
     // the name is taken).
     static constexpr const char* kUnreadableKey = "purchase_record_unreadable";
 
-    enum class Kind { kCard, kPack, kCredit };
+    enum class Kind { kCard, kPack, kCredit, kPrize };
     enum class Step {
         kGrant,   // the goods were asked for: the request may have reached the server
         kCheck,   // the grant's answer was lost: the server's deck tells whether the goods came
         kCharge,  // the price is being taken
-        kPaid,    // a pack's price is taken; its cards are not asked for yet
+        kPaid,    // a pack's price is taken, or a prize won: its cards are not asked for yet
         kCredit,  // coins are being given
     };
 
@@ -44,8 +46,8 @@ public:
     // kUnreadableKey (never written over) and the record starts empty; an entry that does not read is
     // left out, with a log line each time.
     static std::vector<Entry> Load();
-    // Writes the entries and commits the stored preferences.
-    static void Store(const std::vector<Entry>& entries);
+    // Writes the entries and commits the stored preferences, with whatever `alongside` changes in them.
+    static void Store(const std::vector<Entry>& entries, const std::function<void()>& alongside = {});
     // A fresh id, larger than every id stored so far.
     static int NextId(const std::vector<Entry>& entries);
 
