@@ -467,6 +467,8 @@ void KOTRIL_DeckController::ShowMessageBox(const std::string& caption, const std
         form->Priority(priority);
         form->setText(text);
         form->setCaption(caption);
+        // Its boxes tell and ask nothing: OK alone, which gives the screen back.
+        form->HideNO();
         form->OnOK.Add(this, &KOTRIL_DeckController::HandleMessageBox_OnOK);
     }
     box->SetActive(true);
