@@ -171,6 +171,27 @@ TEST_F(HallFigureProfile, APlayerOfANewerVersionGetsTheVersionBoxAndTheProfileIt
     ExitProfile();
 }
 
+// A player the list no longer holds: the profile says so, and the answer closes it and gives the hall back.
+TEST_F(HallFigureProfile, APlayerNoLongerListedIsToldAndTheAnswerGivesTheHallBack) {
+    KOTRIL_Avatar* figure = Middle();
+    ASSERT_NE(figure, nullptr);
+    figure->Data()->_id = 999999;
+    LayoutCheck::StopAtBox(*driver, "figure-profile-not-found",
+                           {.open =
+                                [&] {
+                                    PressFigure(figure);
+                                    ASSERT_TRUE(hall->_infoCharacter);
+                                    const auto* box = GameObject::FindObjectOfType<KOTRIL_FormMessageBox>();
+                                    ASSERT_NE(box, nullptr);
+                                    EXPECT_EQ(box->_text->text, Util_Texts::getText(20035));
+                                },
+                            .exceptions = {{"MainMenu/HallView/Stage",
+                                            "a profile with no record to show lays no panel over the stage, "
+                                            "under the box's veil",
+                                            "covered"}}});
+    EXPECT_FALSE(hall->_infoCharacter);
+}
+
 // A lost connection that takes the figures away takes the profile of one of them too.
 TEST_F(HallFigureProfile, TheProfileGoesWithTheFiguresWhenTheConnectionIsLost) {
     PressFigure(Middle());
