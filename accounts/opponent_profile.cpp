@@ -145,7 +145,7 @@ Routine KOTRIL_OpponentProfile::GetInfo(int idPlayer, InfoOptions options) {
         KOTRIL_Request::LogQueryTime(started);
         if (!transfer->Error().empty()) {
             DebugConsole::LogError(transfer->Error());
-            ShowMessageBox("Error", transfer->Error());
+            ShowMessageBox(Util_Texts::getText(KOTRIL_FormMessageBox::kTextError), transfer->Error());
             if (_avatar) _avatar->Show();
             co_return;
         }

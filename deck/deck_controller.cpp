@@ -530,7 +530,7 @@ void KOTRIL_DeckController::OpenIAP() {
 
 void KOTRIL_DeckController::IAP_ErrorPurchase(const std::string& message) {
     DisableFilterButtons();
-    ShowMessageBox("Error", message, 0);
+    ShowMessageBox(Util_Texts::getText(KOTRIL_FormMessageBox::kTextError), message, 0);
 }
 
 void KOTRIL_DeckController::KOTRIL_Purchaser_OnClose() {

@@ -71,7 +71,8 @@ void KOTRIL_MainMenuController::ShowMessageBox(int caption, int text, int priori
 }
 
 void KOTRIL_MainMenuController::IAP_ErrorPurchase(std::string message) {
-    ShowMessageBox("IAP Error", message, 0, nullptr, &_messageBoxStoreErrorTemplate);
+    ShowMessageBox(Util_Texts::getText(KOTRIL_FormMessageBox::kTextStoreError), message, 0, nullptr,
+                   &_messageBoxStoreErrorTemplate);
 }
 
 // Closes the box in the slot with every handler the hall may have put on it.

@@ -137,7 +137,7 @@ Routine C::__updateRank(Ref<C> self) {
     if (!self) co_return;
     if (reply->error) {
         DebugConsole::LogError(*reply->error);
-        self->ShowMessageBox("Error", *reply->error, 0);
+        self->ShowMessageBox(Util_Texts::getText(KOTRIL_FormMessageBox::kTextError), *reply->error, 0);
         co_return;
     }
     Log::Reply(reply->text);
