@@ -164,6 +164,7 @@ void KOTRIL_MainMenuController::HandleButtons_OnButtonLogout() {
         data->Player()->Properties(nullptr);
         data->Player()->Coins(0);
     }
+    ++_logouts;
     CreateMainMenu();
     ShowMessageBox(20026, 20027, 0);
     PlayerPrefs::SetInt("_rememberme", 0);
