@@ -432,6 +432,8 @@ public:
     void HandleAvatarBaloon_OnLoaded();
     // Closes the figure's profile, if one is open, without giving the hall back.
     void CloseFigureProfile();
+    // Whether the open figure profile shows a box of its own: a failure told or its star's question.
+    bool FigureProfileAsks() const;
     static Routine __presentBlackCard(Ref<KOTRIL_MainMenuController> self);
     // The place of the n-th figure made (1 for the first); null when the scene lacks it.
     GameObject* FigurePlace(int n) const;

@@ -13,6 +13,7 @@
 #include "core/player.h"
 #include "foundation/debug_console.h"
 #include "foundation/texts.h"
+#include "hall/favorite_star.h"
 #include "hall/hall_request.h"
 #include "hall/main_menu_buttons.h"
 #include "hall/main_menu_controller.h"
@@ -360,6 +361,15 @@ void C::CloseFigureProfile() {
         Object::Destroy(g);
     }
     _infoCharacter = {};
+}
+
+bool C::FigureProfileAsks() const {
+    GameObject* g = _infoCharacter.Get();
+    auto* profile = g ? g->GetComponent<KOTRIL_AvatarEnemyProfile>() : nullptr;
+    if (!profile) return false;
+    if (profile->_messageBox) return true;
+    auto* star = profile->_favourite ? profile->_favourite->GetComponent<KOTRIL_FavoriteStar>() : nullptr;
+    return star && star->_question;
 }
 
 void C::HandleAvatarBaloon_OnLoaded() {
