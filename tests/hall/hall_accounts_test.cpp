@@ -477,6 +477,7 @@ TEST_F(HallAccounts, ALogonFailureThatComesAfterTheLogoutIsDropped) {
     std::promise<void> gate;
     std::shared_future<void> opened = gate.get_future().share();
     server->Handle(Script("get_avatar.php"), [opened](const FakeRequest&) {
+        const FakeHold held;  // the frames go on while the reply waits
         opened.wait();
         return FakeResponse{500, ""};
     });
