@@ -169,6 +169,8 @@ void KOTRIL_AvatarProfile::ShowMessageBox(const std::string& caption, const std:
     if (auto* form = box->GetComponent<KOTRIL_FormMessageBox>()) {
         form->setText(text);
         form->setCaption(caption);
+        // An error told: OK alone, which gives the profile back.
+        form->HideNO();
         form->OnOK.Add(this, &KOTRIL_AvatarProfile::HandleMessageBox_OnOK);
     }
     box->SetActive(true);

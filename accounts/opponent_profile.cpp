@@ -88,6 +88,8 @@ void KOTRIL_OpponentProfile::ShowMessageBox(const std::string& caption, const st
     if (auto* form = box->GetComponent<KOTRIL_FormMessageBox>()) {
         form->setText(text);
         form->setCaption(caption);
+        // An error told: OK alone, which closes the profile.
+        form->HideNO();
         form->OnOK.Add(this, &KOTRIL_OpponentProfile::HandleMessageBox_OnOK);
     }
     box->SetActive(true);
@@ -104,7 +106,8 @@ void KOTRIL_OpponentProfile::HandleAvatarSetup_OnSaveError(std::string error) {
     ShowMessageBox("", error);
 }
 
-void KOTRIL_OpponentProfile::ShowRecord(pugi::xml_node record, bool fromHallList, const InfoOptions& options) {
+void KOTRIL_OpponentProfile::ShowRecord(pugi::xml_node record, bool fromHallList,
+                                        const InfoOptions& options) {
     const KOTRIL_ProfileLook look =
         fromHallList ? KOTRIL_ProfileLook::FromHallPlayer(record) : KOTRIL_ProfileLook::FromAvatar(record);
     if (!_data) _data = std::make_shared<KOTRIL_ServerProtocol::AVATAR>();
@@ -142,7 +145,7 @@ Routine KOTRIL_OpponentProfile::GetInfo(int idPlayer, InfoOptions options) {
         KOTRIL_Request::LogQueryTime(started);
         if (!transfer->Error().empty()) {
             DebugConsole::LogError(transfer->Error());
-            ShowMessageBox("Error", transfer->Error());
+            ShowMessageBox(Util_Texts::getText(KOTRIL_FormMessageBox::kTextError), transfer->Error());
             if (_avatar) _avatar->Show();
             co_return;
         }

@@ -34,6 +34,8 @@ void TestLogin::ShowError(const std::string& text) {
     if (!box) return;
     box->setText(text);
     box->setCaption("Login error");
+    // Answered with OK alone, which gives the dialog its buttons back.
+    if (box->_buttonChiudi) box->_buttonChiudi->SetActive(false);
     box->OnOK.Add(this, &TestLogin::HandleOK);
     g->transform.SetLocalPosition({0, 0, 0});
     dialog->Disable();

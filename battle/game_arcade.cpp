@@ -474,6 +474,8 @@ KOTRIL_FormMessageBox* KOTRIL_GameArcade::MessageBox(const std::string& message,
     box->setCaption(kBoxCaption);
     box->setText(message);
     box->Priority(priority);
+    // The match's boxes are answered with OK alone.
+    box->HideNO();
     return box;
 }
 

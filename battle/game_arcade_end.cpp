@@ -292,6 +292,7 @@ void KOTRIL_GameArcade::StepArenaOutcome() {
     box->setCaption("");
     box->setText(Util_Texts::getText(30318));
     box->Priority(100);
+    box->HideNO();
     box->OnOK.Add(this, &KOTRIL_GameArcade::HandleArenaLoss_OnOK);
 }
 

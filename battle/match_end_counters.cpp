@@ -58,7 +58,10 @@ void KOTRIL_MatchEndCounters::RecordMissionOutcome(int local, int remote,
             prizeDue();
         }
     } else if (kind.arena && won) {
+        // What the win means is stored with the result, not when the arena shows it: the way back to the
+        // arena holds it only in memory.
         KOTRIL_GameData::DUNGEONARENAMASTERDEFEAT = true;
+        KOTRIL_DungeonArena::StoreMasterBeaten();
     }
 }
 

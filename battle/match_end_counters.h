@@ -14,8 +14,9 @@ public:
     static std::string PidKey(std::string_view name);
 
     // When the result is saved: in a dungeon or arena match the mission outcome (masters and the
-    // guardian beaten, with the prize the board pays for them, and the arena master); in any other match
-    // nothing. The skip ending first records an arena master beaten by a won master mission.
+    // guardian beaten, with the prize the board pays for them, and the arena master, marked beaten in the
+    // stored ladder); in any other match nothing. The skip ending first records an arena master beaten by
+    // a won master mission.
     static void RecordMissionOutcome(int local, int remote, const KOTRIL_MatchEndRules::Kind& kind,
                                      bool skipEnding);
 

@@ -119,17 +119,19 @@ class OfflineMatchReplies : public Component {
 public:
     void OnEnable() override { DontDestroyOnLoad(GetGameObject()); }
     void Update() override {
-        auto* arcade = GameObject::FindObjectOfType<KOTRIL_GameArcade>();
-        if (!arcade || arcade->GetState() != KOTRIL_GameArcade::State::kGetIdOpponent || _answered == arcade)
-            return;
-        _answered = arcade;
+        // The match answered is held, so its frames search nothing; a new match is looked for.
+        if (_answered) return;
+        if (!_arcade) _arcade = GameObject::FindObjectOfType<KOTRIL_GameArcade>();
+        KOTRIL_GameArcade* arcade = _arcade.Get();
+        if (!arcade || arcade->GetState() != KOTRIL_GameArcade::State::kGetIdOpponent) return;
+        _answered = _arcade;
         KOTRIL_ServerCallback::OnGameGetInfoBattle.Raise(-1, "Ann", -2, "Bob");
         KOTRIL_ServerCallback::OnGameBattleDownloadedPlayerCards.Raise(MatchSide(1, 11));
         KOTRIL_ServerCallback::OnGameBattleDownloadedOpponentCards.Raise(MatchSide(11, 9));
     }
 
 private:
-    const void* _answered = nullptr;
+    Ref<KOTRIL_GameArcade> _arcade, _answered;
 };
 
 // A fresh engine ready to load "FakeGame" as `kotril --headless` runs a match: five animals, two specials and

@@ -1,10 +1,13 @@
 #pragma once
 // The timed loop of a drawn-frame benchmark: one Engine::Frame per iteration (its draw hook draws once),
-// with the mean update and draw times printed apart as counters.
+// with the mean update and draw times printed apart as counters, and the frames' median, 99th percentile
+// and worst (a mean hides the frame a player feels).
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <functional>
+#include <vector>
 
 #include "platform/engine/engine.h"
 #include "platform/toolkit/platform_runtime.h"
@@ -15,15 +18,35 @@ inline void ReportSplit(benchmark::State& state, double totalSeconds, double dra
     state.counters["update_ms"] = (totalSeconds - drawSeconds) * 1000 / n;
 }
 
+// The spread of frame times in milliseconds: median, 99th percentile, worst, and how many passed 8 ms.
+inline void ReportFrames(benchmark::State& state, std::vector<double> ms) {
+    if (ms.empty()) return;
+    std::sort(ms.begin(), ms.end());
+    const auto at = [&ms](double p) {
+        return ms[std::min(ms.size() - 1, static_cast<std::size_t>(p * ms.size()))];
+    };
+    state.counters["p50_ms"] = at(0.5);
+    state.counters["p99_ms"] = at(0.99);
+    state.counters["worst_ms"] = ms.back();
+    state.counters["over8"] = static_cast<double>(ms.end() - std::upper_bound(ms.begin(), ms.end(), 8.0));
+}
+
 // before runs inside the timing ahead of each frame (a press, a scroll step); it may be empty.
 inline void TimeFrames(benchmark::State& state, float dt, const std::function<void()>& before = {}) {
     double draw = 0;
+    std::vector<double> frames;
+    frames.reserve(
+        static_cast<std::size_t>(std::clamp<benchmark::IterationCount>(state.max_iterations, 1, 1 << 20)));
     const auto start = std::chrono::steady_clock::now();
     for (auto _ : state) {
+        const auto frameStart = std::chrono::steady_clock::now();
         if (before) before();
         const long drawn = PlatformRuntime::FramesDrawn();
         Engine::Frame(dt);
         if (PlatformRuntime::FramesDrawn() != drawn) draw += PlatformRuntime::LastDrawSeconds();
+        frames.push_back(
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - frameStart).count());
     }
     ReportSplit(state, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), draw);
+    ReportFrames(state, std::move(frames));
 }

@@ -1,7 +1,8 @@
-// One frame of the match screen during a clash, nine cards a side, the banner and the HUD up: update and
-// draw offscreen at 1280 x 720. Goal: under 2 ms a frame. Also prints the frames the match takes from its
-// first state to the end of the loading (state 14): the card skins are built one after another, so this
-// is a regression guard without a goal.
+// The match screen from a clash on, nine cards a side, the banner and the HUD up, as time goes on (the
+// clash played out, the next rounds): update and draw offscreen at 1280 x 720. Goals: under 2 ms a frame
+// at the median, under 4 ms at the 99th percentile. Also prints the frames the match takes from its first
+// state to the end of the loading (state 14): the card skins are built one after another, so this is a
+// regression guard without a goal.
 #include <benchmark/benchmark.h>
 
 #include <string>
@@ -80,12 +81,12 @@ void BM_MatchFrameDuringClash(benchmark::State& state) {
         state.SkipWithError("no offscreen surface, or the match did not reach the clash");
         return;
     }
-    // Held in the clash: no time passes, every part still updates and draws (once, through the draw hook).
-    TimeFrames(state, 0);
+    // Ten seconds from the clash on, every frame updated and drawn once (through the draw hook).
+    TimeFrames(state, kStep);
     state.counters["frames_per_s"] =
         benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
     state.counters["frames_to_loaded"] = clash.framesToLoaded;
 }
-BENCHMARK(BM_MatchFrameDuringClash)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MatchFrameDuringClash)->Iterations(600)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -1,4 +1,6 @@
 // One frame of 500 sprites and 200 text meshes drawn offscreen at 1280 x 720. Goal: under 8 ms a frame.
+// The same frame under a whole-screen blur: blurred anew (one sprite moves each frame) it costs at most
+// 1 ms more than unblurred; standing still under it, no more than unblurred.
 #include <benchmark/benchmark.h>
 
 #include <iterator>
@@ -6,6 +8,7 @@
 
 #include "platform/engine/engine.h"
 #include "platform/engine/game_object.h"
+#include "platform/render/blur_effect.h"
 #include "platform/render/camera.h"
 #include "platform/toolkit/platform_runtime.h"
 #include "platform/toolkit/sprite.h"
@@ -63,5 +66,32 @@ void BM_DrawFrame(benchmark::State& state) {
     PlatformRuntime::CloseDisplay();
 }
 BENCHMARK(BM_DrawFrame)->Args({10, 0})->Args({1, 0})->Args({10, 1})->Unit(benchmark::kMillisecond);
+
+// Argument: 0 unblurred, 1 blurred with a sprite moving each frame, 2 blurred and still.
+void BM_BlurredFrame(benchmark::State& state) {
+    Engine::Reset();
+    if (!PlatformRuntime::OpenDisplay(true, 1280, 720)) return state.SkipWithError("no offscreen surface");
+    BuildScene(10, true);
+    GameObject* camera = GameObject::FindByPath("Camera");
+    auto* blur = camera->AddComponent<BlurEffect>();
+    blur->blurSize = state.range(0) == 0 ? 0.0f : 1.0f;  // a factor of 3
+    Engine::Frame(1.0f / 60);
+    for (int i = 0; i < 3; ++i) PlatformRuntime::DrawFrame();
+    GameObject* moving = GameObject::FindByPath("Sprite7");
+    int frame = 0;
+    for (auto _ : state) {
+        if (state.range(0) == 1)
+            moving->transform.SetLocalPosition({static_cast<float>(frame++ % 40) * 0.1f - 2, 0, 0});
+        PlatformRuntime::DrawFrame();
+    }
+    state.counters["blurred"] = static_cast<double>(blur->Blurred());
+    state.counters["blur_kept"] = static_cast<double>(blur->Reused());
+    state.SetLabel(state.range(0) == 0   ? "unblurred"
+                   : state.range(0) == 1 ? "blurred, moving"
+                                         : "blurred, still");
+    Engine::Reset();
+    PlatformRuntime::CloseDisplay();
+}
+BENCHMARK(BM_BlurredFrame)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
 
 }  // namespace

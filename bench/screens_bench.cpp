@@ -1,8 +1,9 @@
 // Drawn frames of the app's screens on their busiest states, offline and headless at 1/60 s, drawn
 // offscreen at 1280 x 720, each printing update and draw apart: the hall as a new player first meets it,
 // the account forms over the hall (first menu, login dialog, register form), the deck screen and the
-// collection with 1,000 cards, the match result and the arena. Each state is built once, before its
-// timing. Goal: under 2 ms a frame.
+// collection with 1,000 cards, the match result, the end-of-match card zoom and the arena. Each state is
+// built once, before its timing, and its frames are timed with time passing. Goals: under 2 ms a frame at
+// the median, under 4 ms at the 99th percentile.
 #include <benchmark/benchmark.h>
 
 #include <functional>
@@ -104,22 +105,39 @@ void BM_CardsScreen(benchmark::State& state) {
 }
 BENCHMARK(BM_CardsScreen)->DenseRange(0, 1)->Iterations(kFrames)->Unit(benchmark::kMillisecond);
 
-// A whole offline match played by the app itself to its result panel, then held there: no time passes,
-// every part still updates and draws.
+void EndOfflineMatch() {
+    Engine::Reset();
+    ClassEvents::ResetAll();
+    PlatformRuntime::CloseDisplay();
+}
+
+// The match's result panel, its entrance played, then its frames as time goes on.
 void BM_MatchResult(benchmark::State& state) {
     if (!PlatformRuntime::OpenDisplay(true, 1280, 720)) return state.SkipWithError("no offscreen surface");
     PrepareOfflineMatch();
     const bool reached = PlayOfflineMatchTo(KOTRIL_GameArcade::State::kShowResult);
     for (int frame = 0; frame < 90; ++frame) Engine::Frame(1.0f / 60);  // the panel's entrance played
     if (reached)
-        TimeFrames(state, 0);
+        TimeFrames(state, 1.0f / 60);
     else
         state.SkipWithError("the match never reached its result");
-    Engine::Reset();
-    ClassEvents::ResetAll();
-    PlatformRuntime::CloseDisplay();
+    EndOfflineMatch();
 }
 BENCHMARK(BM_MatchResult)->Iterations(kFrames)->Unit(benchmark::kMillisecond);
+
+// The end of the match from the card chosen for the experience: it moves to the centre and zooms, takes its
+// experience and goes back, frame by frame with time passing.
+void BM_EndOfMatchZoom(benchmark::State& state) {
+    if (!PlatformRuntime::OpenDisplay(true, 1280, 720)) return state.SkipWithError("no offscreen surface");
+    PrepareOfflineMatch();
+    const bool reached = PlayOfflineMatchTo(KOTRIL_GameArcade::State::kActionEndMatchChooseCard);
+    if (reached)
+        TimeFrames(state, 1.0f / 60);
+    else
+        state.SkipWithError("the match never reached its end");
+    EndOfflineMatch();
+}
+BENCHMARK(BM_EndOfMatchZoom)->Iterations(240)->Unit(benchmark::kMillisecond);
 
 // The arena with its eight masters standing.
 void BM_Arena(benchmark::State& state) {

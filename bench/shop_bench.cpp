@@ -2,7 +2,9 @@
 // to build the card record and to build the entry (the screen spends one frame per offer by design); one
 // scroll step over 500 entries (the rows for the new position) under 1 ms, and under 2 ms with the frame
 // that answers it drawn offscreen at 1280 x 720, as the still list; an offline 5-card pack against a
-// stored deck of 1,000 cards, where each pick re-reads and re-writes the stored deck, under 100 ms.
+// stored deck of 1,000 cards, where each pick re-reads and re-writes the stored deck, under 100 ms; the
+// opening of a 5-card pack, each card face down then turned, frame by frame: median under 2 ms, 99th
+// percentile under 4 ms.
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -126,10 +128,11 @@ void BM_CatalogueOffer(benchmark::State& state) {
 }
 BENCHMARK(BM_CatalogueOffer)->Unit(benchmark::kMillisecond);
 
-void BM_ScrollStep500(benchmark::State& state) {
-    Screen& screen = TheScreen();
+// The list holding 500 entries at once, settled; each case that needs it makes it, so none leans on another
+// having run first.
+void List500(Screen& screen) {
     Shop* shop = screen.shop;
-    // 500 entries listed at once.
+    if (shop->_allItems.size() == 500) return;
     shop->_allItems.clear();
     for (int i = 0; i < 500; ++i) {
         Shop::ItemDef item;
@@ -142,6 +145,12 @@ void BM_ScrollStep500(benchmark::State& state) {
     }
     shop->FilterByAll();
     screen.driver->Step(60);
+}
+
+void BM_ScrollStep500(benchmark::State& state) {
+    Screen& screen = TheScreen();
+    Shop* shop = screen.shop;
+    List500(screen);
     UIScrollableArea* area = shop->_scrollableArea.Get();
     const float range = area->ContentLength() - area->VisibleAreaLength();
     int position = 0;
@@ -164,6 +173,7 @@ void BM_ScrollStepFrame500(benchmark::State& state) {
     Screen& screen = TheScreen();
     if (!screen.displayOpen) return state.SkipWithError("no offscreen surface");
     Shop* shop = screen.shop;
+    List500(screen);
     UIScrollableArea* area = shop->_scrollableArea.Get();
     const float range = area->ContentLength() - area->VisibleAreaLength();
     int position = 0;
@@ -181,6 +191,7 @@ BENCHMARK(BM_ScrollStepFrame500)->Unit(benchmark::kMillisecond);
 void BM_ShopListFrame(benchmark::State& state) {
     Screen& screen = TheScreen();
     if (!screen.displayOpen) return state.SkipWithError("no offscreen surface");
+    List500(screen);
     screen.driver->Step(30);
     TimeFrames(state, screen.driver->StepSeconds());
 }
@@ -200,5 +211,33 @@ void BM_OfflinePackOf5(benchmark::State& state) {
     (void)screen;
 }
 BENCHMARK(BM_OfflinePackOf5)->Unit(benchmark::kMillisecond);
+
+// The opening of a 5-card pack bought offline in the shop: each frame from its start, the cards revealed one
+// after another, face down then turned, until it has gone; a new pack opens when one ends.
+void BM_PackReveal(benchmark::State& state) {
+    Screen& screen = TheScreen();
+    if (!screen.displayOpen) return state.SkipWithError("no offscreen surface");
+    Ref<KOTRIL_BazarBuyCards> opening;
+    int packs = 0;
+    const auto open = [&] {
+        GameObject* g = Instantiate(screen.shop->_templateBuyCards);
+        auto* pack = g ? g->GetComponent<KOTRIL_BazarBuyCards>() : nullptr;
+        if (!pack) return;
+        auto record = std::make_shared<KOTRIL_CardProperties>();
+        record->InitFromString("@500@x@4542@ct@pack@bg_pack@5@4543@1@1@1@1@0@0@0@4543@0@1");
+        pack->_cardsToRelease = record;
+        pack->_count = record->Attack();
+        pack->_isDungeon = false;
+        g->SetActive(true);
+        opening = Ref<KOTRIL_BazarBuyCards>(pack);
+        ++packs;
+    };
+    TimeFrames(state, screen.driver->StepSeconds(), [&] {
+        if (!opening) open();
+    });
+    state.counters["packs"] = packs;
+    if (!packs) state.SkipWithError("no pack opening in the shop");
+}
+BENCHMARK(BM_PackReveal)->Iterations(60 * 25)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -39,10 +39,11 @@ void BM_HeadlessStartToHall(benchmark::State& state) {
         }
         std::vector<std::string> args = {program,     "--headless", "--seconds",  "30",
                                          "--exit-on", "MainMenu",   "--data-dir", tmpl};
-        // Drawn: every frame is drawn offscreen, as when a picture is asked for.
+        // Drawn: every frame is drawn offscreen, as a player's window would show them (`--screenshots` draws
+        // each frame and keeps a picture of each scene passed; `--screenshot` would draw the last one only).
         if (state.range(0)) {
-            args.push_back("--screenshot");
-            args.push_back(std::string(tmpl) + "/last.png");
+            args.push_back("--screenshots");
+            args.push_back(std::string(tmpl) + "/scenes");
         }
         std::vector<char*> argv;
         for (auto& a : args) argv.push_back(a.data());
@@ -73,7 +74,7 @@ void BM_HeadlessStartToHall(benchmark::State& state) {
     }
     state.counters["peak_rss_MB"] = worstRssMb;
     std::printf("headless start to the hall%s: peak RSS %.1f MB (goal < 150 MB), goal < 1 s wall\n",
-                state.range(0) ? ", every frame drawn" : "", worstRssMb);
+                state.range(0) ? ", every frame drawn and a picture of each scene kept" : "", worstRssMb);
 }
 BENCHMARK(BM_HeadlessStartToHall)
     ->Arg(0)

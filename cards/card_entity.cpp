@@ -1,6 +1,7 @@
 #include "cards/card_entity.h"
 
 #include <charconv>
+#include <map>
 
 #include "cards/card_animations.h"
 #include "cards/card_load_async.h"
@@ -538,15 +539,23 @@ bool KOTRIL_CardEntity::IsPlainPictureName(const std::string& name) {
 
 std::shared_ptr<SpriteFrame> KOTRIL_CardEntity::BuiltInPicture(const std::string& name, Vector2 pivot) {
     if (!IsPlainPictureName(name)) return nullptr;
-    const auto resource = Resources::Load("cards/" + name);
-    if (!resource) return nullptr;
-    std::string why;
-    auto image = Png::Decode(resource->bytes, &why);
-    if (!image) {
-        Log::Error("Built-in picture cards/" + name + " does not decode (" + why + ")");
-        return nullptr;
+    // The cards showing one picture share it: a collection of a thousand cards decodes each file once
+    // while any of them shows it.
+    static std::map<std::string, std::weak_ptr<Picture>> shown;
+    std::shared_ptr<Picture> picture = shown[name].lock();
+    if (!picture) {
+        const auto resource = Resources::Load("cards/" + name);
+        if (!resource) return nullptr;
+        std::string why;
+        auto image = Png::Decode(resource->bytes, &why);
+        if (!image) {
+            Log::Error("Built-in picture cards/" + name + " does not decode (" + why + ")");
+            return nullptr;
+        }
+        picture = Picture::FromImage(std::move(*image));
+        shown[name] = picture;
     }
-    return SpriteFrame::FromPicture(Picture::FromImage(std::move(*image)), pivot, kPixelsPerUnit, name);
+    return SpriteFrame::FromPicture(std::move(picture), pivot, kPixelsPerUnit, name);
 }
 
 SpriteRenderer* KOTRIL_CardEntity::Animal() const {

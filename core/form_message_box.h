@@ -19,6 +19,9 @@ public:
     static constexpr int kTextYes = 27001;
     static constexpr int kTextNo = 27002;
     static constexpr int kTextExit = 27003;
+    // Text numbers of the captions of a failure told and of a store's failure.
+    static constexpr int kTextError = 27410;
+    static constexpr int kTextStoreError = 27411;
     DelegateButtonOK OnOK;
     DelegateButtonNO OnNO;
     DelegateButtonCHIUDI OnCHIUDI;

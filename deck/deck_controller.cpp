@@ -467,6 +467,8 @@ void KOTRIL_DeckController::ShowMessageBox(const std::string& caption, const std
         form->Priority(priority);
         form->setText(text);
         form->setCaption(caption);
+        // Its boxes tell and ask nothing: OK alone, which gives the screen back.
+        form->HideNO();
         form->OnOK.Add(this, &KOTRIL_DeckController::HandleMessageBox_OnOK);
     }
     box->SetActive(true);
@@ -528,7 +530,7 @@ void KOTRIL_DeckController::OpenIAP() {
 
 void KOTRIL_DeckController::IAP_ErrorPurchase(const std::string& message) {
     DisableFilterButtons();
-    ShowMessageBox("Error", message, 0);
+    ShowMessageBox(Util_Texts::getText(KOTRIL_FormMessageBox::kTextError), message, 0);
 }
 
 void KOTRIL_DeckController::KOTRIL_Purchaser_OnClose() {

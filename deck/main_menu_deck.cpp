@@ -239,6 +239,8 @@ void KOTRIL_MainMenuDeck::ShowBox(const std::string& text, void (KOTRIL_MainMenu
         _messageBox = box;
         box->SetActive(true);
         if (auto* form = box->GetComponent<KOTRIL_FormMessageBox>()) {
+            // The five-card and error boxes answer OK alone.
+            form->HideNO();
             form->OnOK.Add(this, onOK);
             form->setCaption(kCaption);
             form->setText(text);

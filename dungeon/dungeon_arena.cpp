@@ -477,7 +477,8 @@ void Arena::HandlePrizeGiven(SpecialCardInsideTreasure) {
 }
 
 void Arena::RemoveRecords() {
-    for (const char* file : {kTitleFile, kArenaFile, KOTRIL_DungeonMenu::kArenaFile})
+    // The ladder first: each removal commits, and the ladder is what opens the chest again.
+    for (const char* file : {kArenaFile, kTitleFile, KOTRIL_DungeonMenu::kArenaFile})
         Util_File::RemoveFile(file, true);
 }
 
@@ -537,45 +538,76 @@ void Arena::SaveFile() const {
 }
 
 void Arena::Save(Util_File& file) const {
-    file.Write(kMasters);
-    for (int look : _currentAvatars) file.Write(look);
-    file.Write(_currentMaster);
-    file.Write(_currentMasterID);
-    if (_master)
-        _master->Write(file);
-    else
-        Avatar().Write(file);
-    for (int name : _currentAvatarsName) file.Write(name);
+    Ladder{_currentAvatars, _currentMaster, _currentMasterID, _master, _currentAvatarsName}.Write(file);
 }
 
 void Arena::Load(Util_File& file) {
-    const auto bad = [](const std::string& what) {
-        throw Util_FileExceptionReadOverBuffer("arena record: " + what);
-    };
-    const int count = file.ReadInt32();
-    if (count != kMasters) bad("look count " + std::to_string(count));
-    std::array<int, kMasters> looks{};
-    for (int& look : looks) {
-        look = file.ReadInt32();
-        if (look < 0 || look >= kLooks) bad("look " + std::to_string(look));
-    }
-    const int current = file.ReadInt32();
-    if (current < 0 || current >= kMasters) bad("current master " + std::to_string(current));
-    const int id = file.ReadInt32();
-    auto master = std::make_shared<Avatar>(Avatar::TotemType::kNone);
-    master->Read(file);
-    std::array<int, kMasters> masterNames{};
-    for (int& name : masterNames) {
-        name = file.ReadInt32();
-        if (name < 0 || name >= kNames) bad("name " + std::to_string(name));
-    }
-    _currentAvatars = looks;
-    _currentMaster = current;
-    _currentMasterID = id;
-    _master = std::move(master);
-    _currentAvatarsName = masterNames;
+    Ladder ladder = Ladder::Read(file);
+    _currentAvatars = ladder.looks;
+    _currentMaster = ladder.current;
+    _currentMasterID = ladder.masterId;
+    _master = std::move(ladder.master);
+    _currentAvatarsName = ladder.names;
     for (int m = 0; m < _currentMaster; ++m)
         if (GameObject* slot = Slot(m)) slot->SetActive(false);
     ShowCounter();
     _finished = _currentMaster == kMasters - 1 && _master->_defeat;
+}
+
+void Arena::Ladder::Write(Util_File& file) const {
+    file.Write(kMasters);
+    for (int look : looks) file.Write(look);
+    file.Write(current);
+    file.Write(masterId);
+    if (master)
+        master->Write(file);
+    else
+        Avatar().Write(file);
+    for (int name : names) file.Write(name);
+}
+
+Arena::Ladder Arena::Ladder::Read(Util_File& file) {
+    const auto bad = [](const std::string& what) {
+        throw Util_FileExceptionReadOverBuffer("arena record: " + what);
+    };
+    Ladder ladder;
+    const int count = file.ReadInt32();
+    if (count != kMasters) bad("look count " + std::to_string(count));
+    for (int& look : ladder.looks) {
+        look = file.ReadInt32();
+        if (look < 0 || look >= kLooks) bad("look " + std::to_string(look));
+    }
+    ladder.current = file.ReadInt32();
+    if (ladder.current < 0 || ladder.current >= kMasters)
+        bad("current master " + std::to_string(ladder.current));
+    ladder.masterId = file.ReadInt32();
+    ladder.master = std::make_shared<Avatar>(Avatar::TotemType::kNone);
+    ladder.master->Read(file);
+    for (int& name : ladder.names) {
+        name = file.ReadInt32();
+        if (name < 0 || name >= kNames) bad("name " + std::to_string(name));
+    }
+    return ladder;
+}
+
+bool Arena::StoreMasterBeaten() {
+    Util_File::UseTag(PlayerId());
+    try {
+        auto in = Util_File::OpenRead(kArenaFile, true, false);
+        if (!in) {
+            Log::Error("*** arena: a master beaten with no stored ladder");
+            return false;
+        }
+        Ladder ladder = Ladder::Read(*in);
+        if (ladder.master->_defeat) return true;
+        ladder.master->_defeat = true;
+        auto out = Util_File::OpenWrite(kArenaFile, 32768);
+        ladder.Write(*out);
+        out->Close(true, false);
+        Log::Info("arena: master " + std::to_string(ladder.current + 1) + " stored beaten");
+        return true;
+    } catch (const Util_FileExceptionReadOverBuffer& e) {
+        Log::Error("*** arena: the stored ladder does not read, the win is not stored: " + e.Message());
+    }
+    return false;
 }

@@ -88,10 +88,27 @@ public:
     void OnLoadingGame();
     void OnLoadingDungeonMenu();
 
+    // The ladder as the record holds it.
+    struct Ladder {
+        std::array<int, kMasters> looks{};
+        int current = 0;
+        int masterId = -1;
+        std::shared_ptr<Avatar> master;
+        std::array<int, kMasters> names{};
+
+        void Write(Util_File& file) const;
+        // A record that is cut or out of range raises the record file's read error.
+        static Ladder Read(Util_File& file);
+    };
+
     void Save(Util_File& file) const;
     // Reads the ladder; a record that is cut or out of range raises the record file's read error and
     // leaves the ladder as it was.
     void Load(Util_File& file);
+    // The match has beaten the stored ladder's current master: the record says so at once, in the step
+    // that settles the match, so that a kill before the arena shows the win still finds the master
+    // beaten. False, logged, when there is no ladder that reads.
+    static bool StoreMasterBeaten();
     static GameObject* FindChild(GameObject* parent, const std::string& name);
 
 protected:

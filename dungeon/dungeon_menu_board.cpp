@@ -512,7 +512,8 @@ void Menu::OnMessageNewChallenge() {
 }
 
 void Menu::IAP_ErrorPurchase(std::string message) {
-    ShowMessageBox("Error", message, 0, nullptr, &_templatesMessageBoxOnlyOK);
+    ShowMessageBox(Util_Texts::getText(KOTRIL_FormMessageBox::kTextError), message, 0, nullptr,
+                   &_templatesMessageBoxOnlyOK);
 }
 
 void Menu::GoToBazar() {

@@ -2,6 +2,7 @@
 
 #include "cards/card_entity.h"
 #include "cards/card_view_templates.h"
+#include "core/model/game_data.h"
 #include "dungeon/dungeon_win_popup_parts.h"
 #include "dungeon/dungeon_win_special_card.h"
 #include "foundation/audio_manager.h"
@@ -125,17 +126,45 @@ Routine KOTRIL_DungeonWinSpecialCardGame::__sequence(Ref<KOTRIL_DungeonWinSpecia
 
 void KOTRIL_DungeonWinSpecialCardGame::Give(Kind kind) {
     _giving = kind;
+    _handedOver = false;
     if (kind == Kind::kSpecial || kind == Kind::kAnimal) {
         Request();  // online both kinds ask for a special card
     } else {
         Expect();
         HandleServer_OnGameGetSpecialCard(KindName(kind));
     }
-    OnPrizeGiven.Raise(kind);
+    if (!_handedOver) OnPrizeGiven.Raise(kind);
 }
 
 void KOTRIL_DungeonWinSpecialCardGame::Ask(KOTRIL_ServerControl* server, int idPlayer) {
-    server->Game_GetSpecialCard(std::to_string(idPlayer));
+    if (KOTRIL_GameData::OFFLINE) {
+        // Drawn and stored in the one step that answers.
+        server->Game_GetSpecialCard(std::to_string(idPlayer));
+        return;
+    }
+    // The purchase record holds the card until the server's deck shows it: a lost answer or a kill
+    // neither loses it nor, once it came, asks for it again.
+    auto result = std::make_shared<KOTRIL_PurchaseKeeper::Result>();
+    const Kind kind = _giving;
+    KOTRIL_PurchaseKeeper::Instance()->GrantPrize(result, [this, kind] {
+        _handedOver = true;
+        OnPrizeGiven.Raise(kind);
+    });
+    StartRoutine(__awaitPrize(Ref<KOTRIL_DungeonWinSpecialCardGame>(this), result));
+}
+
+Routine KOTRIL_DungeonWinSpecialCardGame::__awaitPrize(
+    Ref<KOTRIL_DungeonWinSpecialCardGame> self, std::shared_ptr<KOTRIL_PurchaseKeeper::Result> result) {
+    using Outcome = KOTRIL_PurchaseKeeper::Outcome;
+    while (self && result->outcome == Outcome::kRunning) co_await EndOfFrame();
+    if (!self) co_return;
+    // The server gives a special card for both kinds.
+    if (result->outcome == Outcome::kBought && !result->cards.empty())
+        self->HandleServer_OnGameGetSpecialCard(result->cards.front());
+    else if (result->outcome == Outcome::kUnknown)
+        self->PrizeError("no answer yet, the purchase record asks again");
+    else
+        self->PrizeError("the server gave no prize");
 }
 
 std::string KOTRIL_DungeonWinSpecialCardGame::OfflinePrize() const {

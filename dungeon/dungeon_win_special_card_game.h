@@ -11,6 +11,7 @@
 #include "platform/engine/event.h"
 #include "platform/engine/ref.h"
 #include "platform/engine/routine.h"
+#include "shop/pieces/purchase_keeper.h"
 
 class TextMesh;
 
@@ -29,8 +30,9 @@ public:
     std::vector<Template> _templatesCards;  // by prize kind: 0 special, 1 to 10 experience, 11 animal
     Ref<TextMesh> _text, _textShadow;
     ClassSpecialCardsWon _finishedEvent;
-    // Raised with each prize as it is given (experience added, a card asked for): the awarding screen
-    // writes its record here, so that a kill neither loses the prize nor pays it twice.
+    // Raised with each prize as it is given (experience added, a card asked for; online, as the purchase
+    // record takes the card and in its commit): the awarding screen writes its record here, so that a
+    // kill or a lost answer neither loses the prize nor pays it twice.
     ClassSpecialCardsWon OnPrizeGiven;
     bool _isDungeonEasy = false, _isDungeonNormal = false, _isDungeonHard = false, _isMaster = false,
          _isScrigno = false;
@@ -67,6 +69,9 @@ protected:
 
 private:
     static Routine __sequence(Ref<KOTRIL_DungeonWinSpecialCardGame> self);
+    // Shows the card the purchase record brings for the prize, if it comes while the pop-up is open.
+    static Routine __awaitPrize(Ref<KOTRIL_DungeonWinSpecialCardGame> self,
+                                std::shared_ptr<KOTRIL_PurchaseKeeper::Result> result);
     void Give(Kind kind);
     // Reads a card line into the record shown next; false, logged, when it does not read.
     bool Read(const std::string& line);
@@ -75,4 +80,5 @@ private:
     void Show(Kind kind, bool special, int amount = 0);
     bool _started = false;
     Kind _giving = Kind::kSpecial;
+    bool _handedOver = false;  // the prize being given has gone to the purchase record
 };

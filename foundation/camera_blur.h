@@ -2,14 +2,7 @@
 // Blurs a camera's picture behind popups and clears it again, moving the blur size over a set time.
 #include "platform/engine/component.h"
 #include "platform/engine/event.h"
-
-// The camera's blur image effect: what the renderer reads to blur the camera's picture.
-class BlurEffect : public Component {
-public:
-    int iterations = 1;
-    float blurSize = 0;
-    int downsample = 0;
-};
+#include "platform/render/blur_effect.h"
 
 class Util_CameraBlur : public Component {
 public:

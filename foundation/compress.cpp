@@ -239,17 +239,23 @@ std::uint32_t Util_Compress::DecompressedSize(const std::uint8_t* in, std::uint3
     return static_cast<std::uint32_t>(o);
 }
 
-std::uint32_t Util_Compress::Decompress(const std::uint8_t* in, std::uint32_t n, std::uint8_t* out,
-                                        std::uint32_t maxLength) {
-    if (n == 0) throw std::out_of_range("LZF stream is empty");
-    std::uint32_t i = 0;
-    std::uint32_t o = 0;
+bool Util_Compress::Resume(const std::uint8_t* in, std::uint32_t n, std::uint32_t& at, std::uint8_t* out,
+                           std::uint32_t maxLength, std::uint32_t& produced) {
+    std::uint32_t i = at;
+    std::uint32_t o = produced;
+    // An item that finds no room is taken again from its start.
+    const auto noRoom = [&](std::uint32_t start) {
+        at = start;
+        produced = o;
+        return false;
+    };
     while (i < n) {
+        const std::uint32_t start = i;
         const std::uint32_t c = in[i++];
         if (c < 32) {
             const std::uint32_t run = c + 1;
             if (n - i < run) Cut();
-            if (std::uint64_t{o} + run > maxLength) return 0;
+            if (std::uint64_t{o} + run > maxLength) return noRoom(start);
             CopyShort(out + o, in + i, run, n - i >= 32 && maxLength - o >= 32);
             i += run;
             o += run;
@@ -262,7 +268,7 @@ std::uint32_t Util_Compress::Decompress(const std::uint8_t* in, std::uint32_t n,
             if (i >= n) Cut();
             const std::uint32_t back = ((c & 31) << 8) + in[i++] + 1;
             len += 2;
-            if (std::uint64_t{o} + len > maxLength) return 0;
+            if (std::uint64_t{o} + len > maxLength) return noRoom(start);
             if (back > o) throw MalformedError("LZF back reference before the start of the output");
             std::uint8_t* dst = out + o;
             const std::uint8_t* src = dst - back;
@@ -277,7 +283,16 @@ std::uint32_t Util_Compress::Decompress(const std::uint8_t* in, std::uint32_t n,
             o += len;
         }
     }
-    return o;
+    at = i;
+    produced = o;
+    return true;
+}
+
+std::uint32_t Util_Compress::Decompress(const std::uint8_t* in, std::uint32_t n, std::uint8_t* out,
+                                        std::uint32_t maxLength) {
+    if (n == 0) throw std::out_of_range("LZF stream is empty");
+    std::uint32_t i = 0, o = 0;
+    return Resume(in, n, i, out, maxLength, o) ? o : 0;
 }
 
 std::uint32_t Util_Compress::lzf_compress(const Bytes& input, Bytes& output) {
@@ -304,11 +319,16 @@ Util_Compress::Bytes Util_Compress::Compress(const Bytes& inputBytes) {
 }
 
 Util_Compress::Bytes Util_Compress::Decompress(const Bytes& inputBytes) {
-    // Sizing the output from the stream first checks it whole and needs no retries.
-    const std::uint32_t size =
-        DecompressedSize(inputBytes.data(), static_cast<std::uint32_t>(inputBytes.size()));
-    Bytes out(size);
-    const std::uint32_t produced = size == 0 ? 0 : lzf_decompress(inputBytes, out);
-    out.resize(produced);
+    // One pass: the output grows when an item finds no room, and the worker goes on from that item.
+    const std::uint8_t* in = inputBytes.data();
+    const std::uint32_t n = static_cast<std::uint32_t>(inputBytes.size());
+    if (n == 0) throw std::out_of_range("LZF stream is empty");
+    Bytes out(std::max<std::size_t>(64, std::size_t{n} * 4));
+    std::uint32_t i = 0, o = 0;
+    while (!Resume(in, n, i, out.data(), static_cast<std::uint32_t>(out.size()), o)) {
+        if (out.size() >= 0xFFFFFFFFu) throw std::out_of_range("LZF stream too large");
+        out.resize(std::min<std::size_t>(out.size() * 2, 0xFFFFFFFFu));
+    }
+    out.resize(o);
     return out;
 }

@@ -39,4 +39,10 @@ public:
                                     std::uint32_t maxLength);
     // The exact decompressed size of a stream; checks that it is complete and well formed.
     static std::uint32_t DecompressedSize(const std::uint8_t* in, std::uint32_t n);
+
+private:
+    // Decompresses the items from input position `at` on, `produced` bytes already written: true at the
+    // stream's end; false when an item finds no room, with `at` and `produced` where that item starts.
+    static bool Resume(const std::uint8_t* in, std::uint32_t n, std::uint32_t& at, std::uint8_t* out,
+                       std::uint32_t maxLength, std::uint32_t& produced);
 };

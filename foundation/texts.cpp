@@ -88,12 +88,12 @@ void Util_Texts::Update() {
         return;
     }
     _state = State::kWaitDownload;
-    StartRoutine(WebRoutine(Ref<Util_Texts>(this), *entry));
+    StartRoutine(WebRoutine(Ref<Util_Texts>(this), *entry, ++_tableSerial));
 }
 
 void Util_Texts::DownloadFromServer() {
     _language = DeviceLanguage();
-    StartRoutine(ServerRoutine(Ref<Util_Texts>(this), _language == "it" ? "it" : "en"));
+    StartRoutine(ServerRoutine(Ref<Util_Texts>(this), _language == "it" ? "it" : "en", ++_tableSerial));
 }
 
 const Util_Texts::DataText* Util_Texts::Entry() const {
@@ -114,7 +114,7 @@ void Util_Texts::ParseLocal() {
     Parse(text ? *text : std::string());
 }
 
-Routine Util_Texts::ServerRoutine(Ref<Util_Texts> self, std::string language) {
+Routine Util_Texts::ServerRoutine(Ref<Util_Texts> self, std::string language, int serial) {
     co_await EndOfFrame();
     HttpForm form;
     form.Add("language", language);
@@ -125,6 +125,10 @@ Routine Util_Texts::ServerRoutine(Ref<Util_Texts> self, std::string language) {
     co_await *transfer;
     ::Log::Warning(QueryTime(started));
     if (!self) co_return;
+    if (self->_tableSerial != serial) {
+        ::Log::Info("Util_Texts: a newer table came while the server's was on its way; the reply is dropped");
+        co_return;
+    }
     if (!transfer->Error().empty() || transfer->Text().empty()) {
         DebugConsole::LogWarning("Util_Texts: " + transfer->Error());
         self->ParseLocal();
@@ -143,14 +147,16 @@ Routine Util_Texts::ServerRoutine(Ref<Util_Texts> self, std::string language) {
     }
 }
 
-Routine Util_Texts::WebRoutine(Ref<Util_Texts> self, DataText entry) {
+Routine Util_Texts::WebRoutine(Ref<Util_Texts> self, DataText entry, int serial) {
     ::Log::Info("*** WWW:Download");
     const float started = Time::realtimeSinceStartup;
     HttpTransfer transfer = Http::Get(entry._remotefile);
     co_await *transfer;
     ::Log::Warning(QueryTime(started));
     if (!self) co_return;
-    if (transfer->Text().empty()) {
+    if (self->_tableSerial != serial) {
+        ::Log::Info("Util_Texts: a newer table came while the web file was on its way; the file is dropped");
+    } else if (transfer->Text().empty()) {
         ::Log::Warning("Error download remote file, use local file!");
         DebugConsole::LogError("Error download remote file, use local file!");
         self->ParseLocal();
@@ -222,6 +228,7 @@ std::map<int, Util_Texts::DataString> Util_Texts::ReadTable(std::string_view tex
 }
 
 void Util_Texts::Apply(std::map<int, DataString> codes) {
+    ++_tableSerial;
     _codes = std::move(codes);
     _parsed = true;
     OnDownloadedText.Raise();

@@ -60,8 +60,8 @@ protected:
     void Update() override;
 
 private:
-    static Routine ServerRoutine(Ref<Util_Texts> self, std::string language);
-    static Routine WebRoutine(Ref<Util_Texts> self, DataText entry);
+    static Routine ServerRoutine(Ref<Util_Texts> self, std::string language, int serial);
+    static Routine WebRoutine(Ref<Util_Texts> self, DataText entry, int serial);
     static Routine RandomCodeRoutine(Ref<Util_Texts> self, int count);
     static Routine AddRandomCode(Ref<Util_Texts> self);
     static std::map<int, DataString> ReadTable(std::string_view text);
@@ -75,5 +75,8 @@ private:
     std::map<int, DataString> _codes;
     std::string _language;
     bool _parsed = false;
+    // Moves on with every table applied and every download started: a download whose serial has been
+    // passed when it lands is dropped, so a late reply (or its fallback) never replaces a newer table.
+    int _tableSerial = 0;
     std::vector<std::string> _unique;
 };

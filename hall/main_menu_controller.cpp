@@ -51,6 +51,8 @@ void KOTRIL_MainMenuController::DestroyMainMenu() {
 }
 
 void KOTRIL_MainMenuController::ShowDialogLogin() {
+    // Back to the login: a profile still open (a figure's or the player's own) belongs to nobody now.
+    CloseAvatarProfile();
     GameObject* old = GameObject::FindWithTag("Login");
     if (old && old->ActiveInHierarchy()) Object::Destroy(old);
     GameObject* g = Instantiate(_dialogLoginTemplate, GetGameObject());
@@ -164,6 +166,7 @@ void KOTRIL_MainMenuController::HandleButtons_OnButtonLogout() {
         data->Player()->Properties(nullptr);
         data->Player()->Coins(0);
     }
+    ++_logouts;
     CreateMainMenu();
     ShowMessageBox(20026, 20027, 0);
     PlayerPrefs::SetInt("_rememberme", 0);

@@ -236,6 +236,11 @@ public:
     void HandleDownload_OnUpdateImagesError();
 
     // ---- Player data and presence ----
+    // Counts the logouts of this visit. A routine of the logon keeps the count it began with: a reply that
+    // comes back after a logout finds another, and the screen, which belongs to nobody then, is left alone.
+    int _logouts = 0;
+    // Whether such a routine stops: the hall has gone, or the player it asks for has logged out since.
+    static bool Stale(const Ref<KOTRIL_MainMenuController>& self, int logouts);
     static Routine __getAvatar(Ref<KOTRIL_MainMenuController> self);
     static Routine __updateRank(Ref<KOTRIL_MainMenuController> self);
     void HandleServer_OnCreatedNewDeck(std::string id);
@@ -427,6 +432,8 @@ public:
     void HandleAvatarBaloon_OnLoaded();
     // Closes the figure's profile, if one is open, without giving the hall back.
     void CloseFigureProfile();
+    // Whether the open figure profile shows a box of its own: a failure told or its star's question.
+    bool FigureProfileAsks() const;
     static Routine __presentBlackCard(Ref<KOTRIL_MainMenuController> self);
     // The place of the n-th figure made (1 for the first); null when the scene lacks it.
     GameObject* FigurePlace(int n) const;

@@ -71,7 +71,8 @@ void KOTRIL_MainMenuController::ShowMessageBox(int caption, int text, int priori
 }
 
 void KOTRIL_MainMenuController::IAP_ErrorPurchase(std::string message) {
-    ShowMessageBox("IAP Error", message, 0, nullptr, &_messageBoxStoreErrorTemplate);
+    ShowMessageBox(Util_Texts::getText(KOTRIL_FormMessageBox::kTextStoreError), message, 0, nullptr,
+                   &_messageBoxStoreErrorTemplate);
 }
 
 // Closes the box in the slot with every handler the hall may have put on it.
@@ -111,6 +112,11 @@ void KOTRIL_MainMenuController::HandleButton_OnButtonBack() {
 
 void KOTRIL_MainMenuController::HandleController_OnButtonBack(Util_Controller*) {
     if (_messageBox) return;
+    // Over a figure's profile the key closes the profile, as its Exit does; not while it asks or tells.
+    if (_infoCharacter) {
+        if (!FigureProfileAsks()) HandleAvatarBaloon_OnPressedExit();
+        return;
+    }
     // The key also reaches the hall's own check in this frame, which restores the side view while the bar
     // is enabled; whichever runs first, the key does the same.
     if (ButtonsEnabled()) HandleButton_OnButtonBack();

@@ -6,6 +6,7 @@
 #include "accounts/avatar.h"
 #include "accounts/avatar_character_setup.h"
 #include "accounts/avatar_enemy_profile.h"
+#include "accounts/favorite_star.h"
 #include "accounts/form_login.h"
 #include "accounts/profile_templates.h"
 #include "cards/card_black_progress_bar.h"
@@ -87,6 +88,7 @@ std::string C::FilterOfflinePlayers(const std::string& text, int own) {
 
 Routine C::CreateAvatars(Ref<C> self) {
     if (!self) co_return;
+    const int logouts = self->_logouts;
     self->ShowAttendere();
     // Both lists: a figure made less than half a second ago is in bots but not yet in _avatars.
     self->DestroyFigures(self->_avatars);
@@ -95,7 +97,7 @@ Routine C::CreateAvatars(Ref<C> self) {
     float lastReply = -1;
     for (bool enough = false; !enough;) {
         co_await EndOfFrame();
-        if (!self) co_return;
+        if (Stale(self, logouts)) co_return;
         KOTRIL_GameData* game = KOTRIL_GameData::Instance();
         const int id = game && game->Player() ? game->Player()->GetID() : -1;
         if (id != 0 && id != -1) {
@@ -104,7 +106,7 @@ Routine C::CreateAvatars(Ref<C> self) {
                 // Without a pause a small collection would be asked about many times a second.
                 if (lastReply >= 0 && Time::time - lastReply < kCountPollSpacing) {
                     co_await WaitForSeconds(kCountPollSpacing - (Time::time - lastReply));
-                    if (!self) co_return;
+                    if (Stale(self, logouts)) co_return;
                 }
                 Log::Info("**** WWW:CreateAvatars");
                 auto reply = std::make_shared<RequestReply>();
@@ -112,7 +114,7 @@ Routine C::CreateAvatars(Ref<C> self) {
                 RequestForm form;
                 form.emplace_back("user_id", std::to_string(id));
                 co_await KOTRIL_HallRequest::Post(KOTRIL_Urls::kGetCountCards, form, reply);
-                if (!self) co_return;
+                if (Stale(self, logouts)) co_return;
                 lastReply = Time::time;
                 KOTRIL_Request::LogQueryTime(started);
                 if (reply->error)
@@ -127,13 +129,13 @@ Routine C::CreateAvatars(Ref<C> self) {
         }
         if (!enough) {
             co_await WaitForSeconds(0.01f);
-            if (!self) co_return;
+            if (Stale(self, logouts)) co_return;
         }
     }
 
     self->Disable();
     co_await EndOfFrame();
-    if (!self) co_return;
+    if (Stale(self, logouts)) co_return;
     Log::Info("*** WWW: Hall.php");
     std::optional<std::string> error;
     std::string text;
@@ -147,7 +149,7 @@ Routine C::CreateAvatars(Ref<C> self) {
             form.emplace_back("count", "10");
             form.emplace_back("version", KOTRIL_HallRequest::Version());
             co_await KOTRIL_HallRequest::Post(KOTRIL_Urls::kHall, form, reply);
-            if (!self) co_return;
+            if (Stale(self, logouts)) co_return;
             KOTRIL_Request::LogQueryTime(started);
         } else {
             reply->error = "no player logged on";
@@ -186,7 +188,7 @@ Routine C::CreateAvatars(Ref<C> self) {
     if (counter && counter->IsFull()) {
         co_await WaitForSeconds(1);
         while (self && self->_messageBox) co_await EndOfFrame();
-        if (!self) co_return;
+        if (Stale(self, logouts)) co_return;
         if (KOTRIL_CardBlackProgressBar* bar = self->_blackCardCounter.Get()) bar->ShowBar();
         self->Disable();
         self->StartRoutine(__presentBlackCard(self));
@@ -195,7 +197,7 @@ Routine C::CreateAvatars(Ref<C> self) {
         if (self->_bottomButtons) self->_bottomButtons->SetActive(true);
     }
     while (self && self->_messageBox) co_await EndOfFrame();
-    if (!self) co_return;
+    if (Stale(self, logouts)) co_return;
     if (self->_newsObject) self->_newsObject->SetActive(true);
 }
 
@@ -359,6 +361,15 @@ void C::CloseFigureProfile() {
         Object::Destroy(g);
     }
     _infoCharacter = {};
+}
+
+bool C::FigureProfileAsks() const {
+    GameObject* g = _infoCharacter.Get();
+    auto* profile = g ? g->GetComponent<KOTRIL_AvatarEnemyProfile>() : nullptr;
+    if (!profile) return false;
+    if (profile->_messageBox) return true;
+    auto* star = profile->_favourite ? profile->_favourite->GetComponent<KOTRIL_FavoriteStar>() : nullptr;
+    return star && star->_question;
 }
 
 void C::HandleAvatarBaloon_OnLoaded() {

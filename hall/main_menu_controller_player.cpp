@@ -20,9 +20,17 @@
 
 using C = KOTRIL_MainMenuController;
 
+bool C::Stale(const Ref<C>& self, int logouts) {
+    if (!self) return true;
+    if (self->_logouts == logouts) return false;
+    Log::Info("hall: a reply for a player who has logged out since is dropped");
+    return true;
+}
+
 Routine C::__getAvatar(Ref<C> self) {
     Log::Info("*** WWW:__getAvatar");
-    if (!KOTRIL_GameData::Instance()) co_return;
+    if (!self || !KOTRIL_GameData::Instance()) co_return;
+    const int logouts = self->_logouts;
     std::string text;
     if (!KOTRIL_GameData::OFFLINE) {
         const std::optional<std::string> id = KOTRIL_HallRequest::PlayerId();
@@ -35,7 +43,7 @@ Routine C::__getAvatar(Ref<C> self) {
         RequestForm form;
         form.emplace_back("user_id", *id);
         co_await KOTRIL_HallRequest::Post(KOTRIL_Urls::kGetAvatar, form, reply);
-        if (!self) co_return;
+        if (Stale(self, logouts)) co_return;
         KOTRIL_Request::LogQueryTime(started);
         if (reply->error) {
             DebugConsole::LogError(*reply->error);
@@ -45,7 +53,7 @@ Routine C::__getAvatar(Ref<C> self) {
         text = reply->text;
     } else {
         co_await EndOfFrame();
-        if (!self) co_return;
+        if (Stale(self, logouts)) co_return;
         text = KOTRIL_OwnAvatar::OfflineReply();
     }
     Log::Reply(text);
@@ -57,7 +65,7 @@ Routine C::__getAvatar(Ref<C> self) {
     if (!KOTRIL_ITALIAN::IsItalian() && !_daily) {
         _daily = true;
         co_await __dailyAction(self);
-        if (!self) co_return;
+        if (Stale(self, logouts)) co_return;
     }
     if (self->_blackCardCounter) self->_blackCardCounter->GetGameObject()->SetActive(true);
     KOTRIL_GameData* game = KOTRIL_GameData::Instance();
@@ -67,13 +75,16 @@ Routine C::__getAvatar(Ref<C> self) {
     else
         Log::Error("hall: no server access to load the deck");
     co_await CreateAvatars(self);
-    if (!self) co_return;
+    if (Stale(self, logouts)) co_return;
     KOTRIL_ServerCallback::CallAvatarUpdated();
 }
 
 Routine C::__dailyAction(Ref<C> self) {
-    while (self && self->_messageBox) co_await EndOfFrame();
     if (!self) co_return;
+    const int logouts = self->_logouts;
+    // The box in the way may be the logout's: the dialog is then for nobody.
+    while (self && self->_messageBox) co_await EndOfFrame();
+    if (Stale(self, logouts)) co_return;
     self->Disable();
     GameObject* g = Instantiate(self->_dailyTemplate, self->GetGameObject());
     if (!g) {
@@ -125,6 +136,8 @@ Routine C::WaitCheckIsActive(Ref<C> self) {
 }
 
 Routine C::__updateRank(Ref<C> self) {
+    if (!self) co_return;
+    const int logouts = self->_logouts;
     const std::optional<std::string> id = KOTRIL_HallRequest::PlayerId();
     if (!id) {
         Log::Warning("hall: no player logged on, no rank update");
@@ -134,10 +147,10 @@ Routine C::__updateRank(Ref<C> self) {
     RequestForm form;
     form.emplace_back("user_id", *id);
     co_await KOTRIL_HallRequest::Post(KOTRIL_Urls::kRankUpdate, form, reply);
-    if (!self) co_return;
+    if (Stale(self, logouts)) co_return;
     if (reply->error) {
         DebugConsole::LogError(*reply->error);
-        self->ShowMessageBox("Error", *reply->error, 0);
+        self->ShowMessageBox(Util_Texts::getText(KOTRIL_FormMessageBox::kTextError), *reply->error, 0);
         co_return;
     }
     Log::Reply(reply->text);

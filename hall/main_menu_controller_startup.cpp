@@ -368,11 +368,13 @@ void KOTRIL_MainMenuController::HandleServer_OnLogon(std::string) {
 }
 
 Routine KOTRIL_MainMenuController::__checkAlertMessage(Ref<KOTRIL_MainMenuController> self) {
+    if (!self) co_return;
+    const int logouts = self->_logouts;
     const std::string url = KOTRIL_Urls::kAvatarAlertChangedVersion;
     Log::Info(url);
     auto reply = std::make_shared<RequestReply>();
     co_await KOTRIL_HallRequest::Get(url, reply);
-    if (!self) co_return;
+    if (Stale(self, logouts)) co_return;
     if (reply->error) {
         DebugConsole::LogError(*reply->error);
         self->ContinueLogon();

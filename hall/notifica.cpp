@@ -122,20 +122,28 @@ Routine KOTRIL_Notifica::__notify(Ref<KOTRIL_Notifica> self) {
         Log::Info("--- KOTRIL_Notifica: errore data non valida!");
         co_return;
     }
-    if (const std::optional<DateTime> stored = self->ReadRecord()) {
-        if (!Later(self->result, *stored)) {
-            Log::Info("--- KOTRIL_Notifica: nessuna data valida");
-            co_return;
-        }
-        Log::Info("--- KOTRIL_Notifica: mostra notifica nuove carte");
+    const std::optional<DateTime> stored = self->ReadRecord();
+    if (stored && !Later(self->result, *stored)) {
+        Log::Info("--- KOTRIL_Notifica: nessuna data valida");
+        co_return;
     }
+    if (self->_savedBeforeTheDate) {
+        // What it marks was opened while the date was on its way: that date has been seen.
+        self->WriteRecord(self->result);
+        co_return;
+    }
+    if (stored) Log::Info("--- KOTRIL_Notifica: mostra notifica nuove carte");
     self->ShowNotify();
     if (!self->_manualDisable) self->WriteRecord(self->result);
 }
 
 void KOTRIL_Notifica::Save() {
-    // Before the published date is known there is nothing to mark as seen.
-    if (!Later(_timeToWrite, nulltime)) return;
+    if (!Later(_timeToWrite, nulltime)) {
+        // Before the published date is known it is stored once it comes; a date that did not read as one
+        // leaves nothing to mark as seen.
+        if (!Later(_timeToWrite, kUnread)) _savedBeforeTheDate = true;
+        return;
+    }
     WriteRecord(_timeToWrite);
 }
 

@@ -23,7 +23,8 @@ public:
     DateTime nulltime;
     DateTime result;
 
-    // Writes the published date read at start into the record (the hall calls it when the news opens).
+    // Writes the published date read at start into the record (the hall calls it when the news opens);
+    // called while the date is still on its way, it stores that date once it comes, and the mark stays dark.
     void Save();
     // Shows the first child, if any, and raises _onNews.
     void ShowNotify();
@@ -45,6 +46,8 @@ private:
     // The stored date; none when there is no record, or one that does not read as a date.
     std::optional<DateTime> ReadRecord() const;
     void WriteRecord(const DateTime& date) const;
+
+    bool _savedBeforeTheDate = false;  // Save came while the published date was still on its way
 };
 
 class KOTRIL_NotificaNews : public KOTRIL_Notifica {

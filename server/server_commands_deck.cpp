@@ -18,6 +18,12 @@ namespace {
 
 const char* const kDeckLoadError = "Error (__deckLoad)! Contact server administrator!";
 
+// The id of the player logged on now; -1 for nobody.
+int LoggedOnId() {
+    KOTRIL_GameData* game = KOTRIL_GameData::Instance();
+    return game ? game->IdPlayerLocal() : -1;
+}
+
 std::string Replace(std::string text, char from, char to) {
     for (char& c : text)
         if (c == from) c = to;
@@ -36,6 +42,7 @@ void KOTRIL_ServerCommands::StoreDeckText(const std::string& text) {
 
 Routine KOTRIL_ServerCommands::__deckLoad(std::string idplayer) {
     _deckLoaded = false;
+    const int asker = LoggedOnId();
     co_await EndOfFrame();
     Log::Info("*** WWW:__deckLoad");
     std::string text;
@@ -61,6 +68,12 @@ Routine KOTRIL_ServerCommands::__deckLoad(std::string idplayer) {
         co_await *transfer;
         RequestReply reply = KOTRIL_Request::ReplyOf(transfer);
         KOTRIL_Request::LogQueryTime(started);
+        if (LoggedOnId() != asker) {
+            // Whoever asked has logged out: the deck, or its failure, is nobody's now.
+            DebugConsole::LogWarning("__deckLoad: the player logged out meanwhile; the reply is dropped");
+            _deckLoaded = true;
+            co_return;
+        }
         if (reply.error) {
             DebugConsole::LogError(*reply.error);
             KOTRIL_ServerCallback::CallLoginError(*reply.error);

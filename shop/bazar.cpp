@@ -83,6 +83,8 @@ void KOTRIL_Bazar::MessageBox(const std::string& error) {
     _messageBox = box;
     box->SetActive(true);
     if (auto* form = box->GetComponent<KOTRIL_FormMessageBox>()) {
+        // An error told: OK alone, which leads out of the shop.
+        form->HideNO();
         form->OnOK.Add(this, &KOTRIL_Bazar::HandleMessageBox_OnOK);
         form->setCaption("QV VADE VUVOVU");
         form->setText(error);

@@ -95,11 +95,9 @@ void GameObject::SetSiblingIndex(std::size_t index) {
 
 void GameObject::SetParent(GameObject* parent, bool worldPositionStays) {
     if (parent == _parent || !IsAlive()) return;
-    for (GameObject* p = parent; p; p = p->_parent) {
-        if (p == this) {
-            Log::Error("SetParent: '" + Path() + "' cannot go under its own child");
-            return;
-        }
+    if (parent && Holds(parent)) {
+        Log::Error("SetParent: '" + Path() + "' cannot go under its own child");
+        return;
     }
     if (parent && !parent->IsAlive()) return;
     Vector3 pos = transform.Position();
@@ -123,6 +121,23 @@ void GameObject::SetParent(GameObject* parent, bool worldPositionStays) {
             {ps.x != 0 ? scale.x / ps.x : 0, ps.y != 0 ? scale.y / ps.y : 0, ps.z != 0 ? scale.z / ps.z : 0});
     }
     RefreshActive(parent ? parent->_activeInHierarchy : true);
+}
+
+bool GameObject::Holds(const GameObject* other) const {
+    // Up from `other` and down through this object's own tree by turns, so the cost is the shorter walk:
+    // a row hung under the last of a long list has few children of its own.
+    static std::vector<const GameObject*> below;
+    below.assign(1, this);
+    for (const GameObject* up = other;;) {
+        if (!up) return false;
+        if (up == this) return true;
+        up = up->_parent;
+        if (below.empty()) return false;
+        const GameObject* g = below.back();
+        below.pop_back();
+        if (g == other) return true;
+        for (const auto& child : g->_children) below.push_back(child.get());
+    }
 }
 
 void GameObject::SetActive(bool active) {

@@ -116,6 +116,8 @@ private:
         NoteChange();
     }
     static void Number(GameObject* g, std::uint64_t& next);
+    // Whether `other` is this object or lies anywhere under it.
+    bool Holds(const GameObject* other) const;
     void RefreshActive(bool parentActive);
     template <class T>
     void CollectInChildren(std::vector<T*>& out, bool includeInactive, bool firstOnly) const;

@@ -4,9 +4,11 @@
 
 #include <algorithm>
 #include <cctype>
+#include <chrono>
 #include <map>
 
 #include "platform/engine/engine.h"
+#include "platform/engine/log.h"
 
 namespace {
 
@@ -16,6 +18,7 @@ struct Settings {
     long connectSeconds = Http::kConnectTimeoutSeconds;
     long noProgressSeconds = Http::kNoProgressSeconds;
     long transferSeconds = Http::kTransferSeconds;
+    std::function<bool()> headlessAwait;
 };
 
 Settings& Config() {
@@ -404,11 +407,26 @@ void Http::Poll() {
 }
 
 void Http::FramePoll() {
-    if (Engine::IsHeadless()) {
-        WaitAndPoll(kHeadlessWaitMs);
-    } else {
+    if (!Engine::IsHeadless()) {
         Poll();
+        return;
     }
+    WaitAndPoll(kHeadlessWaitMs);
+    const std::function<bool()>& awaited = Config().headlessAwait;
+    if (!awaited || !awaited()) return;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(kHeadlessAwaitSeconds);
+    while (awaited()) {
+        if (std::chrono::steady_clock::now() >= deadline) {
+            Log::Warning("Http: a reply awaited for " + std::to_string(kHeadlessAwaitSeconds) +
+                         " s has not come; the frame goes on");
+            return;
+        }
+        WaitAndPoll(kHeadlessWaitMs);
+    }
+}
+
+void Http::SetHeadlessAwait(std::function<bool()> awaited) {
+    Config().headlessAwait = std::move(awaited);
 }
 
 void Http::WaitAndPoll(int maxMs) {
@@ -422,6 +440,15 @@ void Http::WaitAndPoll(int maxMs) {
 int Http::RunningCount() {
     Multi* multi = MultiPtr();
     return multi ? static_cast<int>(multi->running.size()) : 0;
+}
+
+int Http::RunningCount(std::string_view urlPrefix) {
+    Multi* multi = MultiPtr();
+    if (!multi) return 0;
+    return static_cast<int>(
+        std::count_if(multi->running.begin(), multi->running.end(), [&](const auto& entry) {
+            return std::string_view(entry.second->url).substr(0, urlPrefix.size()) == urlPrefix;
+        }));
 }
 
 void Http::Shutdown() {

@@ -14,6 +14,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -93,12 +94,21 @@ public:
     static void Poll();
     // The frame loop's network step: Poll, except that headless (fixed-step) runs wait up to
     // `HeadlessWaitMs` for the sockets while transfers run, so stepped frames leave the network time
-    // to answer.
+    // to answer; and while the headless await (below) holds, they go on waiting.
     static void FramePoll();
     static constexpr int kHeadlessWaitMs = 5;
+    // Headless runs only: while `awaited` holds, a frame's network step keeps waiting on the sockets,
+    // up to kHeadlessAwaitSeconds of real time, before the frame goes on. Tests set it to "a reply the
+    // loopback server gives at once is still on its way", so that such a reply lands in the next frame
+    // however busy the machine is, and no budget of simulated time runs out while it travels. Empty
+    // (the default): no such wait.
+    static void SetHeadlessAwait(std::function<bool()> awaited);
+    static constexpr int kHeadlessAwaitSeconds = 30;
     // Waits up to `maxMs` for network activity (for drivers that have nothing else to do), then polls.
     static void WaitAndPoll(int maxMs);
     static int RunningCount();
+    // The running transfers whose address starts with `urlPrefix`.
+    static int RunningCount(std::string_view urlPrefix);
     // Cancels everything and releases the library (at shutdown).
     static void Shutdown();
 

@@ -2,12 +2,22 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <string>
+
+#include "platform/render/blender.h"
+#include "platform/render/canvas_kernels.h"
 
 namespace {
 
-float Clamp01(float v) {
-    return std::clamp(v, 0.0f, 1.0f);
+using namespace CanvasKernels;
+
+bool Vector() {
+#if defined(__x86_64__) || defined(__i386__)
+    return Blender::Current() == Blender::Level::kAvx2;
+#else
+    return false;
+#endif
 }
 
 // Segments a..g of each digit, bit 0 = a (top), clockwise, g the middle.
@@ -23,33 +33,21 @@ ArtCanvas::ArtCanvas(int width, int height) {
     _image.rgba.assign(static_cast<std::size_t>(_image.width) * _image.height * 4, 0);
 }
 
-void ArtCanvas::Blend(int x, int y, RenderColor colour, float coverage) {
-    const float a = colour.a / 255.0f * coverage;
-    if (a <= 0) return;
-    std::uint8_t* p = &_image.rgba[(static_cast<std::size_t>(y) * _image.width + x) * 4];
-    const float da = p[3] / 255.0f * (1 - a);
-    const float out = a + da;
-    auto mix = [&](std::uint8_t s, std::uint8_t d) {
-        return static_cast<std::uint8_t>(std::lround((s * a + d * da) / out));
-    };
-    p[0] = mix(colour.r, p[0]);
-    p[1] = mix(colour.g, p[1]);
-    p[2] = mix(colour.b, p[2]);
-    p[3] = static_cast<std::uint8_t>(std::lround(out * 255));
+template <typename C>
+void ArtCanvas::Paint(int y, int x0, int x1, const C& cover, RenderColor colour) {
+    if (x1 <= x0) return;
+    _painted = true;
+    if (Vector()) return PaintRowAvx2(_image.rgba.data(), _image.width, y, x0, x1, cover, colour);
+    PaintRow<ScalarLanes>(_image.rgba.data(), _image.width, y, x0, x1, cover, colour);
 }
 
-template <typename Inside>
-void ArtCanvas::Cover(float x0, float y0, float x1, float y1, RenderColor colour, Inside inside) {
+template <typename Shape>
+void ArtCanvas::Cover(float x0, float y0, float x1, float y1, RenderColor colour, const Shape& shape) {
     const int ix0 = std::max(0, static_cast<int>(std::floor(x0)));
     const int iy0 = std::max(0, static_cast<int>(std::floor(y0)));
     const int ix1 = std::min(_image.width, static_cast<int>(std::ceil(x1)));
     const int iy1 = std::min(_image.height, static_cast<int>(std::ceil(y1)));
-    for (int y = iy0; y < iy1; ++y)
-        for (int x = ix0; x < ix1; ++x) {
-            // Signed distance in pixels, positive inside: a one-pixel soft edge.
-            const float d = inside(x + 0.5f, y + 0.5f);
-            if (d > -0.5f) Blend(x, y, colour, Clamp01(d + 0.5f));
-        }
+    for (int y = iy0; y < iy1; ++y) Paint(y, ix0, ix1, SoftEdge<Shape>{shape}, colour);
 }
 
 void ArtCanvas::Fill(ShapeKind shape, float x, float y, float w, float h, RenderColor colour, float corner) {
@@ -60,9 +58,7 @@ void ArtCanvas::Fill(ShapeKind shape, float x, float y, float w, float h, Render
             Ellipse(cx, cy, hx, hy, colour);
             return;
         case ShapeKind::kDiamond:
-            Cover(x, y, x + w, y + h, colour, [=](float px, float py) {
-                return (1 - (std::fabs(px - cx) / hx + std::fabs(py - cy) / hy)) * std::min(hx, hy) * 0.7071f;
-            });
+            Cover(x, y, x + w, y + h, colour, DiamondShape{cx, cy, hx, hy});
             return;
         case ShapeKind::kRect:
         case ShapeKind::kCount: {
@@ -73,9 +69,7 @@ void ArtCanvas::Fill(ShapeKind shape, float x, float y, float w, float h, Render
                       iy1 = std::min(Height(), static_cast<int>(std::ceil(y + h)));
             for (int py = iy0; py < iy1; ++py) {
                 const float cy = std::min(py + 1.0f, y + h) - std::max(static_cast<float>(py), y);
-                for (int px = ix0; px < ix1; ++px)
-                    Blend(px, py, colour,
-                          cy * (std::min(px + 1.0f, x + w) - std::max(static_cast<float>(px), x)));
+                Paint(py, ix0, ix1, RectCover{x, w, cy}, colour);
             }
             return;
         }
@@ -83,11 +77,7 @@ void ArtCanvas::Fill(ShapeKind shape, float x, float y, float w, float h, Render
             const float r = shape == ShapeKind::kRounded
                                 ? std::min(corner >= 0 ? corner : std::min(hx, hy) * 0.45f, std::min(hx, hy))
                                 : 0.0f;
-            Cover(x, y, x + w, y + h, colour, [=](float px, float py) {
-                const float qx = std::fabs(px - cx) - (hx - r), qy = std::fabs(py - cy) - (hy - r);
-                const float ox = std::max(qx, 0.0f), oy = std::max(qy, 0.0f);
-                return -(std::sqrt(ox * ox + oy * oy) + std::min(std::max(qx, qy), 0.0f) - r);
-            });
+            Cover(x, y, x + w, y + h, colour, RoundedShape{cx, cy, hx, hy, r});
             return;
         }
     }
@@ -95,17 +85,12 @@ void ArtCanvas::Fill(ShapeKind shape, float x, float y, float w, float h, Render
 
 void ArtCanvas::Ellipse(float cx, float cy, float rx, float ry, RenderColor colour) {
     if (rx <= 0 || ry <= 0) return;
-    Cover(cx - rx, cy - ry, cx + rx, cy + ry, colour, [=](float px, float py) {
-        const float dx = (px - cx) / rx, dy = (py - cy) / ry;
-        return (1 - std::sqrt(dx * dx + dy * dy)) * std::min(rx, ry);
-    });
+    Cover(cx - rx, cy - ry, cx + rx, cy + ry, colour, EllipseShape{cx, cy, rx, ry});
 }
 
 void ArtCanvas::Ring(float cx, float cy, float radius, float thickness, RenderColor colour) {
     const float outer = radius + thickness / 2;
-    Cover(cx - outer, cy - outer, cx + outer, cy + outer, colour, [=](float px, float py) {
-        return thickness / 2 - std::fabs(std::hypot(px - cx, py - cy) - radius);
-    });
+    Cover(cx - outer, cy - outer, cx + outer, cy + outer, colour, RingShape{cx, cy, radius, thickness});
 }
 
 void ArtCanvas::Glow(float cx, float cy, float radius, RenderColor colour) {
@@ -114,17 +99,13 @@ void ArtCanvas::Glow(float cx, float cy, float radius, RenderColor colour) {
               x1 = std::min(Width(), static_cast<int>(cx + radius) + 1);
     const int y0 = std::max(0, static_cast<int>(cy - radius)),
               y1 = std::min(Height(), static_cast<int>(cy + radius) + 1);
-    for (int y = y0; y < y1; ++y)
-        for (int x = x0; x < x1; ++x) {
-            const float f = 1 - std::hypot(x + 0.5f - cx, y + 0.5f - cy) / radius;
-            if (f > 0) Blend(x, y, colour, f * f);
-        }
+    for (int y = y0; y < y1; ++y) Paint(y, x0, x1, GlowCover{cx, cy, radius}, colour);
 }
 
 void ArtCanvas::Gradient(RenderColor top, RenderColor bottom) {
     // The first layer of a picture: rows are written, not blended, unless something lies under them.
-    const bool clear =
-        std::all_of(_image.rgba.begin(), _image.rgba.end(), [](std::uint8_t v) { return v == 0; });
+    const bool clear = !_painted || std::all_of(_image.rgba.begin(), _image.rgba.end(),
+                                                [](std::uint8_t v) { return v == 0; });
     for (int y = 0; y < Height(); ++y) {
         const float t = Height() > 1 ? static_cast<float>(y) / (Height() - 1) : 0;
         auto lerp = [t](std::uint8_t a, std::uint8_t b) {
@@ -132,18 +113,18 @@ void ArtCanvas::Gradient(RenderColor top, RenderColor bottom) {
         };
         const RenderColor c{lerp(top.r, bottom.r), lerp(top.g, bottom.g), lerp(top.b, bottom.b),
                             lerp(top.a, bottom.a)};
-        std::uint8_t* row = &_image.rgba[static_cast<std::size_t>(y) * Width() * 4];
-        for (int x = 0; x < Width(); ++x) {
-            if (!clear) {
-                Blend(x, y, c, 1);
-                continue;
-            }
-            row[x * 4] = c.r;
-            row[x * 4 + 1] = c.g;
-            row[x * 4 + 2] = c.b;
-            row[x * 4 + 3] = c.a;
+        if (!clear) {
+            Paint(y, 0, Width(), WholeCover{}, c);
+            continue;
         }
+        // The first pixel, then the row doubled into itself.
+        std::uint8_t* row = &_image.rgba[static_cast<std::size_t>(y) * Width() * 4];
+        const std::size_t bytes = static_cast<std::size_t>(Width()) * 4;
+        row[0] = c.r, row[1] = c.g, row[2] = c.b, row[3] = c.a;
+        for (std::size_t done = 4; done < bytes; done *= 2)
+            std::memcpy(row + done, row, std::min(done, bytes - done));
     }
+    _painted = true;
 }
 
 void ArtCanvas::Blit(const PngImage& picture, float x, float y, float w, float h, float alpha,
@@ -161,45 +142,15 @@ void ArtCanvas::Blit(const PngImage& picture, float x, float y, float w, float h
               x1 = std::min(Width(), static_cast<int>(std::ceil(dx + dw)));
     const int y0 = std::max(0, static_cast<int>(std::floor(dy))),
               y1 = std::min(Height(), static_cast<int>(std::ceil(dy + dh)));
-    const std::uint8_t* src = picture.rgba.data();
-    for (int py = y0; py < y1; ++py)
-        for (int px = x0; px < x1; ++px) {
-            float acc[4] = {0, 0, 0, 0};
-            for (int j = 0; j < n; ++j)
-                for (int i = 0; i < n; ++i) {
-                    float u = (px + (i + 0.5f) / n - dx) / scale - 0.5f;
-                    const float v = (py + (j + 0.5f) / n - dy) / scale - 0.5f;
-                    if (mirror) u = sw - 1 - u;
-                    const int tu = static_cast<int>(std::floor(u)), tv = static_cast<int>(std::floor(v));
-                    const float fu = u - tu, fv = v - tv;
-                    const float wts[4] = {(1 - fu) * (1 - fv), fu * (1 - fv), (1 - fu) * fv, fu * fv};
-                    const int xs[4] = {tu, tu + 1, tu, tu + 1}, ys[4] = {tv, tv, tv + 1, tv + 1};
-                    for (int k = 0; k < 4; ++k) {
-                        // Outside the picture is clear, so its edge fades instead of smearing.
-                        if (xs[k] < 0 || ys[k] < 0 || xs[k] >= sw || ys[k] >= sh) continue;
-                        const std::uint8_t* t = src + (static_cast<std::size_t>(ys[k]) * sw + xs[k]) * 4;
-                        const float a = t[3] * wts[k];
-                        acc[0] += t[0] * a;
-                        acc[1] += t[1] * a;
-                        acc[2] += t[2] * a;
-                        acc[3] += a;
-                    }
-                }
-            if (acc[3] <= 0) continue;
-            RenderColor c{static_cast<std::uint8_t>(acc[0] / acc[3]),
-                          static_cast<std::uint8_t>(acc[1] / acc[3]),
-                          static_cast<std::uint8_t>(acc[2] / acc[3]), 255};
-            if (tint.a) {
-                // Towards the tint, keeping the picture's light and shade.
-                const float l = (0.3f * c.r + 0.59f * c.g + 0.11f * c.b) / 255;
-                const float k = tint.a / 255.0f, shade = 0.3f + 0.9f * l;
-                auto to = [&](std::uint8_t from, std::uint8_t t) {
-                    return static_cast<std::uint8_t>(std::clamp(from + (t * shade - from) * k, 0.0f, 255.0f));
-                };
-                c = RenderColor{to(c.r, tint.r), to(c.g, tint.g), to(c.b, tint.b), 255};
-            }
-            Blend(px, py, c, acc[3] / (255.0f * n * n) * alpha);
-        }
+    const BlitPlan plan{picture.rgba.data(), sw, sh, dx, dy, scale, n, alpha, tint, mirror};
+    if (x1 > x0 && y1 > y0) _painted = true;
+    for (int py = y0; py < y1; ++py) {
+        if (x1 <= x0) break;
+        if (Vector())
+            BlitRowAvx2(_image.rgba.data(), _image.width, py, x0, x1, plan);
+        else
+            BlitRow<ScalarLanes>(_image.rgba.data(), _image.width, py, x0, x1, plan);
+    }
 }
 
 float ArtCanvas::NumberWidth(int value, float height) {

@@ -33,9 +33,13 @@ public:
     static float NumberWidth(int value, float height);
 
 private:
-    template <typename Inside>
-    void Cover(float x0, float y0, float x1, float y1, RenderColor colour, Inside inside);
-    void Blend(int x, int y, RenderColor colour, float coverage);
+    // Columns [x0, x1) of row y painted `colour` as `cover` says (the kernels' cover types).
+    template <typename C>
+    void Paint(int y, int x0, int x1, const C& cover, RenderColor colour);
+    // The pixels a soft-edged shape's box (x0, y0)-(x1, y1) touches.
+    template <typename Shape>
+    void Cover(float x0, float y0, float x1, float y1, RenderColor colour, const Shape& shape);
 
     PngImage _image;
+    bool _painted = false;  // nothing drawn yet: every pixel is still clear
 };

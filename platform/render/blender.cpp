@@ -5,6 +5,8 @@
 #include <limits>
 #include <vector>
 
+#include "platform/render/linear_stretch.h"
+
 #if defined(__x86_64__) || defined(__i386__)
 #include <immintrin.h>
 #define KOTRIL_BLEND_X86 1
@@ -707,6 +709,20 @@ void Blender::Copy(PixelView dst, int x, int y, const PixelRect& clip, const std
     }
 }
 
+void Blender::CopyScaled(PixelView dst, const PixelRect& at, const PixelRect& clip, const std::uint32_t* src,
+                         int srcPitch, int srcW, int srcH, RenderColor tint) {
+    PixelRect rect = at;
+    if (tint.a == 0 || !dst.pixels || !src || srcW <= 0 || srcH <= 0 || !Cut(rect, clip, dst)) return;
+    const LinearStretch stretch(src, srcPitch, srcW, srcH, at.w, at.h);
+    static thread_local std::vector<std::uint32_t> row;
+    row.resize(static_cast<std::size_t>(rect.w));
+    std::uint32_t* to = dst.pixels + static_cast<std::ptrdiff_t>(rect.y) * dst.pitch + rect.x;
+    for (int y = rect.y; y < rect.y + rect.h; ++y, to += dst.pitch) {
+        stretch.Row(_level, y - at.y, rect.x - at.x, rect.w, row.data());
+        CopyRow(_level, to, row.data(), rect.w, tint);
+    }
+}
+
 void Blender::CopyTurned(PixelView dst, const PixelRect& clip, const std::uint32_t* src, int srcPitch,
                          int srcW, int srcH, const Turn& turn, RenderColor tint) {
     if (src) DrawTurned(dst, clip, src, srcPitch, srcW, srcH, turn, tint);
@@ -716,12 +732,9 @@ void Blender::FillTurned(PixelView dst, const PixelRect& clip, const Turn& turn,
     DrawTurned(dst, clip, nullptr, 1, 1, 1, turn, colour);
 }
 
-void Blender::DrawTurned(PixelView dst, const PixelRect& clip, const std::uint32_t* src, int srcPitch,
-                         int srcW, int srcH, const Turn& turn, RenderColor tint) {
-    if (tint.a == 0 || !dst.pixels || srcW <= 0 || srcH <= 0 || !(turn.w > 0) || !(turn.h > 0)) return;
+PixelRect Blender::TurnedBox(const Turn& turn) {
     const float rad = turn.degrees * 3.14159265f / 180.0f;
     const float c = std::cos(rad), s = std::sin(rad);
-    // The screen box of the four turned corners, cut to the clip and the view.
     float minX = 1e30f, minY = 1e30f, maxX = -1e30f, maxY = -1e30f;
     for (int k = 0; k < 4; ++k) {
         const float dx = turn.x + (k & 1 ? turn.w : 0) - turn.pivotX;
@@ -733,6 +746,16 @@ void Blender::DrawTurned(PixelView dst, const PixelRect& clip, const std::uint32
     PixelRect box{static_cast<int>(std::floor(minX)), static_cast<int>(std::floor(minY)), 0, 0};
     box.w = static_cast<int>(std::ceil(maxX)) - box.x + 1;
     box.h = static_cast<int>(std::ceil(maxY)) - box.y + 1;
+    return box;
+}
+
+void Blender::DrawTurned(PixelView dst, const PixelRect& clip, const std::uint32_t* src, int srcPitch,
+                         int srcW, int srcH, const Turn& turn, RenderColor tint) {
+    if (tint.a == 0 || !dst.pixels || srcW <= 0 || srcH <= 0 || !(turn.w > 0) || !(turn.h > 0)) return;
+    const float rad = turn.degrees * 3.14159265f / 180.0f;
+    const float c = std::cos(rad), s = std::sin(rad);
+    // The screen box of the four turned corners, cut to the clip and the view.
+    PixelRect box = TurnedBox(turn);
     if (!Cut(box, clip, dst)) return;
     // Source position of a pixel centre: turned back about the pivot, then scaled into the source.
     TurnedRows g{};

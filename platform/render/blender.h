@@ -5,6 +5,7 @@
 // scalar form's pixels and skip wholly clear groups of source pixels.
 #include <cstdint>
 
+#include "platform/render/pixel_rect.h"
 #include "platform/render/render_device.h"
 
 struct PixelView {
@@ -12,10 +13,6 @@ struct PixelView {
     int width = 0;
     int height = 0;
     int pitch = 0;  // in pixels
-};
-
-struct PixelRect {
-    int x = 0, y = 0, w = 0, h = 0;
 };
 
 class Blender {
@@ -45,6 +42,12 @@ public:
     };
     static void CopyTurned(PixelView dst, const PixelRect& clip, const std::uint32_t* src, int srcPitch,
                            int srcW, int srcH, const Turn& turn, RenderColor tint);
+    // The srcW x srcH source stretched smoothly to `at` (as the software renderer stretches, see
+    // linear_stretch.h), cut to `clip` and the view, blended like Copy: only the pixels that show are made.
+    static void CopyScaled(PixelView dst, const PixelRect& at, const PixelRect& clip,
+                           const std::uint32_t* src, int srcPitch, int srcW, int srcH, RenderColor tint);
+    // The pixels a turned drawing may touch: the box of its four turned corners, uncut.
+    static PixelRect TurnedBox(const Turn& turn);
     // A turned rectangle filled with `colour`: the pixels whose centres it covers blend like Fill.
     static void FillTurned(PixelView dst, const PixelRect& clip, const Turn& turn, RenderColor colour);
 

@@ -26,7 +26,7 @@ SDL_Texture* Picture::Texture() {
         px = std::uint32_t{p[3]} << 24 | std::uint32_t{p[0]} << 16 | std::uint32_t{p[1]} << 8 | p[2];
         p += 4;
     }
-    _texture = RenderDevice::MakeTexture(_image.width, _image.height, argb.data(), _image.width);
+    _texture = RenderDevice::MakeTexture(_image.width, _image.height, std::move(argb));
     return _texture;
 }
 

@@ -8,6 +8,8 @@
 
 #include "platform/engine/log.h"
 #include "platform/render/blender.h"
+#include "platform/render/linear_stretch.h"
+#include "platform/render/own_frame.h"
 #include "platform/render/picture.h"
 #include "platform/render/scaled_copies.h"
 #include "platform/render/screen.h"
@@ -164,6 +166,7 @@ bool RenderDevice::FillDesktop() {
 }
 
 void RenderDevice::Close() {
+    OwnFrame::Discard();  // nothing waiting is drawn on a surface that goes
     TextRenderer::Clear();
     Picture::ReleaseTextures();
     ScaledCopies::Clear();
@@ -212,9 +215,27 @@ SDL_Texture* RenderDevice::MakeTexture(int w, int h, const std::uint32_t* argb, 
     return t;
 }
 
+SDL_Texture* RenderDevice::MakeTexture(int w, int h, std::vector<std::uint32_t>&& argb) {
+    if (!_renderer || w <= 0 || h <= 0 || argb.size() != static_cast<std::size_t>(w) * h) return nullptr;
+    SDL_Texture* t = SDL_CreateTexture(_renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, w, h);
+    if (!t) return nullptr;
+    SDL_UpdateTexture(t, nullptr, argb.data(), w * 4);
+    SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+    if (_surface) KeepPixels(t, w, h, std::move(argb));
+    return t;
+}
+
 void RenderDevice::KeepPixels(SDL_Texture* texture, int w, int h, std::vector<std::uint32_t> argb) {
     if (!texture || !_surface || argb.size() != static_cast<std::size_t>(w) * h) return;
-    Kept()[texture] = Pixels{w, h, std::move(argb)};
+    if (Kept().count(texture)) OwnFrame::Flush();  // a waiting drawing may read the pixels this replaces
+    const bool opaque =
+        std::all_of(argb.begin(), argb.end(), [](std::uint32_t p) { return p >= 0xFF000000u; });
+    Kept()[texture] = Pixels{w, h, std::move(argb), OwnFrame::NewSerial(), opaque};
+}
+
+void RenderDevice::SdlDraws() {
+    OwnFrame::Flush();
+    OwnFrame::Taint();
 }
 
 std::unordered_map<SDL_Texture*, RenderDevice::Pixels>& RenderDevice::Kept() {
@@ -242,15 +263,63 @@ PixelView ViewOf(SDL_Surface* surface) {
 
 }  // namespace
 
+PixelRect RenderDevice::CurrentClip() {
+    return _renderer ? ClipOf(_renderer, _width, _height) : PixelRect{};
+}
+
+void RenderDevice::WithClip(const PixelRect& clip, const std::function<void()>& draw) {
+    if (!_renderer) return;
+    const bool had = SDL_RenderIsClipEnabled(_renderer);
+    SDL_Rect before{};
+    if (had) SDL_RenderGetClipRect(_renderer, &before);
+    const SDL_Rect now{clip.x, clip.y, clip.w, clip.h};
+    SDL_RenderSetClipRect(_renderer, &now);
+    draw();
+    SDL_RenderSetClipRect(_renderer, had ? &before : nullptr);
+}
+
+PixelRect RenderDevice::OwnBounds(const SDL_FRect& dst, SDL_FPoint pivot, float degrees, bool flipX,
+                                  bool flipY) {
+    if (!_renderer) return {};
+    const float turn = std::fmod(degrees, 360.0f);
+    PixelRect box{static_cast<int>(dst.x), static_cast<int>(dst.y), static_cast<int>(dst.w),
+                  static_cast<int>(dst.h)};
+    if (!(std::fabs(turn) < 0.01f && !flipX && !flipY))
+        box = Blender::TurnedBox(
+            Blender::Turn{dst.x, dst.y, dst.w, dst.h, pivot.x, pivot.y, turn, flipX, flipY});
+    const PixelRect clip = ClipOf(_renderer, _width, _height);
+    const int x0 = std::max({box.x, clip.x, 0}), y0 = std::max({box.y, clip.y, 0});
+    const int x1 = std::min({box.x + box.w, clip.x + clip.w, _width});
+    const int y1 = std::min({box.y + box.h, clip.y + clip.h, _height});
+    return x1 > x0 && y1 > y0 ? PixelRect{x0, y0, x1 - x0, y1 - y0} : PixelRect{};
+}
+
 bool RenderDevice::OwnFill(const SDL_FRect& rect, RenderColor colour) {
     if (!OwnDrawing()) return false;
-    SDL_RenderFlush(_renderer);  // whatever SDL still holds lands first
     // The pixel rectangle the software renderer makes of a fill.
     const PixelRect at{static_cast<int>(rect.x), static_cast<int>(rect.y),
                        std::max(static_cast<int>(rect.w), 1), std::max(static_cast<int>(rect.h), 1)};
-    Blender::Fill(ViewOf(_surface), at, ClipOf(_renderer, _width, _height), colour);
+    OwnFrame::Fill(ViewOf(_surface), at, ClipOf(_renderer, _width, _height), colour);
     return true;
 }
+
+namespace {
+
+OwnFrame::Source SourceOf(const std::uint32_t* pixels, int pitch, int w, int h, std::uint64_t serial,
+                          bool opaque) {
+    return OwnFrame::Source{pixels, pitch, w, h, serial, opaque};
+}
+
+// What tells a stretch made for one drawing: the pixels and the part of them it was made from (its size is
+// the drawing's own). The top bit keeps it apart from the serials of kept pictures.
+std::uint64_t StretchSerial(std::uint64_t serial, const SDL_Rect& src) {
+    std::uint64_t h = serial;
+    for (const int v : {src.x, src.y, src.w, src.h})
+        h = (h ^ static_cast<std::uint32_t>(v)) * 1099511628211ull;
+    return h | 1ull << 63;
+}
+
+}  // namespace
 
 const RenderDevice::Pixels* RenderDevice::OwnSource(SDL_Texture* texture) {
     const auto it = Kept().find(texture);
@@ -271,11 +340,11 @@ bool RenderDevice::OwnTurned(SDL_Texture* texture, const SDL_Rect& src, const SD
     const SDL_Rect whole{0, 0, p->width, p->height};
     SDL_Rect from{};
     if (!SDL_IntersectRect(&src, &whole, &from) || !SDL_RectEquals(&src, &from)) return false;
-    SDL_RenderFlush(_renderer);
-    Blender::CopyTurned(
-        ViewOf(_surface), ClipOf(_renderer, _width, _height),
-        p->argb.data() + static_cast<std::ptrdiff_t>(from.y) * p->width + from.x, p->width, from.w, from.h,
-        Blender::Turn{dst.x, dst.y, dst.w, dst.h, pivot.x, pivot.y, degrees, flipX, flipY}, colour);
+    OwnFrame::Turned(ViewOf(_surface), ClipOf(_renderer, _width, _height),
+                     SourceOf(p->argb.data() + static_cast<std::ptrdiff_t>(from.y) * p->width + from.x,
+                              p->width, from.w, from.h, p->serial, p->opaque),
+                     Blender::Turn{dst.x, dst.y, dst.w, dst.h, pivot.x, pivot.y, degrees, flipX, flipY},
+                     colour);
     return true;
 }
 
@@ -291,16 +360,22 @@ bool RenderDevice::OwnCopy(SDL_Texture* texture, const SDL_Rect* src, const SDL_
     if (src && !SDL_RectEquals(src, &from)) return false;  // a source past the edge: SDL's own handling
     const int w = static_cast<int>(dst.w), h = static_cast<int>(dst.h);
     if (w != from.w || h != from.h) return false;  // stretched: SDL stretches
-    SDL_RenderFlush(_renderer);
-    Blender::Copy(ViewOf(_surface), static_cast<int>(dst.x), static_cast<int>(dst.y),
-                  ClipOf(_renderer, _width, _height),
-                  p.argb.data() + static_cast<std::ptrdiff_t>(from.y) * p.width + from.x, p.width, w, h,
-                  colour);
+    OwnFrame::Copy(ViewOf(_surface), static_cast<int>(dst.x), static_cast<int>(dst.y),
+                   ClipOf(_renderer, _width, _height),
+                   SourceOf(p.argb.data() + static_cast<std::ptrdiff_t>(from.y) * p.width + from.x, p.width,
+                            w, h, p.serial, p.opaque),
+                   colour);
     return true;
 }
 
 void RenderDevice::Clear(RenderColor c) {
     if (!_renderer) return;
+    if (OwnDrawing() && c.a == 255) {
+        // An opaque clear is an opaque fill of the whole surface, which the clip does not cut.
+        OwnFrame::Fill(ViewOf(_surface), {0, 0, _width, _height}, {0, 0, _width, _height}, c);
+        return;
+    }
+    SdlDraws();
     SDL_SetRenderDrawColor(_renderer, c.r, c.g, c.b, c.a);
     SDL_RenderClear(_renderer);
 }
@@ -311,6 +386,7 @@ void RenderDevice::FillShape(ShapeKind shape, float cx, float cy, float w, float
     if (shape == ShapeKind::kRect && std::fabs(std::fmod(degrees, 360.0f)) < 0.01f) {
         const SDL_FRect r{cx - w / 2, cy - h / 2, w, h};
         if (OwnFill(r, colour)) return;
+        SdlDraws();
         SDL_SetRenderDrawColor(_renderer, colour.r, colour.g, colour.b, colour.a);
         // An opaque fill is a plain store; blending it gives the same pixels, only much slower.
         if (colour.a == 255) SDL_SetRenderDrawBlendMode(_renderer, SDL_BLENDMODE_NONE);
@@ -320,9 +396,8 @@ void RenderDevice::FillShape(ShapeKind shape, float cx, float cy, float w, float
     }
     if (shape == ShapeKind::kRect && OwnDrawing()) {
         // A turned plain rectangle is blended by our own loop too.
-        SDL_RenderFlush(_renderer);
-        Blender::FillTurned(ViewOf(_surface), ClipOf(_renderer, _width, _height),
-                            Blender::Turn{cx - w / 2, cy - h / 2, w, h, cx, cy, degrees}, colour);
+        OwnFrame::FillTurned(ViewOf(_surface), ClipOf(_renderer, _width, _height),
+                             Blender::Turn{cx - w / 2, cy - h / 2, w, h, cx, cy, degrees}, colour);
         return;
     }
     if (shape == ShapeKind::kRect) {
@@ -335,6 +410,7 @@ void RenderDevice::FillShape(ShapeKind shape, float cx, float cy, float w, float
         for (int i = 0; i < 4; ++i)
             v[i] = SDL_Vertex{{cx + xs[i] * c - ys[i] * s, cy + xs[i] * s + ys[i] * c}, tint, {0, 0}};
         static constexpr int kIndices[6] = {0, 1, 2, 0, 2, 3};
+        SdlDraws();
         SDL_RenderGeometry(_renderer, nullptr, v, 4, kIndices, 6);
         return;
     }
@@ -357,6 +433,7 @@ void RenderDevice::DrawQuad(SDL_Texture* texture, const SDL_Rect& src, const SDL
     if (!_renderer || !texture || colour.a == 0) return;
     const float turn = std::fmod(degrees, 360.0f);
     if (std::fabs(turn) < 0.01f && !flipX && !flipY) {
+        if (OwnScaled(texture, src, dst, colour)) return;
         SDL_Texture* drawn = texture;
         const SDL_Rect* from = &src;
         if (SDL_Texture* copy = StretchedCopy(texture, src, dst)) {
@@ -364,6 +441,7 @@ void RenderDevice::DrawQuad(SDL_Texture* texture, const SDL_Rect& src, const SDL
             from = nullptr;
         }
         if (OwnCopy(drawn, from, dst, colour)) return;
+        SdlDraws();
         SDL_SetTextureColorMod(drawn, colour.r, colour.g, colour.b);
         SDL_SetTextureAlphaMod(drawn, colour.a);
         SDL_RenderCopyF(_renderer, drawn, from, &dst);
@@ -372,6 +450,7 @@ void RenderDevice::DrawQuad(SDL_Texture* texture, const SDL_Rect& src, const SDL
     if (OwnDrawing()) {
         // Turned or mirrored, into the memory surface: our own loop over the kept stretched copy (stretched
         // as straight copies are), or over the source itself.
+        if (OwnTurnedScaled(texture, src, dst, pivot, turn, flipX, flipY, colour)) return;
         SDL_Texture* drawn = texture;
         SDL_Rect from = src;
         if (SDL_Texture* copy = StretchedCopy(texture, src, dst)) {
@@ -402,6 +481,7 @@ void RenderDevice::DrawQuad(SDL_Texture* texture, const SDL_Rect& src, const SDL
         {at(dst.x, dst.y + dst.h), tint, {u0, v1}},
     };
     static constexpr int kIndices[6] = {0, 1, 2, 0, 2, 3};
+    SdlDraws();
     SDL_SetTextureColorMod(texture, 255, 255, 255);
     SDL_SetTextureAlphaMod(texture, 255);
     SDL_RenderGeometry(_renderer, texture, v, 4, kIndices, 6);
@@ -410,41 +490,107 @@ void RenderDevice::DrawQuad(SDL_Texture* texture, const SDL_Rect& src, const SDL
 SDL_Texture* RenderDevice::StretchedCopy(SDL_Texture* texture, const SDL_Rect& src, const SDL_FRect& dst) {
     if (!_surface) return nullptr;  // the graphics card stretches
     // The pixel rectangle the software renderer makes of dst.
-    const int x = static_cast<int>(dst.x), y = static_cast<int>(dst.y);
     const int w = static_cast<int>(dst.w), h = static_cast<int>(dst.h);
     if (w == src.w && h == src.h) return nullptr;  // not stretched
     // A copy the clip or the screen edge cuts is the whole stretch, trimmed by the plain copy: a card
     // half out of the list is not stretched again each frame. Nothing of it shows: nothing to keep.
+    if (!Shows(dst)) return nullptr;
+    return ScaledCopies::Get(_renderer, texture, src, w, h);
+}
+
+bool RenderDevice::Shows(const SDL_FRect& dst) {
     SDL_Rect clip{0, 0, _width, _height};
     if (SDL_RenderIsClipEnabled(_renderer)) {
         SDL_Rect set{};
         SDL_RenderGetClipRect(_renderer, &set);
-        if (!SDL_IntersectRect(&clip, &set, &clip)) return nullptr;
+        if (!SDL_IntersectRect(&clip, &set, &clip)) return false;
     }
-    const SDL_Rect at{x, y, w, h};
-    if (!SDL_HasIntersection(&at, &clip)) return nullptr;
-    return ScaledCopies::Get(_renderer, texture, src, w, h);
+    const SDL_Rect at{static_cast<int>(dst.x), static_cast<int>(dst.y), static_cast<int>(dst.w),
+                      static_cast<int>(dst.h)};
+    return SDL_HasIntersection(&at, &clip);
+}
+
+namespace {
+
+// Whether src lies wholly inside a w x h picture.
+bool Inside(const SDL_Rect& src, int w, int h) {
+    return src.x >= 0 && src.y >= 0 && src.w > 0 && src.h > 0 && src.x + src.w <= w && src.y + src.h <= h;
+}
+
+}  // namespace
+
+bool RenderDevice::OwnScaled(SDL_Texture* texture, const SDL_Rect& src, const SDL_FRect& dst,
+                             RenderColor colour) {
+    if (!OwnDrawing()) return false;
+    const Pixels* p = OwnSource(texture);
+    const int w = static_cast<int>(dst.w), h = static_cast<int>(dst.h);
+    if (!p || !Inside(src, p->width, p->height) || (w == src.w && h == src.h) || w <= 0 || h <= 0)
+        return false;
+    if (!Shows(dst)) return true;  // nothing of it is on screen
+    const PixelRect at{static_cast<int>(dst.x), static_cast<int>(dst.y), w, h};
+    const PixelView view = ViewOf(_surface);
+    const PixelRect clip = ClipOf(_renderer, _width, _height);
+    if (const ScaledCopies::Own* copy = ScaledCopies::Stretched(texture, src, w, h, p->argb.data(), p->width))
+        OwnFrame::Copy(view, at.x, at.y, clip,
+                       SourceOf(copy->pixels.data(), w, w, h, copy->serial, p->opaque), colour);
+    else
+        OwnFrame::Scaled(view, at, clip,
+                         SourceOf(p->argb.data() + static_cast<std::ptrdiff_t>(src.y) * p->width + src.x,
+                                  p->width, src.w, src.h, p->serial, p->opaque),
+                         colour);
+    return true;
+}
+
+bool RenderDevice::OwnTurnedScaled(SDL_Texture* texture, const SDL_Rect& src, const SDL_FRect& dst,
+                                   SDL_FPoint pivot, float degrees, bool flipX, bool flipY,
+                                   RenderColor colour) {
+    const Pixels* p = OwnSource(texture);
+    const int w = static_cast<int>(dst.w), h = static_cast<int>(dst.h);
+    // Unstretched, or placed where nothing of its unturned place shows: the source itself is turned.
+    if (!p || !Inside(src, p->width, p->height) || (w == src.w && h == src.h) || w <= 0 || h <= 0 ||
+        !Shows(dst))
+        return false;
+    OwnFrame::Source from;
+    if (const ScaledCopies::Own* copy =
+            ScaledCopies::Stretched(texture, src, w, h, p->argb.data(), p->width)) {
+        from = SourceOf(copy->pixels.data(), w, w, h, copy->serial, p->opaque);
+    } else {
+        // A size of one frame: stretched into a room the drawing keeps until it is drawn.
+        std::vector<std::uint32_t>& room = OwnFrame::Scratch();
+        LinearStretch(p->argb.data() + static_cast<std::ptrdiff_t>(src.y) * p->width + src.x, p->width, src.w,
+                      src.h, w, h)
+            .Into(Blender::Current(), room);
+        from = SourceOf(room.data(), w, w, h, StretchSerial(p->serial, src), p->opaque);
+    }
+    OwnFrame::Turned(ViewOf(_surface), ClipOf(_renderer, _width, _height), from,
+                     Blender::Turn{dst.x, dst.y, dst.w, dst.h, pivot.x, pivot.y, degrees, flipX, flipY},
+                     colour);
+    return true;
 }
 
 void RenderDevice::DestroyTexture(SDL_Texture* texture) {
     if (!texture) return;
+    OwnFrame::Flush();  // a waiting drawing may read its pixels or its copies'
     ScaledCopies::Forget(texture);
     Kept().erase(texture);
     SDL_DestroyTexture(texture);
 }
 
 void RenderDevice::EndFrame() {
+    OwnFrame::EndFrame();
     ScaledCopies::EndFrame();
 }
 
 void RenderDevice::Outline(float cx, float cy, float w, float h, RenderColor c) {
     if (!_renderer) return;
+    SdlDraws();
     SDL_SetRenderDrawColor(_renderer, c.r, c.g, c.b, c.a);
     const SDL_FRect r{cx - w / 2, cy - h / 2, w, h};
     SDL_RenderDrawRectF(_renderer, &r);
 }
 
 void RenderDevice::Present() {
+    OwnFrame::Flush();
     if (!_renderer || _headless) return;
     const auto start = std::chrono::steady_clock::now();
     if (_frame) {
@@ -468,6 +614,7 @@ void RenderDevice::Present() {
 
 std::optional<PngImage> RenderDevice::ReadPixels() {
     if (!_renderer) return std::nullopt;
+    OwnFrame::Flush();
     PngImage image;
     image.width = _width;
     image.height = _height;

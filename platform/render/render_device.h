@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -15,6 +16,7 @@
 #include <vector>
 
 #include "platform/formats/png.h"
+#include "platform/render/pixel_rect.h"
 
 struct RenderColor {
     std::uint8_t r = 255, g = 255, b = 255, a = 255;
@@ -71,6 +73,8 @@ public:
     // A blended ARGB texture of w x h pixels (pitch in pixels). Where our own loops draw, its pixels are
     // kept too, so the frame's copies of it are blended by them.
     static SDL_Texture* MakeTexture(int w, int h, const std::uint32_t* argb, int pitch);
+    // The same from packed pixels the device may keep as they are.
+    static SDL_Texture* MakeTexture(int w, int h, std::vector<std::uint32_t>&& argb);
     // Keeps the ARGB pixels (w x h, packed) of a texture made elsewhere, for our own loops.
     static void KeepPixels(SDL_Texture* texture, int w, int h, std::vector<std::uint32_t> argb);
     static bool HasPixels(SDL_Texture* texture) { return Kept().count(texture) != 0; }
@@ -79,6 +83,16 @@ public:
     // Once per drawn frame: drops helper images no longer used.
     static void EndFrame();
     static void Outline(float cx, float cy, float w, float h, RenderColor colour);
+    // The headless surface, while our own loops draw into it (not into a texture SDL renders to); null
+    // otherwise. What waits to be drawn is drawn when the surface is read: flush through OwnFrame first.
+    static SDL_Surface* OwnSurface() { return OwnDrawing() ? _surface : nullptr; }
+    // SDL draws into the surface next: what our loops keep waiting lands first.
+    static void SdlDraws();
+    // The pixels a DrawQuad of dst would touch on the headless surface (cut to the clip and the screen),
+    // and the clip itself; a drawing made later runs under the clip it was asked under.
+    static PixelRect OwnBounds(const SDL_FRect& dst, SDL_FPoint pivot, float degrees, bool flipX, bool flipY);
+    static PixelRect CurrentClip();
+    static void WithClip(const PixelRect& clip, const std::function<void()>& draw);
     static void Present();
     // Frames a window presented since it opened, and how long the last present took (benchmarks).
     static long PresentedFrames() { return _presented; }
@@ -103,8 +117,16 @@ private:
     // The kept stretched image for a scaled copy, or null when SDL should stretch it itself.
     static SDL_Texture* StretchedCopy(SDL_Texture* texture, const SDL_Rect& src, const SDL_FRect& dst);
 
+    // Whether the pixel rectangle the software renderer makes of dst meets the clip and the screen.
+    static bool Shows(const SDL_FRect& dst);
     // Our own loops draw straight into the memory surface; false where SDL must draw.
     static bool OwnCopy(SDL_Texture* texture, const SDL_Rect* src, const SDL_FRect& dst, RenderColor colour);
+    // A stretched copy of a texture whose pixels are kept, straight or turned: through a kept copy of our
+    // own stretch, or stretched as it is drawn while its size changes.
+    static bool OwnScaled(SDL_Texture* texture, const SDL_Rect& src, const SDL_FRect& dst,
+                          RenderColor colour);
+    static bool OwnTurnedScaled(SDL_Texture* texture, const SDL_Rect& src, const SDL_FRect& dst,
+                                SDL_FPoint pivot, float degrees, bool flipX, bool flipY, RenderColor colour);
     static bool OwnFill(const SDL_FRect& rect, RenderColor colour);
     struct Pixels;
     static const Pixels* OwnSource(SDL_Texture* texture);
@@ -115,7 +137,10 @@ private:
     struct Pixels {
         int width = 0, height = 0;
         std::vector<std::uint32_t> argb;
+        std::uint64_t serial = 0;  // tells these pixels from every other picture of the run
+        bool opaque = false;       // every alpha 255
     };
+
     // Never freed: pictures held in statics are destroyed after this class's own statics.
     static std::unordered_map<SDL_Texture*, Pixels>& Kept();
     static inline SDL_Window* _window = nullptr;

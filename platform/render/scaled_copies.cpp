@@ -2,6 +2,9 @@
 
 #include <vector>
 
+#include "platform/render/blender.h"
+#include "platform/render/linear_stretch.h"
+#include "platform/render/own_frame.h"
 #include "platform/render/render_device.h"
 
 SDL_Texture* ScaledCopies::Get(SDL_Renderer* renderer, SDL_Texture* texture, const SDL_Rect& src, int w,
@@ -58,26 +61,64 @@ SDL_Texture* ScaledCopies::Get(SDL_Renderer* renderer, SDL_Texture* texture, con
     SDL_SetTextureBlendMode(copy, blend);
     SDL_SetTextureScaleMode(copy, scale);
     if (!pixels.empty()) RenderDevice::KeepPixels(copy, w, h, std::move(pixels));
-    _cache[key] = Entry{copy, bytes, _frame};
+    _cache[key] = Entry{copy, {}, bytes, _frame};
     _bytes += bytes;
     return copy;
 }
 
+const ScaledCopies::Own* ScaledCopies::Stretched(SDL_Texture* texture, const SDL_Rect& src, int w, int h,
+                                                 const std::uint32_t* pixels, int pitch) {
+    if (!texture || !pixels || w <= 0 || h <= 0 || src.w <= 0 || src.h <= 0) return nullptr;
+    const Key key{texture, src.x, src.y, src.w, src.h, w, h};
+    if (auto it = _cache.find(key); it != _cache.end()) {
+        it->second.lastUsed = _frame;
+        return it->second.copy ? nullptr : &it->second.own;
+    }
+    // A size is kept from the second frame in a row that draws it: one that changes every frame (a zoom, a
+    // tween, a text that counts) never is.
+    const auto passing = _passing.find(key);
+    if (passing == _passing.end() || passing->second + 1 != _frame) {
+        if (passing != _passing.end())
+            passing->second = _frame;
+        else
+            _passing.emplace(key, _frame);
+        return nullptr;
+    }
+    _passing.erase(passing);
+    const std::size_t bytes = static_cast<std::size_t>(w) * h * 4;
+    if (_bytes + bytes > kMaxBytes) return nullptr;
+    Entry& entry = _cache[key];
+    entry.own.serial = OwnFrame::NewSerial();
+    entry.own.pixels =
+        LinearStretch(pixels + static_cast<std::ptrdiff_t>(src.y) * pitch + src.x, pitch, src.w, src.h, w, h)
+            .Whole(Blender::Current());
+    entry.bytes = bytes;
+    entry.lastUsed = _frame;
+    _bytes += bytes;
+    return &entry.own;
+}
+
 void ScaledCopies::Drop(std::map<Key, Entry>::iterator it) {
-    RenderDevice::DestroyTexture(it->second.copy);
+    if (it->second.copy) RenderDevice::DestroyTexture(it->second.copy);
     _bytes -= it->second.bytes;
     _cache.erase(it);
 }
 
 void ScaledCopies::Forget(SDL_Texture* texture) {
-    if (!texture || _cache.empty()) return;
+    if (!texture) return;
     auto it =
         _cache.lower_bound(Key{texture, INT32_MIN, INT32_MIN, INT32_MIN, INT32_MIN, INT32_MIN, INT32_MIN});
     while (it != _cache.end() && std::get<0>(it->first) == texture) Drop(it++);
+    auto passing =
+        _passing.lower_bound(Key{texture, INT32_MIN, INT32_MIN, INT32_MIN, INT32_MIN, INT32_MIN, INT32_MIN});
+    while (passing != _passing.end() && std::get<0>(passing->first) == texture)
+        passing = _passing.erase(passing);
 }
 
 void ScaledCopies::EndFrame(int frames) {
     ++_frame;
+    // What was last drawn two frames ago no longer tells anything.
+    std::erase_if(_passing, [](const auto& p) { return p.second + 1 < _frame; });
     for (auto it = _cache.begin(); it != _cache.end();) {
         if (_frame - it->second.lastUsed > static_cast<std::uint64_t>(frames))
             Drop(it++);
@@ -89,4 +130,5 @@ void ScaledCopies::EndFrame(int frames) {
 void ScaledCopies::Clear() {
     while (!_cache.empty()) Drop(_cache.begin());
     _bytes = 0;
+    _passing.clear();
 }

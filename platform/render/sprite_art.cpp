@@ -4,16 +4,26 @@
 #include <cmath>
 #include <optional>
 
+#include "platform/render/own_frame.h"
+
 namespace {
 
-void DrawClipped(SDL_Texture* texture, int texW, int texH, const ScreenQuad& q, RenderColor tint,
-                 ClipRegion clip, bool flipX, bool flipY, PixelRect area = {}) {
+// Where the visible part of a texW x texH picture lands: its part of the picture, its unturned place and the
+// point it turns about; nothing when the clip region leaves nothing.
+struct Placement {
+    SDL_Rect src;
+    SDL_FRect dst;
+    SDL_FPoint pivot;
+};
+
+std::optional<Placement> Place(int texW, int texH, const ScreenQuad& q, ClipRegion clip, bool flipX,
+                               bool flipY, PixelRect area = {}) {
     if (area.IsEmpty()) area = PixelRect{0, 0, texW, texH};
     clip.x0 = std::clamp(clip.x0, 0.0f, 1.0f);
     clip.x1 = std::clamp(clip.x1, 0.0f, 1.0f);
     clip.y0 = std::clamp(clip.y0, 0.0f, 1.0f);
     clip.y1 = std::clamp(clip.y1, 0.0f, 1.0f);
-    if (clip.x1 <= clip.x0 || clip.y1 <= clip.y0) return;
+    if (clip.x1 <= clip.x0 || clip.y1 <= clip.y0) return std::nullopt;
     const float w = std::fabs(q.w), h = std::fabs(q.h);
     // Screen rectangle of the visible part, before rotation (y down: the top is 1 - y1).
     const SDL_FRect dst{q.cx - w / 2 + clip.x0 * w, q.cy - h / 2 + (1 - clip.y1) * h, (clip.x1 - clip.x0) * w,
@@ -34,8 +44,31 @@ void DrawClipped(SDL_Texture* texture, int texW, int texH, const ScreenQuad& q, 
                        area.y + static_cast<int>(std::lround(sy0 * area.h)),
                        std::max(1, static_cast<int>(std::lround((sx1 - sx0) * area.w))),
                        std::max(1, static_cast<int>(std::lround((sy1 - sy0) * area.h)))};
-    const SDL_FPoint pivot{q.cx, q.cy};  // turn about the whole sprite's centre
-    RenderDevice::DrawQuad(texture, src, dst, pivot, q.degrees, tint, flipX, flipY);
+    return Placement{src, dst, {q.cx, q.cy}};  // turned about the whole sprite's centre
+}
+
+void DrawClipped(SDL_Texture* texture, int texW, int texH, const ScreenQuad& q, RenderColor tint,
+                 ClipRegion clip, bool flipX, bool flipY, PixelRect area = {}) {
+    if (const std::optional<Placement> p = Place(texW, texH, q, clip, flipX, flipY, area))
+        RenderDevice::DrawQuad(texture, p->src, p->dst, p->pivot, q.degrees, tint, flipX, flipY);
+}
+
+// What a drawing of a picture not yet painted will draw, as one number.
+std::uint64_t IdentityOf(const std::string& name, int w, int h, bool emblem, const Placement& p,
+                         const ScreenQuad& q, RenderColor tint, bool flipX, bool flipY) {
+    std::uint64_t x = 1469598103934665603ull;
+    const auto mix = [&x](const void* data, std::size_t n) {
+        const auto* b = static_cast<const unsigned char*>(data);
+        for (std::size_t i = 0; i < n; ++i) x = (x ^ b[i]) * 1099511628211ull;
+    };
+    mix(name.data(), name.size());
+    for (const int v :
+         {w, h, emblem ? 1 : 0, flipX ? 1 : 0, flipY ? 1 : 0, p.src.x, p.src.y, p.src.w, p.src.h})
+        mix(&v, sizeof v);
+    for (const float f : {p.dst.x, p.dst.y, p.dst.w, p.dst.h, p.pivot.x, p.pivot.y, q.degrees})
+        mix(&f, sizeof f);
+    mix(&tint, sizeof tint);
+    return x;
 }
 
 }  // namespace
@@ -60,9 +93,13 @@ SpriteArt::NameArt& SpriteArt::Lookup(const std::string& name) {
 }
 
 Picture* SpriteArt::PictureFor(const std::string& name, float w, float h, bool emblem) {
+    return PictureAt(name, Size{BucketSide(std::fabs(w)), BucketSide(std::fabs(h)), emblem});
+}
+
+Picture* SpriteArt::PictureAt(const std::string& name, const Size& size) {
     NameArt& art = Lookup(name);
     if (!art.entry || art.flat) return nullptr;
-    const Size size{BucketSide(std::fabs(w)), BucketSide(std::fabs(h)), emblem};
+    const bool emblem = std::get<2>(size);
     auto it = art.pictures.find(size);
     if (it == art.pictures.end()) {
         std::optional<PngImage> image =
@@ -85,7 +122,9 @@ void SpriteArt::Draw(const std::string& collection, const std::string& name,
             return;
         }
     }
-    // A painted picture is flipped as a picture; nothing of it is text.
+    // A painted picture is flipped as a picture; nothing of it is text. One not painted yet is painted when
+    // the frame's drawing is seen, only if it shows then: under the doors of a screen that opens, later.
+    if (DrawLater(name, quad, tint, clip, emblem, flipX, flipY)) return;
     if (Picture* painted = PictureFor(name, quad.w, quad.h, emblem)) {
         if (SDL_Texture* t = painted->Texture()) {
             DrawClipped(t, painted->Width(), painted->Height(), quad, tint, clip, flipX, flipY);
@@ -106,8 +145,58 @@ void SpriteArt::Draw(const std::string& collection, const std::string& name,
     }
 }
 
+bool SpriteArt::DrawLater(const std::string& name, const ScreenQuad& quad, RenderColor tint, ClipRegion clip,
+                          bool emblem, bool flipX, bool flipY) {
+    if (!RenderDevice::OwnSurface()) return false;
+    NameArt& art = Lookup(name);
+    if (!art.entry || art.flat) return false;
+    const Size size{BucketSide(std::fabs(quad.w)), BucketSide(std::fabs(quad.h)), emblem};
+    if (art.pictures.count(size)) return false;
+    const std::optional<Placement> p = Place(std::get<0>(size), std::get<1>(size), quad, clip, flipX, flipY);
+    if (!p) return true;
+    const PixelRect at = RenderDevice::OwnBounds(p->dst, p->pivot, quad.degrees, flipX, flipY);
+    const auto later = [name, size] {
+        // Painted meanwhile (its turn came while its frame was still waiting to be drawn), or waiting
+        // already.
+        if (Lookup(name).pictures.count(size)) return;
+        if (std::find(_waiting.begin(), _waiting.end(), std::pair{name, size}) == _waiting.end())
+            _waiting.emplace_back(name, size);
+    };
+    if (at.IsEmpty()) {
+        later();  // off the screen for now
+        return true;
+    }
+    const auto draw = [name, size, quad, tint, clip, flipX, flipY] {
+        if (Picture* painted = PictureAt(name, size))
+            if (SDL_Texture* t = painted->Texture())
+                DrawClipped(t, painted->Width(), painted->Height(), quad, tint, clip, flipX, flipY);
+    };
+    const SDL_Surface* surface = RenderDevice::OwnSurface();
+    OwnFrame::Lazy(
+        PixelView{static_cast<std::uint32_t*>(surface->pixels), surface->w, surface->h, surface->pitch / 4},
+        at, RenderDevice::CurrentClip(),
+        IdentityOf(name, std::get<0>(size), std::get<1>(size), emblem, *p, quad, tint, flipX, flipY), draw,
+        later);
+    return true;
+}
+
+void SpriteArt::PaintWaiting(std::size_t budget) {
+    std::size_t painted = 0;
+    while (!_waiting.empty() && painted < budget) {
+        const auto [name, size] = _waiting.front();
+        _waiting.pop_front();
+        NameArt& art = Lookup(name);
+        if (art.pictures.count(size)) continue;
+        Picture* picture = PictureAt(name, size);
+        if (!picture) continue;
+        picture->Texture();  // its pixels in the screen's form too
+        painted += static_cast<std::size_t>(picture->Width()) * picture->Height();
+    }
+}
+
 void SpriteArt::EndFrame(int frames) {
     ++_frame;
+    PaintWaiting(kPaintBudget);
     for (auto& [name, art] : _names)
         for (auto it = art.pictures.begin(); it != art.pictures.end();) {
             if (_frame - it->second.lastUsed > static_cast<std::uint64_t>(frames))
@@ -125,4 +214,5 @@ std::size_t SpriteArt::CachedCount() {
 
 void SpriteArt::Clear() {
     _names.clear();
+    _waiting.clear();
 }

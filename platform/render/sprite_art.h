@@ -3,6 +3,7 @@
 // (kept per name and size step), else the plain shape of its name. No sprite name is ever drawn as text.
 #include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <map>
 #include <memory>
 #include <optional>
@@ -12,6 +13,7 @@
 
 #include "platform/render/art_table.h"
 #include "platform/render/picture.h"
+#include "platform/render/pixel_rect.h"
 #include "platform/render/placeholder_art.h"
 #include "platform/render/render_device.h"
 
@@ -19,12 +21,6 @@
 struct ClipRegion {
     float x0 = 0, y0 = 0, x1 = 1, y1 = 1;
     bool IsFull() const { return x0 <= 0 && y0 <= 0 && x1 >= 1 && y1 >= 1; }
-};
-
-// A rectangle of a picture in pixels, from its top-left corner; an empty one means the whole picture.
-struct PixelRect {
-    int x = 0, y = 0, w = 0, h = 0;
-    bool IsEmpty() const { return w <= 0 || h <= 0; }
 };
 
 // Where a sprite lands on screen: centre and size of its whole rectangle in pixels (y down), and rotation.
@@ -35,7 +31,8 @@ struct ScreenQuad {
 
 class SpriteArt {
 public:
-    // `emblem` false leaves out the emblem a shape would carry (a button that shows its own caption).
+    // `emblem` false leaves out the emblem a shape would carry (a button that shows its own caption);
+    // `source` is the part of the picture shown, empty for all of it.
     static void Draw(const std::string& collection, const std::string& name,
                      const std::shared_ptr<Picture>& picture, const ScreenQuad& quad, RenderColor tint,
                      ClipRegion clip = {}, bool emblem = true, PixelRect source = {});
@@ -43,8 +40,13 @@ public:
     static Picture* PictureFor(const std::string& name, float w, float h, bool emblem = true);
     // The side a picture is painted at for a sprite `pixels` long.
     static int BucketSide(float pixels);
-    // Drops pictures unused for `frames` calls; call once per drawn frame.
+    // Paints pictures that were asked for under something opaque (or off the screen), a frame's share at a
+    // time, then drops pictures unused for `frames` calls; call once per drawn frame.
     static void EndFrame(int frames = 300);
+    // Pictures asked for but not painted yet.
+    static std::size_t Waiting() { return _waiting.size(); }
+    // The pixels a frame paints ahead (at least one picture when any waits).
+    static constexpr std::size_t kPaintBudget = 400'000;
     static std::size_t CachedCount();
     static void Clear();
 
@@ -62,7 +64,14 @@ private:
         std::map<Size, Kept> pictures;
     };
     static NameArt& Lookup(const std::string& name);
+    static Picture* PictureAt(const std::string& name, const Size& size);
+    // Whether a picture not painted yet is drawn later, once the frame's drawing is seen (headless, our own
+    // loops); false when it is painted now.
+    static bool DrawLater(const std::string& name, const ScreenQuad& quad, RenderColor tint, ClipRegion clip,
+                          bool emblem, bool flipX, bool flipY);
+    static void PaintWaiting(std::size_t budget);
 
     static inline std::unordered_map<std::string, NameArt> _names;
+    static inline std::deque<std::pair<std::string, Size>> _waiting;
     static inline std::uint64_t _frame = 0;
 };

@@ -84,11 +84,11 @@ KOTRIL_PurchaseRecord::Entry* KOTRIL_PurchaseKeeper::Find(int id) {
     return nullptr;
 }
 
-int KOTRIL_PurchaseKeeper::Add(Entry entry) {
+int KOTRIL_PurchaseKeeper::Add(Entry entry, const std::function<void()>& alongside) {
     entry.id = _nextId++;
     Log::Info("purchase record: " + Describe(entry));
     _entries.push_back(std::move(entry));
-    Save();
+    Save(alongside);
     return _entries.back().id;
 }
 
@@ -103,8 +103,8 @@ void KOTRIL_PurchaseKeeper::Drop(int id) {
     Save();
 }
 
-void KOTRIL_PurchaseKeeper::Save() {
-    KOTRIL_PurchaseRecord::Store(_entries);
+void KOTRIL_PurchaseKeeper::Save(const std::function<void()>& alongside) {
+    KOTRIL_PurchaseRecord::Store(_entries, alongside);
 }
 
 void KOTRIL_PurchaseKeeper::Finish(const ResultRef& result, Outcome outcome) {
@@ -316,6 +316,18 @@ Routine KOTRIL_PurchaseKeeper::__settle(int id, ResultRef result) {
                 e->step = Step::kCheck;
                 Save();
                 break;
+            case Step::kPaid:
+                if (e->kind != Kind::kPrize) {
+                    if (_live.count(id)) {
+                        Finish(result, Outcome::kPaid);
+                        co_return;
+                    }
+                    // No opening asks for its cards any more.
+                    Refund(*e, result);
+                    break;
+                }
+                // A prize is asked for with the server's deck noted first, as it is read to be checked.
+                [[fallthrough]];
             case Step::kCheck: {
                 DeckLines deck = std::make_shared<std::optional<std::vector<std::string>>>();
                 co_await __deck(e->player, deck);
@@ -326,7 +338,28 @@ Routine KOTRIL_PurchaseKeeper::__settle(int id, ResultRef result) {
                     Finish(result, Outcome::kUnknown);
                     co_return;
                 }
+                if (e->step == Step::kPaid) {
+                    auto goOn = std::make_shared<bool>(false);
+                    co_await __askPrize(id, **deck, result, goOn);
+                    if (!*goOn) co_return;
+                    break;
+                }
                 std::vector<std::string> came = Arrived(*e, **deck);
+                if (e->kind == Kind::kPrize) {
+                    if (!came.empty()) {
+                        Log::Info("purchase record: the prize came, " + came.front());
+                        Drop(id);
+                        if (result) result->cards = std::move(came);
+                        Finish(result, Outcome::kBought);
+                        co_return;
+                    }
+                    // It never reached the server: asked for again at the next try.
+                    e->step = Step::kPaid;
+                    Save();
+                    Stuck();
+                    Finish(result, Outcome::kUnknown);
+                    co_return;
+                }
                 if (e->kind == Kind::kCard) {
                     if (came.empty()) {
                         Drop(id);
@@ -379,14 +412,6 @@ Routine KOTRIL_PurchaseKeeper::__settle(int id, ResultRef result) {
                 Finish(result, e->kind == Kind::kCard ? Outcome::kOwed : Outcome::kUnknown);
                 co_return;
             }
-            case Step::kPaid:
-                if (_live.count(id)) {
-                    Finish(result, Outcome::kPaid);
-                    co_return;
-                }
-                // No opening asks for its cards any more.
-                Refund(*e, result);
-                break;
             case Step::kStreak: {
                 auto stored = std::make_shared<Answer>(Answer::kUnknown);
                 co_await __streak(id, stored);
@@ -486,6 +511,7 @@ std::vector<std::string> KOTRIL_PurchaseKeeper::Arrived(const Entry& entry,
     const std::string name = Field(entry.offer, 2);
     KOTRIL_CardProperties pack;
     pack.InitFromString(entry.offer);
+    // A card or a prize is one card.
     const std::size_t most =
         entry.kind == Kind::kPack ? static_cast<std::size_t>(std::max(pack.Attack(), 0)) : 1;
     std::vector<std::string> came;
@@ -496,6 +522,54 @@ std::vector<std::string> KOTRIL_PurchaseKeeper::Arrived(const Entry& entry,
         came.push_back(line);
     }
     return came;
+}
+
+// ---- Prizes
+
+void KOTRIL_PurchaseKeeper::GrantPrize(ResultRef result, const std::function<void()>& handOver) {
+    Entry entry;
+    entry.player = PlayerId();
+    entry.kind = Kind::kPrize;
+    entry.step = Step::kPaid;
+    result->id = Add(std::move(entry), handOver);
+    const int id = result->id;
+    Queue([this, id, result] { return __settle(id, result); });
+}
+
+Routine KOTRIL_PurchaseKeeper::__askPrize(int id, std::vector<std::string> deck, ResultRef result,
+                                          std::shared_ptr<bool> goOn) {
+    Entry* e = Find(id);
+    if (!e) co_return;
+    const int player = e->player;
+    e->deck.clear();
+    for (const std::string& line : deck) e->deck.push_back(Field(line, 0));
+    e->step = Step::kGrant;
+    Save();
+    ReplyRef reply = std::make_shared<Reply>();
+    RequestForm form = {{"user_id", std::to_string(player)}, {"version", KOTRIL_Request::VersionText()}};
+    co_await __ask(KOTRIL_Urls::kDeckSpecial, std::move(form), reply);
+    e = Find(id);
+    if (!e) co_return;
+    if (result) result->answered = !reply->transport;
+    if (reply->answer == Answer::kRefused) {
+        DebugConsole::LogError("The server refused the prize: " + Log::Excerpt(reply->text));
+        Drop(id);
+        Finish(result, Outcome::kRefused);
+        co_return;
+    }
+    const auto prize = reply->answer == Answer::kOk
+                           ? KOTRIL_ServerProtocol::Parse_CommandGameSpecialCard(reply->text)
+                           : nullptr;
+    if (prize && prize->_specialCard && !prize->_specialCard->_card.empty()) {
+        Drop(id);
+        if (result) result->cards = {prize->_specialCard->_card};
+        Finish(result, Outcome::kBought);
+        co_return;
+    }
+    // No card in the answer, or no answer that reads: whether it came, the deck tells.
+    e->step = Step::kCheck;
+    Save();
+    *goOn = true;
 }
 
 // ---- Requests

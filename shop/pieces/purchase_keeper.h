@@ -66,6 +66,13 @@ public:
     // The shop is done with a purchase: whatever is left of it is the record's to settle.
     void Release(int id);
 
+    // A prize card won in the dungeon or the arena, asked for online: the record takes it at once, and
+    // `handOver` runs in the same commit (the awarding screen gives up its own record of the prize due
+    // there). It is then asked for; an answer lost or unreadable is judged by the server's deck, and a
+    // prize that never came is asked for again, by this run or the next, until it comes. The result is
+    // kBought with the card's line, kRefused, or kUnknown while the record still holds it.
+    void GrantPrize(ResultRef result, const std::function<void()>& handOver);
+
     // Offline: the cards (the 17 values of each) into the stored deck and the price off the stored balance,
     // in one commit. Their card lines, "" for a card that could not be stored; when none could be, nothing
     // is written and nothing is taken.
@@ -123,6 +130,9 @@ private:
     Routine __payPack(std::string pack, int price, ResultRef result);
     Routine __grantPack(int id, std::string type, int count, ResultRef result);
     Routine __credit(int coins);
+    // Asks for a prize entry's card, the server's `deck` noted first. `goOn` is set when the deck must
+    // tell whether the card came (the entry is then at kCheck); otherwise the entry is settled.
+    Routine __askPrize(int id, std::vector<std::string> deck, ResultRef result, std::shared_ptr<bool> goOn);
     // Advances an entry until it is gone or cannot go further now.
     Routine __settle(int id, ResultRef result);
     // Takes or gives an entry's coins: kOk done, kRefused surely not done, kUnknown cannot tell yet.
@@ -141,9 +151,9 @@ private:
     Routine __deck(int player, DeckLines out);
 
     Entry* Find(int id);
-    int Add(Entry entry);
+    int Add(Entry entry, const std::function<void()>& alongside = {});
     void Drop(int id);
-    void Save();
+    void Save(const std::function<void()>& alongside = {});
     void Refund(Entry& entry, const ResultRef& result);
     void Finish(const ResultRef& result, Outcome outcome);
     void Stuck();

@@ -14,7 +14,7 @@ namespace {
 using Kind = KOTRIL_PurchaseRecord::Kind;
 using Step = KOTRIL_PurchaseRecord::Step;
 
-constexpr Kind kKinds[] = {Kind::kCard, Kind::kPack, Kind::kCredit, Kind::kStreak};
+constexpr Kind kKinds[] = {Kind::kCard, Kind::kPack, Kind::kCredit, Kind::kStreak, Kind::kPrize};
 constexpr Step kSteps[] = {Step::kGrant, Step::kCheck,  Step::kCharge,
                            Step::kPaid,  Step::kCredit, Step::kStreak};
 
@@ -83,6 +83,8 @@ const char* KOTRIL_PurchaseRecord::Name(Kind kind) {
             return "pack";
         case Kind::kStreak:
             return "streak";
+        case Kind::kPrize:
+            return "prize";
         case Kind::kCredit:
             break;
     }
@@ -155,11 +157,13 @@ std::vector<KOTRIL_PurchaseRecord::Entry> KOTRIL_PurchaseRecord::Load() {
     return {};
 }
 
-void KOTRIL_PurchaseRecord::Store(const std::vector<Entry>& entries) {
+void KOTRIL_PurchaseRecord::Store(const std::vector<Entry>& entries, const std::function<void()>& alongside) {
     if (entries.empty())
         PlayerPrefs::DeleteKey(kKey);
     else
         PlayerPrefs::SetString(kKey, Write(entries));
+    // Set before `alongside` runs: a commit of its own takes the record with it.
+    if (alongside) alongside();
     PlayerPrefs::Save();
 }
 

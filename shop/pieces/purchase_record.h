@@ -9,6 +9,8 @@
 // A pack:   kCharge -> kPaid -> kGrant -> (kCheck) -> gone  (paid first; a pack that never came is refunded)
 // Credits:  kCredit -> gone
 // A streak: kStreak -> kCredit -> gone                      (the step is stored first, then its coins given)
+// A prize:  kPaid -> kGrant -> (kCheck) -> gone             (won, so due; one that never came is asked again)
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -20,12 +22,12 @@ public:
     // the name is taken).
     static constexpr const char* kUnreadableKey = "purchase_record_unreadable";
 
-    enum class Kind { kCard, kPack, kCredit, kStreak };
+    enum class Kind { kCard, kPack, kCredit, kStreak, kPrize };
     enum class Step {
         kGrant,   // the goods were asked for: the request may have reached the server
         kCheck,   // the grant's answer was lost: the server's deck tells whether the goods came
         kCharge,  // the price is being taken
-        kPaid,    // a pack's price is taken; its cards are not asked for yet
+        kPaid,    // a pack's price is taken, or a prize won: its cards are not asked for yet
         kCredit,  // coins are being given
         kStreak,  // a streak step is being stored on the server; its coins follow
     };
@@ -47,8 +49,8 @@ public:
     // kUnreadableKey (never written over) and the record starts empty; an entry that does not read is
     // left out, with a log line each time.
     static std::vector<Entry> Load();
-    // Writes the entries and commits the stored preferences.
-    static void Store(const std::vector<Entry>& entries);
+    // Writes the entries and commits the stored preferences, with whatever `alongside` changes in them.
+    static void Store(const std::vector<Entry>& entries, const std::function<void()>& alongside = {});
     // A fresh id, larger than every id stored so far.
     static int NextId(const std::vector<Entry>& entries);
 

@@ -298,6 +298,8 @@ void KOTRIL_Purchaser::MessageBox(const std::string& error) {
     g->transform.SetLocalPosition({0, 0, 0});
     box->setCaption("QV VADE VUVOVU");
     box->setText(error);
+    // A failure told: OK alone, which gives the window back.
+    box->HideNO();
     box->OnOK.Add(this, &KOTRIL_Purchaser::HandleMessageBox_OnOK);
     g->SetActive(true);
     _messageBox = g;

@@ -14,6 +14,7 @@
 #include "platform/toolkit/text_input.h"
 #include "platform/toolkit/text_mesh.h"
 #include "platform/toolkit/touch_manager.h"
+#include "support/layout_check_ways.h"
 
 namespace {
 
@@ -90,6 +91,8 @@ TEST_F(AccountTestScenes, LoginErrorsLockTheDialogUntilOk) {
         EXPECT_EQ(Shown(box + "/text"), c.text);
         EXPECT_EQ(Shown(box + "/caption"), "Login error");
         EXPECT_EQ(driver.Find(box)->transform.LocalPosition(), Vector3(0, 0, 0));
+        // Its OK is the only answer it offers.
+        EXPECT_EQ(LayoutCheck::Ways::Unheard(), "");
 
         // Locked: the login button raises nothing more while the box is up.
         raised = 0;

@@ -8,6 +8,7 @@
 #include "platform/toolkit/box_collider.h"
 #include "platform/toolkit/toggle.h"
 #include "profile_fixture.h"
+#include "support/layout_check.h"
 
 namespace {
 
@@ -170,6 +171,14 @@ TEST_F(OwnProfile, OnlineTheFigureSendsTheOneSaveAndARefusalShowsOneBox) {
     EXPECT_TRUE(Boxes().empty());
     EXPECT_TRUE(Figure(p)._volto->rendererEnabled);
     EXPECT_TRUE(p->_buttons[1]->GetComponent<BoxCollider>()->Enabled());
+
+    // Every answer of the refusal's box gives the profile its buttons back.
+    LayoutCheck::StopAtBox(*driver, "own-profile-save-refused", {.open = [&] {
+        EditAndSave();
+        ASSERT_TRUE(RunUntil([&] { return !Boxes().empty(); }));
+        Settle();
+    }});
+    EXPECT_TRUE(Figure(p)._volto->rendererEnabled);
 }
 
 TEST_F(OwnProfile, ExitAndEraseTellTheOpener) {

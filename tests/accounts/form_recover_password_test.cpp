@@ -67,9 +67,12 @@ TEST_F(Recovery, AnswerIsSentLowerCasedAndThePasswordNeverLogged) {
     LogCapture log;
     server.Reply(kScript, std::string("<result><recover password=\"") + kSecret + "\"/></result>");
     ASSERT_TRUE(HeadlessKeys::Type(*driver, "FormRecoverPassword/risposta", "ROSSI"));
+    server.Hold(kScript);
     ASSERT_TRUE(HeadlessTouch::Tap(*driver, "FormRecoverPassword/buttonOK"));
+    ASSERT_TRUE(RunUntil([this] { return server.Holding(kScript); }));
     ASSERT_TRUE(
         HeadlessTouch::Tap(*driver, "FormRecoverPassword/buttonOK"));  // ignored: one answer at a time
+    server.Release(kScript);
     ASSERT_TRUE(RunUntil([this] { return !outcomes.empty(); }));
     driver->Step(5);
     EXPECT_EQ(outcomes, std::vector<std::string>{std::string("ok ") + kSecret});

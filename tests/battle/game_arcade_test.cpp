@@ -26,6 +26,7 @@
 #include "platform/toolkit/text_mesh.h"
 #include "server/server_ping_www.h"
 #include "support/dungeon_support.h"
+#include "support/layout_check_ways.h"
 
 namespace {
 
@@ -276,6 +277,8 @@ TEST_F(GameArcade, ErrorBoxesStopTheMatchAndLeaveThroughTheExitOverlay) {
         driver->Step(120);
         EXPECT_EQ(arcade->_state, frozen);
         EXPECT_EQ(arcade->StateTrace(), trace);
+        // Its OK is all it offers, and the match hears it.
+        EXPECT_EQ(LayoutCheck::Ways::Unheard(), "");
 
         ASSERT_TRUE(driver->PressOn("MessageBox/OK"));
         driver->Step(1);

@@ -34,6 +34,7 @@
 #include "platform/toolkit/text_mesh.h"
 #include "platform/toolkit/touch_item.h"
 #include "platform/toolkit/touch_manager.h"
+#include "support/layout_check_ways.h"
 
 namespace {
 
@@ -463,7 +464,9 @@ TEST_F(MatchEnd, ArenaLossHoldsStateZeroUntilOK) {
     EXPECT_TRUE(KOTRIL_GameData::DUNGEONARENARESET);
     auto* box = GameObject::FindObjectsOfType<KOTRIL_FormMessageBox>().at(0);
     EXPECT_EQ(box->_text->text, Util_Texts::getText(30318));
-    box->OK();
+    // Its OK is all it offers, and the match hears it.
+    EXPECT_EQ(LayoutCheck::Ways::Unheard(), "");
+    ASSERT_TRUE(HeadlessTouch::Tap(*driver, "MessageBox/OK"));
     ASSERT_TRUE(RunToScene("FakeDungeonArena"));
 }
 

@@ -3,12 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <memory>
 
 #include "card_view_fixture.h"
 #include "cards/card_load_async.h"
 #include "foundation/online_fixture.h"
 #include "foundation/texture_2d.h"
 #include "platform/formats/png.h"
+#include "platform/render/picture.h"
 #include "platform/render/sprite_renderer.h"
 #include "platform/storage/data_folder.h"
 #include "platform/toolkit/text_mesh.h"
@@ -51,6 +53,28 @@ TEST_F(CardPictures, OfflineBuiltInPictureWithItsPivot) {
     EXPECT_EQ(sprite->pivot, Vector2(0.4f, 0.5f));
     EXPECT_FLOAT_EQ(sprite->pixelsPerUnit, 40);
     EXPECT_EQ(view->_objectAnimal->transform.LocalScale(), Vector3(0.44f, 0.55f, 0.1f));
+}
+
+// A collection of a thousand cards must not hold a thousand decoded copies of one file: the cards showing
+// one built-in picture share its pixels, each with its own pivot, and a card shown after all are gone
+// reads the file again.
+TEST_F(CardPictures, CardsShowingOneBuiltInPictureShareItsPixels) {
+    KOTRIL_CardEntity* first = Build(kBearLine);
+    KOTRIL_CardEntity* second = Build(kBearLine, {3, 0, 0});
+    const auto& a = first->Animal()->sprite;
+    const auto& b = second->Animal()->sprite;
+    ASSERT_TRUE(a && b && a->picture && b->picture);
+    EXPECT_EQ(a->picture, b->picture);
+    EXPECT_EQ(b->pivot, Vector2(0.4f, 0.5f));
+
+    const std::weak_ptr<Picture> shared = a->picture;
+    Object::Destroy(first->GetGameObject());
+    Object::Destroy(second->GetGameObject());
+    driver.Step(2);
+    EXPECT_TRUE(shared.expired()) << "no card shows it: its pixels are freed";
+    KOTRIL_CardEntity* third = Build(kBearLine);
+    ASSERT_TRUE(third->Animal()->sprite && third->Animal()->sprite->picture);
+    EXPECT_GT(third->Animal()->sprite->picture->Width(), 0);
 }
 
 TEST_F(CardPictures, MissingPictureOfflineKeepsTheLoadingMark) {

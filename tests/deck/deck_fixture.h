@@ -47,6 +47,7 @@ public:
         bool withPlayer = true;
         bool withLoading = false;  // the loading overlay that covers the build
         int playerId = 1;
+        std::string language = "en";  // the edition's built-in table the screen reads
     };
 
     // A card line: id, family ("m", "f", "s", "b"), type code ("l", "w", "l1", "bkvn", ...), attack,
@@ -98,6 +99,7 @@ protected:
             [this] { SceneManager::Register("DeckTest", [this] { Build(); }); });
         auto* texts = GameObject::Create("Texts")->AddComponent<Util_Texts>();
         texts->_forceUseDefaultLanguage = true;
+        texts->_defaultLanguage = s.language;
         DontDestroyOnLoad(texts->GetGameObject());
         auto* tuning = GameObject::Create("Properties")->AddComponent<KOTRIL_GameProperties>();
         DontDestroyOnLoad(tuning->GetGameObject());

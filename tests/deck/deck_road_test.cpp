@@ -9,6 +9,7 @@
 #include "app/scene_table.h"
 #include "battle/game_arcade.h"
 #include "cards/card_entity.h"
+#include "cards/card_special_entity.h"
 #include "core/form_double_message_box.h"
 #include "core/form_message_box.h"
 #include "core/model/game_data.h"
@@ -16,6 +17,7 @@
 #include "deck/deck_controller.h"
 #include "deck/form_sell_message_box.h"
 #include "foundation/controller.h"
+#include "foundation/texts.h"
 #include "platform/engine/event.h"
 #include "platform/engine/random.h"
 #include "platform/formats/resources.h"
@@ -27,6 +29,7 @@
 #include "platform/render/screen.h"
 #include "platform/storage/player_prefs.h"
 #include "platform/toolkit/box_collider.h"
+#include "platform/toolkit/text_mesh.h"
 #include "platform/toolkit/touch_manager.h"
 #include "server/server_fixture.h"
 #include "support/deck_support.h"
@@ -168,6 +171,26 @@ TEST_F(DeckRoad, LogOnSellChooseAndPlay) {
     EXPECT_EQ(std::count(listed.begin(), listed.end(), sold), 0);
     EXPECT_EQ(Deck()->_filter, KOTRIL_DeckController::kByExp);
 
+    // A special card's info button: its box tells the card's effect, and its answer gives the collection
+    // back.
+    Tap(driver->Find("MainMenuDeckManagement/Tabs/Tab10"));  // specials
+    const auto info = [&]() -> GameObject* {
+        GameObject* shown =
+            Deck()->VisibleCount() > 0 ? ShownCard(Deck()->ItemAt(0)->_properties->ID()) : nullptr;
+        auto* view = shown ? shown->GetComponent<KOTRIL_CardSpecialEntity>() : nullptr;
+        return view && view->_buttonInfo && view->_buttonInfo->ActiveInHierarchy() ? view->_buttonInfo.Get()
+                                                                                   : nullptr;
+    };
+    ASSERT_TRUE(RunUntil([&] { return info() != nullptr; }));
+    driver->Step(20);
+    LayoutCheck::StopAtBox(*driver, "deck-road-card-info",
+                           {.open =
+                                [&] {
+                                    Tap(info());
+                                    ASSERT_NE(Deck()->_messageBox.Get(), nullptr);
+                                },
+                            .exceptions = {LayoutCheck::kListEdge, LayoutCheck::kLoadingMark}});
+
     // 3. The choice, against a player of the offline hall list.
     SceneManager::LoadScene("TestDeck");
     ASSERT_TRUE(RunUntil(
@@ -178,6 +201,16 @@ TEST_F(DeckRoad, LogOnSellChooseAndPlay) {
     LayoutCheck::Stop("deck-road-choice", {LayoutCheck::kListEdge});
     EXPECT_EQ(game->MatchId(), -1);
     EXPECT_EQ(game->IdPlayerRemote(), 101);
+    // Play with the slots empty: the box asks for five animals, and its answer gives the choice back.
+    LayoutCheck::StopAtBox(*driver, "deck-road-five-cards",
+                           {.open =
+                                [&] {
+                                    Tap(driver->Find("MainMenuDeck/Frame/Play"));
+                                    ASSERT_NE(driver->Find("MessageBox/Text"), nullptr);
+                                    EXPECT_EQ(driver->Find("MessageBox/Text")->GetComponent<TextMesh>()->text,
+                                              Util_Texts::getText(20800));
+                                },
+                            .exceptions = {LayoutCheck::kListEdge}});
 
     std::vector<int> animals;
     for (const auto& c : game->Player()->Deck().CardsAnimals()) animals.push_back(c->ID());

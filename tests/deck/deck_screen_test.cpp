@@ -88,6 +88,20 @@ TEST_F(DeckScreenTest, AModalBoxTakesTouchesFromTheListUntilItsOK) {
     EXPECT_TRUE(skinOn(2));
 }
 
+// A failed purchase is told under a caption in the player's language.
+TEST_F(DeckScreenTest, AFailedPurchaseIsCaptionedInThePlayersLanguage) {
+    for (const auto& [language, caption] : {std::pair{"en", "Error"}, {"it", "Errore"}}) {
+        SCOPED_TRACE(language);
+        Settings s;
+        s.lines = {Line(1, "m", "l", 9, 9)};
+        s.language = language;
+        Open(s);
+        deck->IAP_ErrorPurchase("no store");
+        ASSERT_TRUE(deck->IsMessagebox());
+        EXPECT_EQ(deck->_messageBox->GetComponent<KOTRIL_FormMessageBox>()->_caption->text, caption);
+    }
+}
+
 TEST_F(DeckScreenTest, TheCurrentFilterLabelIsYellowAndTheOthersWhite) {
     Settings s;
     s.lines = {Line(1, "m", "l", 9, 9)};

@@ -384,12 +384,20 @@ TEST_F(ArenaTest, TheStoredLadderRoundTripsAndACorruptOneGivesANewLadder) {
         c.write(*f);
         f->Close(true, false);
         LogCapture log;
+        // A win the match settles over such a ladder marks nothing in it.
+        const std::string stored = PlayerPrefs::GetString(Util_File::TAG() + Arena::kArenaFile);
+        ASSERT_FALSE(stored.empty());
+        EXPECT_FALSE(Arena::StoreMasterBeaten());
+        EXPECT_EQ(PlayerPrefs::GetString(Util_File::TAG() + Arena::kArenaFile), stored);
         Open();
         EXPECT_EQ(arena->_currentMaster, 0);
         EXPECT_EQ(Text("Counter"), "1/8");
         EXPECT_GE(log.Count(LogLevel::kError), 1u);
         EXPECT_TRUE(Util_File::Exists(Arena::kArenaFile, true)) << "the new ladder is stored";
     }
+    Util_File::RemoveFile(Arena::kArenaFile, true);
+    EXPECT_FALSE(Arena::StoreMasterBeaten());
+    EXPECT_FALSE(Util_File::Exists(Arena::kArenaFile, true)) << "no ladder is made up for a win";
 }
 
 TEST_F(ArenaTest, OnlyTheCurrentMastersFigureOpensItsProfile) {

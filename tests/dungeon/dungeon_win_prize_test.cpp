@@ -171,6 +171,8 @@ TEST_F(DungeonPrize, AnExperiencePrizeGivesEveryFemaleCardATenthAndSavesTheDeckO
 TEST_F(DungeonPrize, OnlineTheAnimalKindAsksForASpecialCard) {
     LogOn(7);
     SetWeights(*InstallDungeonData());
+    // The server's deck is noted before the prize is asked for.
+    server->Reply(ServerFixture::Script("deck.php"), DeckXml({"1:m:l"}));
     server->Reply(ServerFixture::Script("deck_special.php"),
                   std::string("<result><error id=\"0\"/><card value=\"") + kSpecialPrize + "\"/></result>");
     Game* popup = OpenGame([](Game& g) { g._isDungeonHard = true; });
@@ -187,6 +189,7 @@ TEST_F(DungeonPrize, OnlineTheAnimalKindAsksForASpecialCard) {
 
 TEST_F(DungeonPrize, WithoutAnAnswerBothPopupsStillFinish) {
     LogOn(7);
+    server->Reply(ServerFixture::Script("deck.php"), DeckXml({"1:m:l"}));
     server->Hang(ServerFixture::Script("deck_special.php"), 30);
     Ref<Game> prizes(OpenGame());
     GameObject* g = Instantiate(KOTRIL_DungeonWinSpecialCard::Popup());

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <memory>
 #include <set>
 
 #include "core/model/game_data.h"
@@ -210,6 +212,58 @@ TEST_F(Texts, WebTableOrTheLocalOneWhenTheReplyIsEmpty) {
             EXPECT_TRUE(ConsoleHas("x Error download remote file, use local file!"));
         }
     }
+}
+
+// A download that lands after a newer table was applied (a table parsed meanwhile, or a later download
+// that came first) is dropped, its fallback to the built-in table too.
+TEST_F(Texts, AReplyLandingAfterANewerTableLeavesThatTable) {
+    OnlineFixture online;
+    const std::string path = online.PathOf(KOTRIL_Urls::kText);
+    const struct {
+        const char* name;
+        bool web;
+        FakeResponse reply;
+    } cases[] = {
+        {"the server's table", false, {200, "@20000;From the server\n"}},
+        {"the server fails, so the built-in table", false, {500, "oops"}},
+        {"the web file", true, {200, "@20000;From the web\n", "text/plain"}},
+        {"the web file is empty, so the built-in table", true, {200, "", "text/plain"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        HeadlessDriver local;
+        online.server.ClearRequests();
+        online.server.Handle(c.web ? "/web/en.txt" : path, [&c](const FakeRequest&) { return c.reply; });
+        KOTRIL_GameData::OFFLINE = c.web;
+        Util_Texts* texts = Make();
+        texts->_downloadTextsFromWeb = c.web;
+        if (c.web) texts->_texts = {{"en", "texts/en.txt", online.server.Url("/web/en.txt")}};
+        local.Step(1);  // the request goes out within the first frame; its reply comes in a later one
+        texts->Parse("@20000;Newer\n");
+        ASSERT_TRUE(local.RunUntil(
+            [&] { return online.server.Requests().size() == 1 && !Http::RunningCount(); }, 10));
+        local.Step(2);
+        EXPECT_EQ(Util_Texts::getText(20000), "Newer");
+        EXPECT_EQ(texts->CurrentState(), Util_Texts::State::kIdle);
+    }
+
+    // Two downloads from the server: the first is answered only once the second's table is shown.
+    KOTRIL_GameData::OFFLINE = false;
+    HeadlessDriver local;
+    auto asked = std::make_shared<std::atomic<int>>(0);
+    online.server.Handle(path, [asked](const FakeRequest&) {
+        return FakeResponse{200, ++*asked == 1 ? "@20000;First\n" : "@20000;Second\n"};
+    });
+    online.server.Hold(path);
+    Util_Texts* texts = Make();
+    local.Step(1);
+    texts->DownloadFromServer();
+    ASSERT_TRUE(local.RunUntil([] { return Util_Texts::getText(20000) == "Second"; }, 10));
+    ASSERT_TRUE(online.server.Holding(path));
+    online.server.Release(path);
+    ASSERT_TRUE(local.RunUntil([] { return !Http::RunningCount(); }, 10));
+    local.Step(2);
+    EXPECT_EQ(Util_Texts::getText(20000), "Second");
 }
 
 TEST_F(Texts, RandomCodesAreUniqueHexAndLoggedOnTheConsole) {

@@ -133,7 +133,8 @@ TEST_F(AdministratorMessage, FailuresAndOfflineGiveNoMessage) {
     LogCapture log;
     server->Fail(Path("administratorMessage_e.txt"), 500);
     auto* failed = GameObject::Create("Failed")->AddComponent<KOTRIL_AdministratorMessage>();
-    ASSERT_TRUE(RunUntil([&] { return log.Count(LogLevel::kWarning) > 0; }));
+    // Its own failure, not just any warning: the next step changes what the script answers.
+    ASSERT_TRUE(RunUntil([&] { return log.Contains("500 Internal Server Error"); }));
     EXPECT_EQ(failed->Message(), "");
     EXPECT_FALSE(failed->BlockGame());
 

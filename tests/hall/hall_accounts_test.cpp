@@ -1,6 +1,8 @@
 // The hall's account side, driven headless against the loopback server.
 #include <gtest/gtest.h>
 
+#include <future>
+
 #include "accounts/account_templates.h"
 #include "accounts/bad_words.h"
 #include "accounts/form_login.h"
@@ -466,6 +468,38 @@ TEST_F(HallAccounts, NewPlayerRegistersLogsOnAndOut) {
     EXPECT_TRUE(driver->IsActive("Hall/FirstMenu"));
     Device::SetLanguageOverride("");
     for (const auto& line : log.Lines()) EXPECT_EQ(line.text.find(kPass), std::string::npos) << line.text;
+}
+
+// A failed reply of the logon that comes back after the player has logged out is for nobody: no login
+// dialog or failure box over the first menu, which stays alone under the logout's box.
+TEST_F(HallAccounts, ALogonFailureThatComesAfterTheLogoutIsDropped) {
+    LogCapture log;
+    std::promise<void> gate;
+    std::shared_future<void> opened = gate.get_future().share();
+    server->Handle(Script("get_avatar.php"), [opened](const FakeRequest&) {
+        const FakeHold held;  // the frames go on while the reply waits
+        opened.wait();
+        return FakeResponse{500, ""};
+    });
+    Remember("bob", 1, kPass);
+    StartHall();
+    const bool asked =
+        RunUntil([this] { return !server->RequestsTo(Script("get_avatar.php")).empty(); }, 600);
+    if (!asked) gate.set_value();
+    ASSERT_TRUE(asked);
+    hall->HandleButtons_OnButtonLogout();
+    driver->Step();
+    gate.set_value();
+    RunUntil([&] { return log.Contains("logged out since") || driver->Exists("Hall/DialogLogin"); }, 600);
+    driver->Step(30);
+    EXPECT_TRUE(driver->IsActive("Hall/FirstMenu"));
+    EXPECT_FALSE(driver->Exists("Hall/DialogLogin"));
+    EXPECT_EQ(Caption(), Util_Texts::getText(20026));
+    ASSERT_TRUE(HeadlessTouch::Tap(*driver, "Hall/MessageBox/button"));
+    driver->Step(60);
+    EXPECT_TRUE(driver->IsActive("Hall/FirstMenu"));
+    EXPECT_FALSE(driver->Exists("Hall/MessageBox"));
+    EXPECT_FALSE(driver->Exists("Hall/DialogLogin"));
 }
 
 }  // namespace

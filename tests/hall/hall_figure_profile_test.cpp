@@ -8,6 +8,7 @@
 
 #include "accounts/avatar.h"
 #include "accounts/favorite_star.h"
+#include "accounts/form_login.h"
 #include "core/form_message_box.h"
 #include "core/model/game_data.h"
 #include "hall/scroll_list_form.h"
@@ -15,6 +16,7 @@
 #include "platform/toolkit/box_collider.h"
 #include "platform/toolkit/text_mesh.h"
 #include "server/game_version.h"
+#include "server/server_callback.h"
 #include "support/layout_check.h"
 
 namespace {
@@ -169,6 +171,70 @@ TEST_F(HallFigureProfile, APlayerOfANewerVersionGetsTheVersionBoxAndTheProfileIt
     EXPECT_EQ(game->IdPlayerRemote(), before);
     EXPECT_FALSE(driver->IsActive("MainMenu/LoadingToDeckGame"));
     ExitProfile();
+}
+
+// A player the list no longer holds: the profile says so, and the answer closes it and gives the hall back.
+TEST_F(HallFigureProfile, APlayerNoLongerListedIsToldAndTheAnswerGivesTheHallBack) {
+    KOTRIL_Avatar* figure = Middle();
+    ASSERT_NE(figure, nullptr);
+    figure->Data()->_id = 999999;
+    LayoutCheck::StopAtBox(*driver, "figure-profile-not-found",
+                           {.open =
+                                [&] {
+                                    PressFigure(figure);
+                                    ASSERT_TRUE(hall->_infoCharacter);
+                                    const auto* box = GameObject::FindObjectOfType<KOTRIL_FormMessageBox>();
+                                    ASSERT_NE(box, nullptr);
+                                    EXPECT_EQ(box->_text->text, Util_Texts::getText(20035));
+                                },
+                            .exceptions = {{"MainMenu/HallView/Stage",
+                                            "a profile with no record to show lays no panel over the stage, "
+                                            "under the box's veil",
+                                            "covered"}}});
+    EXPECT_FALSE(hall->_infoCharacter);
+}
+
+// The back key over the profile closes it, as its Exit does, and the hall comes back; the game's exit
+// question waits for the next press. While the star asks its question the key leaves both alone.
+TEST_F(HallFigureProfile, TheBackKeyClosesTheProfileAndNotTheGame) {
+    PressFigure(Middle());
+    ASSERT_TRUE(driver->IsActive(kProfile));
+    Tap(std::string(kProfile) + "/favourite/StarOff");
+    Tap(std::string(kProfile) + "/favourite/StarOn");
+    driver->Step();
+    ASSERT_TRUE(ProfileStar()->_question);
+    driver->Back();
+    driver->Step(2);
+    EXPECT_TRUE(driver->IsActive(kProfile));
+    EXPECT_FALSE(hall->_messageBox);
+    Tap(HallSupport::PathOf(ProfileStar()->_question->GetGameObject()) + "/buttonNo");
+    driver->Step(2);
+
+    driver->Back();
+    driver->Step(2);
+    EXPECT_FALSE(driver->Exists(kProfile));
+    EXPECT_FALSE(hall->_messageBox);
+    ASSERT_TRUE(driver->RunUntil([this] { return hall->ButtonsEnabled(); }, 2)) << HallSupport::Dump(*hall);
+    driver->Step(2);
+    LayoutCheck::Stop("figure-profile-back-key");
+
+    driver->Back();
+    driver->Step(2);
+    EXPECT_TRUE(hall->_messageBox);
+}
+
+// A login error while the profile is open takes it away with the figures: the login dialog and its box
+// stand alone over the hall.
+TEST_F(HallFigureProfile, ALoginErrorTakesTheProfileAway) {
+    PressFigure(Middle());
+    ASSERT_TRUE(hall->_infoCharacter);
+    KOTRIL_ServerCallback::CallLoginError("The session has expired.");
+    driver->Step(2);
+    EXPECT_FALSE(hall->_infoCharacter);
+    EXPECT_FALSE(driver->Exists(kProfile));
+    EXPECT_TRUE(hall->_dialogLogin && hall->_dialogLogin->GetGameObject()->ActiveInHierarchy());
+    ASSERT_TRUE(hall->_messageBox);
+    EXPECT_EQ(hall->_messageBox->_text->text, "The session has expired.");
 }
 
 // A lost connection that takes the figures away takes the profile of one of them too.

@@ -348,13 +348,18 @@ protected:
             return "unreadable";
         }
     }
-    // A mark that runs its check; true when it lit.
-    bool Run(bool manualDisable = false) {
+    // A mark with its dot, not yet started.
+    GameObject* Make(bool manualDisable) {
         auto* g = GameObject::Create("Mark");
         GameObject::Create("Dot", g)->SetActive(false);
         mark = g->AddComponent<KOTRIL_Notifica>();
         mark->_manualDisable = manualDisable;
         mark->_onNews.AddListener([this] { ++raised; });
+        return g;
+    }
+    // A mark that runs its check; true when it lit.
+    bool Run(bool manualDisable = false) {
+        GameObject* g = Make(manualDisable);
         const std::size_t before = server->RequestsTo(kPath).size();
         if (!KOTRIL_GameData::OFFLINE) {
             EXPECT_TRUE(RunUntil([&] { return server->RequestsTo(kPath).size() > before; }));
@@ -424,6 +429,38 @@ TEST_F(Marks, WithManualDisableTheMarkLightsUntilSaveStoresTheDate) {
     mark->Save();
     EXPECT_EQ(Stored(), "2026-12-25 00:00:00");
     EXPECT_FALSE(Run(true));
+}
+
+// The news opened while its date is still on its way: the date is stored as seen once it comes, and the
+// mark does not light, in this visit nor the next.
+TEST_F(Marks, SavedWhileTheDateIsOnItsWayTheMarkStaysDarkAndTheDateIsStored) {
+    const struct {
+        const char* name;
+        std::optional<std::string> stored;
+        const char* after;
+    } cases[] = {
+        {"no record", {}, "2026-12-25 00:00:00"},
+        {"an older record", "2026-12-01 00:00:00", "2026-12-25 00:00:00"},
+        {"a later record stays", "2027-01-01 00:00:00", "2027-01-01 00:00:00"},
+    };
+    server->Reply(kPath, "2026-12-25", "text/plain");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        PlayerPrefs::DeleteAll();
+        if (c.stored) Store(*c.stored);
+        raised = 0;
+        server->Hold(kPath);
+        GameObject* g = Make(true);
+        ASSERT_TRUE(RunUntil([this] { return server->Holding(kPath); }));
+        mark->Save();  // the news opens
+        server->Release(kPath);
+        Settle(5);
+        EXPECT_FALSE(g->GetChild(0)->ActiveSelf());
+        EXPECT_EQ(raised, 0);
+        EXPECT_EQ(Stored(), c.after);
+        EXPECT_FALSE(Run(true)) << "the next visit";
+        Object::Destroy(g);
+    }
 }
 
 TEST(MarkDates, RecordsAndFilesReadWithoutTheCulture) {

@@ -7,6 +7,7 @@
 #include "hall/main_menu_credits.h"
 #include "hall/news.h"
 #include "hall/notice.h"
+#include "hall/notifica.h"
 #include "hall_panel_fixture.h"
 #include "platform/engine/engine.h"
 #include "platform/toolkit/platform_runtime.h"
@@ -44,6 +45,9 @@ protected:
         ASSERT_TRUE(RunUntil([this] { return hall->ButtonsEnabled() && hall->_newsObject->ActiveSelf(); }))
             << HallSupport::Dump(*hall);
         ASSERT_TRUE(RunUntil([&] { return server->RequestsTo("/qvgame/notifynews.txt").size() == n; }));
+        // The request seen is not its reply read: the check is done once the mark holds the date it got.
+        const auto* mark = hall->_newsObject->GetComponent<KOTRIL_Notifica>();
+        ASSERT_TRUE(RunUntil([mark] { return KOTRIL_Notifica::Later(mark->_timeToWrite, mark->nulltime); }));
         Settle(5);
     }
     bool NewsMarkLit() const { return hall->_newsObject->GetChild(0)->ActiveSelf(); }

@@ -72,6 +72,25 @@ TEST_F(DeckRequests, OnlineLoadFailuresTravelOnLoginError) {
     }
 }
 
+// The deck, or its failure, that comes back after the player has logged out is nobody's: no deck is
+// built, and no login error sends the hall to the login dialog.
+TEST_F(DeckRequests, OnlineLoadAnsweredAfterTheLogoutIsDropped) {
+    for (const int status : {200, 404}) {
+        SCOPED_TRACE(status);
+        LogOn(7);
+        events.clear();
+        if (status == 200)
+            server->Reply(Script("deck.php"), DeckXml({"3:m:l", "5:s:l1"}));
+        else
+            server->Fail(Script("deck.php"), status);
+        control->Deck_Load("7");
+        game->Player()->Properties(nullptr);  // the logout
+        ASSERT_TRUE(RunUntil([&] { return control->IsDeckLoaded(); }));
+        EXPECT_TRUE(events.empty()) << events.front();
+        EXPECT_EQ(FormsTo("deck.php").size(), status == 200 ? 1u : 2u);
+    }
+}
+
 TEST_F(DeckRequests, OnlineSaveComparesTheServersCount) {
     LogOn(7);
     struct Case {

@@ -25,6 +25,8 @@ protected:
     void SetUp() override;
     void TearDown() override;
 
+    // A new engine with the global state and the dispatcher, as a run of the game starts.
+    void StartRun();
     // Runs frames, waiting on the sockets in between, until cond holds (bounded).
     bool RunUntil(const std::function<bool()>& cond, int maxFrames = 1500);
     // Runs frames until at least n events were recorded.

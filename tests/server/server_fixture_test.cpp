@@ -15,7 +15,6 @@ void ServerFixture::SetUp() {
     KOTRIL_GameData::ARENAMODE = false;
     KOTRIL_GameData::userDeck.clear();
     Random::Seed(7);
-    driver = std::make_unique<HeadlessDriver>();
 
     server = std::make_unique<FakeServer>(FakeServer::kHttps);
     Http::SetTrustedCaFile(FakeServer::CaFile());
@@ -23,12 +22,17 @@ void ServerFixture::SetUp() {
     origin.pop_back();  // the table adds its own paths
     ASSERT_TRUE(KOTRIL_Urls::SetOrigin(origin));
 
+    StartRun();
+    Record();
+}
+
+void ServerFixture::StartRun() {
+    driver = std::make_unique<HeadlessDriver>();
     game = GameObject::Create("GameData")->AddComponent<KOTRIL_GameData>();
     auto* dispatcher = GameObject::Create("ServerControl");
     control = dispatcher->AddComponent<KOTRIL_ServerControl>();
     dispatcher->AddComponent<KOTRIL_ServerCommands>();
     dispatcher->AddComponent<KOTRIL_ServerCommandsNull>();
-    Record();
 }
 
 void ServerFixture::TearDown() {

@@ -10,6 +10,7 @@
 #include "shop/bazar.h"
 #include "shop_fixture.h"
 #include "shop_replies.h"
+#include "support/layout_check_ways.h"
 
 namespace {
 
@@ -58,7 +59,9 @@ TEST_F(BazarFrame, BackIsIgnoredWhileATutorialOrABoxIsOpen) {
     ASSERT_NE(frame->_messageBox.Get(), nullptr);
     frame->OnPressBackButton();
     EXPECT_FALSE(driver->IsActive("Bazar/Frame/LoadingClosing"));
-    // Its OK leads out.
+    // Its OK, the only answer it offers, leads out.
+    Step(2);
+    EXPECT_EQ(LayoutCheck::Ways::Unheard(), "");
     Tap(frame->_messageBox->Find("OK"));
     EXPECT_TRUE(driver->IsActive("Bazar/Frame/LoadingClosing"));
 }

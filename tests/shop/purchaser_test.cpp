@@ -32,6 +32,7 @@
 #include "server/model/server_protocol.h"
 #include "shop/pieces/add_coins_popup.h"
 #include "shop/pieces/shop_dates.h"
+#include "support/layout_check_ways.h"
 
 namespace {
 
@@ -247,6 +248,16 @@ TEST_F(CoinStore, EachAnswerToAPurchase) {
             EXPECT_FALSE(Busy(window));
         }
     }
+    // The declined payment's box offers no answer but the OK that gives the window its bags back.
+    local->Settings().failures[ids[1]] = StorePurchaseFailure::kPaymentDeclined;
+    Buy(window, 1);
+    driver.Step(2);
+    ASSERT_TRUE(window->_messageBox);
+    EXPECT_EQ(LayoutCheck::Ways::Unheard(), "");
+    Tap(window->_messageBox->Find("OK"));
+    driver.Step();
+    EXPECT_FALSE(Busy(window));
+    local->Settings().failures.clear();
     // A product that is none of the bags is still completed and counted, and fails in the window.
     results.clear();
     completed = 0;

@@ -1,9 +1,10 @@
 // Every test starts from a clean engine, whatever ran before it in the same process: no objects (kept
 // ones included), no class-level event handlers, the class-level state of the game as the program started,
 // no queued input, an empty scene table, an empty data folder in a temporary directory of the run, an empty
-// store of preferences in memory, the environment variables of the start, the system clock and a random
-// source seeded from the test's name. So the suite passes in any order (--gtest_shuffle), and no test
-// touches the user's own data. A fatal failure ends its test at once, also from inside a helper.
+// store of preferences in memory, the environment variables of the start, the system clock, a random
+// source seeded from the test's name and no transfer running. So the suite passes in any order
+// (--gtest_shuffle), and no test touches the user's own data. A fatal failure ends its test at once, also
+// from inside a helper.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -24,6 +25,7 @@
 #include "core/music_manager.h"
 #include "core/player_feeding_timers.h"
 #include "core/records/card_properties.h"
+#include "core/records/deck.h"
 #include "dungeon/dungeon_arena.h"
 #include "dungeon/dungeon_game_data.h"
 #include "dungeon/dungeon_main.h"
@@ -154,6 +156,9 @@ void KeepGameState(StartValues& v) {
     v.Keep(KOTRIL_MainMenuController::_checkAlertMessage);
     v.Keep(KOTRIL_MainMenuController::_thereAreIncompatibleCard);
     v.Keep(KOTRIL_MainMenuController::_daily);
+    // Tests swap these for functions that capture their fixture: a later test must never call those.
+    v.Keep(KOTRIL_MainMenuController::IsConnect);
+    v.Keep(KOTRIL_Deck::SaveSink);
     v.Keep(KOTRIL_UpdateMessage::kDefaultLink);
     v.Keep(KOTRIL_PurchaserItems::_bagCoins500);
     v.Keep(KOTRIL_PurchaserItems::_bagCoins1500);
@@ -197,7 +202,12 @@ void ResetPlatformState() {
     Device::SetQuitHandler(nullptr);
     WebPage::SetHeadless(std::nullopt);
     WebPage::ClearOpened();
+    // A transfer left running by an earlier test (held by something that outlives its objects) must not
+    // land in this one.
+    Http::Shutdown();
     Http::SetBaseUrl(Http::kDefaultBaseUrl);
+    Http::SetTrustedCaFile("");
+    Http::SetLimits(Http::kConnectTimeoutSeconds, Http::kNoProgressSeconds);
     Clock::UseSystem();
     Random::SetSource(nullptr);
 }

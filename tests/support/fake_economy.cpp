@@ -9,7 +9,8 @@
 namespace {
 
 const char* const kScripts[] = {"get_coins.php",      "add_coins.php",  "remove_coins.php", "deck.php",
-                                "bazar_buy_card.php", "deck_bazar.php", "daily_get.php",    "daily_set.php"};
+                                "bazar_buy_card.php", "deck_bazar.php", "daily_get.php",    "daily_set.php",
+                                "deck_special.php"};
 
 // The deck reply's attributes, in the order of a card line after its id.
 const char* const kAttributes[] = {"grender",
@@ -83,6 +84,7 @@ struct FakeEconomy::State {
     std::map<int, std::string> catalogue;
     std::vector<std::string> packCards;
     std::size_t nextPackCard = 0;
+    std::string prizeCard;
     std::map<std::string, std::pair<Fault, int>> faults;
     std::map<std::string, int> requests;
     std::string holdScript;
@@ -123,6 +125,11 @@ void FakeEconomy::Sell(int catalogueId, std::string cardLine) {
 void FakeEconomy::PackCards(std::vector<std::string> cardLines) {
     std::lock_guard<std::mutex> lock(_state->mutex);
     _state->packCards = std::move(cardLines);
+}
+
+void FakeEconomy::PrizeCard(std::string cardLine) {
+    std::lock_guard<std::mutex> lock(_state->mutex);
+    _state->prizeCard = std::move(cardLine);
 }
 
 void FakeEconomy::Inject(const std::string& script, Fault fault, int times) {
@@ -181,6 +188,7 @@ FakeResponse FakeEconomy::State::Serve(const std::string& script, const FakeRequ
     ++requests[script];
     const bool held = script == holdScript && !holding && !served;
     if (held) {
+        FakeHold hold;  // headless frames go on while it waits
         holding = true;
         changed.notify_all();
         changed.wait(lock, [this] { return released || stopping; });
@@ -240,6 +248,10 @@ FakeResponse FakeEconomy::State::Apply(const std::string& script, const FakeRequ
         if (it == catalogue.end()) return Ok("<result><error id=\"-1\"/></result>");
         AddCard(it->second);
         return Ok("<result><error id=\"0\"/><message>Card bought</message></result>");
+    }
+    if (script == "deck_special.php") {
+        if (prizeCard.empty()) return Ok("<result><error id=\"-1\"/></result>");
+        return Ok("<result><error id=\"0\"/><card value=\"" + AddCard(prizeCard) + "\"/></result>");
     }
     // deck_bazar.php
     std::string body = "<result><error id=\"0\"/>";

@@ -1,9 +1,10 @@
 #pragma once
 // The game server's side of the shop behind a FakeServer: one player's coin balance, deck and daily streak
 // that its scripts really change (get_coins, add_coins, remove_coins, deck, bazar_buy_card, deck_bazar,
-// daily_get, daily_set), and faults to put in their way. A fault is met by the next requests to its script:
-// the server fails before doing anything, or does what was asked and then loses, garbles or fails its reply.
-// A held request waits in the server until the test releases it, so a test can stop the client (Back, a kill)
+// daily_get, daily_set, and the prize card of deck_special), and faults to put in their way. A fault is met
+// by the next requests to its script: the server fails before doing anything, or does what was asked and
+// then loses, garbles or fails its reply. A held request waits in the server until the test releases it,
+// so a test can stop the client (Back, a kill)
 // while the request is out, deterministically.
 //
 //   FakeEconomy economy(*server, "/qv/scripts/", 1000, {"@1@m@4501@l@bear@..."});
@@ -42,6 +43,8 @@ public:
     void Sell(int catalogueId, std::string cardLine);
     // The cards deck_bazar.php deals, in turn.
     void PackCards(std::vector<std::string> cardLines);
+    // The card deck_special.php gives as a prize.
+    void PrizeCard(std::string cardLine);
 
     // The next `times` requests to the script meet the fault.
     void Inject(const std::string& script, Fault fault, int times = 1);

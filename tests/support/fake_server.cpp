@@ -9,6 +9,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -71,7 +72,53 @@ std::string ContentTypeFor(const std::filesystem::path& path) {
     return "text/plain; charset=utf-8";
 }
 
+// The held count of the server whose handler runs on this thread.
+thread_local std::atomic<int>* tServingHeld = nullptr;
+
+class ServingScope {
+public:
+    explicit ServingScope(std::atomic<int>& held) : _outer(tServingHeld) { tServingHeld = &held; }
+    ~ServingScope() { tServingHeld = _outer; }
+    ServingScope(const ServingScope&) = delete;
+    ServingScope& operator=(const ServingScope&) = delete;
+
+private:
+    std::atomic<int>* _outer;
+};
+
+// The live servers, for the headless frames' wait: a reply is awaited while a server has more transfers
+// running to it than requests it holds on purpose.
+struct LiveServer {
+    std::string baseUrl;
+    const std::atomic<int>* held;
+};
+
+std::mutex& LiveMutex() {
+    static std::mutex mutex;
+    return mutex;
+}
+
+std::vector<LiveServer>& Live() {
+    static std::vector<LiveServer> servers;
+    return servers;
+}
+
+bool AnyPromptReplyOnItsWay() {
+    std::lock_guard<std::mutex> lock(LiveMutex());
+    for (const LiveServer& s : Live())
+        if (Http::RunningCount(s.baseUrl) > s.held->load()) return true;
+    return false;
+}
+
 }  // namespace
+
+FakeHold::FakeHold() : _held(tServingHeld) {
+    if (_held) ++*_held;
+}
+
+FakeHold::~FakeHold() {
+    if (_held) --*_held;
+}
 
 std::vector<std::pair<std::string, std::string>> DecodeFormFields(const std::string& text) {
     std::vector<std::pair<std::string, std::string>> out;
@@ -104,8 +151,17 @@ struct FakeServer::Impl {
     std::unique_ptr<httplib::Server> server;
     std::thread thread;
     std::atomic<bool> stopping{false};
+    std::string baseUrl;
+    std::atomic<int> held{0};  // requests being held on purpose (see FakeHold)
     mutable std::mutex mutex;
     std::map<std::string, Handler> routes;
+    struct Gate {
+        bool armed = false;    // the next request is held
+        bool holding = false;  // a held request waits
+        bool released = false;
+    };
+    std::map<std::string, Gate> gates;
+    std::condition_variable gateChanged;
     std::vector<std::pair<std::string, std::string>> folders;  // prefix, folder
     std::vector<FakeRequest> requests;
 
@@ -119,7 +175,30 @@ struct FakeServer::Impl {
             if (it != routes.end()) handler = it->second;
             mounts = folders;
         }
-        if (handler) return handler(request);
+        FakeResponse answer = handler ? handler(request) : ServeFile(request, mounts);
+        WaitAtGate(request.path);
+        return answer;
+    }
+
+    // Holds the request while the test has armed its path's gate.
+    void WaitAtGate(const std::string& path) {
+        std::unique_lock<std::mutex> lock(mutex);
+        auto it = gates.find(path);
+        if (it == gates.end() || !it->second.armed) return;
+        Gate& gate = it->second;
+        gate.armed = false;
+        gate.holding = true;
+        gateChanged.notify_all();
+        {
+            FakeHold hold;
+            gateChanged.wait(lock, [&] { return gate.released || stopping; });
+        }
+        gate.holding = false;
+        gateChanged.notify_all();
+    }
+
+    static FakeResponse ServeFile(const FakeRequest& request,
+                                  const std::vector<std::pair<std::string, std::string>>& mounts) {
         for (const auto& [prefix, folder] : mounts) {
             if (request.path.compare(0, prefix.size(), prefix) != 0) continue;
             std::filesystem::path rel =
@@ -136,6 +215,7 @@ struct FakeServer::Impl {
     }
 
     void Serve(const httplib::Request& req, httplib::Response& res) {
+        ServingScope serving(held);
         FakeRequest request;
         request.method = req.method;
         request.path = req.path;
@@ -145,9 +225,13 @@ struct FakeServer::Impl {
         if (req.method == "POST") request.form = DecodeFormFields(req.body);
 
         FakeResponse answer = Answer(request);
-        auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(answer.delaySeconds);
-        while (!stopping && std::chrono::steady_clock::now() < until) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        if (answer.delaySeconds > 0) {
+            FakeHold delayed;
+            auto until =
+                std::chrono::steady_clock::now() + std::chrono::duration<double>(answer.delaySeconds);
+            while (!stopping && std::chrono::steady_clock::now() < until) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            }
         }
         res.status = answer.status;
         if (answer.drop) {
@@ -157,7 +241,8 @@ struct FakeServer::Impl {
             return;
         }
         if (answer.byteInterval > 0 || answer.endless) {
-            // Chunked, with no size declared up front.
+            // Chunked, with no size declared up front; held on purpose until the body has gone.
+            ++held;
             res.set_chunked_content_provider(
                 answer.contentType,
                 [this, answer, sent = std::size_t{0}](std::size_t, httplib::DataSink& sink) mutable {
@@ -177,7 +262,8 @@ struct FakeServer::Impl {
                         return ok;
                     }
                     return sink.write(answer.body.data(), answer.body.size());
-                });
+                },
+                [this](bool) { --held; });
             return;
         }
         res.set_content(answer.body, answer.contentType);
@@ -201,13 +287,29 @@ FakeServer::FakeServer(Scheme scheme) : _impl(std::make_unique<Impl>()), _scheme
     _impl->server->set_keep_alive_max_count(1);
     _port = _impl->server->bind_to_any_port("127.0.0.1");
     if (_port <= 0) throw std::runtime_error("fake server: cannot bind 127.0.0.1");
+    _impl->baseUrl = BaseUrl();
     _impl->thread = std::thread([impl] { impl->server->listen_after_bind(); });
     // Connections queue in the backlog from bind on; wait only so that stop() finds a running loop.
     while (!_impl->server->is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    static const bool awaitInstalled = [] {
+        Http::SetHeadlessAwait(AnyPromptReplyOnItsWay);
+        return true;
+    }();
+    (void)awaitInstalled;
+    std::lock_guard<std::mutex> lock(LiveMutex());
+    Live().push_back({_impl->baseUrl, &_impl->held});
 }
 
 FakeServer::~FakeServer() {
-    _impl->stopping = true;
+    {
+        std::lock_guard<std::mutex> lock(LiveMutex());
+        std::erase_if(Live(), [this](const LiveServer& s) { return s.held == &_impl->held; });
+    }
+    {
+        std::lock_guard<std::mutex> lock(_impl->mutex);
+        _impl->stopping = true;
+        _impl->gateChanged.notify_all();
+    }
     _impl->server->stop();
     if (_impl->thread.joinable()) _impl->thread.join();
 }
@@ -257,6 +359,28 @@ void FakeServer::Drop(const std::string& path) {
         r.drop = true;
         return r;
     });
+}
+
+void FakeServer::Hold(const std::string& path) {
+    std::lock_guard<std::mutex> lock(_impl->mutex);
+    _impl->gates[path] = Impl::Gate{true, false, false};
+}
+
+bool FakeServer::Holding(const std::string& path) const {
+    std::lock_guard<std::mutex> lock(_impl->mutex);
+    auto it = _impl->gates.find(path);
+    return it != _impl->gates.end() && it->second.holding;
+}
+
+void FakeServer::Release(const std::string& path) {
+    std::unique_lock<std::mutex> lock(_impl->mutex);
+    auto it = _impl->gates.find(path);
+    if (it == _impl->gates.end()) return;
+    it->second.armed = false;
+    it->second.released = true;
+    _impl->gateChanged.notify_all();
+    // Once out of its hold, the request's reply is one the headless frames wait for.
+    _impl->gateChanged.wait_for(lock, std::chrono::seconds(10), [&] { return !it->second.holding; });
 }
 
 void FakeServer::ServeFolder(const std::string& prefix, const std::string& folder) {

@@ -8,6 +8,7 @@
 //   server.Fail("/scripts/coins.php", 500);
 //   server.Hang("/scripts/slow.php", 2.0);               // answers after two seconds
 //   server.Drop("/scripts/cut.php");                      // cuts the connection mid-reply
+//   server.Hold("/scripts/x.php");  ... until server.Holding("/scripts/x.php") ...;  server.Release(...);
 //   (a Handle answer may also trickle its body or repeat it without end: FakeResponse below)
 //   server.Handle("/x", [](const FakeRequest& r) { return FakeResponse{200, r.Field("a").value_or("")}; });
 //   server.ServeFolder("/cards/", "/some/dir");           // static files under a prefix
@@ -18,6 +19,12 @@
 // Every request is recorded (method, path, query and form fields in the order sent) before it is
 // answered, so a test that saw the reply also sees the record. Unknown paths answer 404.
 // Handlers run on a server thread: they may read their captures but must not touch game state.
+//
+// While a server lives, headless frames wait (in real time, see Http::SetHeadlessAwait) for every reply
+// it gives at once: a request to it is answered in the frame after the one that sent it, whatever the
+// load of the machine, so simulated time never runs out on the way. Replies held on purpose (a delay, a
+// trickled or endless body, a handler inside a FakeHold) let the frames go on meanwhile.
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -67,6 +74,13 @@ public:
     void Fail(const std::string& path, int status);
     void Hang(const std::string& path, double seconds, std::string body = "<result/>");
     void Drop(const std::string& path);
+    // The next request to the path gets its answer made, then waits in the server until Release, so a test
+    // can act while the request is out, deterministically.
+    void Hold(const std::string& path);
+    // A held request to the path has arrived and waits.
+    bool Holding(const std::string& path) const;
+    // Lets the held request to the path go on, and waits until it has left its hold.
+    void Release(const std::string& path);
     void ServeFolder(const std::string& prefix, const std::string& folder);
 
     std::vector<FakeRequest> Requests() const;
@@ -87,6 +101,19 @@ private:
     std::unique_ptr<Impl> _impl;
     int _port = 0;
     Scheme _scheme;
+};
+
+// Marks the request its handler is answering as held on purpose while it lives (made on the server thread,
+// inside a handler): headless frames go on meanwhile instead of waiting for its reply.
+class FakeHold {
+public:
+    FakeHold();
+    ~FakeHold();
+    FakeHold(const FakeHold&) = delete;
+    FakeHold& operator=(const FakeHold&) = delete;
+
+private:
+    std::atomic<int>* _held;  // the serving server's count; null outside a handler
 };
 
 // Decodes one application/x-www-form-urlencoded text ("a=1&b=x+y") into ordered pairs.

@@ -196,6 +196,14 @@ void AddUnheard(std::set<std::string>& faults, const Excepted& excepted) {
     }
 }
 
+std::string Unheard() {
+    std::set<std::string> faults;
+    AddUnheard(faults, [](const GameObject*, const std::string&) { return false; });
+    std::string out;
+    for (const std::string& f : faults) out += f + "\n";
+    return out;
+}
+
 void AddUntried(std::set<std::string>& faults, const Excepted& excepted) {
     if (trying) return;
     for (GameObject* box : OpenBoxes()) {

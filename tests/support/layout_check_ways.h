@@ -25,4 +25,8 @@ void AddUnheard(std::set<std::string>& faults, const Excepted& excepted);
 // "untried box: ..." for every message box on the screen, unless a box stop is trying it.
 void AddUntried(std::set<std::string>& faults, const Excepted& excepted);
 
+// The "unheard" lines alone, one a line; empty when every offered button is heard. For a box over a screen
+// that offers no control of its own to come back to (the match), where no box stop can stand.
+std::string Unheard();
+
 }  // namespace LayoutCheck::Ways

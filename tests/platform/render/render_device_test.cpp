@@ -291,6 +291,41 @@ TEST_P(RenderDeviceDrawing, OwnCopiesAndFillsGiveSdlsPixels) {
     Blender::Use(Blender::Best());
 }
 
+// A picture whose pixels are kept is stretched by our own loops: while its size changes from frame to frame
+// (a zoom) it is stretched where it is drawn and no copy is kept; once a size holds for a second frame it is
+// kept. Every frame, straight or turned, has the pixels of the kept stretch that SDL would have made.
+TEST_P(RenderDeviceDrawing, AGrowingPictureKeepsNoCopyPerFrameAndDrawsAsTheKeptOne) {
+    std::vector<std::uint32_t> art(32 * 24);
+    for (int i = 0; i < 32 * 24; ++i)
+        art[i] = static_cast<std::uint32_t>((i % 32) * 255 / 31) << 24 |
+                 static_cast<std::uint32_t>(i * 2654435761u >> 8);
+    SDL_Texture* kept = RenderDevice::MakeTexture(32, 24, art.data(), 32);
+    SDL_Texture* plain = Art(SDL_PIXELFORMAT_ARGB8888, 32, 24, 0);  // the reference: SDL's own copies
+    SDL_UpdateTexture(plain, nullptr, art.data(), 32 * 4);
+    const SDL_Rect clip{20, 15, 60, 40};
+    for (int frame = 0; frame < 12; ++frame) {
+        const float grow = frame < 10 ? frame * 3.7f : 36;  // held from frame 10
+        const SDL_FRect dst{12.5f - grow / 3, 8.2f, 40 + grow, 30 + grow / 2};
+        const float degrees = frame % 3 == 2 ? 20.0f : 0.0f;
+        SCOPED_TRACE(testing::Message() << "frame " << frame << " " << dst.w << "x" << dst.h);
+        for (const SDL_Rect* cut : {static_cast<const SDL_Rect*>(nullptr), &clip}) {
+            Background(cut);
+            RenderDevice::DrawQuad(plain, {0, 0, 32, 24}, dst, {dst.x, dst.y}, degrees, {200, 90, 30, 160});
+            const auto sdl = Frame();
+            Background(cut);
+            RenderDevice::DrawQuad(kept, {0, 0, 32, 24}, dst, {dst.x, dst.y}, degrees, {200, 90, 30, 160});
+            EXPECT_TRUE(Frame() == sdl) << (cut ? "cut" : "whole");
+        }
+        RenderDevice::EndFrame();
+    }
+    // SDL's copies: one per size. Ours: the held one alone.
+    const std::size_t sdlCopies = 10 + 1;
+    EXPECT_EQ(ScaledCopies::CachedCount(), sdlCopies + 1);
+    RenderDevice::DestroyTexture(kept);
+    RenderDevice::DestroyTexture(plain);
+    EXPECT_EQ(ScaledCopies::CachedCount(), 0u);
+}
+
 // Turned and mirrored sprites go through our own loop: the pixels SDL's textured triangles give, but for
 // the rounding along edges and at source pixel borders (the art is smooth, so those differ little).
 TEST_P(RenderDeviceDrawing, TurnedCopiesLookLikeSdlsTriangles) {

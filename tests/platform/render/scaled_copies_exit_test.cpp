@@ -19,9 +19,13 @@ TEST(ScaledCopiesAtExit, AProgramLeftWithStretchedCopiesExitsCleanly) {
             options.height = 180;
             options.headless = true;
             if (!RenderDevice::Open(options)) std::_Exit(3);
-            // A painted picture drawn larger than it was painted keeps a stretched copy.
-            SpriteArt::Draw("ui", "bear", nullptr, ScreenQuad{160, 90, 100, 70},
-                            RenderColor{255, 255, 255, 255});
+            // A painted picture drawn larger than it was painted keeps a stretched copy once it stands for a
+            // second frame.
+            for (int frame = 0; frame < 2; ++frame) {
+                SpriteArt::Draw("ui", "bear", nullptr, ScreenQuad{160, 90, 100, 70},
+                                RenderColor{255, 255, 255, 255});
+                RenderDevice::EndFrame();
+            }
             if (ScaledCopies::CachedCount() == 0) std::_Exit(4);
             std::exit(0);
         },

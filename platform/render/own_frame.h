@@ -1,0 +1,95 @@
+#pragma once
+// The headless frame's own drawing (fills and copies our loops blend into the surface), kept as a list
+// until something must see the pixels: then drawn in order, less whatever a later opaque fill or picture
+// wholly covers. The list of a frame also has a signature, so that a frame which draws exactly what the
+// last one drew can be told (a blurred scene under a box keeps its blurred picture).
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "platform/render/blender.h"
+
+class OwnFrame {
+public:
+    // A source picture: its pixels (row pitch in pixels) and what tells it from every other picture.
+    struct Source {
+        const std::uint32_t* pixels = nullptr;
+        int pitch = 0, w = 0, h = 0;
+        std::uint64_t serial = 0;  // never reused by another picture in this run
+        bool opaque = false;       // every alpha 255
+    };
+
+    static void Fill(PixelView view, PixelRect rect, const PixelRect& clip, RenderColor colour);
+    // 1:1 with its top-left at (x, y).
+    static void Copy(PixelView view, int x, int y, const PixelRect& clip, const Source& src,
+                     RenderColor tint);
+    // Stretched smoothly to `at` as it is drawn.
+    static void Scaled(PixelView view, const PixelRect& at, const PixelRect& clip, const Source& src,
+                       RenderColor tint);
+    static void Turned(PixelView view, const PixelRect& clip, const Source& src, const Blender::Turn& turn,
+                       RenderColor tint);
+    static void FillTurned(PixelView view, const PixelRect& clip, const Blender::Turn& turn,
+                           RenderColor colour);
+    // A drawing whose picture is not made yet, over `at` (cut to its clip): made and drawn when the list is
+    // drawn if it shows then (`draw`, run under its clip), else `unseen` is told. `identity` tells what it
+    // draws. It never counts as opaque.
+    static void Lazy(PixelView view, const PixelRect& at, const PixelRect& clip, std::uint64_t identity,
+                     std::function<void()> draw, std::function<void()> unseen);
+    // Room for a picture made for one drawing, kept until the list is drawn.
+    static std::vector<std::uint32_t>& Scratch();
+
+    // Draws what is waiting.
+    static void Flush();
+    // Forgets what is waiting (its pixels are to be replaced as a whole).
+    static void Discard();
+    // Something else drew into the surface this frame: the frame's signature no longer tells its pixels.
+    static void Taint() { _tainted = true; }
+    // What this frame drew so far, when its drawing alone made its pixels (it began with an opaque fill of
+    // the whole surface and nothing else drew); 0 otherwise.
+    static std::uint64_t Signature();
+    // A frame ends: the next one starts a new signature.
+    static void EndFrame();
+
+    static std::size_t Waiting() { return _commands.size(); }
+    // A number no picture of this run had before.
+    static std::uint64_t NewSerial() { return ++_serials; }
+    // Drawings left out since the start because a later opaque one covered them.
+    static std::size_t Skipped() { return _skipped; }
+
+private:
+    enum class Kind : std::uint8_t { kFill, kCopy, kScaled, kTurned, kFillTurned, kLazy };
+    struct Command {
+        Kind kind;
+        PixelView view;
+        PixelRect clip;
+        PixelRect at;  // fills: the rectangle; copies: where the picture lands (its size, or the stretch)
+        Source src;    // lazy drawings: src.serial is their identity, src.pitch their place in _lazies
+        Blender::Turn turn;
+        RenderColor colour;
+    };
+    struct LazyDrawing {
+        std::function<void()> draw, unseen;
+    };
+    static void Add(const Command& c);
+    // Which of the waiting drawings a later opaque one wholly covers (or that touch nothing).
+    static std::vector<bool> Hidden();
+    // The lazy drawings that show made into drawings, the others told they were not seen.
+    static void MakeLazy();
+    static void Draw(const Command& c);
+    // The pixels a command may change, and the ones it surely makes opaque (empty when none).
+    static PixelRect Bounds(const Command& c);
+    static PixelRect Cover(const Command& c);
+
+    static inline std::vector<Command> _commands;
+    static inline std::vector<LazyDrawing> _lazies;
+    static inline std::vector<Command>* _capture = nullptr;  // where drawings go while a lazy one is made
+    static inline bool _flushing = false;
+    static inline std::vector<std::unique_ptr<std::vector<std::uint32_t>>> _scratch;
+    static inline std::size_t _scratchUsed = 0;
+    static inline std::uint64_t _signature = 1469598103934665603ull;
+    static inline bool _cleared = false, _tainted = false, _first = true;
+    static inline std::size_t _skipped = 0;
+    static inline std::uint64_t _serials = 0;
+};

@@ -1,0 +1,175 @@
+// The frame's own drawing list: drawn when flushed, in order, leaving out only what a later opaque drawing
+// wholly covers, so the pixels are the ones every drawing in turn would give.
+#include "platform/render/own_frame.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+namespace {
+
+constexpr int kW = 48, kH = 30;
+
+std::vector<std::uint32_t> Noise(int n, std::uint32_t x) {
+    std::vector<std::uint32_t> px(n);
+    for (auto& p : px) {
+        x ^= x << 13, x ^= x >> 17, x ^= x << 5;
+        p = x;
+    }
+    return px;
+}
+
+struct Picture {
+    std::vector<std::uint32_t> pixels;
+    OwnFrame::Source source;
+    Picture(int w, int h, bool opaque, std::uint32_t seed) : pixels(Noise(w * h, seed)) {
+        for (auto& p : pixels) p = opaque ? p | 0xFF000000u : p;
+        source = {pixels.data(), w, w, h, OwnFrame::NewSerial(), opaque};
+    }
+};
+
+TEST(OwnFrameList, AWhollyCoveredDrawingIsLeftOutAndThePixelsAreThoseOfEveryDrawingInTurn) {
+    const Picture sprite(10, 8, false, 3), card(20, 14, true, 5), glass(20, 14, false, 9);
+    const PixelRect all{0, 0, kW, kH}, cut{4, 3, 30, 20};
+    // Each case: the drawings, as ours and as the plain blend of each in turn; how many are left out.
+    struct Case {
+        const char* what;
+        std::function<void(PixelView)> ours, plain;
+        std::size_t skipped;
+    };
+    const auto underSprite = [&](PixelView v, bool own) {
+        own ? OwnFrame::Copy(v, 6, 5, all, sprite.source, {255, 255, 255, 255})
+            : Blender::Copy(v, 6, 5, all, sprite.pixels.data(), 10, 10, 8, {255, 255, 255, 255});
+        own ? OwnFrame::Fill(v, {7, 6, 5, 5}, all, {10, 20, 30, 128})
+            : Blender::Fill(v, {7, 6, 5, 5}, all, {10, 20, 30, 128});
+    };
+    const Case cases[] = {
+        {"an opaque fill over both",
+         [&](PixelView v) {
+             underSprite(v, true), OwnFrame::Fill(v, {2, 2, 30, 20}, all, {1, 2, 3, 255});
+         },
+         [&](PixelView v) {
+             underSprite(v, false), Blender::Fill(v, {2, 2, 30, 20}, all, {1, 2, 3, 255});
+         },
+         2},
+        {"an opaque card over both",
+         [&](PixelView v) {
+             underSprite(v, true), OwnFrame::Copy(v, 3, 2, all, card.source, {255, 255, 255, 255});
+         },
+         [&](PixelView v) {
+             underSprite(v, false),
+                 Blender::Copy(v, 3, 2, all, card.pixels.data(), 20, 20, 14, {255, 255, 255, 255});
+         },
+         2},
+        {"a card stretched over both",
+         [&](PixelView v) {
+             underSprite(v, true), OwnFrame::Scaled(v, {1, 1, 33, 25}, all, card.source, {90, 200, 40, 255});
+         },
+         [&](PixelView v) {
+             underSprite(v, false), Blender::CopyScaled(v, {1, 1, 33, 25}, all, card.pixels.data(), 20, 20,
+                                                        14, {90, 200, 40, 255});
+         },
+         2},
+        {"two halves side by side over both",
+         [&](PixelView v) {
+             underSprite(v, true), OwnFrame::Fill(v, {2, 2, 8, 20}, all, {1, 2, 3, 255}),
+                 OwnFrame::Scaled(v, {10, 2, 22, 20}, all, card.source, {255, 255, 255, 255});
+         },
+         [&](PixelView v) {
+             underSprite(v, false), Blender::Fill(v, {2, 2, 8, 20}, all, {1, 2, 3, 255}),
+                 Blender::CopyScaled(v, {10, 2, 22, 20}, all, card.pixels.data(), 20, 20, 14,
+                                     {255, 255, 255, 255});
+         },
+         2},
+        {"a see-through fill",
+         [&](PixelView v) {
+             underSprite(v, true), OwnFrame::Fill(v, {2, 2, 30, 20}, all, {1, 2, 3, 254});
+         },
+         [&](PixelView v) {
+             underSprite(v, false), Blender::Fill(v, {2, 2, 30, 20}, all, {1, 2, 3, 254});
+         },
+         0},
+        {"a card with clear pixels",
+         [&](PixelView v) {
+             underSprite(v, true), OwnFrame::Copy(v, 3, 2, all, glass.source, {255, 255, 255, 255});
+         },
+         [&](PixelView v) {
+             underSprite(v, false),
+                 Blender::Copy(v, 3, 2, all, glass.pixels.data(), 20, 20, 14, {255, 255, 255, 255});
+         },
+         0},
+        {"a faded card",
+         [&](PixelView v) {
+             underSprite(v, true), OwnFrame::Copy(v, 3, 2, all, card.source, {255, 255, 255, 200});
+         },
+         [&](PixelView v) {
+             underSprite(v, false),
+                 Blender::Copy(v, 3, 2, all, card.pixels.data(), 20, 20, 14, {255, 255, 255, 200});
+         },
+         0},
+        {"a fill over the half-tone only",
+         [&](PixelView v) {
+             underSprite(v, true), OwnFrame::Fill(v, {7, 6, 8, 6}, all, {1, 2, 3, 255});
+         },
+         [&](PixelView v) {
+             underSprite(v, false), Blender::Fill(v, {7, 6, 8, 6}, all, {1, 2, 3, 255});
+         },
+         1},
+        // The cover counts only where its clip lets it draw: here the sprite's top rows stay out of it.
+        {"a fill cut by its clip",
+         [&](PixelView v) {
+             underSprite(v, true), OwnFrame::Fill(v, {0, 0, kW, kH}, {4, 6, 30, 20}, {1, 2, 3, 255});
+         },
+         [&](PixelView v) {
+             underSprite(v, false), Blender::Fill(v, {0, 0, kW, kH}, {4, 6, 30, 20}, {1, 2, 3, 255});
+         },
+         1},
+        {"an opaque fill under them",
+         [&](PixelView v) {
+             OwnFrame::Fill(v, cut, all, {1, 2, 3, 255}), underSprite(v, true);
+         },
+         [&](PixelView v) {
+             Blender::Fill(v, cut, all, {1, 2, 3, 255}), underSprite(v, false);
+         },
+         0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto before = Noise(kW * kH, 11);
+        auto ours = before, plain = before;
+        const std::size_t skipped = OwnFrame::Skipped();
+        c.ours(PixelView{ours.data(), kW, kH, kW});
+        EXPECT_TRUE(ours == before) << "drawn before the list was flushed";
+        OwnFrame::Flush();
+        c.plain(PixelView{plain.data(), kW, kH, kW});
+        EXPECT_TRUE(ours == plain);
+        EXPECT_EQ(OwnFrame::Skipped() - skipped, c.skipped);
+    }
+    OwnFrame::EndFrame();
+}
+
+TEST(OwnFrameList, AFrameThatBeganWithAClearIsToldByWhatItDrew) {
+    auto view = Noise(kW * kH, 2);
+    const PixelView v{view.data(), kW, kH, kW};
+    const Picture sprite(10, 8, false, 3);
+    const auto frame = [&](int x, bool clear) {
+        if (clear) OwnFrame::Fill(v, {0, 0, kW, kH}, {0, 0, kW, kH}, {9, 9, 9, 255});
+        OwnFrame::Copy(v, x, 5, {0, 0, kW, kH}, sprite.source, {255, 255, 255, 255});
+        const std::uint64_t signature = OwnFrame::Signature();
+        OwnFrame::EndFrame();
+        return signature;
+    };
+    const std::uint64_t first = frame(6, true);
+    EXPECT_NE(first, 0u);
+    EXPECT_EQ(frame(6, true), first);
+    EXPECT_NE(frame(7, true), first);
+    EXPECT_EQ(frame(6, false), 0u) << "what lay under it came from the last frame";
+    OwnFrame::Fill(v, {0, 0, kW, kH}, {0, 0, kW, kH}, {9, 9, 9, 255});
+    OwnFrame::Taint();
+    EXPECT_EQ(OwnFrame::Signature(), 0u) << "something else drew";
+    OwnFrame::EndFrame();
+}
+
+}  // namespace
