@@ -6,7 +6,7 @@
 #include "core/records/card_properties.h"
 #include "core/records/deck.h"
 #include "dungeon/dungeon_game_data.h"
-#include "dungeon/dungeon_menu.h"
+#include "dungeon/model/dungeon_missions.h"
 #include "platform/engine/log.h"
 #include "platform/engine/random.h"
 #include "server/server_control.h"
@@ -63,7 +63,7 @@ void KOTRIL_GameArcade::GameDeck_AddRemoteCards(std::string args) {
         return;
     }
     if (!KOTRIL_GameData::DUNGEONMODE) return;
-    KOTRIL_DungeonMenu::Mission* mission = KOTRIL_DungeonMenu::CurrentMission();
+    KOTRIL_DungeonMissions::Mission* mission = KOTRIL_DungeonMissions::CurrentMission();
     if (!mission) return;
     switch (mission->_type) {
         case DungeonMissionType::kCerbero:

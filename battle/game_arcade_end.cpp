@@ -19,7 +19,7 @@
 #include "core/model/italian.h"
 #include "core/model/player.h"
 #include "core/tutorial.h"
-#include "dungeon/dungeon_menu.h"
+#include "dungeon/model/dungeon_missions.h"
 #include "foundation/debug_console.h"
 #include "foundation/texts.h"
 #include "foundation/tween_move.h"
@@ -67,7 +67,7 @@ const KOTRIL_GameProperties* Tuning() {
 }
 
 std::optional<DungeonMissionType> MissionType() {
-    const auto* mission = KOTRIL_DungeonMenu::CurrentMission();
+    const auto* mission = KOTRIL_DungeonMissions::CurrentMission();
     return mission ? std::optional<DungeonMissionType>(mission->_type) : std::nullopt;
 }
 

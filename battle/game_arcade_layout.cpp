@@ -8,7 +8,7 @@
 #include "cards/card_wrapper_entity.h"
 #include "core/game_loading.h"
 #include "core/records/card_properties.h"
-#include "dungeon/dungeon_menu.h"
+#include "dungeon/model/dungeon_missions.h"
 #include "foundation/debug_console.h"
 #include "platform/engine/game_object.h"
 #include "platform/engine/log.h"
@@ -48,7 +48,7 @@ void StepLoadingBar() {
 }
 
 bool CerberoMission() {
-    KOTRIL_DungeonMenu::Mission* m = KOTRIL_DungeonMenu::CurrentMission();
+    KOTRIL_DungeonMissions::Mission* m = KOTRIL_DungeonMissions::CurrentMission();
     return m && m->_type == DungeonMissionType::kCerbero;
 }
 

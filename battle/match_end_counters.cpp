@@ -4,7 +4,7 @@
 #include "core/model/game_data.h"
 #include "dungeon/dungeon_arena.h"
 #include "dungeon/dungeon_map.h"
-#include "dungeon/dungeon_menu.h"
+#include "dungeon/model/dungeon_missions.h"
 #include "platform/engine/log.h"
 #include "platform/storage/player_prefs.h"
 
@@ -16,7 +16,7 @@ void AddOne(const std::string& key) {
 }
 
 std::optional<DungeonMissionType> MissionType() {
-    const auto* mission = KOTRIL_DungeonMenu::CurrentMission();
+    const auto* mission = KOTRIL_DungeonMissions::CurrentMission();
     if (mission == nullptr) return std::nullopt;
     return mission->_type;
 }
@@ -24,9 +24,7 @@ std::optional<DungeonMissionType> MissionType() {
 }  // namespace
 
 std::string KOTRIL_MatchEndCounters::PidKey(std::string_view name) {
-    const KOTRIL_GameData* data = KOTRIL_GameData::Instance();
-    if (data == nullptr) return std::string(name);
-    return std::to_string(data->IdPlayerLocal()) + std::string(name);
+    return KOTRIL_DungeonMissions::PidKey(name);
 }
 
 void KOTRIL_MatchEndCounters::RecordMissionOutcome(int local, int remote,
@@ -35,11 +33,11 @@ void KOTRIL_MatchEndCounters::RecordMissionOutcome(int local, int remote,
     // current by a declined dialog does not make a hall match count.
     if (!kind.DungeonOrArena()) return;
     const bool won = local > remote;
-    const KOTRIL_DungeonMenu::Mission* current = KOTRIL_DungeonMenu::CurrentMission();
+    const KOTRIL_DungeonMissions::Mission* current = KOTRIL_DungeonMissions::CurrentMission();
     const auto mission = MissionType();
     // The board pays the prize; it is stored with the counters, in one commit.
     const auto prizeDue = [current] {
-        KOTRIL_DungeonMenu::StorePrizeDue(KOTRIL_DungeonMenu::PrizeOf(*current));
+        KOTRIL_DungeonMissions::StorePrizeDue(KOTRIL_DungeonMissions::PrizeOf(*current));
     };
     if (mission == DungeonMissionType::kMaster) {
         if (skipEnding && won && kind.arena) KOTRIL_DungeonArena::DefeatMaster();

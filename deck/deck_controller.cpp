@@ -12,7 +12,7 @@
 #include "core/model/player.h"
 #include "core/music_manager.h"
 #include "core/tutorial.h"
-#include "dungeon/dungeon_menu.h"
+#include "dungeon/model/dungeon_missions.h"
 #include "foundation/debug_console.h"
 #include "foundation/texts.h"
 #include "foundation/ui_scrollable_area.h"
@@ -202,7 +202,7 @@ Routine KOTRIL_DeckController::__createFromDeck() {
         _loadingClosed ? _loadingClosed->GetComponent<KOTRIL_GameLoading>() : nullptr;
     if (loading) loading->SetMaxSteps(static_cast<int>(cards.size()));
 
-    const KOTRIL_DungeonMenu::Mission* mission = KOTRIL_DungeonMenu::CurrentMission();
+    const KOTRIL_DungeonMissions::Mission* mission = KOTRIL_DungeonMissions::CurrentMission();
     const bool filterMission = mission && (mission->_type == DungeonMissionType::kEasyFilterCard ||
                                            mission->_type == DungeonMissionType::kNormalFilterCard ||
                                            mission->_type == DungeonMissionType::kHardFilterCard);

@@ -5,7 +5,7 @@
 #include "core/model/italian.h"
 #include "core/tutorial.h"
 #include "deck/deck_controller.h"
-#include "dungeon/dungeon_menu.h"
+#include "dungeon/model/dungeon_missions.h"
 #include "foundation/debug_console.h"
 #include "foundation/texts.h"
 #include "foundation/ui_scrollable_area.h"
@@ -29,7 +29,7 @@ bool DungeonOrArena() {
 }
 
 bool MissionIs(DungeonMissionType type) {
-    const auto* mission = KOTRIL_DungeonMenu::CurrentMission();
+    const auto* mission = KOTRIL_DungeonMissions::CurrentMission();
     return mission && mission->_type == type;
 }
 

@@ -5,6 +5,7 @@
 
 #include "core/model/game_data.h"
 #include "dungeon/dungeon_game_data.h"
+#include "dungeon/model/dungeon_missions.h"
 #include "foundation/urls.h"
 #include "platform/engine/game_object.h"
 #include "platform/engine/log.h"
@@ -60,9 +61,7 @@ std::string Encoded(const std::string& name) {
 }  // namespace
 
 Parsed<float> Data::Decimal(const pugi::xml_node& node, const char* name) {
-    auto text = XmlAttr::Text(node, name);
-    if (text) std::replace(text->begin(), text->end(), ',', '.');
-    return Number::ParseOptionalFloat(text);
+    return KOTRIL_DungeonMissions::Decimal(node, name);
 }
 
 Data::KOTRIL_DungeonGameData() {

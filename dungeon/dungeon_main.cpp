@@ -5,7 +5,6 @@
 
 #include "accounts/avatar.h"
 #include "accounts/avatar_skins.h"
-#include "battle/match_end_counters.h"
 #include "cards/card_black_progress_bar.h"
 #include "core/loading_closing.h"
 #include "core/model/game_data.h"

@@ -1,5 +1,4 @@
 // The maze's rewards: chests, the black card paid in the maze, and the completion of a mission.
-#include "battle/match_end_counters.h"
 #include "cards/black_card_prize.h"
 #include "cards/card_black_progress_bar.h"
 #include "cards/win_black_card.h"
@@ -9,6 +8,7 @@
 #include "dungeon/dungeon_main.h"
 #include "dungeon/dungeon_map.h"
 #include "dungeon/dungeon_mission_object.h"
+#include "dungeon/model/dungeon_missions.h"
 #include "foundation/camera_blur.h"
 #include "foundation/texts.h"
 #include "platform/engine/game_object.h"
@@ -29,7 +29,7 @@ void SetFinished() {
 }  // namespace
 
 std::string Main::StatisticKey(const std::string& name) {
-    return KOTRIL_MatchEndCounters::PidKey(name);
+    return KOTRIL_DungeonMissions::PidKey(name);
 }
 
 // ---- completion

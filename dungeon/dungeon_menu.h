@@ -1,6 +1,5 @@
 #pragma once
-// The dungeon's missions: the record of one mission, its XML text form, the board file that keeps the
-// begun ones, and the mission being played.
+// The mission board: the board component on the dungeon's mission records (dungeon/model).
 #include <array>
 #include <functional>
 #include <memory>
@@ -9,6 +8,7 @@
 #include <vector>
 
 #include "dungeon/model/dungeon_mission_type.h"
+#include "dungeon/model/dungeon_missions.h"
 #include "platform/engine/component.h"
 #include "platform/engine/event.h"
 #include "platform/engine/game_object.h"
@@ -21,88 +21,12 @@ class KOTRIL_CardBlackProgressBar;
 class KOTRIL_WinBlackCard;
 class KOTRIL_BlackCardPrize;
 class KOTRIL_Tutorial;
-class Util_File;
 enum class SpecialCardInsideTreasure;
 
-// The mission board: its records and board file (above all static), and the board component, which
-// fills its locators with generated missions (dungeon_menu_generation.cpp).
-class KOTRIL_DungeonMenu : public Component {
+// The board component, which fills its locators with generated missions (dungeon_menu_generation.cpp),
+// over the mission records and the board file it inherits.
+class KOTRIL_DungeonMenu : public Component, public KOTRIL_DungeonMissions {
 public:
-    enum class TypeEnviromentMission : int32_t { kRovine = 0, kLava = 1 };
-
-    struct Mission {
-        float _version = 0;
-        int _id = 0;
-        std::string _file;  // file name base, "<name with blanks as _>.bin" from the first save
-        std::string _name;
-        Ref<GameObject> _data;  // the mission's node on the board; not stored
-        int _index = 0;         // the board locator; -2 is the Cerbero locator
-        bool _used = false;     // begun; only begun missions are stored
-        DungeonMissionType _type = DungeonMissionType::kEasy;
-        DungeonMissionMode _mode = DungeonMissionMode::kKillThemAll;
-        int _findObjectName1 = 0;   // find-object family index
-        int _findObjectName2 = 0;   // find-object name index
-        int _findObjectsCount = 0;  // objects still to find
-        int _findObjectsIndex = 0;  // picture index; not stored
-        int _filterCardName = 0;    // title word of a filter mission (text 32001 + index)
-        int _filterCardType1 = -1;  // the two animal types a filter mission admits
-        int _filterCardType2 = -1;  // -1 or 0: none
-        int _masterType = 1;        // animal type of a master's cards (land)
-        int _masterExp = 50;        // the master's level
-        TypeEnviromentMission _enviroment = TypeEnviromentMission::kRovine;
-        int _intBuffer[8] = {};
-        std::string _stringBuffer[9];
-
-        void Used(bool used) { _used = used; }
-        // The file name base a name gets: every blank replaced by "_", then ".bin".
-        static std::string FileNameOf(const std::string& name);
-        // The maze record of the mission: the file name base followed by ".dat".
-        std::string MazeFileName() const { return _file + ".dat"; }
-
-        // The record's XML text: root/data with the mission's attributes (markup in the name escaped).
-        std::string ToXml() const;
-        // Fills the fields from such a text; false, with a warning and the fields untouched, when the
-        // text is not XML or a required attribute is missing or unreadable.
-        bool FromXml(const std::string& text);
-        // Names the file when it has none yet, then writes the XML text as one text field.
-        void Save(Util_File& file);
-        // Reads one text field and fills the fields from it. A record cut short raises the record
-        // file's read error; a text that does not read gives false.
-        bool Load(Util_File& file);
-        std::string ToString() const;
-    };
-
-    // The board file of the begun missions.
-    static constexpr const char* kBoardFile = "dungeonmap.bin";
-    // Writes the begun missions that are neither masters nor arena missions, in board order.
-    static void Save(std::vector<Mission>& missions);
-    // The missions of the board file, each marked begun; none when there is no file. A mission that
-    // does not read is skipped with an error line; a file cut short keeps the missions before the cut.
-    static std::vector<Mission> LoadMissions();
-
-    // The prize of a finished mission or a beaten master or guardian, stored from the step that wins it
-    // to the step that gives it, with the board mission it retires (-1: none), so that a kill in
-    // between neither loses the prize nor pays it twice. Kept under the key of the dungeon statistics.
-    struct PrizeDue {
-        DungeonMissionType type = DungeonMissionType::kCount;
-        DungeonMissionMode mode = DungeonMissionMode::kCount;
-        int mission = -1;
-    };
-    // The prize a mission wins: a master retires no board mission, as masters are never stored.
-    static PrizeDue PrizeOf(const Mission& mission);
-    static void StorePrizeDue(const PrizeDue& prize);
-    // The stored prize; an unreadable record is still a prize due (of no known mission).
-    static std::optional<PrizeDue> LoadPrizeDue();
-    static void ClearPrizeDue();
-
-    // The mission being played; null outside a mission.
-    static Mission* CurrentMission() { return _currentMission.get(); }
-    static void SetCurrentMission(std::unique_ptr<Mission> mission) { _currentMission = std::move(mission); }
-
-    // The type and mode of the mission played last; kCount when none has been played yet.
-    static inline DungeonMissionType _lastMissionDifficulty = DungeonMissionType::kCount;
-    static inline DungeonMissionMode _lastMissionMode = DungeonMissionMode::kCount;
-
     // ---- generation ----
     // Text numbers of the name words: first words, masters' names, second words (also filter titles).
     std::vector<std::string> prefixNames = {"31000", "31001", "31002", "31003", "31004",
@@ -167,8 +91,6 @@ private:
     static int MasterExp(const char* minName, const char* maxName);
     void SpecialMissions();
     bool _specialsDone = false;
-
-    static inline std::unique_ptr<Mission> _currentMission;
 
 public:
     // ---- the board screen (dungeon_menu_board.cpp, dungeon_menu_dialogs.cpp) ----

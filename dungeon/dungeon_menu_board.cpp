@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "accounts/avatar_profile.h"
-#include "battle/match_end_counters.h"
 #include "cards/black_card_prize.h"
 #include "cards/card_black_progress_bar.h"
 #include "cards/win_black_card.h"
@@ -171,7 +170,7 @@ void Menu::RetireMissions() {
     const std::optional<PrizeDue> due = LoadPrizeDue();
     // A guardian stands only until it has been beaten once.
     const bool guardianBeaten =
-        PlayerPrefs::GetInt(KOTRIL_MatchEndCounters::PidKey("__dungeonCerberoDefeat"), 0) != 0;
+        PlayerPrefs::GetInt(KOTRIL_DungeonMissions::PidKey("__dungeonCerberoDefeat"), 0) != 0;
     bool retired = false;
     for (auto it = _currentMissions.begin(); it != _currentMissions.end();) {
         const bool won = due && due->mission >= 0 && it->_id == due->mission;

@@ -1,6 +1,5 @@
 #include "dungeon/dungeon_win_special_card.h"
 
-#include "battle/match_end_counters.h"
 #include "cards/card_special_entity.h"
 #include "cards/card_view_templates.h"
 #include "dungeon/dungeon_map.h"
@@ -36,7 +35,7 @@ std::string KOTRIL_DungeonWinSpecialCard::MazePackLine(KOTRIL_DungeonGameData::C
 }
 
 void KOTRIL_DungeonWinSpecialCard::CountPrize() {
-    const std::string key = KOTRIL_MatchEndCounters::PidKey("dungeonCartaPremioVinte");
+    const std::string key = KOTRIL_DungeonMissions::PidKey("dungeonCartaPremioVinte");
     PlayerPrefs::SetInt(key, PlayerPrefs::GetInt(key, 0) + 1);
     PlayerPrefs::Save();
 }

@@ -41,18 +41,8 @@ EXCEPTIONS = {}
 # Includes against the order that are still to mend (each needs an inversion, not a move). They are
 # reported but do not fail; one that no longer occurs fails, so the list only shrinks. Add nothing here.
 KNOWN = {
-    # The dungeon's mission records and current mission live in the board screen (KOTRIL_DungeonMenu);
-    # they go to dungeon/model/ once split from the board component.
-    ("battle/game_arcade_deck.cpp", "dungeon/dungeon_menu.h"),
-    ("battle/game_arcade_end.cpp", "dungeon/dungeon_menu.h"),
-    ("battle/game_arcade_layout.cpp", "dungeon/dungeon_menu.h"),
-    ("battle/match_end_counters.cpp", "dungeon/dungeon_menu.h"),
-    ("deck/deck_controller.cpp", "dungeon/dungeon_menu.h"),
-    ("deck/main_menu_deck.cpp", "dungeon/dungeon_menu.h"),
-    ("shop/bazar_controller.cpp", "dungeon/dungeon_menu.h"),
-    ("server/server_commands_match.cpp", "dungeon/dungeon_menu.h"),
-    # The maze and the dungeon's game data read the board's current mission (above) and load their
-    # content through the hall's requests; they go to dungeon/model/ after it.
+    # The dungeon's game data loads its content through the hall's requests, and the maze is built on the
+    # game data; they go to dungeon/model/ once the loading is split from the tables.
     ("accounts/avatar.h", "dungeon/dungeon_map.h"),
     ("accounts/avatar_enemy_profile_dungeon.h", "dungeon/dungeon_map.h"),
     ("battle/game_arcade.cpp", "dungeon/dungeon_map.h"),
@@ -62,13 +52,8 @@ KNOWN = {
     ("hall/hall_scene.cpp", "dungeon/dungeon_game_data.h"),
     ("hall/main_menu_controller_startup.cpp", "dungeon/dungeon_game_data.h"),
     ("server/server_commands_match.cpp", "dungeon/dungeon_game_data.h"),
-    # The match's end counters read the arena and the board; the dungeon screens read the counters.
+    # The match's end counters mark the arena's master beaten in the arena screen's ladder.
     ("battle/match_end_counters.cpp", "dungeon/dungeon_arena.h"),
-    ("dungeon/dungeon_main.cpp", "battle/match_end_counters.h"),
-    ("dungeon/dungeon_main_rewards.cpp", "battle/match_end_counters.h"),
-    ("dungeon/dungeon_menu.cpp", "battle/match_end_counters.h"),
-    ("dungeon/dungeon_menu_board.cpp", "battle/match_end_counters.h"),
-    ("dungeon/dungeon_win_special_card.cpp", "battle/match_end_counters.h"),
     # Card views and the shop ask the open deck screen (KOTRIL_DeckController::Instance, InfoTextOf).
     ("cards/card_entity.cpp", "deck/deck_controller.h"),
     ("cards/card_entity_feeding.cpp", "deck/deck_controller.h"),

@@ -4,7 +4,7 @@
 #include "core/model/game_data.h"
 #include "dungeon/dungeon_game_data.h"
 #include "dungeon/dungeon_map.h"
-#include "dungeon/dungeon_menu.h"
+#include "dungeon/model/dungeon_missions.h"
 #include "foundation/debug_console.h"
 #include "foundation/file.h"
 #include "foundation/texts.h"
@@ -147,7 +147,7 @@ Routine KOTRIL_ServerCommands::__gameArcadeGetInfoBattle(std::string matchID) {
             if (KOTRIL_GameData::ARENAMODE && Util_File::Exists("_dungeonarena_mission.bin", true)) {
                 try {
                     auto file = Util_File::OpenRead("_dungeonarena_mission.bin", true, false);
-                    KOTRIL_DungeonMenu::Mission mission;
+                    KOTRIL_DungeonMissions::Mission mission;
                     if (file && mission.Load(*file)) name2 = mission._name;
                 } catch (const std::exception& e) {
                     DebugConsole::LogError(std::string("__gameArcadeGetInfoBattle: ") + e.what());
@@ -230,7 +230,7 @@ Routine KOTRIL_ServerCommands::__gameArcadeGetOpponentCards(std::string matchID,
     Log::Info("*** WWW:__gameArcadeGetOpponentCards");
     if (KOTRIL_GameData::ARENAMODE || KOTRIL_GameData::DUNGEONMODE) {
         std::optional<std::string> text;
-        auto* mission = KOTRIL_DungeonMenu::CurrentMission();
+        auto* mission = KOTRIL_DungeonMissions::CurrentMission();
         if (KOTRIL_GameData::ARENAMODE) {
             if (auto enemy = KOTRIL_GameData::DungeonArenaCurrentEnemy) {
                 if (!enemy->_cards.empty()) text = FiveNormalDraws(enemy->_cards);

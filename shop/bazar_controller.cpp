@@ -10,7 +10,7 @@
 #include "core/model/game_data.h"
 #include "core/music_manager.h"
 #include "core/tutorial.h"
-#include "dungeon/dungeon_menu.h"
+#include "dungeon/model/dungeon_missions.h"
 #include "foundation/debug_console.h"
 #include "foundation/texts.h"
 #include "foundation/ui_scrollable_area.h"
@@ -223,7 +223,7 @@ Routine KOTRIL_BazarController::__parse(std::string args, ErrorCallback callback
 bool KOTRIL_BazarController::ListedUnderMission(const KOTRIL_CardProperties& record) {
     using Grender = KOTRIL_CardProperties::AAcard_Grender;
     if (record.Grender() == Grender::kSpecial || record.Grender() == Grender::kBlack) return true;
-    const KOTRIL_DungeonMenu::Mission* mission = KOTRIL_DungeonMenu::CurrentMission();
+    const KOTRIL_DungeonMissions::Mission* mission = KOTRIL_DungeonMissions::CurrentMission();
     if (!mission) return true;
     const bool filterMission = mission->_type == DungeonMissionType::kEasyFilterCard ||
                                mission->_type == DungeonMissionType::kNormalFilterCard ||

@@ -1,10 +1,9 @@
-#include "dungeon/dungeon_menu.h"
+#include "dungeon/model/dungeon_missions.h"
 
 #include <algorithm>
 #include <exception>
 
-#include "battle/match_end_counters.h"
-#include "dungeon/dungeon_game_data.h"
+#include "core/model/game_data.h"
 #include "foundation/file.h"
 #include "foundation/xml.h"
 #include "platform/engine/log.h"
@@ -14,7 +13,7 @@
 
 namespace {
 
-using Mission = KOTRIL_DungeonMenu::Mission;
+using Mission = KOTRIL_DungeonMissions::Mission;
 
 template <class Enum>
 bool InRange(int value, Enum count) {
@@ -22,6 +21,18 @@ bool InRange(int value, Enum count) {
 }
 
 }  // namespace
+
+std::string KOTRIL_DungeonMissions::PidKey(std::string_view name) {
+    const KOTRIL_GameData* data = KOTRIL_GameData::Instance();
+    if (data == nullptr) return std::string(name);
+    return std::to_string(data->IdPlayerLocal()) + std::string(name);
+}
+
+Parsed<float> KOTRIL_DungeonMissions::Decimal(const pugi::xml_node& node, const char* name) {
+    auto text = XmlAttr::Text(node, name);
+    if (text) std::replace(text->begin(), text->end(), ',', '.');
+    return Number::ParseOptionalFloat(text);
+}
 
 std::string Mission::FileNameOf(const std::string& name) {
     std::string file = name;
@@ -71,7 +82,7 @@ bool Mission::FromXml(const std::string& text) {
         }
         values[i] = v.value;
     }
-    const auto version = KOTRIL_DungeonGameData::Decimal(data, "version");
+    const auto version = Decimal(data, "version");
     const auto file = XmlAttr::Text(data, "file");
     const auto name = XmlAttr::Text(data, "name");
     if (!version.Ok() || !file || !name) {
@@ -142,23 +153,23 @@ std::string Mission::ToString() const {
 namespace {
 
 std::string PrizeDueKey() {
-    return KOTRIL_MatchEndCounters::PidKey("__dungeonPrizeDue");
+    return KOTRIL_DungeonMissions::PidKey("__dungeonPrizeDue");
 }
 
 }  // namespace
 
-KOTRIL_DungeonMenu::PrizeDue KOTRIL_DungeonMenu::PrizeOf(const Mission& mission) {
+KOTRIL_DungeonMissions::PrizeDue KOTRIL_DungeonMissions::PrizeOf(const Mission& mission) {
     return {mission._type, mission._mode, mission._type == DungeonMissionType::kMaster ? -1 : mission._id};
 }
 
-void KOTRIL_DungeonMenu::StorePrizeDue(const PrizeDue& prize) {
+void KOTRIL_DungeonMissions::StorePrizeDue(const PrizeDue& prize) {
     PlayerPrefs::SetString(PrizeDueKey(), std::to_string(static_cast<int>(prize.type)) + " " +
                                               std::to_string(static_cast<int>(prize.mode)) + " " +
                                               std::to_string(prize.mission));
     PlayerPrefs::Save();
 }
 
-std::optional<KOTRIL_DungeonMenu::PrizeDue> KOTRIL_DungeonMenu::LoadPrizeDue() {
+std::optional<KOTRIL_DungeonMissions::PrizeDue> KOTRIL_DungeonMissions::LoadPrizeDue() {
     if (!PlayerPrefs::HasKey(PrizeDueKey())) return std::nullopt;
     const std::string text = PlayerPrefs::GetString(PrizeDueKey());
     std::vector<Parsed<int>> fields;
@@ -181,12 +192,12 @@ std::optional<KOTRIL_DungeonMenu::PrizeDue> KOTRIL_DungeonMenu::LoadPrizeDue() {
     return prize;
 }
 
-void KOTRIL_DungeonMenu::ClearPrizeDue() {
+void KOTRIL_DungeonMissions::ClearPrizeDue() {
     PlayerPrefs::DeleteKey(PrizeDueKey());
     PlayerPrefs::Save();
 }
 
-void KOTRIL_DungeonMenu::Save(std::vector<Mission>& missions) {
+void KOTRIL_DungeonMissions::Save(std::vector<Mission>& missions) {
     const auto stored = [](const Mission& m) {
         return m._used && m._type != DungeonMissionType::kMaster && m._type != DungeonMissionType::kArena;
     };
@@ -197,7 +208,7 @@ void KOTRIL_DungeonMenu::Save(std::vector<Mission>& missions) {
     file->Close(true, false);
 }
 
-std::vector<KOTRIL_DungeonMenu::Mission> KOTRIL_DungeonMenu::LoadMissions() {
+std::vector<KOTRIL_DungeonMissions::Mission> KOTRIL_DungeonMissions::LoadMissions() {
     std::vector<Mission> missions;
     if (!Util_File::Exists(kBoardFile, true)) return missions;
     try {
