@@ -5,11 +5,11 @@
 
 #include "cards/card_animations.h"
 #include "cards/card_load_async.h"
+#include "cards/open_deck_screen.h"
 #include "core/card_experience.h"
 #include "core/feeding.h"
 #include "core/model/game_data.h"
 #include "core/model/game_properties.h"
-#include "deck/deck_controller.h"
 #include "foundation/debug_console.h"
 #include "foundation/texts.h"
 #include "platform/engine/log.h"
@@ -755,8 +755,7 @@ void KOTRIL_CardEntity::CallDestroyCard() {
 void KOTRIL_CardEntity::HandDestroyButtonToDeck() {
     if (_buttonDestroy)
         if (auto* collider = _buttonDestroy->GetComponent<BoxCollider>()) collider->SetEnabled(false);
-    if (KOTRIL_DeckController* deck = KOTRIL_DeckController::Instance().Get())
-        deck->destroyButton = _buttonDestroy;
+    KOTRIL_OpenDeckScreen::GiveDestroyButton(_buttonDestroy);
 }
 
 // The parts the build and the refill both look up under the skin.

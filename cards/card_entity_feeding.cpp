@@ -4,10 +4,10 @@
 #include <cstdio>
 
 #include "cards/card_entity.h"
+#include "cards/open_deck_screen.h"
 #include "core/feeding.h"
 #include "core/model/game_data.h"
 #include "core/model/game_properties.h"
-#include "deck/deck_controller.h"
 #include "foundation/debug_console.h"
 #include "foundation/popup.h"
 #include "platform/engine/game_object.h"
@@ -33,8 +33,7 @@ void ShowBonus(const Ref<TextMesh>& text, int value) {
 }
 
 bool DeckShowsMessagebox() {
-    KOTRIL_DeckController* deck = KOTRIL_DeckController::Instance().Get();
-    return deck && deck->IsMessagebox();
+    return KOTRIL_OpenDeckScreen::ShowsMessagebox();
 }
 
 }  // namespace

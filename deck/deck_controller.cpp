@@ -5,6 +5,7 @@
 #include "cards/card_black_entity.h"
 #include "cards/card_entity.h"
 #include "cards/card_special_entity.h"
+#include "cards/open_deck_screen.h"
 #include "core/form_double_message_box.h"
 #include "core/form_message_box.h"
 #include "core/game_loading.h"
@@ -72,6 +73,14 @@ GameObject* MakeBonusCard(const Template& source, const std::shared_ptr<KOTRIL_C
 
 void KOTRIL_DeckController::Awake() {
     _instance = this;
+    // The card views ask the open deck screen through these.
+    KOTRIL_OpenDeckScreen::IsMessagebox = [] {
+        KOTRIL_DeckController* deck = _instance.Get();
+        return deck && deck->IsMessagebox();
+    };
+    KOTRIL_OpenDeckScreen::TakeDestroyButton = [](const Ref<GameObject>& button) {
+        if (KOTRIL_DeckController* deck = _instance.Get()) deck->destroyButton = button;
+    };
 }
 
 void KOTRIL_DeckController::OnEnable() {

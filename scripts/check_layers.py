@@ -54,11 +54,6 @@ KNOWN = {
     ("server/server_commands_match.cpp", "dungeon/dungeon_game_data.h"),
     # The match's end counters mark the arena's master beaten in the arena screen's ladder.
     ("battle/match_end_counters.cpp", "dungeon/dungeon_arena.h"),
-    # Card views and the shop ask the open deck screen (KOTRIL_DeckController::Instance, InfoTextOf).
-    ("cards/card_entity.cpp", "deck/deck_controller.h"),
-    ("cards/card_entity_feeding.cpp", "deck/deck_controller.h"),
-    ("shop/bazar_controller_info.cpp", "deck/deck_controller.h"),
-    ("shop/bazar_controller_list.cpp", "deck/deck_controller.h"),
 }
 
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"')

@@ -4,9 +4,9 @@
 #include <string>
 
 #include "cards/card_entity.h"
+#include "cards/card_info_text.h"
 #include "core/form_message_box.h"
 #include "core/model/game_properties.h"
-#include "deck/deck_controller.h"
 #include "foundation/debug_console.h"
 #include "foundation/texts.h"
 #include "platform/engine/game_object.h"
@@ -105,7 +105,7 @@ void KOTRIL_BazarController::HandleInfoButton(GameObject* button) {
 
 void KOTRIL_BazarController::HandleSpecialCard_OnInfoSpecialCard(Type type) {
     DebugConsole::Log("Info " + KOTRIL_CardProperties::GetNameType(type));
-    const int text = KOTRIL_DeckController::InfoTextOf(type);
+    const int text = KOTRIL_CardInfoText::Of(type);
     if (!text) return;
     ShowMessageBox(text, 5);
 }

@@ -7,7 +7,6 @@
 #include "cards/card_entity.h"
 #include "cards/card_special_entity.h"
 #include "core/form_message_box.h"
-#include "deck/deck_controller.h"
 #include "foundation/debug_console.h"
 #include "foundation/texts.h"
 #include "foundation/ui_scrollable_area.h"

@@ -1,0 +1,92 @@
+#include "cards/card_info_text.h"
+
+using Type = KOTRIL_CardProperties::AAcard_Type;
+
+int KOTRIL_CardInfoText::Of(Type type) {
+    switch (type) {
+        case Type::kSpecial_Power_1_Land:
+            return 2100;
+        case Type::kSpecial_Power_1_Amphibia:
+            return 2103;
+        case Type::kSpecial_Power_1_Water:
+            return 2106;
+        case Type::kSpecial_Power_1_Flying:
+            return 2109;
+        case Type::kSpecial_Power_1_Insects:
+            return 2112;
+        case Type::kSpecial_Power_1_Prehistoric:
+            return 2115;
+        case Type::kSpecial_Power_2_Land:
+            return 2101;
+        case Type::kSpecial_Power_2_Amphibia:
+            return 2104;
+        case Type::kSpecial_Power_2_Water:
+            return 2107;
+        case Type::kSpecial_Power_2_Flying:
+            return 2110;
+        case Type::kSpecial_Power_2_Insects:
+            return 2113;
+        case Type::kSpecial_Power_2_Prehistoric:
+            return 2116;
+        case Type::kSpecial_Power_3_Land:
+            return 2102;
+        case Type::kSpecial_Power_3_Amphibia:
+            return 2105;
+        case Type::kSpecial_Power_3_Water:
+            return 2108;
+        case Type::kSpecial_Power_3_Flying:
+            return 2111;
+        case Type::kSpecial_Power_3_Insects:
+            return 2114;
+        case Type::kSpecial_Power_3_Prehistoric:
+            return 2117;
+        case Type::kSpecial_Power_1_All:
+            return 2118;
+        case Type::kSpecial_Power_3_All:
+            return 2119;
+        case Type::kSpecial_Power_2_All:
+            return 2121;
+        case Type::kSpecial_Power_5_All:
+            return 2122;
+        case Type::kSpecial_Power_4_Land:
+            return 2129;
+        case Type::kSpecial_Power_4_Amphibia:
+            return 2127;
+        case Type::kSpecial_Power_4_Water:
+            return 2131;
+        case Type::kSpecial_Power_4_Flying:
+            return 2123;
+        case Type::kSpecial_Power_4_Insects:
+            return 2133;
+        case Type::kSpecial_Power_4_Prehistoric:
+            return 2125;
+        case Type::kSpecial_Power_5_Land:
+            return 2130;
+        case Type::kSpecial_Power_5_Amphibia:
+            return 2128;
+        case Type::kSpecial_Power_5_Water:
+            return 2132;
+        case Type::kSpecial_Power_5_Flying:
+            return 2124;
+        case Type::kSpecial_Power_5_Insects:
+            return 2134;
+        case Type::kSpecial_Power_5_Prehistoric:
+            return 2126;
+        case Type::kBlack_Caos:
+            return 2136;
+        case Type::kBlack_Double:
+            return 2137;
+        case Type::kBlack_Duplice:
+            return 2138;
+        case Type::kBlack_Forza:
+            return 2139;
+        case Type::kBlack_Involuzione:
+            return 2140;
+        case Type::kBlack_Veleno:
+            return 2141;
+        case Type::kBlack_Zombie:
+            return 2135;
+        default:
+            return 0;
+    }
+}
