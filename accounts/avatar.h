@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "dungeon/dungeon_map.h"
+#include "dungeon/model/dungeon_map.h"
 #include "platform/engine/component.h"
 #include "platform/engine/event.h"
 #include "platform/engine/math.h"

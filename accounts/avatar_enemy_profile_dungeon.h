@@ -2,7 +2,7 @@
 // A dungeon opponent's profile: figure or totem, dungeon background, strength and results handed in by
 // the arena, with challenge and exit buttons.
 #include "accounts/opponent_profile.h"
-#include "dungeon/dungeon_map.h"
+#include "dungeon/model/dungeon_map.h"
 
 class KOTRIL_AvatarEnemyProfileDungeon : public KOTRIL_OpponentProfile {
 public:

@@ -17,7 +17,7 @@
 #include "core/music_manager.h"
 #include "core/records/card_properties.h"
 #include "core/tutorial.h"
-#include "dungeon/dungeon_map.h"
+#include "dungeon/model/dungeon_map.h"
 #include "foundation/audio_manager.h"
 #include "platform/engine/game_object.h"
 #include "platform/engine/log.h"

@@ -5,7 +5,7 @@
 #include "core/model/game_data.h"
 #include "core/records/card_properties.h"
 #include "core/records/deck.h"
-#include "dungeon/dungeon_game_data.h"
+#include "dungeon/model/dungeon_game_data.h"
 #include "dungeon/model/dungeon_missions.h"
 #include "platform/engine/log.h"
 #include "platform/engine/random.h"

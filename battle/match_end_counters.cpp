@@ -2,8 +2,8 @@
 
 #include "core/game_center.h"
 #include "core/model/game_data.h"
-#include "dungeon/dungeon_arena.h"
-#include "dungeon/dungeon_map.h"
+#include "dungeon/model/dungeon_arena_record.h"
+#include "dungeon/model/dungeon_map.h"
 #include "dungeon/model/dungeon_missions.h"
 #include "platform/engine/log.h"
 #include "platform/storage/player_prefs.h"
@@ -40,7 +40,7 @@ void KOTRIL_MatchEndCounters::RecordMissionOutcome(int local, int remote,
         KOTRIL_DungeonMissions::StorePrizeDue(KOTRIL_DungeonMissions::PrizeOf(*current));
     };
     if (mission == DungeonMissionType::kMaster) {
-        if (skipEnding && won && kind.arena) KOTRIL_DungeonArena::DefeatMaster();
+        if (skipEnding && won && kind.arena) KOTRIL_DungeonArenaRecord::DefeatMaster();
         if (won) {
             KOTRIL_GameData::DUNGEONMASTERDEFEAT = true;
             const std::string key = PidKey("__dungeonMasterDefeat");
@@ -59,7 +59,7 @@ void KOTRIL_MatchEndCounters::RecordMissionOutcome(int local, int remote,
         // What the win means is stored with the result, not when the arena shows it: the way back to the
         // arena holds it only in memory.
         KOTRIL_GameData::DUNGEONARENAMASTERDEFEAT = true;
-        KOTRIL_DungeonArena::StoreMasterBeaten();
+        KOTRIL_DungeonArenaRecord::StoreMasterBeaten();
     }
 }
 

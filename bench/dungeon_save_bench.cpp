@@ -6,9 +6,9 @@
 #include <cstdio>
 #include <filesystem>
 
-#include "dungeon/dungeon_game_data.h"
-#include "dungeon/dungeon_map.h"
 #include "dungeon/dungeon_menu.h"
+#include "dungeon/model/dungeon_game_data.h"
+#include "dungeon/model/dungeon_map.h"
 #include "foundation/file.h"
 #include "platform/engine/game_object.h"
 #include "platform/engine/log.h"

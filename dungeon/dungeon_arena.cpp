@@ -27,8 +27,6 @@
 namespace {
 
 using Arena = KOTRIL_DungeonArena;
-constexpr int kLooks = 18;  // figure graphics 0 to 17
-constexpr int kNames = 49;  // names 0 to 48 are drawn
 
 void Blur(bool in, float seconds) {
     if (Util_CameraBlur* blur = Util_CameraBlur::getInstance()) {
@@ -49,31 +47,6 @@ KOTRIL_DungeonArena::KOTRIL_DungeonArena() {
     for (int i = 0; i < 50; ++i) names.push_back(32001 + i);
     _currentAvatars.fill(-1);
     _currentAvatarsName.fill(-1);
-}
-
-// ---- the match's flag
-
-std::string Arena::PlayerId() {
-    KOTRIL_GameData* data = KOTRIL_GameData::Instance();
-    return std::to_string(data ? data->IdPlayerLocal() : 0);
-}
-
-void Arena::DefeatMaster() {
-    _destroyMaster = false;
-    if (!KOTRIL_GameData::Instance()) return;
-    PlayerPrefs::SetInt(PlayerId() + "_ArenaDestroyMaster", 1);
-    PlayerPrefs::Save();
-}
-
-void Arena::ResetDefeatMaster() {
-    _destroyMaster = false;
-    if (!KOTRIL_GameData::Instance()) return;
-    PlayerPrefs::SetInt(PlayerId() + "_ArenaDestroyMaster", 0);
-    PlayerPrefs::Save();
-}
-
-bool Arena::CheckDefeatedMaster() {
-    return PlayerPrefs::GetInt(PlayerId() + "_ArenaDestroyMaster", 0) != 0;
 }
 
 // ---- start
@@ -552,62 +525,4 @@ void Arena::Load(Util_File& file) {
         if (GameObject* slot = Slot(m)) slot->SetActive(false);
     ShowCounter();
     _finished = _currentMaster == kMasters - 1 && _master->_defeat;
-}
-
-void Arena::Ladder::Write(Util_File& file) const {
-    file.Write(kMasters);
-    for (int look : looks) file.Write(look);
-    file.Write(current);
-    file.Write(masterId);
-    if (master)
-        master->Write(file);
-    else
-        Avatar().Write(file);
-    for (int name : names) file.Write(name);
-}
-
-Arena::Ladder Arena::Ladder::Read(Util_File& file) {
-    const auto bad = [](const std::string& what) {
-        throw Util_FileExceptionReadOverBuffer("arena record: " + what);
-    };
-    Ladder ladder;
-    const int count = file.ReadInt32();
-    if (count != kMasters) bad("look count " + std::to_string(count));
-    for (int& look : ladder.looks) {
-        look = file.ReadInt32();
-        if (look < 0 || look >= kLooks) bad("look " + std::to_string(look));
-    }
-    ladder.current = file.ReadInt32();
-    if (ladder.current < 0 || ladder.current >= kMasters)
-        bad("current master " + std::to_string(ladder.current));
-    ladder.masterId = file.ReadInt32();
-    ladder.master = std::make_shared<Avatar>(Avatar::TotemType::kNone);
-    ladder.master->Read(file);
-    for (int& name : ladder.names) {
-        name = file.ReadInt32();
-        if (name < 0 || name >= kNames) bad("name " + std::to_string(name));
-    }
-    return ladder;
-}
-
-bool Arena::StoreMasterBeaten() {
-    Util_File::UseTag(PlayerId());
-    try {
-        auto in = Util_File::OpenRead(kArenaFile, true, false);
-        if (!in) {
-            Log::Error("*** arena: a master beaten with no stored ladder");
-            return false;
-        }
-        Ladder ladder = Ladder::Read(*in);
-        if (ladder.master->_defeat) return true;
-        ladder.master->_defeat = true;
-        auto out = Util_File::OpenWrite(kArenaFile, 32768);
-        ladder.Write(*out);
-        out->Close(true, false);
-        Log::Info("arena: master " + std::to_string(ladder.current + 1) + " stored beaten");
-        return true;
-    } catch (const Util_FileExceptionReadOverBuffer& e) {
-        Log::Error("*** arena: the stored ladder does not read, the win is not stored: " + e.Message());
-    }
-    return false;
 }

@@ -1,14 +1,16 @@
 #pragma once
 // The arena of masters: a ladder of eight generated masters, only the current one can be challenged;
 // a won match unlocks the next, a lost one starts a new ladder, and the eighth opens the chest whose
-// prize ends the arena. The ladder is kept in the record "_dungeonarena.bin" under the player's tag.
+// prize ends the arena. The ladder is kept in the record "_dungeonarena.bin" under the player's tag
+// (KOTRIL_DungeonArenaRecord, which the screen builds on).
 #include <array>
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "dungeon/dungeon_game_data.h"
-#include "dungeon/dungeon_map.h"
+#include "dungeon/model/dungeon_arena_record.h"
+#include "dungeon/model/dungeon_game_data.h"
+#include "dungeon/model/dungeon_map.h"
 #include "platform/engine/component.h"
 #include "platform/engine/event.h"
 #include "platform/engine/ref.h"
@@ -21,13 +23,9 @@ class Util_File;
 class KOTRIL_Forziere;
 class KOTRIL_DungeonArenaMaster;
 
-class KOTRIL_DungeonArena : public Component {
+class KOTRIL_DungeonArena : public Component, public KOTRIL_DungeonArenaRecord {
 public:
     enum class State { kIdle = 0, kDefeatCurrentMaster = 1, kWait = 2 };
-    using Avatar = KOTRIL_DungeonMapNodeAvatar;
-    static constexpr int kMasters = 8;
-    static constexpr const char* kArenaFile = "_dungeonarena.bin";
-    static constexpr const char* kTitleFile = "_dungeonarenatitle.bin";
 
     Ref<GameObject> _loadingToGame;         // its end calls OnLoadingGame
     Ref<GameObject> _loadingToDungeonMenu;  // its end calls OnLoadingDungeonMenu
@@ -58,13 +56,6 @@ public:
 
     KOTRIL_DungeonArena();
 
-    // The current master was beaten without being played: the master is no longer to be destroyed and
-    // the player's "_ArenaDestroyMaster" flag is stored (when the game data exists).
-    static void DefeatMaster();
-    static void ResetDefeatMaster();
-    static bool CheckDefeatedMaster();
-    static inline bool _destroyMaster = false;
-
     // Input on or off: every slot, the exit button and the chest.
     void Enable(bool enable);
     void ShowCurrentMaster();
@@ -88,27 +79,10 @@ public:
     void OnLoadingGame();
     void OnLoadingDungeonMenu();
 
-    // The ladder as the record holds it.
-    struct Ladder {
-        std::array<int, kMasters> looks{};
-        int current = 0;
-        int masterId = -1;
-        std::shared_ptr<Avatar> master;
-        std::array<int, kMasters> names{};
-
-        void Write(Util_File& file) const;
-        // A record that is cut or out of range raises the record file's read error.
-        static Ladder Read(Util_File& file);
-    };
-
     void Save(Util_File& file) const;
     // Reads the ladder; a record that is cut or out of range raises the record file's read error and
     // leaves the ladder as it was.
     void Load(Util_File& file);
-    // The match has beaten the stored ladder's current master: the record says so at once, in the step
-    // that settles the match, so that a kill before the arena shows the win still finds the master
-    // beaten. False, logged, when there is no ladder that reads.
-    static bool StoreMasterBeaten();
     static GameObject* FindChild(GameObject* parent, const std::string& name);
 
 protected:
@@ -137,5 +111,4 @@ private:
     void ShowFinished();
     GameObject* Slot(int master) const;
     GameObject* Figure(int master) const;
-    static std::string PlayerId();
 };

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "dungeon/dungeon_game_data.h"
+#include "dungeon/model/dungeon_game_data.h"
 #include "platform/engine/component.h"
 #include "platform/engine/ref.h"
 

@@ -1,6 +1,6 @@
 #include "dungeon/dungeon_door.h"
 
-#include "dungeon/dungeon_map.h"
+#include "dungeon/model/dungeon_map.h"
 #include "foundation/tween_move.h"
 #include "platform/engine/game_object.h"
 

@@ -1,7 +1,7 @@
 // The text form of a dungeon kind kept in a maze file, and the packed texts it carries.
 #include <exception>
 
-#include "dungeon/dungeon_game_data.h"
+#include "dungeon/model/dungeon_game_data.h"
 #include "foundation/base64.h"
 #include "foundation/compress.h"
 #include "foundation/file.h"

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "dungeon/dungeon_map.h"
+#include "dungeon/model/dungeon_map.h"
 #include "platform/engine/log.h"
 #include "platform/engine/time.h"
 #include "platform/toolkit/sprite.h"

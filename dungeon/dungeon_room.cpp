@@ -1,7 +1,7 @@
 #include "dungeon/dungeon_room.h"
 
 #include "dungeon/dungeon_door.h"
-#include "dungeon/dungeon_map.h"
+#include "dungeon/model/dungeon_map.h"
 #include "platform/engine/game_object.h"
 #include "platform/engine/random.h"
 

@@ -3,9 +3,9 @@
 #include <string>
 
 #include "dungeon/dungeon_main.h"
-#include "dungeon/dungeon_map.h"
 #include "dungeon/dungeon_menu.h"
-#include "dungeon/dungeon_mission_objects.h"
+#include "dungeon/model/dungeon_map.h"
+#include "dungeon/model/dungeon_mission_objects.h"
 #include "foundation/texts.h"
 #include "platform/toolkit/sprite.h"
 #include "platform/toolkit/text_mesh.h"

@@ -2,9 +2,9 @@
 
 #include "cards/card_special_entity.h"
 #include "cards/card_view_templates.h"
-#include "dungeon/dungeon_map.h"
 #include "dungeon/dungeon_menu.h"
 #include "dungeon/dungeon_win_popup_parts.h"
+#include "dungeon/model/dungeon_map.h"
 #include "foundation/texts.h"
 #include "platform/engine/game_object.h"
 #include "platform/storage/player_prefs.h"

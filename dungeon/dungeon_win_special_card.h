@@ -5,7 +5,7 @@
 #include <string>
 
 #include "battle/pieces/game_win_prize_card.h"
-#include "dungeon/dungeon_game_data.h"
+#include "dungeon/model/dungeon_game_data.h"
 #include "platform/engine/event.h"
 #include "platform/engine/ref.h"
 #include "platform/engine/routine.h"

@@ -1,6 +1,6 @@
 #include "dungeon/libellula.h"
 
-#include "dungeon/dungeon_map.h"
+#include "dungeon/model/dungeon_map.h"
 #include "platform/engine/math.h"
 #include "platform/engine/random.h"
 #include "platform/engine/time.h"

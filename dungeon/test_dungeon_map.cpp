@@ -2,9 +2,9 @@
 
 #include "core/model/game_data.h"
 #include "core/scene_parts.h"
-#include "dungeon/dungeon_game_data.h"
-#include "dungeon/dungeon_map.h"
 #include "dungeon/dungeon_radar.h"
+#include "dungeon/model/dungeon_game_data.h"
+#include "dungeon/model/dungeon_map.h"
 #include "foundation/file.h"
 #include "platform/engine/game_object.h"
 #include "platform/engine/log.h"
@@ -12,6 +12,7 @@
 #include "platform/toolkit/box_collider.h"
 #include "platform/toolkit/text_mesh.h"
 #include "platform/toolkit/touch_item.h"
+#include "server/dungeon_game_data_loader.h"
 
 namespace {
 
@@ -38,8 +39,10 @@ void KOTRIL_TestDungeonMap::Register() {
 
 KOTRIL_TestDungeonMap* KOTRIL_TestDungeonMap::Build() {
     // Started by name there is no hall behind it: the content comes from its own kept object.
-    if (!KOTRIL_DungeonGameData::GetInstance())
+    if (!KOTRIL_DungeonGameData::GetInstance()) {
+        KOTRIL_DungeonGameDataLoader::Install();
         GameObject::Create("DungeonGameData")->AddComponent<KOTRIL_DungeonGameData>();
+    }
     ScenePart::MainCamera();
     auto* root = GameObject::Create(kSceneName);
     auto* test = root->AddComponent<KOTRIL_TestDungeonMap>();

@@ -13,7 +13,7 @@
 #include "core/loading_closing.h"
 #include "core/model/italian.h"
 #include "core/screen_templates.h"
-#include "dungeon/dungeon_game_data.h"
+#include "dungeon/model/dungeon_game_data.h"
 #include "dungeon/pieces/button_dungeon_nuovo.h"
 #include "foundation/label.h"
 #include "foundation/texts.h"
@@ -34,6 +34,7 @@
 #include "platform/toolkit/text_mesh.h"
 #include "platform/toolkit/touch_item.h"
 #include "server/check_new_challenge.h"
+#include "server/dungeon_game_data_loader.h"
 #include "server/menu_update_wifi.h"
 #include "server/message_alert_changed_version.h"
 
@@ -368,6 +369,7 @@ KOTRIL_MainMenuController* Build(GameObject* root) {
     FromTable(Text(root, "Title", "", {0, 4.4f, 0}, 0.45f, 5), 27004);
 
     KOTRIL_MainMenuController* hall = BuildAccountObjects(root);
+    KOTRIL_DungeonGameDataLoader::Install();
     GameObject::Create("DungeonGameData")->AddComponent<KOTRIL_DungeonGameData>();  // kept across scenes
 
     // The view the drag-pan would move; it stays off (the view fits the screen).

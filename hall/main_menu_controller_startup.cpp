@@ -15,7 +15,7 @@
 #include "core/model/player.h"
 #include "core/music_manager.h"
 #include "core/tutorial.h"
-#include "dungeon/dungeon_game_data.h"
+#include "dungeon/model/dungeon_game_data.h"
 #include "foundation/audio_manager.h"
 #include "foundation/controller.h"
 #include "foundation/debug_console.h"

@@ -38,24 +38,6 @@ SCREEN = 5
 # design truly needs one.
 EXCEPTIONS = {}
 
-# Includes against the order that are still to mend (each needs an inversion, not a move). They are
-# reported but do not fail; one that no longer occurs fails, so the list only shrinks. Add nothing here.
-KNOWN = {
-    # The dungeon's game data loads its content through the hall's requests, and the maze is built on the
-    # game data; they go to dungeon/model/ once the loading is split from the tables.
-    ("accounts/avatar.h", "dungeon/dungeon_map.h"),
-    ("accounts/avatar_enemy_profile_dungeon.h", "dungeon/dungeon_map.h"),
-    ("battle/game_arcade.cpp", "dungeon/dungeon_map.h"),
-    ("battle/match_end_counters.cpp", "dungeon/dungeon_map.h"),
-    ("server/server_commands_match.cpp", "dungeon/dungeon_map.h"),
-    ("battle/game_arcade_deck.cpp", "dungeon/dungeon_game_data.h"),
-    ("hall/hall_scene.cpp", "dungeon/dungeon_game_data.h"),
-    ("hall/main_menu_controller_startup.cpp", "dungeon/dungeon_game_data.h"),
-    ("server/server_commands_match.cpp", "dungeon/dungeon_game_data.h"),
-    # The match's end counters mark the arena's master beaten in the arena screen's ladder.
-    ("battle/match_end_counters.cpp", "dungeon/dungeon_arena.h"),
-}
-
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"')
 SOURCE_SUFFIXES = (".h", ".hpp", ".cpp", ".cc", ".inc")
 
@@ -120,24 +102,12 @@ def violations(top):
 def main():
     top = sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(os.path.abspath(__file__)), "..")
     found = violations(os.path.abspath(top))
-    failed = []
-    known = 0
     for path, number, own, target, theirs, kind in found:
-        line = f"{path}:{number}: {own[1]} (layer {own[0]}) includes {target}, {theirs[1]} (layer {theirs[0]}): {kind}"
-        if (path, target) in KNOWN:
-            known += 1
-            print("known, still to mend: " + line)
-        else:
-            failed.append(line)
-    for line in failed:
-        print(line)
-    stale = sorted(KNOWN - {(path, target) for path, _, _, target, _, _ in found})
-    for path, target in stale:
-        print(f"{path}: no longer includes {target}: take it off the KNOWN list in scripts/check_layers.py")
-    if failed or stale:
-        print(f"{len(failed)} include(s) against the layer order (see ARCHITECTURE.md)")
+        print(f"{path}:{number}: {own[1]} (layer {own[0]}) includes {target}, {theirs[1]} (layer {theirs[0]}): {kind}")
+    if found:
+        print(f"{len(found)} include(s) against the layer order (see ARCHITECTURE.md)")
         return 1
-    print(f"layers: every include points down the order ({known} known still to mend)")
+    print("layers: every include points down the order")
     return 0
 
 

@@ -2,8 +2,8 @@
 #include <algorithm>
 
 #include "core/model/game_data.h"
-#include "dungeon/dungeon_game_data.h"
-#include "dungeon/dungeon_map.h"
+#include "dungeon/model/dungeon_game_data.h"
+#include "dungeon/model/dungeon_map.h"
 #include "dungeon/model/dungeon_missions.h"
 #include "foundation/debug_console.h"
 #include "foundation/file.h"

@@ -8,8 +8,8 @@
 #include "battle/match_end_counters.h"
 #include "battle/match_end_offline.h"
 #include "core/records/card_properties.h"
-#include "dungeon/dungeon_map.h"
 #include "dungeon/dungeon_menu.h"
+#include "dungeon/model/dungeon_map.h"
 #include "platform/engine/log.h"
 #include "platform/formats/xml.h"
 

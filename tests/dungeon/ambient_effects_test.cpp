@@ -8,10 +8,10 @@
 
 #include "dungeon/dungeon_anchor_sprite_to_text.h"
 #include "dungeon/dungeon_fog.h"
-#include "dungeon/dungeon_map.h"
 #include "dungeon/dungeon_map_camera.h"
 #include "dungeon/dungeon_totem_blink.h"
 #include "dungeon/libellula.h"
+#include "dungeon/model/dungeon_map.h"
 #include "foundation/camera_blur.h"
 #include "foundation/tween_color.h"
 #include "foundation/tween_move.h"

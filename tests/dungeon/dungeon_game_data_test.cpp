@@ -1,5 +1,5 @@
 // The dungeon content: packs and their ranges, kinds, parameters, prize weights, and the load.
-#include "dungeon/dungeon_game_data.h"
+#include "dungeon/model/dungeon_game_data.h"
 
 #include <gtest/gtest.h>
 
@@ -15,6 +15,7 @@
 #include "platform/engine/random.h"
 #include "platform/engine/scene_manager.h"
 #include "platform/headless/headless_driver.h"
+#include "server/dungeon_game_data_loader.h"
 #include "support/dungeon_support.h"
 #include "support/fake_server.h"
 
@@ -329,6 +330,8 @@ protected:
     void TearDown() override { KOTRIL_GameData::OFFLINE = false; }
     Data* Make() {
         Data::Done = false;  // left by earlier tests
+        // The loader the hall installs when it makes the kept object.
+        KOTRIL_DungeonGameDataLoader::Install();
         auto* d = GameObject::Create("DungeonGameData")->AddComponent<Data>();
         d->_dungeonXML = kBuiltIn;
         d->_formulaTexts = {{"a.xml", "<root><variable name=\"$x\" value=\"1\"/></root>"}};

@@ -1,8 +1,8 @@
 // A room's opponents on its first visit: count, kind, look, cards, levels and the formula constants.
 #include <gtest/gtest.h>
 
-#include "dungeon/dungeon_map.h"
 #include "dungeon/dungeon_menu.h"
+#include "dungeon/model/dungeon_map.h"
 #include "foundation/xml.h"
 #include "platform/engine/log.h"
 #include "platform/engine/random.h"

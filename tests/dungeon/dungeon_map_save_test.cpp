@@ -4,8 +4,8 @@
 
 #include <cstring>
 
-#include "dungeon/dungeon_map.h"
 #include "dungeon/dungeon_menu.h"
+#include "dungeon/model/dungeon_map.h"
 #include "foundation/base64.h"
 #include "foundation/compress.h"
 #include "foundation/file.h"

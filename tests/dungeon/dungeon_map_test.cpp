@@ -1,5 +1,5 @@
 // Maze growth and chests: a seeded sweep over the room targets, and hand-built grids for the rules.
-#include "dungeon/dungeon_map.h"
+#include "dungeon/model/dungeon_map.h"
 
 #include <gtest/gtest.h>
 

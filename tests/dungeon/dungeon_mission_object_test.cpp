@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "dungeon/dungeon_mission_objects.h"
+#include "dungeon/model/dungeon_mission_objects.h"
 #include "platform/engine/game_object.h"
 #include "platform/engine/log.h"
 #include "platform/engine/random.h"

@@ -4,8 +4,8 @@
 
 #include <map>
 
-#include "dungeon/dungeon_game_data.h"
 #include "dungeon/dungeon_menu.h"
+#include "dungeon/model/dungeon_game_data.h"
 #include "platform/engine/random.h"
 
 namespace {

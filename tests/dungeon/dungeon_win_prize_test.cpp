@@ -4,10 +4,10 @@
 
 #include "cards/card_special_entity.h"
 #include "core/records/deck.h"
-#include "dungeon/dungeon_map.h"
 #include "dungeon/dungeon_menu.h"
 #include "dungeon/dungeon_win_special_card.h"
 #include "dungeon/dungeon_win_special_card_game.h"
+#include "dungeon/model/dungeon_map.h"
 #include "foundation/texts.h"
 #include "platform/engine/random.h"
 #include "platform/engine/time.h"

@@ -2,8 +2,8 @@
 #include <gtest/gtest.h>
 
 #include "dungeon/dungeon_game_scene.h"
-#include "dungeon/dungeon_mission_objects.h"
 #include "dungeon/dungeon_screen_info.h"
+#include "dungeon/model/dungeon_mission_objects.h"
 #include "foundation/texts.h"
 #include "hall/pieces/scroll.h"
 #include "maze_fixture.h"

@@ -5,9 +5,9 @@
 #include <set>
 
 #include "dungeon/dungeon_door.h"
-#include "dungeon/dungeon_map.h"
 #include "dungeon/dungeon_room.h"
 #include "dungeon/forziere.h"
+#include "dungeon/model/dungeon_map.h"
 #include "platform/engine/event.h"
 #include "platform/engine/game_object.h"
 #include "platform/engine/random.h"

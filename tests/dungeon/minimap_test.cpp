@@ -4,9 +4,9 @@
 #include <memory>
 #include <string>
 
-#include "dungeon/dungeon_map.h"
 #include "dungeon/dungeon_map_ui.h"
 #include "dungeon/dungeon_radar.h"
+#include "dungeon/model/dungeon_map.h"
 #include "platform/engine/log.h"
 #include "platform/engine/scene_manager.h"
 #include "platform/headless/headless_driver.h"

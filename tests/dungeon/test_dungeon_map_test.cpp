@@ -9,8 +9,8 @@
 
 #include "app/scene_table.h"
 #include "core/model/game_data.h"
-#include "dungeon/dungeon_game_data.h"
-#include "dungeon/dungeon_map.h"
+#include "dungeon/model/dungeon_game_data.h"
+#include "dungeon/model/dungeon_map.h"
 #include "foundation/file.h"
 #include "platform/engine/event.h"
 #include "platform/engine/scene_manager.h"

@@ -1,6 +1,6 @@
-#include "dungeon/dungeon_game_data.h"
-#include "dungeon/dungeon_map.h"
 #include "dungeon/dungeon_menu.h"
+#include "dungeon/model/dungeon_game_data.h"
+#include "dungeon/model/dungeon_map.h"
 #include "foundation/file.h"
 #include "foundation/texts.h"
 #include "server/model/offline_deck.h"

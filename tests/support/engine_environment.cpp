@@ -27,10 +27,10 @@
 #include "core/records/card_properties.h"
 #include "core/records/deck.h"
 #include "dungeon/dungeon_arena.h"
-#include "dungeon/dungeon_game_data.h"
 #include "dungeon/dungeon_main.h"
-#include "dungeon/dungeon_map.h"
 #include "dungeon/dungeon_menu.h"
+#include "dungeon/model/dungeon_game_data.h"
+#include "dungeon/model/dungeon_map.h"
 #include "foundation/button_animation_state.h"
 #include "foundation/config.h"
 #include "foundation/controller.h"
@@ -159,6 +159,7 @@ void KeepGameState(StartValues& v) {
     // Tests swap these for functions that capture their fixture: a later test must never call those.
     v.Keep(KOTRIL_MainMenuController::IsConnect);
     v.Keep(KOTRIL_Deck::SaveSink);
+    v.Keep(KOTRIL_DungeonGameData::Loader);
     v.Keep(KOTRIL_UpdateMessage::kDefaultLink);
     v.Keep(KOTRIL_PurchaserItems::_bagCoins500);
     v.Keep(KOTRIL_PurchaserItems::_bagCoins1500);

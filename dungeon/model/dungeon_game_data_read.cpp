@@ -1,19 +1,14 @@
-// Loading "dungeon.xml" and the kinds' formula files. Everything read comes from the server: numbers go
-// through the strict helper, an element that breaks its rules is skipped with a warning, and a load
-// always ends with Done set.
+// Reading "dungeon.xml" into the tables. Everything read comes from the server: numbers go through the
+// strict helper, and an element that breaks its rules is skipped with a warning. The server's loader
+// fetches the texts (Load hands the work to it) and gives them to ReadText.
 #include <algorithm>
 
-#include "core/model/game_data.h"
-#include "dungeon/dungeon_game_data.h"
+#include "dungeon/model/dungeon_game_data.h"
 #include "dungeon/model/dungeon_missions.h"
-#include "foundation/urls.h"
 #include "platform/engine/game_object.h"
 #include "platform/engine/log.h"
 #include "platform/formats/resources.h"
 #include "platform/formats/xml.h"
-#include "platform/net/http.h"
-#include "server/card_picture_checks.h"
-#include "server/hall_request.h"
 #include "server/model/offline_deck.h"
 
 using Data = KOTRIL_DungeonGameData;
@@ -53,11 +48,6 @@ void Skipped(const std::string& what) {
     Log::Warning("*** dungeon.xml: " + what + " skipped");
 }
 
-// The file name as one path segment of an address.
-std::string Encoded(const std::string& name) {
-    return HttpForm().Add("f", name).Encode().substr(2);
-}
-
 }  // namespace
 
 Parsed<float> Data::Decimal(const pugi::xml_node& node, const char* name) {
@@ -86,45 +76,10 @@ void Data::Start() {
 }
 
 void Data::Load() {
-    StartRoutine(__load(Ref<Data>(this), ++_loadSerial));
-}
-
-Routine Data::__load(Ref<Data> self, int serial) {
-    Done = false;
-    co_await EndOfFrame();
-    if (!self || self->_loadSerial != serial) co_return;  // a later load has taken over
-    std::string text;
-    bool downloaded = false;
-    if (KOTRIL_GameData::OFFLINE) {
-        text = self->_dungeonXML;
-        Log::Info("*** Downloaded dungeon from LOCAL parameters");
-    } else {
-        auto reply = std::make_shared<RequestReply>();
-        co_await KOTRIL_HallRequest::Get(KOTRIL_Urls::kDungeonFileConfig + "dungeon.xml", reply);
-        if (!self || self->_loadSerial != serial) co_return;
-        Log::Info("*** Downloaded dungeon");
-        if (reply->error || reply->text.empty()) {
-            text = self->_dungeonXML;
-            Log::Info("*** Downloaded dungeon from LOCAL parameters");
-        } else {
-            text = reply->text;
-            downloaded = true;
-        }
-    }
-    bool read = self->ReadText(text);
-    if (self->_dungeons.empty() && text != self->_dungeonXML) {
-        // Without a kind no maze has rooms to show and no mission can end: take the built-in copy, as
-        // after a failed transfer.
-        Log::Warning("*** dungeon.xml: no dungeon kind read, the built-in copy is loaded");
-        read = self->ReadText(self->_dungeonXML);
-    }
-    if (read) {
-        // Each kind's formula loads on its own; Done does not wait for them.
-        for (const auto& kind : self->_dungeons)
-            if (!kind->_expFile.empty()) self->StartRoutine(__loadFormula(self, kind, kind->_expFile));
-    }
-    if (downloaded) Log::Info("*** Downloaded dungeon from WWW");
-    Done = true;
+    if (Loader)
+        Loader(*this);
+    else
+        Log::Warning("*** dungeon: no loader installed, the content is not loaded");
 }
 
 bool Data::ReadText(const std::string& text) {
@@ -310,26 +265,4 @@ void Data::ReadParameters(const pugi::xml_node& root) {
         value._string = XmlAttr::Text(p, "string");
         _parameters.Values[*name] = value;
     }
-}
-
-Routine Data::__loadFormula(Ref<Data> self, std::shared_ptr<Dungeon> kind, std::string file) {
-    // The name comes from the downloaded document and becomes part of an address.
-    const bool plain = CardPictureChecks::IsPlainName(file);
-    if (!plain) Log::Warning("*** dungeon: formula file name refused: \"" + file + "\"");
-    std::string text;
-    bool downloaded = false;
-    if (plain && !KOTRIL_GameData::OFFLINE) {
-        auto reply = std::make_shared<RequestReply>();
-        co_await KOTRIL_HallRequest::Get(KOTRIL_Urls::kDungeonFileConfig + Encoded(file), reply);
-        if (!self) co_return;
-        if (reply->error) {
-            Log::Warning("*** ERRORE caricamento file " + file);
-        } else {
-            text = reply->text;
-            downloaded = true;
-        }
-    }
-    if (!downloaded) text = self->FormulaText(file);
-    kind->_xmlComputeExp = text;
-    co_await EndOfFrame();
 }

@@ -1,4 +1,4 @@
-#include "dungeon/dungeon_mission_objects.h"
+#include "dungeon/model/dungeon_mission_objects.h"
 
 #include "platform/engine/log.h"
 #include "platform/engine/random.h"

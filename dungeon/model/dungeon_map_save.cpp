@@ -3,8 +3,8 @@
 // grid that does not fit is refused like a record cut short.
 #include <string>
 
-#include "dungeon/dungeon_map.h"
-#include "dungeon/dungeon_menu.h"
+#include "dungeon/model/dungeon_map.h"
+#include "dungeon/model/dungeon_missions.h"
 #include "foundation/file.h"
 #include "foundation/xml.h"
 #include "platform/engine/log.h"
@@ -217,7 +217,7 @@ bool KOTRIL_DungeonMap::Load() {
     if (content && !_dungeonGameData) _dungeonGameData = content->GetDungeon();
     if (_dungeonGameData && text) _dungeonGameData->InitFromXML(*text);
 
-    if (KOTRIL_DungeonMenu::Mission* mission = KOTRIL_DungeonMenu::CurrentMission())
+    if (KOTRIL_DungeonMissions::Mission* mission = KOTRIL_DungeonMissions::CurrentMission())
         mission->_findObjectsCount = _data._findObjectsCount;
     return true;
 }

@@ -1,8 +1,8 @@
-#include "dungeon/dungeon_map.h"
+#include "dungeon/model/dungeon_map.h"
 
 #include <algorithm>
 
-#include "dungeon/dungeon_menu.h"
+#include "dungeon/model/dungeon_missions.h"
 #include "foundation/debug_console.h"
 #include "platform/engine/log.h"
 #include "platform/engine/random.h"
@@ -212,7 +212,7 @@ void KOTRIL_DungeonMap::Build(const std::string& cards, bool forceCreateNew) {
         if (room) room->_bonus = KOTRIL_TypeBonus::kBonusNo;
     int chests = ChestsWanted();
     const int placed = PlaceChests(chests);
-    KOTRIL_DungeonMenu::Mission* mission = KOTRIL_DungeonMenu::CurrentMission();
+    KOTRIL_DungeonMissions::Mission* mission = KOTRIL_DungeonMissions::CurrentMission();
     if (placed < chests && mission && mission->_mode == DungeonMissionMode::kFindObjects) {
         // A find mission cannot ask for more objects than the chests there are.
         Log::Error("*** Errore scrigni non creati corretatmente");
@@ -225,7 +225,7 @@ void KOTRIL_DungeonMap::Build(const std::string& cards, bool forceCreateNew) {
 }
 
 int KOTRIL_DungeonMap::ChestsWanted() {
-    KOTRIL_DungeonMenu::Mission* mission = KOTRIL_DungeonMenu::CurrentMission();
+    KOTRIL_DungeonMissions::Mission* mission = KOTRIL_DungeonMissions::CurrentMission();
     if (mission && mission->_mode == DungeonMissionMode::kFindObjects) {
         _data._findObjectsCount = mission->_findObjectsCount;
         return mission->_findObjectsCount;

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "core/records/card_properties.h"
-#include "dungeon/dungeon_game_data.h"
+#include "dungeon/model/dungeon_game_data.h"
 #include "platform/engine/event.h"
 #include "server/model/server_protocol.h"
 

@@ -1,10 +1,10 @@
-#include "dungeon/dungeon_game_data.h"
+#include "dungeon/model/dungeon_game_data.h"
 
 #include <algorithm>
 #include <exception>
 
-#include "dungeon/dungeon_menu.h"
-#include "dungeon/dungeon_mission_objects.h"
+#include "dungeon/model/dungeon_mission_objects.h"
+#include "dungeon/model/dungeon_missions.h"
 #include "foundation/xml.h"
 #include "platform/engine/log.h"
 #include "platform/engine/random.h"
@@ -104,9 +104,9 @@ const char* Data::Dungeon::TypeToString(MissionType type) {
 }
 
 int Data::Dungeon::GetRandomBackgroundIndex(int environment) {
-    if (environment == static_cast<int>(KOTRIL_DungeonMenu::TypeEnviromentMission::kRovine))
+    if (environment == static_cast<int>(KOTRIL_DungeonMissions::TypeEnviromentMission::kRovine))
         return Random::NormalInt(0, 4999) / 1000;
-    if (environment == static_cast<int>(KOTRIL_DungeonMenu::TypeEnviromentMission::kLava))
+    if (environment == static_cast<int>(KOTRIL_DungeonMissions::TypeEnviromentMission::kLava))
         return Random::NormalInt(5000, 8999) / 1000;
     return 0;
 }
@@ -209,7 +209,7 @@ std::vector<float> Data::SpecialGiftFrequency() {
           _specialGiftFrequency_Exp1000M, _specialGiftFrequency_Exp250F, _specialGiftFrequency_Exp500F,
           _specialGiftFrequency_Exp1000F, _specialGiftFrequency_Exp1000F})
         _specialGiftFrequency.push_back(static_cast<float>(w));
-    const DungeonMissionType last = KOTRIL_DungeonMenu::_lastMissionDifficulty;
+    const DungeonMissionType last = KOTRIL_DungeonMissions::_lastMissionDifficulty;
     if (last == DungeonMissionType::kHard || last == DungeonMissionType::kMaster)
         _specialGiftFrequency.push_back(static_cast<float>(_specialGiftFrequency_Animal));
     return _specialGiftFrequency;

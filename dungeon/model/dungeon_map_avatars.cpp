@@ -5,8 +5,8 @@
 
 #include "core/model/game_data.h"
 #include "core/model/player.h"
-#include "dungeon/dungeon_map.h"
-#include "dungeon/dungeon_menu.h"
+#include "dungeon/model/dungeon_map.h"
+#include "dungeon/model/dungeon_missions.h"
 #include "foundation/xml.h"
 #include "platform/engine/log.h"
 #include "platform/engine/random.h"
@@ -153,7 +153,7 @@ void Node::SetAsVisited(const std::vector<std::string>&) {
 
     Tuning t;
     t.kind = kind.get();
-    const KOTRIL_DungeonMenu::Mission* mission = KOTRIL_DungeonMenu::CurrentMission();
+    const KOTRIL_DungeonMissions::Mission* mission = KOTRIL_DungeonMissions::CurrentMission();
     const DungeonMissionType type = mission ? mission->_type : DungeonMissionType::kEasy;
     const KOTRIL_GameData* game = KOTRIL_GameData::Instance();
     const KOTRIL_Deck* deck = game && game->Player() ? &game->Player()->Deck() : nullptr;

@@ -1,8 +1,9 @@
 #pragma once
 // The dungeon's content as the server publishes it in "dungeon.xml": card packs with per-family line
 // ranges, the dungeon kinds, the named parameters and the prize weights. One kept object of the hall
-// scene; it loads when it starts and again on each Load.
+// scene; it loads when it starts and again on each Load, through the loader the hall installs.
 #include <array>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -13,7 +14,6 @@
 
 #include "platform/engine/component.h"
 #include "platform/engine/ref.h"
-#include "platform/engine/routine.h"
 #include "platform/engine/scene_manager.h"
 #include "platform/formats/number.h"
 
@@ -193,8 +193,15 @@ public:
     void Awake() override;
     void Start() override;
 
-    // Starts a load: offline the built-in copy, online the server's, falling back to the built-in one.
+    // Where a load goes: the server's loader (KOTRIL_DungeonGameDataLoader), installed by the hall when
+    // it makes the kept object, so that the tables themselves send no request.
+    static inline std::function<void(KOTRIL_DungeonGameData&)> Loader;
+    // Starts a load through Loader: offline the built-in copy, online the server's, falling back to the
+    // built-in one. Without a loader nothing is loaded (logged).
     void Load();
+    // The number of a new load; a load still running gives way once a later one has begun.
+    int BeginLoad() { return ++_loadSerial; }
+    bool IsLatestLoad(int serial) const { return serial == _loadSerial; }
     // Reads a "dungeon.xml" text into the tables (the formulas are loaded afterwards by the load);
     // false, keeping the tables, when the text is not XML.
     bool ReadText(const std::string& text);
@@ -242,9 +249,6 @@ public:
     std::vector<float> _specialGiftFrequency;
 
 private:
-    static Routine __load(Ref<KOTRIL_DungeonGameData> self, int serial);
-    static Routine __loadFormula(Ref<KOTRIL_DungeonGameData> self, std::shared_ptr<Dungeon> kind,
-                                 std::string file);
     void ReadCards(const pugi::xml_node& root);
     void ReadDungeon(const pugi::xml_node& element);
     void ReadParameters(const pugi::xml_node& root);
