@@ -47,7 +47,7 @@ inline void TimeFrames(benchmark::State& state, float dt, const std::function<vo
     std::vector<double> frames;
     frames.reserve(
         static_cast<std::size_t>(std::clamp<benchmark::IterationCount>(state.max_iterations, 1, 1 << 20)));
-    const std::size_t restored = OwnFrame::Restored();
+    const std::size_t restored = OwnFrame::Restored(), kept = OwnFrame::VeilsKept();
     const auto start = std::chrono::steady_clock::now();
     for (auto _ : state) {
         const double frameStart = ThreadMilliseconds();
@@ -59,6 +59,7 @@ inline void TimeFrames(benchmark::State& state, float dt, const std::function<vo
     }
     ReportSplit(state, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), draw);
     ReportFrames(state, std::move(frames));
-    // Frames that put back the scene under a veil instead of drawing it.
-    state.counters["veil_kept"] = static_cast<double>(OwnFrame::Restored() - restored);
+    // Scenes under a veil kept, and frames that put one back instead of drawing it.
+    state.counters["veils_kept"] = static_cast<double>(OwnFrame::VeilsKept() - kept);
+    state.counters["veil_put_back"] = static_cast<double>(OwnFrame::Restored() - restored);
 }

@@ -279,13 +279,21 @@ void OwnFrame::DrawUnderVeil(std::size_t veil, const std::vector<bool>& hidden) 
             Blender::StoreRow(view.pixels + static_cast<std::ptrdiff_t>(y) * view.pitch,
                               _veiled.data() + static_cast<std::ptrdiff_t>(y) * view.width, view.width);
         ++_restored;
+        if (++_veiledUses == 1) _veilWait = 2;
         return;
     }
-    // The second frame in a row under the same scene keeps it, drawn whole: what the drawings over the
-    // veil cover this frame may show in the next.
-    const bool keep = v.signature == _lastVeil;
+    // A scene drawn alike `_veilWait` frames in a row is kept, drawn whole: what the drawings over the veil
+    // cover this frame may show in the next. A kept scene never put back (frames that come in pairs, as an
+    // animation at half the frame rate gives) makes the next wait twice as long, up to a limit.
+    _veilRun = v.signature == _lastVeil ? _veilRun + 1 : 1;
     _lastVeil = v.signature;
-    if (!keep) return DrawRange(0, veil + 1, hidden);
+    if (_veilRun == _veilWait && _veiledSignature != 0 && _veiledUses == 0) {
+        _veilWait = std::min(_veilWait * 2, kLongestVeilWait);
+        _veiledSignature = 0;
+    }
+    if (_veilRun != _veilWait) return DrawRange(0, veil + 1, hidden);
+    ++_veilsKept;
+    _veiledUses = 0;
     DrawRange(0, veil + 1, Hidden(veil + 1));
     _veiled.resize(static_cast<std::size_t>(view.width) * view.height);
     for (int y = 0; y < view.height; ++y)

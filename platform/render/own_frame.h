@@ -59,8 +59,10 @@ public:
     static std::uint64_t NewSerial() { return ++_serials; }
     // Drawings left out since the start because a later opaque one covered them.
     static std::size_t Skipped() { return _skipped; }
-    // Frames whose scene under a veil was put back from the kept pixels, since the start.
+    // Scenes under a veil kept, and frames that put one back from the kept pixels, since the start.
+    static std::size_t VeilsKept() { return _veilsKept; }
     static std::size_t Restored() { return _restored; }
+    static constexpr int kLongestVeilWait = 16;
 
 private:
     enum class Kind : std::uint8_t { kFill, kCopy, kScaled, kTurned, kFillTurned, kLazy };
@@ -108,6 +110,10 @@ private:
     static inline std::vector<std::uint32_t> _veiled;
     static inline int _veiledW = 0, _veiledH = 0;
     static inline std::uint64_t _veiledSignature = 0, _lastVeil = 0;
+    // Frames in a row under the last veil's scene, how many to wait for before keeping one, and how often
+    // the kept one was put back.
+    static inline int _veilRun = 0, _veilWait = 2;
+    static inline std::size_t _veiledUses = 0, _veilsKept = 0;
     static inline bool _flushed = false;  // this frame drew a list already
     static inline std::size_t _restored = 0;
     static inline std::uint64_t _serials = 0;

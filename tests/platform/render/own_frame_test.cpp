@@ -225,6 +225,31 @@ TEST(OwnFrameList, ASceneUnderAVeilDrawnAlikeIsPutBackAndShowsAsDrawn) {
         EXPECT_TRUE(view == plain);
         EXPECT_EQ(OwnFrame::Restored() - restored, f.restored ? 1u : 0u);
     }
+
+    // Scenes that change every other frame: after one kept scene that was never put back, pairs keep no
+    // more; a scene that then stays is kept after the longer wait and put back.
+    const std::size_t kept = OwnFrame::VeilsKept(), restored = OwnFrame::Restored();
+    const Picture third(30, 20, false, 29), fourth(30, 20, false, 31);
+    const Picture* scenes[] = {&third, &fourth};
+    for (int frame = 0; frame < 40; ++frame) {
+        const Frame f{"pairs", scenes[(frame / 2) % 2], 2 + frame % 5, true, false};
+        draw(f, v, true);
+        OwnFrame::EndFrame();
+        draw(f, p, false);
+        ASSERT_TRUE(view == plain) << "frame " << frame;
+    }
+    EXPECT_EQ(OwnFrame::VeilsKept() - kept, 1u) << "the first pair kept, the wait longer after the second";
+    EXPECT_EQ(OwnFrame::Restored(), restored);
+    for (int frame = 0; frame < 6; ++frame) {
+        const Frame f{"staying", &scene, 2, true, false};
+        draw(f, v, true);
+        OwnFrame::EndFrame();
+        draw(f, p, false);
+        ASSERT_TRUE(view == plain) << "frame " << frame;
+    }
+    EXPECT_EQ(OwnFrame::VeilsKept() - kept, 2u);
+    EXPECT_EQ(OwnFrame::Restored() - restored, 2u)
+        << "kept at the fourth frame alike, put back from the fifth";
 }
 
 }  // namespace
