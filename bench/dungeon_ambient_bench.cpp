@@ -9,7 +9,6 @@
 #include <sys/resource.h>
 
 #include <algorithm>
-#include <chrono>
 #include <memory>
 #include <string>
 #include <vector>
@@ -137,10 +136,9 @@ void BM_BoardOpening(benchmark::State& state) {
         driver->Boot("DungeonMenu");
         state.ResumeTiming();
         for (int frame = 0; frame < 210; ++frame) {
-            const auto start = std::chrono::steady_clock::now();
+            const double start = ThreadMilliseconds();
             Engine::Frame(kStep);
-            frames.push_back(
-                std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+            frames.push_back(ThreadMilliseconds() - start);
         }
         state.PauseTiming();
         if (Util_CameraBlur* blur = Util_CameraBlur::getInstance())

@@ -16,7 +16,7 @@ public:
 
     // Height of the background's bounds, in world units; 0 without a background.
     float Height() const;
-    // A list shows only the rows inside its window: one outside is neither drawn nor pressed.
+    // A list shows only the rows inside its window: one outside is neither drawn nor pressed, nor updated.
     void ShowInWindow(bool shown);
     bool InWindow() const { return !_outsideWindow; }
 

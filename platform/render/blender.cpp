@@ -688,6 +688,16 @@ void Blender::CopyRow(Level level, std::uint32_t* dst, const std::uint32_t* src,
     CopyScalar(dst, src, n, tint);
 }
 
+void Blender::StoreRow(std::uint32_t* dst, const std::uint32_t* src, int n) {
+    int i = 0;
+#ifdef KOTRIL_BLEND_X86
+    for (; i + 4 <= n; i += 4)
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i),
+                         _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i)));
+#endif
+    for (; i < n; ++i) dst[i] = src[i];
+}
+
 void Blender::Fill(PixelView dst, PixelRect rect, const PixelRect& clip, RenderColor colour) {
     if (colour.a == 0 || !dst.pixels || !Cut(rect, clip, dst)) return;
     for (int y = rect.y; y < rect.y + rect.h; ++y)

@@ -54,6 +54,9 @@ public:
     // One row of each operation at a given level (the loops above use the current one).
     static void FillRow(Level level, std::uint32_t* dst, int n, RenderColor colour);
     static void CopyRow(Level level, std::uint32_t* dst, const std::uint32_t* src, int n, RenderColor tint);
+    // n pixels stored as they are (a kept row put back), in plain vector moves: the library copies rows this
+    // long with the processor's string move, several times slower on some processors.
+    static void StoreRow(std::uint32_t* dst, const std::uint32_t* src, int n);
 
 private:
     // The turned copy's rows; a null source fills them with `tint` instead.

@@ -43,6 +43,13 @@ KOTRIL_STRETCH_AVX2 inline __m256i MixLanes(__m256i a, __m256i b, __m256i fx) {
     return _mm256_add_epi16(_mm256_slli_epi16(a, 7), _mm256_mullo_epi16(_mm256_sub_epi16(b, a), fx));
 }
 
+// The pixels at `index` (each 0..15) of the sixteen in `low` then `high`.
+KOTRIL_STRETCH_AVX2 inline __m256i PickOf16(__m256i low, __m256i high, __m256i index) {
+    return _mm256_blendv_epi8(_mm256_permutevar8x32_epi32(low, index),
+                              _mm256_permutevar8x32_epi32(high, index),
+                              _mm256_cmpgt_epi32(index, _mm256_set1_epi32(7)));
+}
+
 // Eight target pixels at a time: the two source pixels gathered, widened to 16 bits, mixed, and stored in
 // target order.
 KOTRIL_STRETCH_AVX2 void MixAvx2(const std::uint32_t* row, const LinearStretch::Axis& c, int x0, int n,
@@ -55,14 +62,23 @@ KOTRIL_STRETCH_AVX2 void MixAvx2(const std::uint32_t* row, const LinearStretch::
         const __m256i first = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(c.first.data() + x));
         const __m256i second = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(c.second.data() + x));
         const __m256i w = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(c.weight.data() + x));
-        // Enlarged, the eight read from a few neighbours: one load and two shuffles instead of gathers.
+        // Enlarged, the eight read from a few neighbours: one load and two shuffles instead of gathers;
+        // shrunk to no less than half, from sixteen neighbours: two loads, each index picking from the
+        // half it falls in (the shuffle reads only an index's low three bits).
         const int base = c.first[static_cast<std::size_t>(x)];
+        const int span = c.second[static_cast<std::size_t>(x) + 7] - base;
         __m256i a, b;
-        if (c.second[static_cast<std::size_t>(x) + 7] - base < 8 && base + 8 <= c.from) {
+        if (span < 8 && base + 8 <= c.from) {
             const __m256i near = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(row + base));
             const __m256i at = _mm256_set1_epi32(base);
             a = _mm256_permutevar8x32_epi32(near, _mm256_sub_epi32(first, at));
             b = _mm256_permutevar8x32_epi32(near, _mm256_sub_epi32(second, at));
+        } else if (span < 16 && base + 16 <= c.from) {
+            const __m256i low = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(row + base));
+            const __m256i high = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(row + base + 8));
+            const __m256i at = _mm256_set1_epi32(base);
+            a = PickOf16(low, high, _mm256_sub_epi32(first, at));
+            b = PickOf16(low, high, _mm256_sub_epi32(second, at));
         } else {
             a = _mm256_i32gather_epi32(pixels, first, 4);
             b = _mm256_i32gather_epi32(pixels, second, 4);

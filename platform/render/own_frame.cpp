@@ -23,6 +23,7 @@ bool Contains(const PixelRect& outer, const PixelRect& inner) {
 }
 
 constexpr std::uint64_t kFnvStart = 1469598103934665603ull;
+constexpr std::size_t kNone = static_cast<std::size_t>(-1);
 
 std::uint64_t Mix(std::uint64_t h, const void* data, std::size_t n) {
     const auto* p = static_cast<const unsigned char*>(data);
@@ -133,6 +134,7 @@ void OwnFrame::Add(const Command& c) {
     for (const float f : {t.x, t.y, t.w, t.h, t.pivotX, t.pivotY, t.degrees}) h = Mix(h, f);
     _signature = Mix(Mix(h, t.flipX), t.flipY);
     _commands.push_back(c);
+    _commands.back().signature = _signature;
 }
 
 PixelRect OwnFrame::Bounds(const Command& c) {
@@ -169,11 +171,11 @@ void OwnFrame::Draw(const Command& c) {
     }
 }
 
-std::vector<bool> OwnFrame::Hidden() {
+std::vector<bool> OwnFrame::Hidden(std::size_t n) {
     // Backwards: a drawing wholly under a later opaque one never shows.
-    std::vector<bool> hidden(_commands.size());
+    std::vector<bool> hidden(n);
     std::vector<PixelRect> covers;
-    for (std::size_t i = _commands.size(); i-- > 0;) {
+    for (std::size_t i = n; i-- > 0;) {
         const Command& c = _commands[i];
         const PixelRect bounds = Bounds(c);
         hidden[i] = Empty(bounds) || std::any_of(covers.begin(), covers.end(),
@@ -227,17 +229,78 @@ void OwnFrame::Flush() {
     _flushing = true;
     // What SDL still holds lands first.
     if (SDL_Renderer* r = RenderDevice::Native()) SDL_RenderFlush(r);
+    // Found before the lazy drawings are made: they all lie after it, so it keeps its place.
+    const std::size_t veil = Veil();
     if (!_lazies.empty()) MakeLazy();
-    const std::vector<bool> hidden = Hidden();
-    for (std::size_t i = 0; i < _commands.size(); ++i) {
+    const std::vector<bool> hidden = Hidden(_commands.size());
+    std::size_t from = 0;
+    if (veil != kNone) {
+        DrawUnderVeil(veil, hidden);
+        from = veil + 1;
+    }
+    DrawRange(from, _commands.size(), hidden);
+    _commands.clear();
+    _scratchUsed = 0;
+    _flushed = true;
+    _flushing = false;
+}
+
+void OwnFrame::DrawRange(std::size_t from, std::size_t to, const std::vector<bool>& hidden) {
+    for (std::size_t i = from; i < to; ++i) {
         if (!hidden[i])
             Draw(_commands[i]);
         else if (!Empty(Bounds(_commands[i])))
             ++_skipped;
     }
-    _commands.clear();
-    _scratchUsed = 0;
-    _flushing = false;
+}
+
+std::size_t OwnFrame::Veil() {
+    // Only a list that holds the whole frame from its clear is told by its signature.
+    if (_flushed || !_cleared || _tainted || _capture || _commands.empty()) return kNone;
+    const PixelView view = _commands.front().view;
+    const PixelRect whole{0, 0, view.width, view.height};
+    std::size_t veil = kNone;
+    for (std::size_t i = 0; i < _commands.size(); ++i) {
+        const Command& c = _commands[i];
+        if (c.kind == Kind::kLazy || c.view.pixels != view.pixels || c.view.pitch != view.pitch ||
+            c.view.width != view.width || c.view.height != view.height)
+            break;
+        if (c.kind == Kind::kFill && c.colour.a > 0 && c.colour.a < 255 && Contains(Bounds(c), whole))
+            veil = i;
+    }
+    return veil;
+}
+
+void OwnFrame::DrawUnderVeil(std::size_t veil, const std::vector<bool>& hidden) {
+    const Command& v = _commands[veil];
+    const PixelView view = v.view;
+    if (v.signature == _veiledSignature && view.width == _veiledW && view.height == _veiledH) {
+        for (int y = 0; y < view.height; ++y)
+            Blender::StoreRow(view.pixels + static_cast<std::ptrdiff_t>(y) * view.pitch,
+                              _veiled.data() + static_cast<std::ptrdiff_t>(y) * view.width, view.width);
+        ++_restored;
+        if (++_veiledUses == 1) _veilWait = 2;
+        return;
+    }
+    // A scene drawn alike `_veilWait` frames in a row is kept, drawn whole: what the drawings over the veil
+    // cover this frame may show in the next. A kept scene never put back (frames that come in pairs, as an
+    // animation at half the frame rate gives) makes the next wait twice as long, up to a limit.
+    _veilRun = v.signature == _lastVeil ? _veilRun + 1 : 1;
+    _lastVeil = v.signature;
+    if (_veilRun == _veilWait && _veiledSignature != 0 && _veiledUses == 0) {
+        _veilWait = std::min(_veilWait * 2, kLongestVeilWait);
+        _veiledSignature = 0;
+    }
+    if (_veilRun != _veilWait) return DrawRange(0, veil + 1, hidden);
+    ++_veilsKept;
+    _veiledUses = 0;
+    DrawRange(0, veil + 1, Hidden(veil + 1));
+    _veiled.resize(static_cast<std::size_t>(view.width) * view.height);
+    for (int y = 0; y < view.height; ++y)
+        Blender::StoreRow(_veiled.data() + static_cast<std::ptrdiff_t>(y) * view.width,
+                          view.pixels + static_cast<std::ptrdiff_t>(y) * view.pitch, view.width);
+    _veiledW = view.width, _veiledH = view.height;
+    _veiledSignature = v.signature;
 }
 
 void OwnFrame::Discard() {
@@ -256,6 +319,7 @@ std::uint64_t OwnFrame::Signature() {
 
 void OwnFrame::EndFrame() {
     Flush();
+    _flushed = false;
     _signature = kFnvStart;
     _first = true;
     _cleared = _tainted = false;

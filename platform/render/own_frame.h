@@ -2,7 +2,9 @@
 // The headless frame's own drawing (fills and copies our loops blend into the surface), kept as a list
 // until something must see the pixels: then drawn in order, less whatever a later opaque fill or picture
 // wholly covers. The list of a frame also has a signature, so that a frame which draws exactly what the
-// last one drew can be told (a blurred scene under a box keeps its blurred picture).
+// last one drew can be told (a blurred scene under a box keeps its blurred picture). Likewise a scene
+// under a veil (a see-through fill of the whole surface, as under a box or a reveal) that two frames in
+// a row drew alike is kept, and put back while the frames go on drawing it alike.
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -57,6 +59,10 @@ public:
     static std::uint64_t NewSerial() { return ++_serials; }
     // Drawings left out since the start because a later opaque one covered them.
     static std::size_t Skipped() { return _skipped; }
+    // Scenes under a veil kept, and frames that put one back from the kept pixels, since the start.
+    static std::size_t VeilsKept() { return _veilsKept; }
+    static std::size_t Restored() { return _restored; }
+    static constexpr int kLongestVeilWait = 16;
 
 private:
     enum class Kind : std::uint8_t { kFill, kCopy, kScaled, kTurned, kFillTurned, kLazy };
@@ -68,13 +74,21 @@ private:
         Source src;    // lazy drawings: src.serial is their identity, src.pitch their place in _lazies
         Blender::Turn turn;
         RenderColor colour;
+        std::uint64_t signature = 0;  // the frame's, with this drawing
     };
     struct LazyDrawing {
         std::function<void()> draw, unseen;
     };
     static void Add(const Command& c);
-    // Which of the waiting drawings a later opaque one wholly covers (or that touch nothing).
-    static std::vector<bool> Hidden();
+    // Which of the first `n` waiting drawings a later opaque one among them wholly covers (or that touch
+    // nothing).
+    static std::vector<bool> Hidden(std::size_t n);
+    // The last veil of a frame's first list, or npos: a see-through fill of the whole surface with only
+    // finished drawings of that surface before it.
+    static std::size_t Veil();
+    // Draws the list up to its veil, or puts back the kept scene it draws; `hidden` is over the list.
+    static void DrawUnderVeil(std::size_t veil, const std::vector<bool>& hidden);
+    static void DrawRange(std::size_t from, std::size_t to, const std::vector<bool>& hidden);
     // The lazy drawings that show made into drawings, the others told they were not seen.
     static void MakeLazy();
     static void Draw(const Command& c);
@@ -91,5 +105,16 @@ private:
     static inline std::uint64_t _signature = 1469598103934665603ull;
     static inline bool _cleared = false, _tainted = false, _first = true;
     static inline std::size_t _skipped = 0;
+    // The scene under the veil: kept pixels (a whole surface, rows packed), their signature, and the last
+    // one drawn.
+    static inline std::vector<std::uint32_t> _veiled;
+    static inline int _veiledW = 0, _veiledH = 0;
+    static inline std::uint64_t _veiledSignature = 0, _lastVeil = 0;
+    // Frames in a row under the last veil's scene, how many to wait for before keeping one, and how often
+    // the kept one was put back.
+    static inline int _veilRun = 0, _veilWait = 2;
+    static inline std::size_t _veiledUses = 0, _veilsKept = 0;
+    static inline bool _flushed = false;  // this frame drew a list already
+    static inline std::size_t _restored = 0;
     static inline std::uint64_t _serials = 0;
 };

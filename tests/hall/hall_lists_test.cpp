@@ -574,12 +574,16 @@ TEST_F(ChallengeLists, RowsOutsideTheListWindowAreNeitherDrawnNorPressed) {
     EXPECT_FALSE(last->InWindow());
     EXPECT_FALSE(last->_skin->rendererEnabled);
     EXPECT_FALSE(last->_button->Enabled());
+    EXPECT_FALSE(last->IsActiveAndEnabled()) << "a row outside the window is passed by each frame";
     EXPECT_TRUE(Form()->FirstRow()->GetComponent<KOTRIL_TemplateRecord>()->InWindow());
 
     Form()->_scrollArea->Value(1);  // to the end of the list
     Settle(3);
     EXPECT_TRUE(last->InWindow());
     EXPECT_TRUE(last->_skin->rendererEnabled);
+    EXPECT_TRUE(last->IsActiveAndEnabled());
+    EXPECT_FALSE(Form()->FirstRow()->GetComponent<KOTRIL_TemplateRecord>()->_button->Enabled())
+        << "gone out of the window";
     ASSERT_TRUE(HeadlessTouch::Tap(*driver, path + "/Skin/Button"));
     EXPECT_EQ(game->PlayerRemoteName(), "P9");
 }

@@ -81,6 +81,26 @@ TEST_F(LinearStretchSdl, EverySizeAndPartStretchesAsSdlDoesAtEveryLevel) {
     }
 }
 
+TEST_F(LinearStretchSdl, ShrinksToNoLessThanHalfStretchAsSdlDoes) {
+    // A zoom that shrinks a picture a little each frame: eight target columns read from up to sixteen
+    // source ones, near the picture's right edge too.
+    struct Case {
+        int tw, th, w, h;
+    };
+    const Case cases[] = {{724, 40, 686, 30}, {724, 20, 611, 20}, {100, 9, 61, 9},  {33, 17, 17, 16},
+                          {40, 40, 21, 39},   {17, 3, 16, 3},     {300, 5, 151, 4}, {64, 64, 35, 60}};
+    std::uint32_t seed = 99991;
+    for (const Case& c : cases) {
+        std::vector<std::uint32_t> px(static_cast<std::size_t>(c.tw) * c.th);
+        for (auto& p : px) p = Next(seed);
+        SCOPED_TRACE(testing::Message() << c.tw << "x" << c.th << " to " << c.w << "x" << c.h);
+        const auto sdl = Sdl(px, c.tw, c.th, SDL_Rect{0, 0, c.tw, c.th}, c.w, c.h);
+        for (const Blender::Level level : {Blender::Level::kScalar, Blender::Level::kAvx2})
+            EXPECT_TRUE(LinearStretch(px.data(), c.tw, c.tw, c.th, c.w, c.h).Whole(level) == sdl)
+                << "level " << static_cast<int>(level);
+    }
+}
+
 TEST(BlenderScaled, AScaledDrawIsTheWholeStretchCutAndBlendedAsACopy) {
     constexpr int kW = 61, kH = 37;
     std::uint32_t seed = 77;

@@ -172,4 +172,84 @@ TEST(OwnFrameList, AFrameThatBeganWithAClearIsToldByWhatItDrew) {
     OwnFrame::EndFrame();
 }
 
+TEST(OwnFrameList, ASceneUnderAVeilDrawnAlikeIsPutBackAndShowsAsDrawn) {
+    std::vector<std::uint32_t> view(kW * kH), plain(kW * kH);
+    const PixelView v{view.data(), kW, kH, kW}, p{plain.data(), kW, kH, kW};
+    const PixelRect all{0, 0, kW, kH};
+    const Picture scene(30, 20, false, 21), other(30, 20, false, 23), card(12, 10, true, 25),
+        sprite(9, 7, false, 27);
+    // A frame: a clear, the scene and a sprite, a veil over the whole surface, then a card (over the sprite
+    // where it starts) and a sprite over it.
+    struct Frame {
+        const char* what;
+        const Picture* under;
+        int cardX;
+        bool veiled;
+        bool restored;
+    };
+    const Frame frames[] = {
+        {"first", &scene, 2, true, false},
+        {"second alike: kept", &scene, 2, true, false},
+        {"third alike: put back", &scene, 2, true, true},
+        {"the card moved off what it hid", &scene, 30, true, true},
+        {"another scene", &other, 30, true, false},
+        {"that scene again", &other, 30, true, false},
+        {"and again: put back", &other, 30, true, true},
+        {"no veil", &other, 30, false, false},
+        {"the first scene back", &scene, 2, true, false},
+    };
+    const auto draw = [&](const Frame& f, PixelView to, bool own) {
+        const RenderColor white{255, 255, 255, 255}, veil{0, 0, 0, 153};
+        if (own) {
+            OwnFrame::Fill(to, all, all, {28, 31, 41, 255});
+            OwnFrame::Copy(to, 4, 3, all, f.under->source, white);
+            OwnFrame::Copy(to, 3, 6, all, sprite.source, white);
+            if (f.veiled) OwnFrame::Fill(to, all, all, veil);
+            OwnFrame::Copy(to, f.cardX, 5, all, card.source, white);
+            OwnFrame::Copy(to, 20, 12, all, sprite.source, {200, 100, 50, 180});
+            return;
+        }
+        Blender::Fill(to, all, all, {28, 31, 41, 255});
+        Blender::Copy(to, 4, 3, all, f.under->pixels.data(), 30, 30, 20, white);
+        Blender::Copy(to, 3, 6, all, sprite.pixels.data(), 9, 9, 7, white);
+        if (f.veiled) Blender::Fill(to, all, all, veil);
+        Blender::Copy(to, f.cardX, 5, all, card.pixels.data(), 12, 12, 10, white);
+        Blender::Copy(to, 20, 12, all, sprite.pixels.data(), 9, 9, 7, {200, 100, 50, 180});
+    };
+    for (const Frame& f : frames) {
+        SCOPED_TRACE(f.what);
+        const std::size_t restored = OwnFrame::Restored();
+        draw(f, v, true);
+        OwnFrame::EndFrame();
+        draw(f, p, false);
+        EXPECT_TRUE(view == plain);
+        EXPECT_EQ(OwnFrame::Restored() - restored, f.restored ? 1u : 0u);
+    }
+
+    // Scenes that change every other frame: after one kept scene that was never put back, pairs keep no
+    // more; a scene that then stays is kept after the longer wait and put back.
+    const std::size_t kept = OwnFrame::VeilsKept(), restored = OwnFrame::Restored();
+    const Picture third(30, 20, false, 29), fourth(30, 20, false, 31);
+    const Picture* scenes[] = {&third, &fourth};
+    for (int frame = 0; frame < 40; ++frame) {
+        const Frame f{"pairs", scenes[(frame / 2) % 2], 2 + frame % 5, true, false};
+        draw(f, v, true);
+        OwnFrame::EndFrame();
+        draw(f, p, false);
+        ASSERT_TRUE(view == plain) << "frame " << frame;
+    }
+    EXPECT_EQ(OwnFrame::VeilsKept() - kept, 1u) << "the first pair kept, the wait longer after the second";
+    EXPECT_EQ(OwnFrame::Restored(), restored);
+    for (int frame = 0; frame < 6; ++frame) {
+        const Frame f{"staying", &scene, 2, true, false};
+        draw(f, v, true);
+        OwnFrame::EndFrame();
+        draw(f, p, false);
+        ASSERT_TRUE(view == plain) << "frame " << frame;
+    }
+    EXPECT_EQ(OwnFrame::VeilsKept() - kept, 2u);
+    EXPECT_EQ(OwnFrame::Restored() - restored, 2u)
+        << "kept at the fourth frame alike, put back from the fifth";
+}
+
 }  // namespace
