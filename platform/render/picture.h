@@ -1,8 +1,11 @@
 #pragma once
-// A real picture (card art from a PNG file) that sprites can show. The pixels stay in memory; the texture is
-// made on first draw and released when the picture goes away or the drawing surface closes.
+// A real picture (card art from a PNG file) that sprites can show. The texture is made on first draw and
+// released when the picture goes away or the drawing surface closes. Where the device keeps the texture's
+// pixels for our own loops, those are the picture's one copy: its own go, and come back from the device's
+// when the surface closes, for the next one.
 #include <SDL.h>
 
+#include <cstddef>
 #include <memory>
 #include <set>
 
@@ -21,12 +24,16 @@ public:
 
     int Width() const { return _image.width; }
     int Height() const { return _image.height; }
-    const PngImage& Image() const { return _image; }
     SDL_Texture* Texture();
+    // The bytes of pixels the picture holds itself (none while the device keeps them).
+    std::size_t OwnBytes() const { return _image.rgba.size(); }
 
     static void ReleaseTextures();
 
 private:
+    // The device's copy back into the picture's own pixels, before the texture goes.
+    void TakeBack();
+
     PngImage _image;
     SDL_Texture* _texture = nullptr;
     static inline std::set<Picture*> _live;

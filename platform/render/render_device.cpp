@@ -233,6 +233,11 @@ void RenderDevice::KeepPixels(SDL_Texture* texture, int w, int h, std::vector<st
     Kept()[texture] = Pixels{w, h, std::move(argb), OwnFrame::NewSerial(), opaque};
 }
 
+const std::vector<std::uint32_t>* RenderDevice::KeptPixels(SDL_Texture* texture) {
+    const auto it = Kept().find(texture);
+    return it == Kept().end() ? nullptr : &it->second.argb;
+}
+
 void RenderDevice::SdlDraws() {
     OwnFrame::Flush();
     OwnFrame::Taint();

@@ -78,17 +78,20 @@ public:
     // Keeps the ARGB pixels (w x h, packed) of a texture made elsewhere, for our own loops.
     static void KeepPixels(SDL_Texture* texture, int w, int h, std::vector<std::uint32_t> argb);
     static bool HasPixels(SDL_Texture* texture) { return Kept().count(texture) != 0; }
+    // The ARGB pixels kept for a texture (packed rows), null when none are kept.
+    static const std::vector<std::uint32_t>* KeptPixels(SDL_Texture* texture);
     // Destroys a texture and what was made from it; every texture drawn here goes through this.
     static void DestroyTexture(SDL_Texture* texture);
     // Once per drawn frame: drops helper images no longer used.
     static void EndFrame();
     static void Outline(float cx, float cy, float w, float h, RenderColor colour);
-    // The headless surface, while our own loops draw into it (not into a texture SDL renders to); null
-    // otherwise. What waits to be drawn is drawn when the surface is read: flush through OwnFrame first.
+    // The memory surface (headless, or a window with no graphics device), while our own loops draw into it
+    // (not into a texture SDL renders to); null otherwise. What waits to be drawn is drawn when the surface
+    // is read: flush through OwnFrame first.
     static SDL_Surface* OwnSurface() { return OwnDrawing() ? _surface : nullptr; }
     // SDL draws into the surface next: what our loops keep waiting lands first.
     static void SdlDraws();
-    // The pixels a DrawQuad of dst would touch on the headless surface (cut to the clip and the screen),
+    // The pixels a DrawQuad of dst would touch on the memory surface (cut to the clip and the screen),
     // and the clip itself; a drawing made later runs under the clip it was asked under.
     static PixelRect OwnBounds(const SDL_FRect& dst, SDL_FPoint pivot, float degrees, bool flipX, bool flipY);
     static PixelRect CurrentClip();
