@@ -225,6 +225,7 @@ void OwnFrame::MakeLazy() {
 void OwnFrame::Flush() {
     if (_commands.empty() || _flushing) return;
     _flushing = true;
+    _reached = true;
     // What SDL still holds lands first.
     if (SDL_Renderer* r = RenderDevice::Native()) SDL_RenderFlush(r);
     if (!_lazies.empty()) MakeLazy();
@@ -247,6 +248,7 @@ void OwnFrame::Discard() {
     _lazies.clear();
     _commands.clear();
     _scratchUsed = 0;
+    _reached = true;
 }
 
 std::uint64_t OwnFrame::Signature() {
@@ -258,5 +260,5 @@ void OwnFrame::EndFrame() {
     Flush();
     _signature = kFnvStart;
     _first = true;
-    _cleared = _tainted = false;
+    _cleared = _tainted = _reached = false;
 }
