@@ -132,12 +132,7 @@ TEST_F(WindowPicture, AStillBlurredSceneKeepsTheBoxDrawnOverIt) {
         scene->GetComponent<Camera>()->cullingMask = ~(1u << 5);
         scene->AddComponent<BlurEffect>()->blurSize = 1;
         GameObject::Create("Logo")->AddComponent<Sprite>()->SetSprite("ui", "Logo");
-        auto* boxCamera = GameObject::Create("BoxCamera");
-        boxCamera->transform.SetLocalPosition({0, 0, -10});
-        auto* camera = boxCamera->AddComponent<Camera>();
-        camera->depth = 1;
-        camera->clearFlags = CameraClear::kDepthOnly;
-        camera->cullingMask = 1u << 5;
+        MakeOverlayCamera("BoxCamera", 5);
         auto* box = GameObject::Create("Box");
         box->SetLayer(5);
         box->transform.SetLocalPosition({1, 0, 0});
