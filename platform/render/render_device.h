@@ -1,9 +1,10 @@
 #pragma once
 // The one drawing surface of the program. Headless, and in a window where there is no graphics device,
 // the frame is drawn into a memory surface by SDL's software renderer and our own loops (platform/render/
-// blender.h); such a window shows that surface as one streaming texture, uploaded once a frame. With a
-// graphics device the window draws through SDL's accelerated renderer. Everything above draws through this
-// class, so screenshots and tests see exactly what the window shows.
+// blender.h); such a window shows that surface as one streaming texture, into which only the rows that
+// changed are uploaded, and a frame that draws what the window shows already is not drawn nor shown again.
+// With a graphics device the window draws through SDL's accelerated renderer. Everything above draws
+// through this class, so screenshots and tests see exactly what the window shows.
 #include <SDL.h>
 
 #include <cstdint>
