@@ -126,11 +126,11 @@ void PlatformRuntime::DrawFrame(bool present) {
             blur->Apply(*camera);
     }
     SDL_RenderSetClipRect(r, nullptr);
-    // The frame's drawing ends before the caches drop what it did not use: a dropped picture would draw
-    // what waits first, and a window's frame that draws what it shows already is then not drawn again.
+    SpriteArt::EndFrame();
+    // The frame's drawing ends before unused texts are dropped: a dropped text would draw what waits first,
+    // and a window's frame that draws what it shows already would then be drawn again.
     RenderDevice::EndFrame();
     TextRenderer::EndFrame();
-    SpriteArt::EndFrame();
     ++_framesDrawn;
     _drawnFrame = Time::frameCount;
     if (present) RenderDevice::Present();
