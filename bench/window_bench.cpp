@@ -1,9 +1,11 @@
 // The window as a player meets it: a real window through SDL's X11 driver (on the X server in DISPLAY, such
 // as an Xvfb without a graphics device) or, with no DISPLAY, its offscreen driver, run by the window's own
 // loop at a real variable step, for the idle hall and for the match held in a clash. Reports the process's
-// CPU time per second of wall time (cpu_pct, 100 = one core), the frames presented per second (fps), a
-// frame's draw time with its present (draw_ms), the present's part of it (present_ms: the upload and the
-// copy to the window) and the frame's whole time: input, update, draw, present (frame_ms).
+// CPU time per second of wall time (cpu_pct, 100 = one core), the frames drawn per second (fps) and those
+// of them the window was shown (shown_fps: a frame that drew what the window shows already is not shown
+// again), a frame's draw time with its present (draw_ms), the present's part of it (present_ms: the upload
+// and the copy to the window), the draw time of the frames that changed (changed_draw_ms), the share of
+// frames that did not (unchanged_pct) and the frame's whole time: input, update, draw, present (frame_ms).
 // Goals without a graphics device: the idle hall at most 15 % of one core at 60 frames a second, and a
 // window frame under 2 ms.
 //   DISPLAY=:99 build/release-test/bench/window_bench
@@ -57,8 +59,11 @@ std::string RendererName() {
 void RunWindowFrames(benchmark::State& state, bool hold) {
     using clock = std::chrono::steady_clock;
     FramePacer pacer;
-    double work = 0, draw = 0, present = 0;
+    double work = 0, draw = 0, present = 0, changedDraw = 0;
+    long changed = 0;
     const long firstDrawn = PlatformRuntime::FramesDrawn();
+    const long firstShown = RenderDevice::PresentedFrames();
+    const long firstUnchanged = RenderDevice::UnchangedFrames();
     const double firstCpu = ProcessCpuSeconds();
     auto last = clock::now();
     const auto start = last;
@@ -66,12 +71,16 @@ void RunWindowFrames(benchmark::State& state, bool hold) {
         const auto now = clock::now();
         const float dt = std::min(std::chrono::duration<float>(now - last).count(), 0.1f);
         last = now;
-        const long drawn = PlatformRuntime::FramesDrawn();
+        const long drawn = PlatformRuntime::FramesDrawn(), unchanged = RenderDevice::UnchangedFrames();
         Engine::Frame(hold ? 0 : dt);
         work += std::chrono::duration<double>(clock::now() - now).count();
         if (PlatformRuntime::FramesDrawn() != drawn) {
             draw += PlatformRuntime::LastDrawSeconds();
             present += RenderDevice::LastPresentSeconds();
+            if (RenderDevice::UnchangedFrames() == unchanged) {
+                changedDraw += PlatformRuntime::LastDrawSeconds();
+                ++changed;
+            }
         }
         pacer.Wait();
     }
@@ -83,6 +92,10 @@ void RunWindowFrames(benchmark::State& state, bool hold) {
     state.counters["draw_ms"] = frames > 0 ? draw * 1000 / frames : 0;
     state.counters["present_ms"] = frames > 0 ? present * 1000 / frames : 0;
     state.counters["frame_ms"] = work * 1000 / n;
+    state.counters["shown_fps"] = static_cast<double>(RenderDevice::PresentedFrames() - firstShown) / wall;
+    state.counters["changed_draw_ms"] = changed > 0 ? changedDraw * 1000 / static_cast<double>(changed) : 0;
+    state.counters["unchanged_pct"] =
+        frames > 0 ? 100 * static_cast<double>(RenderDevice::UnchangedFrames() - firstUnchanged) / frames : 0;
     state.SetLabel(RendererName());
 }
 

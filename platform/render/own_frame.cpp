@@ -227,6 +227,7 @@ void OwnFrame::MakeLazy() {
 void OwnFrame::Flush() {
     if (_commands.empty() || _flushing) return;
     _flushing = true;
+    _reached = true;
     // What SDL still holds lands first.
     if (SDL_Renderer* r = RenderDevice::Native()) SDL_RenderFlush(r);
     // Found before the lazy drawings are made: they all lie after it, so it keeps its place.
@@ -310,6 +311,7 @@ void OwnFrame::Discard() {
     _lazies.clear();
     _commands.clear();
     _scratchUsed = 0;
+    _reached = true;
 }
 
 std::uint64_t OwnFrame::Signature() {
@@ -322,5 +324,5 @@ void OwnFrame::EndFrame() {
     _flushed = false;
     _signature = kFnvStart;
     _first = true;
-    _cleared = _tainted = false;
+    _cleared = _tainted = _reached = false;
 }

@@ -51,6 +51,9 @@ public:
     // What this frame drew so far, when its drawing alone made its pixels (it began with an opaque fill of
     // the whole surface and nothing else drew); 0 otherwise.
     static std::uint64_t Signature();
+    // Whether some of this frame's drawing is in the surface already (drawn, or dropped for pixels put there
+    // otherwise): the surface then no longer holds what the last frame left there.
+    static bool Reached() { return _reached; }
     // A frame ends: the next one starts a new signature.
     static void EndFrame();
 
@@ -103,7 +106,7 @@ private:
     static inline std::vector<std::unique_ptr<std::vector<std::uint32_t>>> _scratch;
     static inline std::size_t _scratchUsed = 0;
     static inline std::uint64_t _signature = 1469598103934665603ull;
-    static inline bool _cleared = false, _tainted = false, _first = true;
+    static inline bool _cleared = false, _tainted = false, _first = true, _reached = false;
     static inline std::size_t _skipped = 0;
     // The scene under the veil: kept pixels (a whole surface, rows packed), their signature, and the last
     // one drawn.

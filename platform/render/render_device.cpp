@@ -4,6 +4,7 @@
 #include <cctype>
 #include <chrono>
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 #include "platform/engine/log.h"
@@ -65,6 +66,9 @@ bool RenderDevice::Open(const Options& options) {
     _frameSeconds = 1.0 / 60;
     _presented = 0;
     _presentSeconds = 0;
+    _unchanged = 0;
+    _surfaceSignature = _shownSignature = 0;
+    _mustShow = true;  // the window's first frame is shown whole
     if (_headless) {
         // Software renderer on a memory surface; no window, no vsync.
         _surface = SDL_CreateRGBSurfaceWithFormat(0, _width, _height, 32, SDL_PIXELFORMAT_ARGB8888);
@@ -158,6 +162,7 @@ bool RenderDevice::FillDesktop() {
     if (!_window || !_renderer) return false;
     // Drawing keeps its own size; SDL scales it and the pointer positions to the desktop.
     SDL_RenderSetLogicalSize(Shown(), _width, _height);
+    _mustShow = true;
     if (SDL_SetWindowFullscreen(_window, SDL_WINDOW_FULLSCREEN_DESKTOP) != 0) {
         SDL_LogWarn(SDL_LOG_CATEGORY_VIDEO, "cannot go full screen: %s", SDL_GetError());
         return false;
@@ -241,6 +246,7 @@ const std::vector<std::uint32_t>* RenderDevice::KeptPixels(SDL_Texture* texture)
 void RenderDevice::SdlDraws() {
     OwnFrame::Flush();
     OwnFrame::Taint();
+    _surfaceSignature = 0;
 }
 
 std::unordered_map<SDL_Texture*, RenderDevice::Pixels>& RenderDevice::Kept() {
@@ -582,6 +588,16 @@ void RenderDevice::DestroyTexture(SDL_Texture* texture) {
 }
 
 void RenderDevice::EndFrame() {
+    // A window's frame that draws exactly what the surface holds, none of it drawn yet, is left as it is:
+    // the same list over the same pictures makes the same pixels.
+    const std::uint64_t signature = OwnFrame::Signature();
+    const bool untouched = !OwnFrame::Reached();
+    if (_window && _surface && untouched && signature != 0 && signature == _surfaceSignature) {
+        OwnFrame::Discard();
+        ++_unchanged;
+    } else {
+        _surfaceSignature = untouched ? signature : 0;
+    }
     OwnFrame::EndFrame();
     ScaledCopies::EndFrame();
 }
@@ -595,26 +611,88 @@ void RenderDevice::Outline(float cx, float cy, float w, float h, RenderColor c) 
 }
 
 void RenderDevice::Present() {
+    // Drawn since the frame ended: the surface holds another frame now.
+    if (OwnFrame::Waiting() > 0 || OwnFrame::Reached()) _surfaceSignature = 0;
     OwnFrame::Flush();
     if (!_renderer || _headless) return;
+    _presentSeconds = 0;
+    if (_frame && _surfaceSignature != 0 && _surfaceSignature == _shownSignature && !_mustShow) return;
     const auto start = std::chrono::steady_clock::now();
+    bool shown = true;
     if (_frame) {
-        SDL_RenderFlush(_renderer);
-        // The frame's one upload; the window's renderer copies it out, scaled when the window fills a
-        // larger desktop (whose bars it clears).
-        SDL_UpdateTexture(_frame, nullptr, _surface->pixels, _surface->pitch);
-        int w = 0, h = 0;
-        if (SDL_GetRendererOutputSize(_shown, &w, &h) == 0 && (w != _width || h != _height)) {
-            SDL_SetRenderDrawColor(_shown, 0, 0, 0, 255);
-            SDL_RenderClear(_shown);
-        }
-        SDL_RenderCopy(_shown, _frame, nullptr, nullptr);
-        SDL_RenderPresent(_shown);
+        shown = ShowOwnFrame(_mustShow);
+        _mustShow = false;
+        _shownSignature = _surfaceSignature;
     } else {
         SDL_RenderPresent(_renderer);
     }
-    ++_presented;
+    if (shown) ++_presented;
     _presentSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+bool RenderDevice::ShowOwnFrame(bool whole) {
+    SDL_RenderFlush(_renderer);
+    const SDL_Rect rows = UploadChangedRows(whole);
+    if (rows.h == 0) return false;  // the window shows these pixels already
+    int w = 0, h = 0;
+    if (SDL_GetRendererOutputSize(_shown, &w, &h) != 0 || w != _width || h != _height) {
+        // Scaled to a larger desktop, whose bars are cleared: the whole window is painted.
+        SDL_SetRenderDrawColor(_shown, 0, 0, 0, 255);
+        SDL_RenderClear(_shown);
+        SDL_RenderCopy(_shown, _frame, nullptr, nullptr);
+        SDL_RenderPresent(_shown);
+        return true;
+    }
+    // The window's pixels are the software renderer's own memory, kept between presents: only the rows
+    // that changed are copied there and sent to the display.
+    SDL_RenderCopy(_shown, _frame, &rows, &rows);
+    SDL_RenderFlush(_shown);
+    SDL_UpdateWindowSurfaceRects(_window, &rows, 1);
+    return true;
+}
+
+SDL_Rect RenderDevice::UploadChangedRows(bool whole) {
+    const SDL_Rect all{0, 0, _width, _height};
+    void* pixels = nullptr;
+    int pitch = 0;
+    if (SDL_LockTexture(_frame, nullptr, &pixels, &pitch) != 0) {
+        SDL_UpdateTexture(_frame, nullptr, _surface->pixels, _surface->pitch);
+        return all;
+    }
+    // A software renderer's streaming texture is its own memory, which a lock hands out as it is: it holds
+    // the frame uploaded last, so the rows that differ from it are the ones to upload.
+    const auto* from = static_cast<const std::uint8_t*>(_surface->pixels);
+    auto* to = static_cast<std::uint8_t*>(pixels);
+    const std::size_t row = static_cast<std::size_t>(_width) * 4;
+    const auto same = [&](int y) {
+        return std::memcmp(from + static_cast<std::ptrdiff_t>(y) * _surface->pitch,
+                           to + static_cast<std::ptrdiff_t>(y) * pitch, row) == 0;
+    };
+    int top = 0, bottom = _height;
+    if (!whole) {
+        while (top < bottom && same(top)) ++top;
+        while (bottom > top && same(bottom - 1)) --bottom;
+    }
+    for (int y = top; y < bottom; ++y)
+        std::memcpy(to + static_cast<std::ptrdiff_t>(y) * pitch,
+                    from + static_cast<std::ptrdiff_t>(y) * _surface->pitch, row);
+    SDL_UnlockTexture(_frame);
+    return SDL_Rect{0, top, _width, bottom - top};
+}
+
+void RenderDevice::WindowEvent(const SDL_WindowEvent& event) {
+    switch (event.event) {
+        case SDL_WINDOWEVENT_SHOWN:
+        case SDL_WINDOWEVENT_EXPOSED:
+        case SDL_WINDOWEVENT_RESIZED:
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+        case SDL_WINDOWEVENT_MAXIMIZED:
+        case SDL_WINDOWEVENT_RESTORED:
+            _mustShow = true;
+            break;
+        default:
+            break;
+    }
 }
 
 std::optional<PngImage> RenderDevice::ReadPixels() {

@@ -1,9 +1,10 @@
 #pragma once
 // The one drawing surface of the program. Headless, and in a window where there is no graphics device,
 // the frame is drawn into a memory surface by SDL's software renderer and our own loops (platform/render/
-// blender.h); such a window shows that surface as one streaming texture, uploaded once a frame. With a
-// graphics device the window draws through SDL's accelerated renderer. Everything above draws through this
-// class, so screenshots and tests see exactly what the window shows.
+// blender.h); such a window shows that surface as one streaming texture, into which only the rows that
+// changed are uploaded, and a frame that draws what the window shows already is not drawn nor shown again.
+// With a graphics device the window draws through SDL's accelerated renderer. Everything above draws
+// through this class, so screenshots and tests see exactly what the window shows.
 #include <SDL.h>
 
 #include <cstdint>
@@ -96,10 +97,19 @@ public:
     static PixelRect OwnBounds(const SDL_FRect& dst, SDL_FPoint pivot, float degrees, bool flipX, bool flipY);
     static PixelRect CurrentClip();
     static void WithClip(const PixelRect& clip, const std::function<void()>& draw);
+    // Shows the frame in the window. A window that shows the frame's pixels already is not shown them again,
+    // unless the window asked to be painted since (it was uncovered, restored or resized).
     static void Present();
-    // Frames a window presented since it opened, and how long the last present took (benchmarks).
+    // A window event: one that asks for the window to be painted again makes the next present show the
+    // frame, changed or not.
+    static void WindowEvent(const SDL_WindowEvent& event);
+    // Frames a window presented since it opened (one whose pixels the window showed already is not
+    // presented), and how long the last present took (benchmarks).
     static long PresentedFrames() { return _presented; }
     static double LastPresentSeconds() { return _presentSeconds; }
+    // A window's frames that drew exactly what the surface held, and so were not drawn again, since it
+    // opened.
+    static long UnchangedFrames() { return _unchanged; }
 
     // The frame drawn so far, as RGBA rows.
     static std::optional<PngImage> ReadPixels();
@@ -114,6 +124,12 @@ private:
     // on the window, which shows the memory surface our own loops draw into.
     static bool OpenWindowRenderer();
     static bool HasGraphicsDevice(SDL_Renderer* renderer);
+    // Shows the memory surface in a window without a graphics device (all of it when `whole`); false when
+    // the window showed these very pixels already.
+    static bool ShowOwnFrame(bool whole);
+    // Copies into the window's frame texture the band of rows where the surface differs from it (all rows
+    // when `whole`); the band copied, empty when none differ.
+    static SDL_Rect UploadChangedRows(bool whole);
     // The renderer that draws on the window itself.
     static SDL_Renderer* Shown() { return _shown ? _shown : _renderer; }
 
@@ -154,6 +170,11 @@ private:
     static inline bool _vsync = false;
     static inline double _frameSeconds = 1.0 / 60;
     static inline long _presented = 0;
+    static inline long _unchanged = 0;
+    // What the memory surface holds, and what the window shows: the signature of the frame list that drew
+    // it, 0 when not known.
+    static inline std::uint64_t _surfaceSignature = 0, _shownSignature = 0;
+    static inline bool _mustShow = false;  // the window asked to be painted
     static inline double _presentSeconds = 0;
     static inline SDL_Texture* _shapes[static_cast<int>(ShapeKind::kCount)] = {};
     static inline bool _headless = true;

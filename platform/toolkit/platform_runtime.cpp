@@ -65,7 +65,10 @@ void PlatformRuntime::InputStep() {
     _lastFrame = Time::frameCount;
     if (RenderDevice::IsOpen() && !RenderDevice::IsHeadless()) {
         SDL_Event event;
-        while (SDL_PollEvent(&event)) Input::FeedSdlEvent(event, Screen::height);
+        while (SDL_PollEvent(&event)) {
+            if (event.type == SDL_WINDOWEVENT) RenderDevice::WindowEvent(event.window);
+            Input::FeedSdlEvent(event, Screen::height);
+        }
         if (Input::QuitRequested()) Engine::RequestQuit();
     }
     for (const InjectedInput& in : HeadlessInput::Drain()) {
@@ -123,9 +126,11 @@ void PlatformRuntime::DrawFrame(bool present) {
             blur->Apply(*camera);
     }
     SDL_RenderSetClipRect(r, nullptr);
-    TextRenderer::EndFrame();
     SpriteArt::EndFrame();
+    // The frame's drawing ends before unused texts are dropped: a dropped text would draw what waits first,
+    // and a window's frame that draws what it shows already would then be drawn again.
     RenderDevice::EndFrame();
+    TextRenderer::EndFrame();
     ++_framesDrawn;
     _drawnFrame = Time::frameCount;
     if (present) RenderDevice::Present();

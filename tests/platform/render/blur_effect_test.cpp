@@ -119,12 +119,7 @@ TEST_F(Blur, AStillSceneUnderAWholeScreenBlurPutsBackItsKeptPicture) {
     blur->blurSize = 1;
     // A box's camera above the blur, whose drawing changes every frame, changes nothing under it.
     driver->Find("Camera")->GetComponent<Camera>()->cullingMask = ~(1u << 5);
-    auto* boxCamera = GameObject::Create("BoxCamera");
-    boxCamera->transform.SetLocalPosition({0, 0, -10});
-    auto* camera = boxCamera->AddComponent<Camera>();
-    camera->depth = 1;
-    camera->clearFlags = CameraClear::kDepthOnly;
-    camera->cullingMask = 1u << 5;
+    MakeOverlayCamera("BoxCamera", 5);
     auto* box = GameObject::Create("Box");
     box->SetLayer(5);
     box->AddComponent<Sprite>()->SetSprite("ui", "Panel");

@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <functional>
 #include <vector>
 
 #include "platform/render/blender.h"
@@ -418,7 +419,20 @@ TEST_P(RenderDeviceDrawing, TurnedFillsLookLikeSdlsTriangles) {
     }
 }
 
-class SoftwareWindow : public RenderDeviceDrawing {};
+class SoftwareWindow : public RenderDeviceDrawing {
+protected:
+    // What the window shows, as RGBA rows (opaque, as ReadPixels).
+    std::vector<std::uint8_t> Shown() {
+        SDL_Surface* window = SDL_GetWindowSurface(RenderDevice::Window());
+        if (!window || window->w != kW || window->h != kH) return {};
+        std::vector<std::uint8_t> shown(static_cast<std::size_t>(kW) * kH * 4);
+        if (SDL_ConvertPixels(kW, kH, window->format->format, window->pixels, window->pitch,
+                              SDL_PIXELFORMAT_ABGR8888, shown.data(), kW * 4) != 0)
+            return {};
+        for (std::size_t i = 3; i < shown.size(); i += 4) shown[i] = 255;
+        return shown;
+    }
+};
 
 // The window's pixels after the present are the frame's, whatever was drawn; the present waits for no
 // display, so the frame loop paces itself at 1/60 s.
@@ -434,18 +448,104 @@ TEST_P(SoftwareWindow, ShowsTheFrameDrawn) {
         RenderDevice::FillShape(ShapeKind::kCircle, 120, 70 - frame * 30, 40, 30, 0, {30, 60, 250, 180});
         const auto drawn = Frame();
         RenderDevice::Present();
-        SDL_Surface* window = SDL_GetWindowSurface(RenderDevice::Window());
-        ASSERT_NE(window, nullptr);
-        ASSERT_EQ(window->w, kW);
-        ASSERT_EQ(window->h, kH);
-        std::vector<std::uint8_t> shown(static_cast<std::size_t>(kW) * kH * 4);
-        ASSERT_EQ(SDL_ConvertPixels(kW, kH, window->format->format, window->pixels, window->pitch,
-                                    SDL_PIXELFORMAT_ABGR8888, shown.data(), kW * 4),
-                  0);
-        for (std::size_t i = 3; i < shown.size(); i += 4) shown[i] = 255;  // opaque on screen, as ReadPixels
+        const auto shown = Shown();
+        ASSERT_EQ(shown.size(), drawn.size());
         EXPECT_TRUE(shown == drawn);
     }
     EXPECT_EQ(RenderDevice::PresentedFrames(), 2);
+    RenderDevice::DestroyTexture(t);
+}
+
+// Frames as the frame loop draws them, one after the other: a frame that draws exactly what the surface
+// holds is not drawn again, and the window is shown a frame only where its pixels changed or the window
+// asked to be painted; whatever was skipped, the surface and the window hold the frame drawn.
+TEST_P(SoftwareWindow, ShowsOnlyFramesThatChangeWhatItShows) {
+    std::vector<std::uint32_t> art(24 * 16);
+    for (std::size_t i = 0; i < art.size(); ++i)
+        art[i] = static_cast<std::uint32_t>(i * 2654435761u) | 0x80000000u;  // half clear and up
+    SDL_Texture* t = RenderDevice::MakeTexture(24, 16, art.data(), 24);
+    ASSERT_TRUE(RenderDevice::HasPixels(t));
+    const RenderColor grey{40, 50, 60, 255};
+    const auto sprite = [&](float y) {
+        RenderDevice::DrawQuad(t, {0, 0, 24, 16}, {10, y, 24, 16}, {0, 0}, 0, {255, 255, 255, 200});
+    };
+    // A frame of the grey background and the sprite at (10, y).
+    const auto scene = [&](float y) {
+        return [&, y] {
+            RenderDevice::Clear(grey);
+            sprite(y);
+        };
+    };
+    const auto mark = [](float y) {
+        return [y] { RenderDevice::FillShape(ShapeKind::kRect, 80, y, 20, 6, 0, {200, 10, 10, 255}); };
+    };
+    const auto both = [](std::function<void()> first, std::function<void()> then) {
+        return [first, then] {
+            first();
+            then();
+        };
+    };
+    struct Case {
+        const char* what;
+        std::function<void()> draw;
+        bool drawn;                            // drawn again (else left as the surface held it)
+        bool shown;                            // the window was shown it
+        std::function<void()> late = nullptr;  // drawn after the frame's end, before the present
+    };
+    const auto uncovered = [] {
+        SDL_WindowEvent exposed{};
+        exposed.event = SDL_WINDOWEVENT_EXPOSED;
+        RenderDevice::WindowEvent(exposed);
+    };
+    const Case cases[] = {
+        {"a first frame", scene(10), true, true},
+        {"the same frame", scene(10), false, false},
+        {"the same, once the window was uncovered", both(uncovered, scene(10)), false, true},
+        // Read half drawn: the surface no longer holds the last frame, so the rest must be drawn.
+        {"the same, read before its sprite",
+         [&] {
+             RenderDevice::Clear(grey);
+             Frame();
+             sprite(10);
+         },
+         true, false},
+        {"the sprite moved down", scene(60), true, true},
+        {"other drawings, the same pixels",
+         both(
+             [] {
+                 RenderDevice::Clear({0, 0, 0, 255});
+             },
+             scene(60)),
+         true, false},
+        {"a row band in the middle changed", both(scene(60), mark(40)), true, true},
+        {"the same, a mark drawn after its end", both(scene(60), mark(40)), false, true, mark(20)},
+        {"the same without that mark", both(scene(60), mark(40)), true, true},
+        {"SDL drew it", [&] { Background(nullptr); }, true, true},
+        {"SDL drew it again", [&] { Background(nullptr); }, true, false},
+    };
+    // Each frame's pixels, drawn and read whole (so none of them is left as it was).
+    std::vector<std::vector<std::uint8_t>> pictures;
+    for (const Case& c : cases) {
+        c.draw();
+        if (c.late) c.late();
+        pictures.push_back(Frame());
+        RenderDevice::EndFrame();
+    }
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        const Case& c = cases[i];
+        SCOPED_TRACE(c.what);
+        const long unchanged = RenderDevice::UnchangedFrames(), presented = RenderDevice::PresentedFrames();
+        c.draw();
+        RenderDevice::EndFrame();
+        if (c.late) c.late();
+        RenderDevice::Present();
+        const auto drawn = Frame();
+        EXPECT_EQ(RenderDevice::UnchangedFrames() == unchanged, c.drawn);
+        EXPECT_EQ(RenderDevice::PresentedFrames() != presented, c.shown);
+        ASSERT_EQ(drawn.size(), pictures[i].size());
+        EXPECT_TRUE(drawn == pictures[i]) << "the surface holds the frame";
+        EXPECT_TRUE(Shown() == drawn) << "the window shows it";
+    }
     RenderDevice::DestroyTexture(t);
 }
 

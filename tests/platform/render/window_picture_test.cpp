@@ -68,4 +68,91 @@ TEST_F(WindowPicture, TheSceneLooksTheSameInTheWindowAsHeadless) {
     EXPECT_TRUE(window == headless);
 }
 
+// A still scene in such a window is drawn and shown once: its later frames draw what the window shows
+// already, so they are neither drawn again nor shown, and still read as the scene. The window asking to be
+// painted (uncovered) is shown the frame again; a sprite that moves is drawn and shown at once.
+TEST_F(WindowPicture, AStillSceneIsShownOnceUntilTheWindowAsksOrItMoves) {
+    SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
+    ASSERT_TRUE(PlatformRuntime::OpenDisplay(false, 320, 180));
+    Boot([] {
+        auto* logo = GameObject::Create("Logo");
+        logo->AddComponent<Sprite>()->SetSprite("ui", "Logo");
+        GameObject::Create("Title")->AddComponent<TextMesh>()->text = "Still";
+    });
+    driver->Step(3);
+    const auto still = RenderDevice::ReadPixels();
+    ASSERT_TRUE(still);
+    const long presented = RenderDevice::PresentedFrames(), unchanged = RenderDevice::UnchangedFrames();
+    driver->Step(5);
+    EXPECT_EQ(RenderDevice::PresentedFrames(), presented);
+    EXPECT_EQ(RenderDevice::UnchangedFrames(), unchanged + 5);
+    const auto later = RenderDevice::ReadPixels();
+    ASSERT_TRUE(later);
+    EXPECT_TRUE(later->rgba == still->rgba);
+
+    // A new title; long after, the old one's unused picture is dropped, which must not draw the still frame
+    // before its end.
+    driver->Find("Title")->GetComponent<TextMesh>()->text = "Still.";
+    driver->Step();
+    EXPECT_EQ(RenderDevice::PresentedFrames(), presented + 1);
+    const long retitled = RenderDevice::UnchangedFrames();
+    driver->Step(150);
+    EXPECT_EQ(RenderDevice::UnchangedFrames(), retitled + 150);
+    EXPECT_EQ(RenderDevice::PresentedFrames(), presented + 1);
+    const auto titled = RenderDevice::ReadPixels();
+    ASSERT_TRUE(titled);
+    EXPECT_FALSE(titled->rgba == still->rgba);
+
+    SDL_Event exposed{};
+    exposed.type = SDL_WINDOWEVENT;
+    exposed.window.windowID = SDL_GetWindowID(RenderDevice::Window());
+    exposed.window.event = SDL_WINDOWEVENT_EXPOSED;
+    ASSERT_EQ(SDL_PushEvent(&exposed), 1);
+    driver->Step();
+    EXPECT_EQ(RenderDevice::PresentedFrames(), presented + 2) << "uncovered, the window is painted again";
+    driver->Step();
+    EXPECT_EQ(RenderDevice::PresentedFrames(), presented + 2);
+
+    driver->Find("Logo")->transform.SetLocalPosition({1, 0, 0});
+    driver->Step();
+    EXPECT_EQ(RenderDevice::PresentedFrames(), presented + 3);
+    const auto moved = RenderDevice::ReadPixels();
+    ASSERT_TRUE(moved);
+    EXPECT_FALSE(moved->rgba == titled->rgba);
+    driver.reset();
+}
+
+// A box over a still blurred scene: the blur puts back its kept picture over the frame's drawing so far,
+// so that frame is not left as it was: the box is drawn over the blur in every frame.
+TEST_F(WindowPicture, AStillBlurredSceneKeepsTheBoxDrawnOverIt) {
+    SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
+    ASSERT_TRUE(PlatformRuntime::OpenDisplay(false, 320, 180));
+    Boot([] {
+        auto* scene = GameObject::FindByPath("Camera");
+        scene->GetComponent<Camera>()->cullingMask = ~(1u << 5);
+        scene->AddComponent<BlurEffect>()->blurSize = 1;
+        GameObject::Create("Logo")->AddComponent<Sprite>()->SetSprite("ui", "Logo");
+        MakeOverlayCamera("BoxCamera", 5);
+        auto* box = GameObject::Create("Box");
+        box->SetLayer(5);
+        box->transform.SetLocalPosition({1, 0, 0});
+        box->AddComponent<Sprite>()->SetSprite("ui", "Panel");
+    });
+    driver->Step(2);
+    const auto first = RenderDevice::ReadPixels();
+    ASSERT_TRUE(first);
+    for (int frame = 1; frame <= 4; ++frame) {
+        driver->Step();
+        const auto again = RenderDevice::ReadPixels();
+        ASSERT_TRUE(again);
+        EXPECT_TRUE(again->rgba == first->rgba) << "frame " << frame;
+    }
+    driver->Find("Box")->SetActive(false);
+    driver->Step();
+    const auto bare = RenderDevice::ReadPixels();
+    ASSERT_TRUE(bare);
+    EXPECT_FALSE(bare->rgba == first->rgba) << "the box showed";
+    driver.reset();
+}
+
 }  // namespace

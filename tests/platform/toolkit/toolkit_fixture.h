@@ -33,6 +33,17 @@ public:
         return g->AddComponent<TouchItem>();
     }
 
+    // A camera above the scene's (depth 1) that clears nothing and draws only `layer`, as a box's.
+    static Camera* MakeOverlayCamera(const std::string& name, int layer) {
+        auto* g = GameObject::Create(name);
+        g->transform.SetLocalPosition({0, 0, -10});
+        auto* camera = g->AddComponent<Camera>();
+        camera->depth = 1;
+        camera->clearFlags = CameraClear::kDepthOnly;
+        camera->cullingMask = 1u << layer;
+        return camera;
+    }
+
 protected:
     void SetUp() override {
         Input::Reset();
