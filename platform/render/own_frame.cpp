@@ -326,3 +326,12 @@ void OwnFrame::EndFrame() {
     _first = true;
     _cleared = _tainted = _reached = false;
 }
+
+void OwnFrame::ForgetVeil() {
+    std::vector<std::uint32_t>().swap(_veiled);
+    _veiledW = _veiledH = 0;
+    _veiledSignature = _lastVeil = 0;
+    _veilRun = 0;
+    _veilWait = 2;
+    _veiledUses = 0;
+}

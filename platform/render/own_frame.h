@@ -63,6 +63,8 @@ public:
     // Drawings left out since the start because a later opaque one covered them.
     static std::size_t Skipped() { return _skipped; }
     // Scenes under a veil kept, and frames that put one back from the kept pixels, since the start.
+    // Drops the kept scene under a veil and starts its wait anew (the surface it was kept for goes).
+    static void ForgetVeil();
     static std::size_t VeilsKept() { return _veilsKept; }
     static std::size_t Restored() { return _restored; }
     static constexpr int kLongestVeilWait = 16;

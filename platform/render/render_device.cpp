@@ -172,6 +172,7 @@ bool RenderDevice::FillDesktop() {
 
 void RenderDevice::Close() {
     OwnFrame::Discard();  // nothing waiting is drawn on a surface that goes
+    OwnFrame::ForgetVeil();
     TextRenderer::Clear();
     Picture::ReleaseTextures();
     ScaledCopies::Clear();

@@ -173,6 +173,7 @@ TEST(OwnFrameList, AFrameThatBeganWithAClearIsToldByWhatItDrew) {
 }
 
 TEST(OwnFrameList, ASceneUnderAVeilDrawnAlikeIsPutBackAndShowsAsDrawn) {
+    OwnFrame::ForgetVeil();  // what an earlier test left kept, and its wait
     std::vector<std::uint32_t> view(kW * kH), plain(kW * kH);
     const PixelView v{view.data(), kW, kH, kW}, p{plain.data(), kW, kH, kW};
     const PixelRect all{0, 0, kW, kH};
