@@ -280,7 +280,7 @@ void OwnFrame::DrawUnderVeil(std::size_t veil, const std::vector<bool>& hidden) 
             Blender::StoreRow(view.pixels + static_cast<std::ptrdiff_t>(y) * view.pitch,
                               _veiled.data() + static_cast<std::ptrdiff_t>(y) * view.width, view.width);
         ++_restored;
-        if (++_veiledUses == 1) _veilWait = 2;
+        if (++_veiledUses == 1) _veilWait = kShortestVeilWait;
         return;
     }
     // A scene drawn alike `_veilWait` frames in a row is kept, drawn whole: what the drawings over the veil
@@ -332,6 +332,6 @@ void OwnFrame::ForgetVeil() {
     _veiledW = _veiledH = 0;
     _veiledSignature = _lastVeil = 0;
     _veilRun = 0;
-    _veilWait = 2;
+    _veilWait = kShortestVeilWait;
     _veiledUses = 0;
 }

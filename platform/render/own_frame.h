@@ -63,11 +63,12 @@ public:
     // Drawings left out since the start because a later opaque one covered them.
     static std::size_t Skipped() { return _skipped; }
     // Scenes under a veil kept, and frames that put one back from the kept pixels, since the start.
-    // Drops the kept scene under a veil and starts its wait anew (the surface it was kept for goes).
-    static void ForgetVeil();
     static std::size_t VeilsKept() { return _veilsKept; }
     static std::size_t Restored() { return _restored; }
-    static constexpr int kLongestVeilWait = 16;
+    // Drops the kept scene under a veil and starts its wait anew (the surface it was kept for goes).
+    static void ForgetVeil();
+    // Frames a scene under a veil is drawn alike before it is kept: at first, and at most.
+    static constexpr int kShortestVeilWait = 2, kLongestVeilWait = 16;
 
 private:
     enum class Kind : std::uint8_t { kFill, kCopy, kScaled, kTurned, kFillTurned, kLazy };
@@ -117,7 +118,7 @@ private:
     static inline std::uint64_t _veiledSignature = 0, _lastVeil = 0;
     // Frames in a row under the last veil's scene, how many to wait for before keeping one, and how often
     // the kept one was put back.
-    static inline int _veilRun = 0, _veilWait = 2;
+    static inline int _veilRun = 0, _veilWait = kShortestVeilWait;
     static inline std::size_t _veiledUses = 0, _veilsKept = 0;
     static inline bool _flushed = false;  // this frame drew a list already
     static inline std::size_t _restored = 0;
