@@ -13,13 +13,15 @@
 #include <vector>
 
 #include "platform/engine/engine.h"
+#include "platform/engine/workers.h"
 #include "platform/render/own_frame.h"
 #include "platform/toolkit/platform_runtime.h"
 
+// With the time the main thread waited for helper threads, so work they share still counts in its frame.
 inline double ThreadMilliseconds() {
     timespec t{};
     clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
+    return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6 + Workers::WaitedMs();
 }
 
 inline void ReportSplit(benchmark::State& state, double totalSeconds, double drawSeconds) {

@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <map>
+#include <optional>
 
 #include "cards/card_animations.h"
 #include "cards/card_load_async.h"
@@ -14,9 +15,11 @@
 #include "foundation/texts.h"
 #include "platform/engine/log.h"
 #include "platform/engine/random.h"
+#include "platform/engine/workers.h"
 #include "platform/formats/png.h"
 #include "platform/formats/resources.h"
 #include "platform/render/picture.h"
+#include "platform/render/render_device.h"
 #include "platform/render/sprite_renderer.h"
 #include "platform/render/text_renderer.h"
 #include "platform/toolkit/box_collider.h"
@@ -177,6 +180,10 @@ void KOTRIL_CardEntity::Create(CardRef properties, bool loadAnimal) {
         return;
     }
     if (auto* loader = _objectSkin->GetComponent<KOTRIL_CardLoadAsync>()) {
+        // Its picture decodes on a helper while the skin loads.
+        if (loadAnimal && _properties && !_isCerbero) {
+            DecodeAhead(PictureStem(PictureFileName(*_properties)));
+        }
         loader->Load();
         StartRoutine(__create(_properties, loadAnimal));
     } else {
@@ -537,23 +544,74 @@ bool KOTRIL_CardEntity::IsPlainPictureName(const std::string& name) {
     return true;
 }
 
+namespace {
+
+// A built-in picture being decoded on a helper thread while its card waits for its skin.
+struct DecodingPicture {
+    std::optional<PngImage> image;
+    std::vector<std::uint32_t> screen;  // its pixels in the screen's form, when there is a screen
+    std::string why;
+    std::shared_ptr<Workers::Task> task;
+};
+
+// The cards showing one picture share it: a collection of a thousand cards decodes each file once while any
+// of them shows it.
+std::map<std::string, std::weak_ptr<Picture>>& ShownPictures() {
+    static std::map<std::string, std::weak_ptr<Picture>> shown;
+    return shown;
+}
+
+// Pictures decoding ahead, taken by the first card that shows them. Few, so cards dropped before they were
+// made hold little.
+std::map<std::string, std::shared_ptr<DecodingPicture>>& DecodingAhead() {
+    static std::map<std::string, std::shared_ptr<DecodingPicture>> ahead;
+    return ahead;
+}
+constexpr std::size_t kMostDecodingAhead = 24;
+
+}  // namespace
+
+void KOTRIL_CardEntity::DecodeAhead(const std::string& name) {
+    if (!IsPlainPictureName(name) || !ShownPictures()[name].expired() || DecodingAhead().count(name) ||
+        DecodingAhead().size() >= kMostDecodingAhead)
+        return;
+    const auto resource = Resources::Load("cards/" + name);
+    if (!resource) return;
+    auto decoding = std::make_shared<DecodingPicture>();
+    // The built-in bytes live as long as the program; the helper writes only this entry.
+    decoding->task = Workers::Begin(
+        [decoding = decoding.get(), bytes = resource->bytes, screen = RenderDevice::Native() != nullptr] {
+            decoding->image = Png::Decode(bytes, &decoding->why);
+            if (decoding->image && screen) decoding->screen = Picture::ScreenPixels(*decoding->image);
+        });
+    DecodingAhead().emplace(name, std::move(decoding));
+}
+
 std::shared_ptr<SpriteFrame> KOTRIL_CardEntity::BuiltInPicture(const std::string& name, Vector2 pivot) {
     if (!IsPlainPictureName(name)) return nullptr;
-    // The cards showing one picture share it: a collection of a thousand cards decodes each file once
-    // while any of them shows it.
-    static std::map<std::string, std::weak_ptr<Picture>> shown;
-    std::shared_ptr<Picture> picture = shown[name].lock();
+    std::shared_ptr<Picture> picture = ShownPictures()[name].lock();
     if (!picture) {
-        const auto resource = Resources::Load("cards/" + name);
-        if (!resource) return nullptr;
+        std::optional<PngImage> image;
+        std::vector<std::uint32_t> screen;
         std::string why;
-        auto image = Png::Decode(resource->bytes, &why);
+        if (auto ahead = DecodingAhead().find(name); ahead != DecodingAhead().end()) {
+            const std::shared_ptr<DecodingPicture> decoding = ahead->second;
+            DecodingAhead().erase(ahead);
+            Workers::Wait(decoding->task);
+            image = std::move(decoding->image);
+            screen = std::move(decoding->screen);
+            why = std::move(decoding->why);
+        } else {
+            const auto resource = Resources::Load("cards/" + name);
+            if (!resource) return nullptr;
+            image = Png::Decode(resource->bytes, &why);
+        }
         if (!image) {
             Log::Error("Built-in picture cards/" + name + " does not decode (" + why + ")");
             return nullptr;
         }
-        picture = Picture::FromImage(std::move(*image));
-        shown[name] = picture;
+        picture = Picture::FromImage(std::move(*image), std::move(screen));
+        ShownPictures()[name] = picture;
     }
     return SpriteFrame::FromPicture(std::move(picture), pivot, kPixelsPerUnit, name);
 }
@@ -604,9 +662,7 @@ void KOTRIL_CardEntity::SetAnimal(CardRef properties, bool changeAnimated) {
     } else if (!KOTRIL_GameData::OFFLINE) {
         StartRoutine(__setSpriteAnimal(file));
     } else {
-        const std::string stem =
-            file.size() > 4 && file.ends_with(".png") ? file.substr(0, file.size() - 4) : file;
-        if (auto sprite = BuiltInPicture(stem, {0.4f, 0.5f})) {
+        if (auto sprite = BuiltInPicture(PictureStem(file), {0.4f, 0.5f})) {
             SetPictureSprite(sprite);
             _objectAnimal->transform.SetLocalScale(kPictureScale);
         } else {

@@ -238,6 +238,10 @@ public:
     static bool IsPlainPictureName(const std::string& name);
     // Built-in pictures under "cards/"; none when missing or undecodable.
     static std::shared_ptr<SpriteFrame> BuiltInPicture(const std::string& name, Vector2 pivot);
+    // Begins decoding the built-in picture `name` on a helper thread, for the BuiltInPicture call to come.
+    static void DecodeAhead(const std::string& name);
+    // The built-in picture name of a picture file: online up to its first ".", offline less its ".png".
+    static std::string PictureStem(const std::string& file);
 
     void OnEnable() override;
     void OnDisable() override;

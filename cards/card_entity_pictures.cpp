@@ -44,6 +44,10 @@ std::string OfflineStem(const std::string& file) {
 
 }  // namespace
 
+std::string KOTRIL_CardEntity::PictureStem(const std::string& file) {
+    return KOTRIL_GameData::OFFLINE ? OfflineStem(file) : OnlineStem(file);
+}
+
 Routine KOTRIL_CardEntity::__create(CardRef properties, bool loadAnimal) {
     Ref<KOTRIL_CardLoadAsync> loader =
         _objectSkin ? _objectSkin->GetComponent<KOTRIL_CardLoadAsync>() : nullptr;
@@ -59,7 +63,7 @@ Routine KOTRIL_CardEntity::__create(CardRef properties, bool loadAnimal) {
 }
 
 Routine KOTRIL_CardEntity::__setSpriteAnimal(std::string file) {
-    if (auto sprite = BuiltInPicture(OnlineStem(file), {0.5f, 0.5f})) {
+    if (auto sprite = BuiltInPicture(PictureStem(file), {0.5f, 0.5f})) {
         SetPictureSprite(sprite);
     } else {
         auto got = std::make_shared<std::shared_ptr<SpriteFrame>>();
@@ -127,7 +131,7 @@ Routine KOTRIL_CardEntity::__setAnimal(std::string animalpng) {
         co_await StartRoutine(__downloadFromServer(animalpng, got));
         sprite = *got;
     } else {
-        sprite = BuiltInPicture(OfflineStem(animalpng), {0.4f, 0.5f});
+        sprite = BuiltInPicture(PictureStem(animalpng), {0.4f, 0.5f});
     }
     if (!picture) co_return;
     if (sprite) {

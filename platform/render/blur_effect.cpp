@@ -7,6 +7,7 @@
 #include <cstring>
 #include <vector>
 
+#include "platform/engine/workers.h"
 #include "platform/render/blender.h"
 #include "platform/render/camera.h"
 #include "platform/render/linear_stretch.h"
@@ -98,13 +99,14 @@ KOTRIL_BLUR_AVX2 void AverageRowAvx2(const std::uint16_t* column, int factor, in
 #endif
 
 // The average of each factor x factor block of the pixels at `from` (row pitch in pixels), opaque: sw x sh
-// of them. Blocks are summed a block row at a time, column by column first.
-void Shrink(const std::uint32_t* from, int pitch, int factor, int sw, int sh, std::uint32_t* small) {
+// of them, block rows [by0, by1) of it. Blocks are summed a block row at a time, column by column first.
+void ShrinkRows(const std::uint32_t* from, int pitch, int factor, int sw, int by0, int by1,
+                std::uint32_t* small) {
     const int n = sw * factor;
     std::vector<std::uint16_t> sums(static_cast<std::size_t>(n) * 4);
     const Divide divide(static_cast<std::uint32_t>(factor * factor));
     const bool wide = Blender::Current() == Blender::Level::kAvx2;
-    for (int by = 0; by < sh; ++by) {
+    for (int by = by0; by < by1; ++by) {
         // The block row's first row is stored, the others added.
         for (int dy = 0; dy < factor; ++dy) {
             const std::uint32_t* row = from + static_cast<std::ptrdiff_t>(by * factor + dy) * pitch;
@@ -128,6 +130,19 @@ void Shrink(const std::uint32_t* from, int pitch, int factor, int sw, int sh, st
             out[bx] =
                 AverageScalar(sums.data() + static_cast<std::ptrdiff_t>(bx) * factor * 4, factor, divide);
     }
+}
+
+// Parts for the helper threads: a few bands each, so one slow band does not hold the rest.
+int Parts(int rows) {
+    return std::clamp(rows / 16, 1, (Workers::Count() + 1) * 2);
+}
+
+// The whole small picture, its block rows shared among the helpers.
+void Shrink(const std::uint32_t* from, int pitch, int factor, int sw, int sh, std::uint32_t* small) {
+    const int parts = Parts(sh * factor);
+    Workers::ForEach(parts, [&](int p) {
+        ShrinkRows(from, pitch, factor, sw, sh * p / parts, sh * (p + 1) / parts, small);
+    });
 }
 
 }  // namespace
@@ -171,8 +186,12 @@ void BlurEffect::Apply(const Camera& camera) {
         _keptFactor = factor;
         ++_blurred;
     }
-    const LinearStretch stretch(_small.data(), sw, sw, sh, w, h);
-    for (int row = 0; row < h; ++row) stretch.Row(Blender::Current(), row, 0, w, rowAt(row));
+    const int parts = Parts(h);
+    Workers::ForEach(parts, [&](int p) {
+        const LinearStretch stretch(_small.data(), sw, sw, sh, w, h);  // one each: it keeps mixed rows
+        for (int row = h * p / parts; row < h * (p + 1) / parts; ++row)
+            stretch.Row(Blender::Current(), row, 0, w, rowAt(row));
+    });
 }
 
 void BlurEffect::ApplyWithSdl(int factor, int x, int y, int w, int h) const {

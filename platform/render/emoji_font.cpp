@@ -4,6 +4,7 @@
 #include <SDL_ttf.h>
 
 #include <cstring>
+#include <mutex>
 
 void* EmojiFont::Font() {
     if (_font || _failed) return _font;
@@ -27,6 +28,9 @@ bool EmojiFont::Available() {
 }
 
 const PngImage* EmojiFont::Glyph(char32_t codePoint) {
+    // Pictures are painted on helper threads too; the font and the kept glyphs are theirs one at a time.
+    static std::mutex lock;
+    const std::lock_guard hold(lock);
     if (auto it = _glyphs.find(codePoint); it != _glyphs.end())
         return it->second.width > 0 ? &it->second : nullptr;
     auto* font = static_cast<TTF_Font*>(Font());

@@ -12,7 +12,9 @@ class EmojiFont {
 public:
     static constexpr const char* kDefaultPath = "/usr/share/fonts/truetype/noto/NotoColorEmoji.ttf";
 
-    // The picture of a code point, or null when the font is missing or has no such glyph.
+    // The picture of a code point, or null when the font is missing or has no such glyph. Helper threads ask
+    // too (pictures painted ahead): one thread at a time uses the font. Open it (Available) on the main
+    // thread first; closing it and UsePath stay the main thread's, with no helper painting.
     static const PngImage* Glyph(char32_t codePoint);
     static bool Available();
     // Another font file (tests point it at a missing one to see the fallback); drops what was kept.

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/engine/workers.h"
+
 #if defined(__x86_64__) || defined(__i386__)
 #include <immintrin.h>
 #define KOTRIL_STRETCH_X86 1
@@ -200,7 +202,14 @@ void LinearStretch::Row(Blender::Level level, int y, int x0, int n, std::uint32_
 
 void LinearStretch::Into(Blender::Level level, std::vector<std::uint32_t>& out) const {
     out.resize(static_cast<std::size_t>(_w) * _h);
-    for (int y = 0; y < _h; ++y) Row(level, y, 0, _w, out.data() + static_cast<std::ptrdiff_t>(y) * _w);
+    // A large picture's rows are shared among the helper threads, each with its own kept source rows.
+    const std::int64_t pixels = static_cast<std::int64_t>(_w) * _h;
+    const int parts = pixels < kSplitPixels ? 1 : std::clamp(_h / 16, 1, (Workers::Count() + 1) * 2);
+    Workers::ForEach(parts, [&](int p) {
+        const LinearStretch own = *this;
+        for (int y = _h * p / parts; y < _h * (p + 1) / parts; ++y)
+            own.Row(level, y, 0, _w, out.data() + static_cast<std::ptrdiff_t>(y) * _w);
+    });
 }
 
 std::vector<std::uint32_t> LinearStretch::Whole(Blender::Level level) const {

@@ -29,9 +29,12 @@ public:
     // Target row y, columns [x0, x0 + n), into `out` at `level`. Rows are best asked for top down with the
     // same columns: a source row mixed for one is kept for the next.
     void Row(Blender::Level level, int y, int x0, int n, std::uint32_t* out) const;
-    // The whole target (pitch w), into `out` (resized) or a new picture.
+    // The whole target (pitch w), into `out` (resized) or a new picture; one of kSplitPixels or more is
+    // made on the helper threads side by side.
     void Into(Blender::Level level, std::vector<std::uint32_t>& out) const;
     std::vector<std::uint32_t> Whole(Blender::Level level) const;
+
+    static constexpr std::int64_t kSplitPixels = 100'000;
 
     int Width() const { return _w; }
     int Height() const { return _h; }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/engine/workers.h"
 #include "platform/render/render_device.h"
 
 namespace {
@@ -101,11 +102,11 @@ void OwnFrame::FillTurned(PixelView view, const PixelRect& clip, const Blender::
 }
 
 void OwnFrame::Lazy(PixelView view, const PixelRect& at, const PixelRect& clip, std::uint64_t identity,
-                    std::function<void()> draw, std::function<void()> unseen) {
+                    std::function<void()> draw, std::function<void()> unseen, std::function<void()> ahead) {
     Source src;
     src.serial = identity;
     src.pitch = static_cast<int>(_lazies.size());
-    _lazies.push_back({std::move(draw), std::move(unseen)});
+    _lazies.push_back({std::move(draw), std::move(unseen), std::move(ahead)});
     Add(Command{Kind::kLazy, view, clip, at, src, {}, {255, 255, 255, 255}});
 }
 
@@ -185,7 +186,31 @@ std::vector<bool> OwnFrame::Hidden(std::size_t n) {
     return hidden;
 }
 
+void OwnFrame::MakeAhead() {
+    // Backwards, as MakeLazy goes, with every lazy drawing counted as an opaque one: what none may cover
+    // surely shows (or nearly: a cover dropped for room costs a picture painted early, never a pixel).
+    std::vector<const std::function<void()>*> work;
+    std::vector<PixelRect> covers;
+    for (std::size_t i = _commands.size(); i-- > 0;) {
+        const Command& c = _commands[i];
+        const PixelRect bounds = Bounds(c);
+        if (c.kind != Kind::kLazy) {
+            if (const PixelRect r = Cover(c); !Empty(r)) Keep(covers, r);
+            continue;
+        }
+        if (Empty(bounds)) continue;
+        const LazyDrawing& lazy = _lazies[static_cast<std::size_t>(c.src.pitch)];
+        if (lazy.ahead &&
+            std::none_of(covers.begin(), covers.end(), [&](const PixelRect& r) { return Contains(r, bounds); }))
+            work.push_back(&lazy.ahead);
+        Keep(covers, bounds);
+    }
+    if (work.size() > 1)
+        Workers::ForEach(static_cast<int>(work.size()), [&work](int i) { (*work[static_cast<std::size_t>(i)])(); });
+}
+
 void OwnFrame::MakeLazy() {
+    MakeAhead();
     // Backwards, so the top drawings are made first: a lazy one that is opaque (a screen's closed doors)
     // hides the lazy ones under it before they are made.
     std::vector<std::vector<Command>> made(_commands.size());
@@ -247,12 +272,43 @@ void OwnFrame::Flush() {
 }
 
 void OwnFrame::DrawRange(std::size_t from, std::size_t to, const std::vector<bool>& hidden) {
+    std::vector<std::size_t> shown;
+    shown.reserve(to - from);
+    std::int64_t work = 0;
+    bool split = Workers::Count() > 0;
     for (std::size_t i = from; i < to; ++i) {
-        if (!hidden[i])
-            Draw(_commands[i]);
-        else if (!Empty(Bounds(_commands[i])))
-            ++_skipped;
+        const Command& c = _commands[i];
+        const PixelRect bounds = Bounds(c);
+        if (hidden[i]) {
+            if (!Empty(bounds)) ++_skipped;
+            continue;
+        }
+        shown.push_back(i);
+        work += static_cast<std::int64_t>(bounds.w) * std::max(bounds.h, 0);
+        // Bands of one surface only, and never a drawing that reads the surface it draws on.
+        const PixelView& v = _commands[shown.front()].view;
+        const std::uint32_t* end = v.pixels + static_cast<std::ptrdiff_t>(v.height) * v.pitch;
+        split = split && c.view.pixels == v.pixels && c.view.pitch == v.pitch && c.view.width == v.width &&
+                c.view.height == v.height && !(c.src.pixels >= v.pixels && c.src.pixels < end);
     }
+    if (!split || work < kSplitWork) {
+        for (const std::size_t i : shown) Draw(_commands[i]);
+        return;
+    }
+    // Bands of rows drawn side by side: every drawing cut to a band gives the rows it gives uncut, and no
+    // two bands touch one pixel. More bands than helpers, so a band full of drawings does not hold the rest.
+    const PixelView view = _commands[shown.front()].view;
+    const int bands = std::clamp(view.height / kBandRows, 1, (Workers::Count() + 1) * 4);
+    Workers::ForEach(bands, [&](int b) {
+        const int y0 = view.height * b / bands, y1 = view.height * (b + 1) / bands;
+        const PixelRect band{0, y0, view.width, y1 - y0};
+        for (const std::size_t i : shown) {
+            Command c = _commands[i];
+            if (Empty(Intersect(Bounds(c), band))) continue;
+            c.clip = Intersect(c.clip, band);
+            Draw(c);
+        }
+    });
 }
 
 std::size_t OwnFrame::Veil() {

@@ -36,9 +36,11 @@ public:
                            RenderColor colour);
     // A drawing whose picture is not made yet, over `at` (cut to its clip): made and drawn when the list is
     // drawn if it shows then (`draw`, run under its clip), else `unseen` is told. `identity` tells what it
-    // draws. It never counts as opaque.
+    // draws. It never counts as opaque. `ahead`, when given, makes the picture's pixels and nothing else
+    // (safe on a helper thread): the lazy drawings likely to show run theirs side by side first.
     static void Lazy(PixelView view, const PixelRect& at, const PixelRect& clip, std::uint64_t identity,
-                     std::function<void()> draw, std::function<void()> unseen);
+                     std::function<void()> draw, std::function<void()> unseen,
+                     std::function<void()> ahead = {});
     // Room for a picture made for one drawing, kept until the list is drawn.
     static std::vector<std::uint32_t>& Scratch();
 
@@ -83,7 +85,7 @@ private:
         std::uint64_t signature = 0;  // the frame's, with this drawing
     };
     struct LazyDrawing {
-        std::function<void()> draw, unseen;
+        std::function<void()> draw, unseen, ahead;
     };
     static void Add(const Command& c);
     // Which of the first `n` waiting drawings a later opaque one among them wholly covers (or that touch
@@ -94,9 +96,15 @@ private:
     static std::size_t Veil();
     // Draws the list up to its veil, or puts back the kept scene it draws; `hidden` is over the list.
     static void DrawUnderVeil(std::size_t veil, const std::vector<bool>& hidden);
+    // Draws the list's shown drawings in [from, to); a range with much to draw is split into bands of rows
+    // the helper threads draw side by side.
     static void DrawRange(std::size_t from, std::size_t to, const std::vector<bool>& hidden);
+    static constexpr std::int64_t kSplitWork = 150'000;  // pixels
+    static constexpr int kBandRows = 16;
     // The lazy drawings that show made into drawings, the others told they were not seen.
     static void MakeLazy();
+    // Runs side by side the `ahead` work of the lazy drawings nothing above them may cover.
+    static void MakeAhead();
     static void Draw(const Command& c);
     // The pixels a command may change, and the ones it surely makes opaque (empty when none).
     static PixelRect Bounds(const Command& c);

@@ -1,5 +1,6 @@
 #include "platform/render/picture.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
@@ -9,9 +10,27 @@ Picture::Picture(PngImage image) : _image(std::move(image)) {
     _live.insert(this);
 }
 
+Picture::Picture(PngImage image, std::vector<std::uint32_t> screen)
+    : _image(std::move(image)), _screen(std::move(screen)) {
+    _live.insert(this);
+}
+
 Picture::~Picture() {
     RenderDevice::DestroyTexture(_texture);
     _live.erase(this);
+}
+
+std::vector<std::uint32_t> Picture::ScreenPixels(const PngImage& image) {
+    const std::size_t n = static_cast<std::size_t>(std::max(image.width, 0)) * std::max(image.height, 0);
+    if (image.rgba.size() != n * 4) return {};
+    std::vector<std::uint32_t> argb(n);
+    const std::uint8_t* p = image.rgba.data();
+    std::uint32_t* out = argb.data();
+    // A plain indexed loop the compiler turns into vector shuffles.
+    for (std::size_t i = 0; i < n; ++i)
+        out[i] = std::uint32_t{p[4 * i + 3]} << 24 | std::uint32_t{p[4 * i]} << 16 |
+                 std::uint32_t{p[4 * i + 1]} << 8 | p[4 * i + 2];
+    return argb;
 }
 
 SDL_Texture* Picture::Texture() {
@@ -19,14 +38,9 @@ SDL_Texture* Picture::Texture() {
     if (_image.width <= 0 || _image.height <= 0 ||
         _image.rgba.size() != static_cast<std::size_t>(_image.width) * _image.height * 4)
         return nullptr;
-    // In the screen's own format, so no copy of it swaps channels; written once, never zeroed first.
-    const std::size_t n = static_cast<std::size_t>(_image.width) * _image.height;
-    std::vector<std::uint32_t> argb;
-    argb.reserve(n);
-    const std::uint8_t* p = _image.rgba.data();
-    for (std::size_t i = 0; i < n; ++i, p += 4)
-        argb.push_back(std::uint32_t{p[3]} << 24 | std::uint32_t{p[0]} << 16 | std::uint32_t{p[1]} << 8 |
-                       p[2]);
+    // In the screen's own format, so no copy of it swaps channels.
+    std::vector<std::uint32_t> argb = std::move(_screen);
+    if (argb.size() * 4 != _image.rgba.size()) argb = ScreenPixels(_image);
     _texture = RenderDevice::MakeTexture(_image.width, _image.height, std::move(argb));
     if (_texture && RenderDevice::KeptPixels(_texture)) std::vector<std::uint8_t>().swap(_image.rgba);
     return _texture;

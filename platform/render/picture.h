@@ -6,14 +6,18 @@
 #include <SDL.h>
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <set>
+#include <vector>
 
 #include "platform/formats/png.h"
 
 class Picture {
 public:
     explicit Picture(PngImage image);
+    // With its pixels in the screen's form made already (ScreenPixels, on a helper thread).
+    Picture(PngImage image, std::vector<std::uint32_t> screen);
     ~Picture();
     Picture(const Picture&) = delete;
     Picture& operator=(const Picture&) = delete;
@@ -21,12 +25,17 @@ public:
     static std::shared_ptr<Picture> FromImage(PngImage image) {
         return std::make_shared<Picture>(std::move(image));
     }
+    static std::shared_ptr<Picture> FromImage(PngImage image, std::vector<std::uint32_t> screen) {
+        return std::make_shared<Picture>(std::move(image), std::move(screen));
+    }
+    // An image's pixels in the screen's form (ARGB), as its texture takes them. Any thread may make them.
+    static std::vector<std::uint32_t> ScreenPixels(const PngImage& image);
 
     int Width() const { return _image.width; }
     int Height() const { return _image.height; }
     SDL_Texture* Texture();
     // The bytes of pixels the picture holds itself (none while the device keeps them).
-    std::size_t OwnBytes() const { return _image.rgba.size(); }
+    std::size_t OwnBytes() const { return _image.rgba.size() + _screen.size() * 4; }
 
     static void ReleaseTextures();
 
@@ -35,6 +44,7 @@ private:
     void TakeBack();
 
     PngImage _image;
+    std::vector<std::uint32_t> _screen;  // made ahead, until the texture takes them
     SDL_Texture* _texture = nullptr;
     static inline std::set<Picture*> _live;
 };

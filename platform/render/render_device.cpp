@@ -207,36 +207,74 @@ SDL_Texture* RenderDevice::ShapeTexture(ShapeKind shape) {
 
 SDL_Texture* RenderDevice::MakeTexture(int w, int h, const std::uint32_t* argb, int pitch) {
     if (!_renderer || w <= 0 || h <= 0 || !argb) return nullptr;
-    SDL_Texture* t = SDL_CreateTexture(_renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, w, h);
-    if (!t) return nullptr;
-    SDL_UpdateTexture(t, nullptr, argb, pitch * 4);
-    SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
-    if (_surface) {
-        std::vector<std::uint32_t> kept(static_cast<std::size_t>(w) * h);
-        for (int y = 0; y < h; ++y)
-            std::copy_n(argb + static_cast<std::ptrdiff_t>(y) * pitch, w,
-                        kept.begin() + static_cast<std::ptrdiff_t>(y) * w);
-        KeepPixels(t, w, h, std::move(kept));
-    }
-    return t;
+    std::vector<std::uint32_t> packed(static_cast<std::size_t>(w) * h);
+    for (int y = 0; y < h; ++y)
+        std::copy_n(argb + static_cast<std::ptrdiff_t>(y) * pitch, w,
+                    packed.begin() + static_cast<std::ptrdiff_t>(y) * w);
+    return MakeTexture(w, h, std::move(packed));
 }
 
 SDL_Texture* RenderDevice::MakeTexture(int w, int h, std::vector<std::uint32_t>&& argb) {
     if (!_renderer || w <= 0 || h <= 0 || argb.size() != static_cast<std::size_t>(w) * h) return nullptr;
-    SDL_Texture* t = SDL_CreateTexture(_renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, w, h);
+    // Our own loops draw from the kept pixels: SDL's own copy (allocated, zeroed, then filled) waits until
+    // SDL draws the texture itself, which few ever are.
+    const bool standIn = _surface != nullptr;
+    SDL_Texture* t = SDL_CreateTexture(_renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC,
+                                       standIn ? 1 : w, standIn ? 1 : h);
     if (!t) return nullptr;
-    SDL_UpdateTexture(t, nullptr, argb.data(), w * 4);
+    if (!standIn) SDL_UpdateTexture(t, nullptr, argb.data(), w * 4);
     SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
-    if (_surface) KeepPixels(t, w, h, std::move(argb));
+    if (standIn) {
+        KeepPixels(t, w, h, std::move(argb));
+        Kept()[t].standIn = true;
+    }
     return t;
 }
 
 void RenderDevice::KeepPixels(SDL_Texture* texture, int w, int h, std::vector<std::uint32_t> argb) {
     if (!texture || !_surface || argb.size() != static_cast<std::size_t>(w) * h) return;
-    if (Kept().count(texture)) OwnFrame::Flush();  // a waiting drawing may read the pixels this replaces
+    bool standIn = false;
+    if (const auto it = Kept().find(texture); it != Kept().end()) {
+        OwnFrame::Flush();  // a waiting drawing may read the pixels this replaces
+        standIn = it->second.standIn;
+        if (it->second.sdl) SDL_DestroyTexture(it->second.sdl);  // made from the old pixels
+    }
     const bool opaque =
         std::all_of(argb.begin(), argb.end(), [](std::uint32_t p) { return p >= 0xFF000000u; });
-    Kept()[texture] = Pixels{w, h, std::move(argb), OwnFrame::NewSerial(), opaque};
+    Kept()[texture] = Pixels{w, h, std::move(argb), OwnFrame::NewSerial(), opaque, nullptr, standIn};
+}
+
+SDL_Texture* RenderDevice::SdlTexture(SDL_Texture* texture) {
+    const auto it = Kept().find(texture);
+    if (it == Kept().end() || !it->second.standIn) return texture;
+    Pixels& p = it->second;
+    if (!p.sdl) {
+        p.sdl = SDL_CreateTexture(_renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, p.width,
+                                  p.height);
+        if (!p.sdl) return texture;
+        SDL_UpdateTexture(p.sdl, nullptr, p.argb.data(), p.width * 4);
+    }
+    SDL_BlendMode blend = SDL_BLENDMODE_BLEND;
+    SDL_ScaleMode scale = SDL_ScaleModeNearest;
+    Uint8 r = 255, g = 255, b = 255, a = 255;
+    SDL_GetTextureBlendMode(texture, &blend);
+    SDL_GetTextureScaleMode(texture, &scale);
+    SDL_GetTextureColorMod(texture, &r, &g, &b);
+    SDL_GetTextureAlphaMod(texture, &a);
+    SDL_SetTextureBlendMode(p.sdl, blend);
+    SDL_SetTextureScaleMode(p.sdl, scale);
+    SDL_SetTextureColorMod(p.sdl, r, g, b);
+    SDL_SetTextureAlphaMod(p.sdl, a);
+    return p.sdl;
+}
+
+bool RenderDevice::TextureSize(SDL_Texture* texture, int* w, int* h) {
+    if (const auto it = Kept().find(texture); it != Kept().end() && it->second.standIn) {
+        if (w) *w = it->second.width;
+        if (h) *h = it->second.height;
+        return true;
+    }
+    return SDL_QueryTexture(texture, nullptr, nullptr, w, h) == 0;
 }
 
 const std::vector<std::uint32_t>* RenderDevice::KeptPixels(SDL_Texture* texture) {
@@ -433,7 +471,7 @@ void RenderDevice::DrawTexture(SDL_Texture* texture, const SDL_Rect* src, float 
                                float h, float degrees, RenderColor colour, bool flipX, bool flipY) {
     if (!_renderer || !texture || colour.a == 0) return;
     int tw = 0, th = 0;
-    SDL_QueryTexture(texture, nullptr, nullptr, &tw, &th);
+    TextureSize(texture, &tw, &th);
     const SDL_Rect whole{0, 0, tw, th};
     const SDL_Rect& s = src ? *src : whole;
     const SDL_FRect dst{cx - w / 2, cy - h / 2, w, h};
@@ -456,7 +494,7 @@ void RenderDevice::DrawQuad(SDL_Texture* texture, const SDL_Rect& src, const SDL
         SdlDraws();
         SDL_SetTextureColorMod(drawn, colour.r, colour.g, colour.b);
         SDL_SetTextureAlphaMod(drawn, colour.a);
-        SDL_RenderCopyF(_renderer, drawn, from, &dst);
+        SDL_RenderCopyF(_renderer, SdlTexture(drawn), from, &dst);
         return;
     }
     if (OwnDrawing()) {
@@ -474,7 +512,7 @@ void RenderDevice::DrawQuad(SDL_Texture* texture, const SDL_Rect& src, const SDL
     // Turned or mirrored: two textured triangles, which the software renderer draws without the temporary
     // surfaces a rotated copy needs.
     int tw = 1, th = 1;
-    SDL_QueryTexture(texture, nullptr, nullptr, &tw, &th);
+    TextureSize(texture, &tw, &th);
     float u0 = static_cast<float>(src.x) / tw, u1 = static_cast<float>(src.x + src.w) / tw;
     float v0 = static_cast<float>(src.y) / th, v1 = static_cast<float>(src.y + src.h) / th;
     if (flipX) std::swap(u0, u1);
@@ -496,7 +534,7 @@ void RenderDevice::DrawQuad(SDL_Texture* texture, const SDL_Rect& src, const SDL
     SdlDraws();
     SDL_SetTextureColorMod(texture, 255, 255, 255);
     SDL_SetTextureAlphaMod(texture, 255);
-    SDL_RenderGeometry(_renderer, texture, v, 4, kIndices, 6);
+    SDL_RenderGeometry(_renderer, SdlTexture(texture), v, 4, kIndices, 6);
 }
 
 SDL_Texture* RenderDevice::StretchedCopy(SDL_Texture* texture, const SDL_Rect& src, const SDL_FRect& dst) {
@@ -584,7 +622,10 @@ void RenderDevice::DestroyTexture(SDL_Texture* texture) {
     if (!texture) return;
     OwnFrame::Flush();  // a waiting drawing may read its pixels or its copies'
     ScaledCopies::Forget(texture);
-    Kept().erase(texture);
+    if (const auto it = Kept().find(texture); it != Kept().end()) {
+        if (it->second.sdl) SDL_DestroyTexture(it->second.sdl);
+        Kept().erase(it);
+    }
     SDL_DestroyTexture(texture);
 }
 

@@ -72,7 +72,8 @@ public:
     static void DrawQuad(SDL_Texture* texture, const SDL_Rect& src, const SDL_FRect& dst, SDL_FPoint pivot,
                          float degrees, RenderColor colour, bool flipX = false, bool flipY = false);
     // A blended ARGB texture of w x h pixels (pitch in pixels). Where our own loops draw, its pixels are
-    // kept too, so the frame's copies of it are blended by them.
+    // kept, so the frame's copies of it are blended by them, and SDL gets only a one-pixel stand-in: the
+    // texture SDL draws from is made the first time SDL itself must draw it (SdlTexture).
     static SDL_Texture* MakeTexture(int w, int h, const std::uint32_t* argb, int pitch);
     // The same from packed pixels the device may keep as they are.
     static SDL_Texture* MakeTexture(int w, int h, std::vector<std::uint32_t>&& argb);
@@ -81,6 +82,12 @@ public:
     static bool HasPixels(SDL_Texture* texture) { return Kept().count(texture) != 0; }
     // The ARGB pixels kept for a texture (packed rows), null when none are kept.
     static const std::vector<std::uint32_t>* KeptPixels(SDL_Texture* texture);
+    // What SDL draws a texture from: itself, or for a stand-in the whole texture of its kept pixels (made
+    // now if need be), with the stand-in's blend mode, colour and alpha. Every SDL call that reads a
+    // texture's pixels takes it through this.
+    static SDL_Texture* SdlTexture(SDL_Texture* texture);
+    // A texture's size, the kept pixels' for a stand-in.
+    static bool TextureSize(SDL_Texture* texture, int* w, int* h);
     // Destroys a texture and what was made from it; every texture drawn here goes through this.
     static void DestroyTexture(SDL_Texture* texture);
     // Once per drawn frame: drops helper images no longer used.
@@ -158,6 +165,8 @@ private:
         std::vector<std::uint32_t> argb;
         std::uint64_t serial = 0;  // tells these pixels from every other picture of the run
         bool opaque = false;       // every alpha 255
+        SDL_Texture* sdl = nullptr;  // for a stand-in: the whole texture SDL draws, once it had to
+        bool standIn = false;
     };
 
     // Never freed: pictures held in statics are destroyed after this class's own statics.

@@ -39,7 +39,7 @@ SDL_Texture* ScaledCopies::Get(SDL_Renderer* renderer, SDL_Texture* texture, con
     bool ok = SDL_SetRenderTarget(renderer, copy) == 0;
     if (ok) {
         const SDL_Rect whole{0, 0, w, h};
-        ok = SDL_RenderCopy(renderer, texture, &src, &whole) == 0;
+        ok = SDL_RenderCopy(renderer, RenderDevice::SdlTexture(texture), &src, &whole) == 0;
         SDL_RenderFlush(renderer);
     }
     std::vector<std::uint32_t> pixels;

@@ -3,7 +3,10 @@
 #include <algorithm>
 #include <cmath>
 #include <optional>
+#include <utility>
 
+#include "platform/engine/workers.h"
+#include "platform/render/emoji_font.h"
 #include "platform/render/own_frame.h"
 
 namespace {
@@ -96,16 +99,23 @@ Picture* SpriteArt::PictureFor(const std::string& name, float w, float h, bool e
     return PictureAt(name, Size{BucketSide(std::fabs(w)), BucketSide(std::fabs(h)), emblem});
 }
 
-Picture* SpriteArt::PictureAt(const std::string& name, const Size& size) {
+Picture* SpriteArt::PictureAt(const std::string& name, const Size& size, Ahead* ahead) {
     NameArt& art = Lookup(name);
     if (!art.entry || art.flat) return nullptr;
     const bool emblem = std::get<2>(size);
     auto it = art.pictures.find(size);
     if (it == art.pictures.end()) {
-        std::optional<PngImage> image =
-            PlaceholderArt::Paint(name, std::get<0>(size), std::get<1>(size), emblem);
+        std::optional<PngImage> image;
+        std::vector<std::uint32_t> screen;
+        if (ahead && ahead->image) {
+            image = std::exchange(ahead->image, std::nullopt);
+            screen = std::move(ahead->screen);
+        } else {
+            image = PlaceholderArt::Paint(name, std::get<0>(size), std::get<1>(size), emblem);
+        }
         if (!image) return nullptr;
-        it = art.pictures.emplace(size, Kept{Picture::FromImage(std::move(*image)), _frame}).first;
+        it = art.pictures.emplace(size, Kept{Picture::FromImage(std::move(*image), std::move(screen)), _frame})
+                 .first;
     }
     it->second.lastUsed = _frame;
     return it->second.picture.get();
@@ -166,8 +176,17 @@ bool SpriteArt::DrawLater(const std::string& name, const ScreenQuad& quad, Rende
         later();  // off the screen for now
         return true;
     }
-    const auto draw = [name, size, quad, tint, clip, flipX, flipY] {
-        if (Picture* painted = PictureAt(name, size))
+    // One slot per picture and frame: drawings of one picture share its painting ahead.
+    std::shared_ptr<Ahead>& slot = _ahead[{name, size}];
+    if (!slot) {
+        slot = std::make_shared<Ahead>();
+        EmojiFont::Available();  // opened here, on the main thread, before a helper paints with it
+    }
+    const auto ahead = [slot, name, size] {
+        if (!slot->claimed.exchange(true)) slot->Paint(name, size);
+    };
+    const auto draw = [name, size, quad, tint, clip, flipX, flipY, slot] {
+        if (Picture* painted = PictureAt(name, size, slot.get()))
             if (SDL_Texture* t = painted->Texture())
                 DrawClipped(t, painted->Width(), painted->Height(), quad, tint, clip, flipX, flipY);
     };
@@ -176,26 +195,44 @@ bool SpriteArt::DrawLater(const std::string& name, const ScreenQuad& quad, Rende
         PixelView{static_cast<std::uint32_t*>(surface->pixels), surface->w, surface->h, surface->pitch / 4},
         at, RenderDevice::CurrentClip(),
         IdentityOf(name, std::get<0>(size), std::get<1>(size), emblem, *p, quad, tint, flipX, flipY), draw,
-        later);
+        later, ahead);
     return true;
 }
 
+void SpriteArt::Ahead::Paint(const std::string& name, const Size& size) {
+    image = PlaceholderArt::Paint(name, std::get<0>(size), std::get<1>(size), std::get<2>(size));
+    if (image) screen = Picture::ScreenPixels(*image);
+}
+
 void SpriteArt::PaintWaiting(std::size_t budget) {
-    std::size_t painted = 0;
-    while (!_waiting.empty() && painted < budget) {
-        const auto [name, size] = _waiting.front();
+    // A frame's share taken first, painted side by side on the helpers, then kept here in order.
+    std::vector<std::pair<std::string, Size>> share;
+    std::size_t pixels = 0;
+    while (!_waiting.empty() && pixels < budget) {
+        auto next = std::move(_waiting.front());
         _waiting.pop_front();
-        NameArt& art = Lookup(name);
-        if (art.pictures.count(size)) continue;
-        Picture* picture = PictureAt(name, size);
-        if (!picture) continue;
-        picture->Texture();  // its pixels in the screen's form too
-        painted += static_cast<std::size_t>(picture->Width()) * picture->Height();
+        const NameArt& art = Lookup(next.first);
+        if (!art.entry || art.flat || art.pictures.count(next.second) ||
+            std::find(share.begin(), share.end(), next) != share.end())
+            continue;
+        pixels += static_cast<std::size_t>(std::get<0>(next.second)) * std::get<1>(next.second);
+        share.push_back(std::move(next));
     }
+    if (share.empty()) return;
+    EmojiFont::Available();  // opened on the main thread, before a helper paints with it
+    std::vector<Ahead> painted(share.size());
+    Workers::ForEach(static_cast<int>(share.size()), [&](int i) {
+        const auto& [name, size] = share[static_cast<std::size_t>(i)];
+        painted[static_cast<std::size_t>(i)].Paint(name, size);
+    });
+    for (std::size_t i = 0; i < share.size(); ++i)
+        if (Picture* picture = PictureAt(share[i].first, share[i].second, &painted[i]))
+            picture->Texture();  // its pixels in the screen's form too
 }
 
 void SpriteArt::EndFrame(int frames) {
     ++_frame;
+    _ahead.clear();
     PaintWaiting(kPaintBudget);
     for (auto& [name, art] : _names)
         for (auto it = art.pictures.begin(); it != art.pictures.end();) {
@@ -214,5 +251,6 @@ std::size_t SpriteArt::CachedCount() {
 
 void SpriteArt::Clear() {
     _names.clear();
+    _ahead.clear();
     _waiting.clear();
 }

@@ -1,6 +1,7 @@
 #pragma once
 // Draws one sprite on the surface: a real picture when it has one, else the painted picture of its name
 // (kept per name and size step), else the plain shape of its name. No sprite name is ever drawn as text.
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <deque>
@@ -10,6 +11,7 @@
 #include <string>
 #include <tuple>
 #include <unordered_map>
+#include <vector>
 
 #include "platform/render/art_table.h"
 #include "platform/render/picture.h"
@@ -63,8 +65,17 @@ private:
         std::optional<PlaceholderLook> flat;  // one colour: filled, never painted
         std::map<Size, Kept> pictures;
     };
+    // A picture painted ahead on a helper thread for this frame's drawings of it.
+    struct Ahead {
+        std::atomic<bool> claimed{false};
+        std::optional<PngImage> image;
+        std::vector<std::uint32_t> screen;  // its pixels in the screen's form
+        // Paints it (on any thread).
+        void Paint(const std::string& name, const Size& size);
+    };
     static NameArt& Lookup(const std::string& name);
-    static Picture* PictureAt(const std::string& name, const Size& size);
+    // The kept picture, painted now (or taken from `ahead`) when there is none.
+    static Picture* PictureAt(const std::string& name, const Size& size, Ahead* ahead = nullptr);
     // Whether a picture not painted yet is drawn later, once the frame's drawing is seen (headless, our own
     // loops); false when it is painted now.
     static bool DrawLater(const std::string& name, const ScreenQuad& quad, RenderColor tint, ClipRegion clip,
@@ -73,5 +84,6 @@ private:
 
     static inline std::unordered_map<std::string, NameArt> _names;
     static inline std::deque<std::pair<std::string, Size>> _waiting;
+    static inline std::map<std::pair<std::string, Size>, std::shared_ptr<Ahead>> _ahead;
     static inline std::uint64_t _frame = 0;
 };

@@ -4,6 +4,9 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <vector>
 
 #include "platform/render/render_device.h"
 
@@ -16,7 +19,14 @@ void* TextRenderer::Font(int pixelSize) {
     }
     auto it = _fonts.find(pixelSize);
     if (it != _fonts.end()) return it->second;
-    TTF_Font* font = TTF_OpenFont(kFontPath, pixelSize);
+    // Every size reads the one file, read once: glyphs loaded from memory cost no seek and read calls.
+    static const std::vector<char> file = [] {
+        std::ifstream in(kFontPath, std::ios::binary);
+        return std::vector<char>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }();
+    TTF_Font* font = file.empty() ? TTF_OpenFont(kFontPath, pixelSize)
+                                  : TTF_OpenFontRW(SDL_RWFromConstMem(file.data(), static_cast<int>(file.size())),
+                                                   1, pixelSize);
     // Measuring opens fonts without a renderer, whose closing would free them: close them at exit.
     static const bool closedAtExit = std::atexit(CloseFonts) == 0;
     (void)closedAtExit;

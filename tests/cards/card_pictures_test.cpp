@@ -10,7 +10,9 @@
 #include "foundation/online_fixture.h"
 #include "foundation/texture_2d.h"
 #include "platform/formats/png.h"
+#include "platform/formats/resources.h"
 #include "platform/render/picture.h"
+#include "platform/render/render_device.h"
 #include "platform/render/sprite_renderer.h"
 #include "platform/storage/data_folder.h"
 #include "platform/toolkit/text_mesh.h"
@@ -75,6 +77,32 @@ TEST_F(CardPictures, CardsShowingOneBuiltInPictureShareItsPixels) {
     KOTRIL_CardEntity* third = Build(kBearLine);
     ASSERT_TRUE(third->Animal()->sprite && third->Animal()->sprite->picture);
     EXPECT_GT(third->Animal()->sprite->picture->Width(), 0);
+}
+
+// A card's picture decodes on a helper while its skin loads; the card then shows the file's own picture,
+// and names refused or missing decode nothing ahead either.
+TEST_F(CardPictures, APictureDecodedAheadIsTheFilesOwn) {
+    const auto file = Resources::Load("cards/ant_pet.png");
+    ASSERT_TRUE(file);
+    const std::optional<PngImage> own = Png::Decode(file->bytes);
+    ASSERT_TRUE(own);
+    KOTRIL_CardEntity::DecodeAhead("ant_pet");
+    KOTRIL_CardEntity::DecodeAhead("ant_pet");  // asked twice: one decoding
+    const auto sprite = KOTRIL_CardEntity::BuiltInPicture("ant_pet", {0.5f, 0.5f});
+    ASSERT_TRUE(sprite && sprite->picture);
+    EXPECT_EQ(sprite->picture->Width(), own->width);
+    EXPECT_EQ(sprite->picture->Height(), own->height);
+    if (SDL_Texture* texture = sprite->picture->Texture()) {
+        const std::vector<std::uint32_t>* shown = RenderDevice::KeptPixels(texture);
+        ASSERT_NE(shown, nullptr);
+        EXPECT_TRUE(*shown == Picture::ScreenPixels(*own));
+    } else {
+        EXPECT_EQ(sprite->picture->OwnBytes(), own->rgba.size());
+    }
+    for (const char* name : {"../cards/ant_pet", "no_such_animal_pet"}) {
+        KOTRIL_CardEntity::DecodeAhead(name);
+        EXPECT_EQ(KOTRIL_CardEntity::BuiltInPicture(name, {0.5f, 0.5f}), nullptr) << name;
+    }
 }
 
 TEST_F(CardPictures, MissingPictureOfflineKeepsTheLoadingMark) {

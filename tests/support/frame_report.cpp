@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "platform/engine/engine.h"
+#include "platform/engine/workers.h"
 #include "platform/engine/scene_manager.h"
 #include "platform/render/emoji_font.h"
 #include "platform/render/render_device.h"
@@ -37,10 +38,11 @@ struct ScreenFrames {
 
 using Report = std::map<std::string, ScreenFrames>;
 
+// The main thread's processor time, and the time it waited for helper threads to finish their parts.
 double ThreadMs() {
     timespec t{};
     clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
+    return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6 + Workers::WaitedMs();
 }
 
 double MonotonicSeconds() {

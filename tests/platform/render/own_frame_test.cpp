@@ -2,6 +2,8 @@
 // wholly covers, so the pixels are the ones every drawing in turn would give.
 #include "platform/render/own_frame.h"
 
+#include "platform/engine/workers.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -147,6 +149,46 @@ TEST(OwnFrameList, AWhollyCoveredDrawingIsLeftOutAndThePixelsAreThoseOfEveryDraw
         EXPECT_TRUE(ours == plain);
         EXPECT_EQ(OwnFrame::Skipped() - skipped, c.skipped);
     }
+    OwnFrame::EndFrame();
+}
+
+// A list with much to draw is drawn in bands of rows on the helper threads: each kind of drawing, cut by
+// clips and the bands anywhere across it, gives the pixels of one drawing after another.
+TEST(OwnFrameList, ALargeListDrawnInBandsGivesThePixelsOfEachDrawingInTurn) {
+    constexpr int w = 640, h = 400;
+    const Picture card(96, 64, true, 21), glass(120, 90, false, 23), big(700, 430, false, 29);
+    const PixelRect all{0, 0, w, h}, cut{37, 51, 301, 203};
+    Blender::Turn turned{150.5f, 80.25f, 200, 130, 250, 145, 33, false, false};
+    Blender::Turn mirrored{300, 170, 260, 150, 430, 245, -71.5f, true, true};
+    const auto draw = [&](PixelView v, bool own) {
+        const RenderColor white{255, 255, 255, 255}, tint{200, 120, 60, 180};
+        own ? OwnFrame::Fill(v, all, all, {30, 40, 50, 255}) : Blender::Fill(v, all, all, {30, 40, 50, 255});
+        own ? OwnFrame::Fill(v, {-20, 33, 500, 301}, cut, {200, 10, 90, 120})
+            : Blender::Fill(v, {-20, 33, 500, 301}, cut, {200, 10, 90, 120});
+        own ? OwnFrame::Copy(v, 17, 13, all, glass.source, tint)
+            : Blender::Copy(v, 17, 13, all, glass.pixels.data(), 120, 120, 90, tint);
+        own ? OwnFrame::Scaled(v, {-9, 101, 413, 277}, cut, card.source, white)
+            : Blender::CopyScaled(v, {-9, 101, 413, 277}, cut, card.pixels.data(), 96, 96, 64, white);
+        own ? OwnFrame::Scaled(v, {3, 7, 637, 391}, all, big.source, tint)
+            : Blender::CopyScaled(v, {3, 7, 637, 391}, all, big.pixels.data(), 700, 700, 430, tint);
+        own ? OwnFrame::Turned(v, all, glass.source, turned, white)
+            : Blender::CopyTurned(v, all, glass.pixels.data(), 120, 120, 90, turned, white);
+        own ? OwnFrame::Turned(v, cut, card.source, mirrored, tint)
+            : Blender::CopyTurned(v, cut, card.pixels.data(), 96, 96, 64, mirrored, tint);
+        own ? OwnFrame::FillTurned(v, all, mirrored, {9, 250, 9, 99})
+            : Blender::FillTurned(v, all, mirrored, {9, 250, 9, 99});
+    };
+    const int before = Workers::Count();
+    for (const int helpers : {0, 3}) {
+        SCOPED_TRACE(helpers);
+        Workers::Use(helpers);
+        std::vector<std::uint32_t> ours(w * h), plain(w * h);
+        draw(PixelView{ours.data(), w, h, w}, true);
+        OwnFrame::Flush();
+        draw(PixelView{plain.data(), w, h, w}, false);
+        EXPECT_TRUE(ours == plain);
+    }
+    Workers::Use(before);
     OwnFrame::EndFrame();
 }
 

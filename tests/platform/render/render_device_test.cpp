@@ -73,11 +73,11 @@ protected:
         auto image = RenderDevice::ReadPixels();
         return image ? image->rgba : std::vector<std::uint8_t>{};
     }
-    // SDL's own copy, with no kept image.
+    // SDL's own copy, with no kept image (of the texture SDL draws for a stand-in).
     void SdlCopy(SDL_Texture* t, const SDL_Rect& src, const SDL_FRect& dst, RenderColor c) {
         SDL_SetTextureColorMod(t, c.r, c.g, c.b);
         SDL_SetTextureAlphaMod(t, c.a);
-        SDL_RenderCopyF(r, t, &src, &dst);
+        SDL_RenderCopyF(r, RenderDevice::SdlTexture(t), &src, &dst);
     }
     // Our turned drawing against SDL's triangles: only a ring of edge pixels may differ much (by default a
     // twelfth of what is drawn).
@@ -375,7 +375,7 @@ TEST_P(RenderDeviceDrawing, TurnedCopiesLookLikeSdlsTriangles) {
         const int indices[6] = {0, 1, 2, 0, 2, 3};
         SDL_SetTextureColorMod(t, 255, 255, 255);
         SDL_SetTextureAlphaMod(t, 255);
-        SDL_RenderGeometry(r, t, v, 4, indices, 6);
+        SDL_RenderGeometry(r, RenderDevice::SdlTexture(t), v, 4, indices, 6);
         ExpectLooksAlike(ours, Frame(), plain);
     }
     RenderDevice::DestroyTexture(t);
