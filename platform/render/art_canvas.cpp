@@ -28,25 +28,35 @@ constexpr float kDigitGap = 0.14f;
 }  // namespace
 
 ArtCanvas::ArtCanvas(int width, int height) {
-    _image.width = std::max(width, 1);
-    _image.height = std::max(height, 1);
-    _image.rgba.assign(static_cast<std::size_t>(_image.width) * _image.height * 4, 0);
+    _own.width = std::max(width, 1);
+    _own.height = std::max(height, 1);
+    _own.rgba.assign(static_cast<std::size_t>(_own.width) * _own.height * 4, 0);
+    _rowTo = _own.height;
+}
+
+ArtCanvas::ArtCanvas(PngImage& picture, int rowFrom, int rowTo)
+    : _image(&picture), _rowFrom(std::max(rowFrom, 0)), _rowTo(std::min(rowTo, picture.height)) {}
+
+void ArtCanvas::Rows(int& y0, int& y1) const {
+    y0 = std::max(y0, _rowFrom);
+    y1 = std::min(y1, _rowTo);
 }
 
 template <typename C>
 void ArtCanvas::Paint(int y, int x0, int x1, const C& cover, RenderColor colour) {
     if (x1 <= x0) return;
-    _painted = true;
-    if (Vector()) return PaintRowAvx2(_image.rgba.data(), _image.width, y, x0, x1, cover, colour);
-    PaintRow<ScalarLanes>(_image.rgba.data(), _image.width, y, x0, x1, cover, colour);
+    if (Vector()) return PaintRowAvx2(_image->rgba.data(), _image->width, y, x0, x1, cover, colour);
+    PaintRow<ScalarLanes>(_image->rgba.data(), _image->width, y, x0, x1, cover, colour);
 }
 
 template <typename Shape>
 void ArtCanvas::Cover(float x0, float y0, float x1, float y1, RenderColor colour, const Shape& shape) {
     const int ix0 = std::max(0, static_cast<int>(std::floor(x0)));
-    const int iy0 = std::max(0, static_cast<int>(std::floor(y0)));
-    const int ix1 = std::min(_image.width, static_cast<int>(std::ceil(x1)));
-    const int iy1 = std::min(_image.height, static_cast<int>(std::ceil(y1)));
+    int iy0 = std::max(0, static_cast<int>(std::floor(y0)));
+    const int ix1 = std::min(_image->width, static_cast<int>(std::ceil(x1)));
+    int iy1 = std::min(_image->height, static_cast<int>(std::ceil(y1)));
+    if (ix1 > ix0 && iy1 > iy0) _painted = true;  // of the whole picture, whichever rows are this canvas's
+    Rows(iy0, iy1);
     for (int y = iy0; y < iy1; ++y) Paint(y, ix0, ix1, SoftEdge<Shape>{shape}, colour);
 }
 
@@ -65,8 +75,10 @@ void ArtCanvas::Fill(ShapeKind shape, float x, float y, float w, float h, Render
             // Coverage of a pixel is how much of it the rectangle overlaps, row by column.
             const int ix0 = std::max(0, static_cast<int>(std::floor(x))),
                       ix1 = std::min(Width(), static_cast<int>(std::ceil(x + w)));
-            const int iy0 = std::max(0, static_cast<int>(std::floor(y))),
-                      iy1 = std::min(Height(), static_cast<int>(std::ceil(y + h)));
+            int iy0 = std::max(0, static_cast<int>(std::floor(y))),
+                iy1 = std::min(Height(), static_cast<int>(std::ceil(y + h)));
+            if (ix1 > ix0 && iy1 > iy0) _painted = true;
+            Rows(iy0, iy1);
             for (int py = iy0; py < iy1; ++py) {
                 const float cy = std::min(py + 1.0f, y + h) - std::max(static_cast<float>(py), y);
                 Paint(py, ix0, ix1, RectCover{x, w, cy}, colour);
@@ -97,16 +109,22 @@ void ArtCanvas::Glow(float cx, float cy, float radius, RenderColor colour) {
     if (radius <= 0) return;
     const int x0 = std::max(0, static_cast<int>(cx - radius)),
               x1 = std::min(Width(), static_cast<int>(cx + radius) + 1);
-    const int y0 = std::max(0, static_cast<int>(cy - radius)),
-              y1 = std::min(Height(), static_cast<int>(cy + radius) + 1);
+    int y0 = std::max(0, static_cast<int>(cy - radius)), y1 = std::min(Height(), static_cast<int>(cy + radius) + 1);
+    if (x1 > x0 && y1 > y0) _painted = true;
+    Rows(y0, y1);
     for (int y = y0; y < y1; ++y) Paint(y, x0, x1, GlowCover{cx, cy, radius}, colour);
 }
 
 void ArtCanvas::Gradient(RenderColor top, RenderColor bottom) {
     // The first layer of a picture: rows are written, not blended, unless something lies under them.
-    const bool clear = !_painted || std::all_of(_image.rgba.begin(), _image.rgba.end(),
+    if (_painted && _image != &_own) {
+        // Whether anything lies under it is a question of the whole picture, which other canvases paint.
+        _needsWhole = true;
+        return;
+    }
+    const bool clear = !_painted || std::all_of(_image->rgba.begin(), _image->rgba.end(),
                                                 [](std::uint8_t v) { return v == 0; });
-    for (int y = 0; y < Height(); ++y) {
+    for (int y = _rowFrom; y < _rowTo; ++y) {
         const float t = Height() > 1 ? static_cast<float>(y) / (Height() - 1) : 0;
         auto lerp = [t](std::uint8_t a, std::uint8_t b) {
             return static_cast<std::uint8_t>(std::lround(a + (b - a) * t));
@@ -118,7 +136,7 @@ void ArtCanvas::Gradient(RenderColor top, RenderColor bottom) {
             continue;
         }
         // The first pixel, then the row doubled into itself.
-        std::uint8_t* row = &_image.rgba[static_cast<std::size_t>(y) * Width() * 4];
+        std::uint8_t* row = &_image->rgba[static_cast<std::size_t>(y) * Width() * 4];
         const std::size_t bytes = static_cast<std::size_t>(Width()) * 4;
         row[0] = c.r, row[1] = c.g, row[2] = c.b, row[3] = c.a;
         for (std::size_t done = 4; done < bytes; done *= 2)
@@ -140,16 +158,16 @@ void ArtCanvas::Blit(const PngImage& picture, float x, float y, float w, float h
     const int n = std::clamp(static_cast<int>(std::ceil(1 / scale)), 1, 3);
     const int x0 = std::max(0, static_cast<int>(std::floor(dx))),
               x1 = std::min(Width(), static_cast<int>(std::ceil(dx + dw)));
-    const int y0 = std::max(0, static_cast<int>(std::floor(dy))),
-              y1 = std::min(Height(), static_cast<int>(std::ceil(dy + dh)));
+    int y0 = std::max(0, static_cast<int>(std::floor(dy))), y1 = std::min(Height(), static_cast<int>(std::ceil(dy + dh)));
     const BlitPlan plan{picture.rgba.data(), sw, sh, dx, dy, scale, n, alpha, tint, mirror};
     if (x1 > x0 && y1 > y0) _painted = true;
+    Rows(y0, y1);
     for (int py = y0; py < y1; ++py) {
         if (x1 <= x0) break;
         if (Vector())
-            BlitRowAvx2(_image.rgba.data(), _image.width, py, x0, x1, plan);
+            BlitRowAvx2(_image->rgba.data(), _image->width, py, x0, x1, plan);
         else
-            BlitRow<ScalarLanes>(_image.rgba.data(), _image.width, py, x0, x1, plan);
+            BlitRow<ScalarLanes>(_image->rgba.data(), _image->width, py, x0, x1, plan);
     }
 }
 

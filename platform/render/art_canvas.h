@@ -9,11 +9,19 @@
 class ArtCanvas {
 public:
     ArtCanvas(int width, int height);
+    // Rows [rowFrom, rowTo) of a clear picture painted by another canvas alike at the same time: every
+    // operation paints only those rows of it, with the pixels it gives them on the whole picture.
+    ArtCanvas(PngImage& picture, int rowFrom, int rowTo);
+    ArtCanvas(const ArtCanvas&) = delete;
+    ArtCanvas& operator=(const ArtCanvas&) = delete;
 
-    int Width() const { return _image.width; }
-    int Height() const { return _image.height; }
-    const PngImage& Image() const { return _image; }
-    PngImage Take() { return std::move(_image); }
+    int Width() const { return _image->width; }
+    int Height() const { return _image->height; }
+    const PngImage& Image() const { return *_image; }
+    PngImage Take() { return std::move(*_image); }
+    // Whether a canvas over some rows met what it cannot paint there alone (a gradient over paint, which
+    // looks at the whole picture): its picture is to be painted whole instead.
+    bool NeedsWhole() const { return _needsWhole; }
 
     // A shape filling the rectangle (x, y, w, h); `corner` is the rounded shape's radius in pixels.
     void Fill(ShapeKind shape, float x, float y, float w, float h, RenderColor colour, float corner = -1);
@@ -40,6 +48,12 @@ private:
     template <typename Shape>
     void Cover(float x0, float y0, float x1, float y1, RenderColor colour, const Shape& shape);
 
-    PngImage _image;
+    // Rows [y0, y1) cut to the canvas's own rows.
+    void Rows(int& y0, int& y1) const;
+
+    PngImage _own;
+    PngImage* _image = &_own;
+    int _rowFrom = 0, _rowTo = 0;
     bool _painted = false;  // nothing drawn yet: every pixel is still clear
+    bool _needsWhole = false;
 };

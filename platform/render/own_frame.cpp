@@ -102,7 +102,7 @@ void OwnFrame::FillTurned(PixelView view, const PixelRect& clip, const Blender::
 }
 
 void OwnFrame::Lazy(PixelView view, const PixelRect& at, const PixelRect& clip, std::uint64_t identity,
-                    std::function<void()> draw, std::function<void()> unseen, std::function<void()> ahead) {
+                    std::function<void()> draw, std::function<void()> unseen, Ahead ahead) {
     Source src;
     src.serial = identity;
     src.pitch = static_cast<int>(_lazies.size());
@@ -189,7 +189,7 @@ std::vector<bool> OwnFrame::Hidden(std::size_t n) {
 void OwnFrame::MakeAhead() {
     // Backwards, as MakeLazy goes, with every lazy drawing counted as an opaque one: what none may cover
     // surely shows (or nearly: a cover dropped for room costs a picture painted early, never a pixel).
-    std::vector<const std::function<void()>*> work;
+    std::vector<const Ahead*> work;
     std::vector<PixelRect> covers;
     for (std::size_t i = _commands.size(); i-- > 0;) {
         const Command& c = _commands[i];
@@ -200,13 +200,24 @@ void OwnFrame::MakeAhead() {
         }
         if (Empty(bounds)) continue;
         const LazyDrawing& lazy = _lazies[static_cast<std::size_t>(c.src.pitch)];
-        if (lazy.ahead &&
+        if (lazy.ahead.begin &&
             std::none_of(covers.begin(), covers.end(), [&](const PixelRect& r) { return Contains(r, bounds); }))
             work.push_back(&lazy.ahead);
         Keep(covers, bounds);
     }
-    if (work.size() > 1)
-        Workers::ForEach(static_cast<int>(work.size()), [&work](int i) { (*work[static_cast<std::size_t>(i)])(); });
+    // Every part of every picture side by side: one large picture does not hold the others.
+    std::vector<std::pair<const Ahead*, int>> parts;
+    std::vector<const Ahead*> begun;
+    for (const Ahead* a : work)
+        if (const int n = a->begin(); n > 0) {
+            begun.push_back(a);
+            for (int k = 0; k < n; ++k) parts.emplace_back(a, k);
+        }
+    Workers::ForEach(static_cast<int>(parts.size()), [&parts](int i) {
+        const auto& [a, k] = parts[static_cast<std::size_t>(i)];
+        a->part(k);
+    });
+    for (const Ahead* a : begun) a->end();
 }
 
 void OwnFrame::MakeLazy() {

@@ -34,13 +34,19 @@ public:
                        RenderColor tint);
     static void FillTurned(PixelView view, const PixelRect& clip, const Blender::Turn& turn,
                            RenderColor colour);
+    // Work that makes a lazy drawing's picture ahead: `begin` (on the main thread) says in how many parts,
+    // the parts run side by side on the helper threads (they make pixels and touch nothing else), then
+    // `end` (on the main thread).
+    struct Ahead {
+        std::function<int()> begin;
+        std::function<void(int)> part;
+        std::function<void()> end;
+    };
     // A drawing whose picture is not made yet, over `at` (cut to its clip): made and drawn when the list is
     // drawn if it shows then (`draw`, run under its clip), else `unseen` is told. `identity` tells what it
-    // draws. It never counts as opaque. `ahead`, when given, makes the picture's pixels and nothing else
-    // (safe on a helper thread): the lazy drawings likely to show run theirs side by side first.
+    // draws. It never counts as opaque. The lazy drawings likely to show run their `ahead` work first.
     static void Lazy(PixelView view, const PixelRect& at, const PixelRect& clip, std::uint64_t identity,
-                     std::function<void()> draw, std::function<void()> unseen,
-                     std::function<void()> ahead = {});
+                     std::function<void()> draw, std::function<void()> unseen, Ahead ahead = {});
     // Room for a picture made for one drawing, kept until the list is drawn.
     static std::vector<std::uint32_t>& Scratch();
 
@@ -85,7 +91,8 @@ private:
         std::uint64_t signature = 0;  // the frame's, with this drawing
     };
     struct LazyDrawing {
-        std::function<void()> draw, unseen, ahead;
+        std::function<void()> draw, unseen;
+        Ahead ahead;
     };
     static void Add(const Command& c);
     // Which of the first `n` waiting drawings a later opaque one among them wholly covers (or that touch

@@ -24,13 +24,18 @@ std::vector<std::uint32_t> Picture::ScreenPixels(const PngImage& image) {
     const std::size_t n = static_cast<std::size_t>(std::max(image.width, 0)) * std::max(image.height, 0);
     if (image.rgba.size() != n * 4) return {};
     std::vector<std::uint32_t> argb(n);
-    const std::uint8_t* p = image.rgba.data();
-    std::uint32_t* out = argb.data();
-    // A plain indexed loop the compiler turns into vector shuffles.
-    for (std::size_t i = 0; i < n; ++i)
-        out[i] = std::uint32_t{p[4 * i + 3]} << 24 | std::uint32_t{p[4 * i]} << 16 |
-                 std::uint32_t{p[4 * i + 1]} << 8 | p[4 * i + 2];
+    ScreenRows(image, 0, image.height, argb.data());
     return argb;
+}
+
+void Picture::ScreenRows(const PngImage& image, int rowFrom, int rowTo, std::uint32_t* screen) {
+    const std::size_t from = static_cast<std::size_t>(std::max(rowFrom, 0)) * image.width;
+    const std::size_t to = static_cast<std::size_t>(std::min(rowTo, image.height)) * image.width;
+    const std::uint8_t* p = image.rgba.data();
+    // A plain indexed loop the compiler turns into vector shuffles.
+    for (std::size_t i = from; i < to; ++i)
+        screen[i] = std::uint32_t{p[4 * i + 3]} << 24 | std::uint32_t{p[4 * i]} << 16 |
+                    std::uint32_t{p[4 * i + 1]} << 8 | p[4 * i + 2];
 }
 
 SDL_Texture* Picture::Texture() {

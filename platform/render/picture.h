@@ -30,6 +30,8 @@ public:
     }
     // An image's pixels in the screen's form (ARGB), as its texture takes them. Any thread may make them.
     static std::vector<std::uint32_t> ScreenPixels(const PngImage& image);
+    // Rows [rowFrom, rowTo) of them into `screen` (the whole picture's, packed).
+    static void ScreenRows(const PngImage& image, int rowFrom, int rowTo, std::uint32_t* screen);
 
     int Width() const { return _image.width; }
     int Height() const { return _image.height; }

@@ -279,3 +279,12 @@ std::optional<PngImage> PlaceholderArt::Paint(std::string_view name, int w, int 
     Paint(*e, name, canvas, emblem);
     return canvas.Take();
 }
+
+bool PlaceholderArt::PaintRows(std::string_view name, PngImage& picture, int rowFrom, int rowTo, bool emblem,
+                               const ArtTable& table) {
+    const ArtEntry* e = table.Find(name);
+    if (!e || picture.width <= 0 || picture.height <= 0) return false;
+    ArtCanvas canvas(picture, rowFrom, rowTo);
+    Paint(*e, name, canvas, emblem);
+    return !canvas.NeedsWhole();
+}

@@ -182,9 +182,8 @@ bool SpriteArt::DrawLater(const std::string& name, const ScreenQuad& quad, Rende
         slot = std::make_shared<Ahead>();
         EmojiFont::Available();  // opened here, on the main thread, before a helper paints with it
     }
-    const auto ahead = [slot, name, size] {
-        if (!slot->claimed.exchange(true)) slot->Paint(name, size);
-    };
+    const OwnFrame::Ahead ahead{[slot, name, size] { return slot->Begin(name, size); },
+                                [slot](int part) { slot->Part(part); }, [slot] { slot->End(); }};
     const auto draw = [name, size, quad, tint, clip, flipX, flipY, slot] {
         if (Picture* painted = PictureAt(name, size, slot.get()))
             if (SDL_Texture* t = painted->Texture())
@@ -199,9 +198,43 @@ bool SpriteArt::DrawLater(const std::string& name, const ScreenQuad& quad, Rende
     return true;
 }
 
-void SpriteArt::Ahead::Paint(const std::string& name, const Size& size) {
-    image = PlaceholderArt::Paint(name, std::get<0>(size), std::get<1>(size), std::get<2>(size));
-    if (image) screen = Picture::ScreenPixels(*image);
+int SpriteArt::Ahead::Begin(const std::string& name, const Size& size) {
+    if (_parts > 0) return 0;
+    _name = name;
+    _size = size;
+    const int w = std::get<0>(size), h = std::get<1>(size);
+    _parts = static_cast<std::int64_t>(w) * h < kSplitPaint || Workers::Count() == 0
+                 ? 1
+                 : std::clamp(h / 32, 1, (Workers::Count() + 1) * 2);
+    if (_parts > 1) {
+        // One clear picture whose rows the parts share.
+        image = PngImage{};
+        image->width = w;
+        image->height = h;
+        image->rgba.assign(static_cast<std::size_t>(w) * h * 4, 0);
+        screen.assign(static_cast<std::size_t>(w) * h, 0);
+        _done.assign(static_cast<std::size_t>(_parts), 0);
+    }
+    return _parts;
+}
+
+void SpriteArt::Ahead::Part(int part) {
+    const bool emblem = std::get<2>(_size);
+    if (_parts == 1) {
+        image = PlaceholderArt::Paint(_name, std::get<0>(_size), std::get<1>(_size), emblem);
+        if (image) screen = Picture::ScreenPixels(*image);
+        return;
+    }
+    const int h = std::get<1>(_size), from = h * part / _parts, to = h * (part + 1) / _parts;
+    if (!PlaceholderArt::PaintRows(_name, *image, from, to, emblem)) return;
+    Picture::ScreenRows(*image, from, to, screen.data());
+    _done[static_cast<std::size_t>(part)] = 1;
+}
+
+void SpriteArt::Ahead::End() {
+    if (_parts <= 1 || std::all_of(_done.begin(), _done.end(), [](char d) { return d != 0; })) return;
+    image = PlaceholderArt::Paint(_name, std::get<0>(_size), std::get<1>(_size), std::get<2>(_size));
+    screen = image ? Picture::ScreenPixels(*image) : std::vector<std::uint32_t>{};
 }
 
 void SpriteArt::PaintWaiting(std::size_t budget) {
@@ -221,10 +254,14 @@ void SpriteArt::PaintWaiting(std::size_t budget) {
     if (share.empty()) return;
     EmojiFont::Available();  // opened on the main thread, before a helper paints with it
     std::vector<Ahead> painted(share.size());
-    Workers::ForEach(static_cast<int>(share.size()), [&](int i) {
-        const auto& [name, size] = share[static_cast<std::size_t>(i)];
-        painted[static_cast<std::size_t>(i)].Paint(name, size);
+    std::vector<std::pair<std::size_t, int>> parts;
+    for (std::size_t i = 0; i < share.size(); ++i)
+        for (int k = 0, n = painted[i].Begin(share[i].first, share[i].second); k < n; ++k) parts.emplace_back(i, k);
+    Workers::ForEach(static_cast<int>(parts.size()), [&](int i) {
+        const auto [picture, part] = parts[static_cast<std::size_t>(i)];
+        painted[picture].Part(part);
     });
+    for (Ahead& a : painted) a.End();
     for (std::size_t i = 0; i < share.size(); ++i)
         if (Picture* picture = PictureAt(share[i].first, share[i].second, &painted[i]))
             picture->Texture();  // its pixels in the screen's form too

@@ -1,7 +1,6 @@
 #pragma once
 // Draws one sprite on the surface: a real picture when it has one, else the painted picture of its name
 // (kept per name and size step), else the plain shape of its name. No sprite name is ever drawn as text.
-#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <deque>
@@ -67,12 +66,22 @@ private:
     };
     // A picture painted ahead on a helper thread for this frame's drawings of it.
     struct Ahead {
-        std::atomic<bool> claimed{false};
         std::optional<PngImage> image;
         std::vector<std::uint32_t> screen;  // its pixels in the screen's form
-        // Paints it (on any thread).
-        void Paint(const std::string& name, const Size& size);
+        // Painting it: Begin on the main thread says in how many parts (none when begun already), each part
+        // paints some rows of it (on any thread), End paints it whole if the parts could not.
+        int Begin(const std::string& name, const Size& size);
+        void Part(int part);
+        void End();
+
+    private:
+        std::string _name;
+        Size _size{};
+        int _parts = 0;
+        std::vector<char> _done;  // per part: its rows painted
     };
+    // Pictures this large are painted in parts of rows side by side.
+    static constexpr std::int64_t kSplitPaint = 200'000;
     static NameArt& Lookup(const std::string& name);
     // The kept picture, painted now (or taken from `ahead`) when there is none.
     static Picture* PictureAt(const std::string& name, const Size& size, Ahead* ahead = nullptr);

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "platform/render/art_table.h"
@@ -97,6 +98,36 @@ TEST_F(ArtCanvasLevels, EveryPictureOfTheTableIsTheSameAtEveryLevel) {
             }
         }
     }
+}
+
+// Large pictures are painted a few rows per helper thread: each part of rows paints the bytes the whole
+// picture has there, and a picture whose rows cannot be painted apart says so.
+TEST(ArtCanvasRows, EveryPictureOfTheTablePaintedInPartsIsThePictureWhole) {
+    int inParts = 0, entries = 0;
+    for (const ArtEntry* entry : ArtTable::Builtin().Entries()) {
+        std::string name = entry->name;
+        if (!name.empty() && name.back() == '*') name.back() = '7';
+        for (const auto& [w, h, parts] : {std::tuple{181, 256, 3}, std::tuple{64, 37, 5}}) {
+            SCOPED_TRACE(name + " " + std::to_string(w) + "x" + std::to_string(h));
+            const auto whole = PlaceholderArt::Paint(name, w, h);
+            PngImage rows;
+            rows.width = w, rows.height = h;
+            rows.rgba.assign(static_cast<std::size_t>(w) * h * 4, 0);
+            bool apart = true;
+            // Last part first: no part leans on another having been painted.
+            for (int k = parts; k-- > 0;)
+                apart = PlaceholderArt::PaintRows(name, rows, h * k / parts, h * (k + 1) / parts) && apart;
+            if (!whole) {
+                EXPECT_FALSE(apart) << "no picture, no rows";
+                continue;
+            }
+            if (!apart) continue;
+            ++inParts;
+            EXPECT_TRUE(rows.rgba == whole->rgba);
+        }
+        ++entries;
+    }
+    EXPECT_GT(inParts, entries) << "most pictures are painted in parts";
 }
 
 }  // namespace
