@@ -213,6 +213,9 @@ void OwnFrame::MakeAhead() {
             begun.push_back(a);
             for (int k = 0; k < n; ++k) parts.emplace_back(a, k);
         }
+    Workers::ForEach(static_cast<int>(begun.size()), [&begun](int i) {
+        if (const Ahead* a = begun[static_cast<std::size_t>(i)]; a->prepare) a->prepare();
+    });
     Workers::ForEach(static_cast<int>(parts.size()), [&parts](int i) {
         const auto& [a, k] = parts[static_cast<std::size_t>(i)];
         a->part(k);

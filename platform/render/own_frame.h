@@ -35,10 +35,11 @@ public:
     static void FillTurned(PixelView view, const PixelRect& clip, const Blender::Turn& turn,
                            RenderColor colour);
     // Work that makes a lazy drawing's picture ahead: `begin` (on the main thread) says in how many parts,
-    // the parts run side by side on the helper threads (they make pixels and touch nothing else), then
-    // `end` (on the main thread).
+    // `prepare` makes room for them, the parts run side by side (they make pixels and touch nothing else),
+    // then `end` (on the main thread). The pictures' `prepare` run side by side too, on the helper threads.
     struct Ahead {
         std::function<int()> begin;
+        std::function<void()> prepare;
         std::function<void(int)> part;
         std::function<void()> end;
     };

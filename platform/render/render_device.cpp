@@ -6,6 +6,9 @@
 #include <cmath>
 #include <cstring>
 #include <vector>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 #include "platform/engine/log.h"
 #include "platform/render/blender.h"
@@ -52,6 +55,14 @@ std::uint8_t Coverage(ShapeKind shape, int x, int y) {
 
 bool RenderDevice::Open(const Options& options) {
     Close();
+#ifdef __GLIBC__
+    // Frames make and drop pictures of megabytes: memory freed is kept for the next one rather than given
+    // back and taken fresh, a page fault for every 4 KB of it, in the middle of a frame.
+    static const bool keepFreed = [] {
+        return mallopt(M_MMAP_THRESHOLD, 64 << 20) == 1 && mallopt(M_TRIM_THRESHOLD, 256 << 20) == 1;
+    }();
+    (void)keepFreed;
+#endif
     if (!(SDL_WasInit(SDL_INIT_VIDEO) & SDL_INIT_VIDEO) && SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         SDL_LogError(SDL_LOG_CATEGORY_VIDEO, "video init failed: %s", SDL_GetError());
         return false;

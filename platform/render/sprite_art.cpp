@@ -183,7 +183,8 @@ bool SpriteArt::DrawLater(const std::string& name, const ScreenQuad& quad, Rende
         EmojiFont::Available();  // opened here, on the main thread, before a helper paints with it
     }
     const OwnFrame::Ahead ahead{[slot, name, size] { return slot->Begin(name, size); },
-                                [slot](int part) { slot->Part(part); }, [slot] { slot->End(); }};
+                                [slot] { slot->Prepare(); }, [slot](int part) { slot->Part(part); },
+                                [slot] { slot->End(); }};
     const auto draw = [name, size, quad, tint, clip, flipX, flipY, slot] {
         if (Picture* painted = PictureAt(name, size, slot.get()))
             if (SDL_Texture* t = painted->Texture())
@@ -206,16 +207,19 @@ int SpriteArt::Ahead::Begin(const std::string& name, const Size& size) {
     _parts = static_cast<std::int64_t>(w) * h < kSplitPaint || Workers::Count() == 0
                  ? 1
                  : std::clamp(h / 32, 1, (Workers::Count() + 1) * 2);
-    if (_parts > 1) {
-        // One clear picture whose rows the parts share.
-        image = PngImage{};
-        image->width = w;
-        image->height = h;
-        image->rgba.assign(static_cast<std::size_t>(w) * h * 4, 0);
-        screen.assign(static_cast<std::size_t>(w) * h, 0);
-        _done.assign(static_cast<std::size_t>(_parts), 0);
-    }
+    _done.assign(static_cast<std::size_t>(_parts), 0);
     return _parts;
+}
+
+void SpriteArt::Ahead::Prepare() {
+    if (_parts <= 1) return;
+    // One clear picture whose rows the parts share.
+    const int w = std::get<0>(_size), h = std::get<1>(_size);
+    image = PngImage{};
+    image->width = w;
+    image->height = h;
+    image->rgba.assign(static_cast<std::size_t>(w) * h * 4, 0);
+    screen.assign(static_cast<std::size_t>(w) * h, 0);
 }
 
 void SpriteArt::Ahead::Part(int part) {
@@ -257,6 +261,7 @@ void SpriteArt::PaintWaiting(std::size_t budget) {
     std::vector<std::pair<std::size_t, int>> parts;
     for (std::size_t i = 0; i < share.size(); ++i)
         for (int k = 0, n = painted[i].Begin(share[i].first, share[i].second); k < n; ++k) parts.emplace_back(i, k);
+    Workers::ForEach(static_cast<int>(painted.size()), [&](int i) { painted[static_cast<std::size_t>(i)].Prepare(); });
     Workers::ForEach(static_cast<int>(parts.size()), [&](int i) {
         const auto [picture, part] = parts[static_cast<std::size_t>(i)];
         painted[picture].Part(part);

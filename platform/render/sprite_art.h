@@ -71,6 +71,8 @@ private:
         // Painting it: Begin on the main thread says in how many parts (none when begun already), each part
         // paints some rows of it (on any thread), End paints it whole if the parts could not.
         int Begin(const std::string& name, const Size& size);
+        // The room the parts share (on any thread, before them): fresh memory costs its first touch.
+        void Prepare();
         void Part(int part);
         void End();
 
