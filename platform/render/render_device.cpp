@@ -57,9 +57,11 @@ bool RenderDevice::Open(const Options& options) {
     Close();
 #ifdef __GLIBC__
     // Frames make and drop pictures of megabytes: memory freed is kept for the next one rather than given
-    // back and taken fresh, a page fault for every 4 KB of it, in the middle of a frame.
+    // back and taken fresh, a page fault for every 4 KB of it, in the middle of a frame. One heap for every
+    // thread, so what a helper frees serves the main thread too rather than waiting in the helper's own.
     static const bool keepFreed = [] {
-        return mallopt(M_MMAP_THRESHOLD, 64 << 20) == 1 && mallopt(M_TRIM_THRESHOLD, 256 << 20) == 1;
+        return mallopt(M_ARENA_MAX, 1) == 1 && mallopt(M_MMAP_THRESHOLD, 64 << 20) == 1 &&
+               mallopt(M_TRIM_THRESHOLD, 256 << 20) == 1;
     }();
     (void)keepFreed;
 #endif
