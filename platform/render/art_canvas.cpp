@@ -109,7 +109,8 @@ void ArtCanvas::Glow(float cx, float cy, float radius, RenderColor colour) {
     if (radius <= 0) return;
     const int x0 = std::max(0, static_cast<int>(cx - radius)),
               x1 = std::min(Width(), static_cast<int>(cx + radius) + 1);
-    int y0 = std::max(0, static_cast<int>(cy - radius)), y1 = std::min(Height(), static_cast<int>(cy + radius) + 1);
+    int y0 = std::max(0, static_cast<int>(cy - radius)),
+        y1 = std::min(Height(), static_cast<int>(cy + radius) + 1);
     if (x1 > x0 && y1 > y0) _painted = true;
     Rows(y0, y1);
     for (int y = y0; y < y1; ++y) Paint(y, x0, x1, GlowCover{cx, cy, radius}, colour);
@@ -158,7 +159,8 @@ void ArtCanvas::Blit(const PngImage& picture, float x, float y, float w, float h
     const int n = std::clamp(static_cast<int>(std::ceil(1 / scale)), 1, 3);
     const int x0 = std::max(0, static_cast<int>(std::floor(dx))),
               x1 = std::min(Width(), static_cast<int>(std::ceil(dx + dw)));
-    int y0 = std::max(0, static_cast<int>(std::floor(dy))), y1 = std::min(Height(), static_cast<int>(std::ceil(dy + dh)));
+    int y0 = std::max(0, static_cast<int>(std::floor(dy))),
+        y1 = std::min(Height(), static_cast<int>(std::ceil(dy + dh)));
     const BlitPlan plan{picture.rgba.data(), sw, sh, dx, dy, scale, n, alpha, tint, mirror};
     if (x1 > x0 && y1 > y0) _painted = true;
     Rows(y0, y1);

@@ -200,8 +200,8 @@ void OwnFrame::MakeAhead() {
         }
         if (Empty(bounds)) continue;
         const LazyDrawing& lazy = _lazies[static_cast<std::size_t>(c.src.pitch)];
-        if (lazy.ahead.begin &&
-            std::none_of(covers.begin(), covers.end(), [&](const PixelRect& r) { return Contains(r, bounds); }))
+        if (lazy.ahead.begin && std::none_of(covers.begin(), covers.end(),
+                                             [&](const PixelRect& r) { return Contains(r, bounds); }))
             work.push_back(&lazy.ahead);
         Keep(covers, bounds);
     }

@@ -32,6 +32,6 @@ public:
     // Rows [rowFrom, rowTo) of the picture of a sprite name into `picture` (clear, at its size), as Paint
     // gives them; other threads may paint its other rows meanwhile. False when it is to be painted whole
     // (no entry, or a picture whose rows are not painted apart).
-    static bool PaintRows(std::string_view name, PngImage& picture, int rowFrom, int rowTo, bool emblem = true,
-                          const ArtTable& table = ArtTable::Builtin());
+    static bool PaintRows(std::string_view name, PngImage& picture, int rowFrom, int rowTo,
+                          bool emblem = true, const ArtTable& table = ArtTable::Builtin());
 };

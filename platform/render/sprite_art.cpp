@@ -114,8 +114,9 @@ Picture* SpriteArt::PictureAt(const std::string& name, const Size& size, Ahead* 
             image = PlaceholderArt::Paint(name, std::get<0>(size), std::get<1>(size), emblem);
         }
         if (!image) return nullptr;
-        it = art.pictures.emplace(size, Kept{Picture::FromImage(std::move(*image), std::move(screen)), _frame})
-                 .first;
+        it =
+            art.pictures.emplace(size, Kept{Picture::FromImage(std::move(*image), std::move(screen)), _frame})
+                .first;
     }
     it->second.lastUsed = _frame;
     return it->second.picture.get();
@@ -260,8 +261,10 @@ void SpriteArt::PaintWaiting(std::size_t budget) {
     std::vector<Ahead> painted(share.size());
     std::vector<std::pair<std::size_t, int>> parts;
     for (std::size_t i = 0; i < share.size(); ++i)
-        for (int k = 0, n = painted[i].Begin(share[i].first, share[i].second); k < n; ++k) parts.emplace_back(i, k);
-    Workers::ForEach(static_cast<int>(painted.size()), [&](int i) { painted[static_cast<std::size_t>(i)].Prepare(); });
+        for (int k = 0, n = painted[i].Begin(share[i].first, share[i].second); k < n; ++k)
+            parts.emplace_back(i, k);
+    Workers::ForEach(static_cast<int>(painted.size()),
+                     [&](int i) { painted[static_cast<std::size_t>(i)].Prepare(); });
     Workers::ForEach(static_cast<int>(parts.size()), [&](int i) {
         const auto [picture, part] = parts[static_cast<std::size_t>(i)];
         painted[picture].Part(part);

@@ -24,9 +24,10 @@ void* TextRenderer::Font(int pixelSize) {
         std::ifstream in(kFontPath, std::ios::binary);
         return std::vector<char>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     }();
-    TTF_Font* font = file.empty() ? TTF_OpenFont(kFontPath, pixelSize)
-                                  : TTF_OpenFontRW(SDL_RWFromConstMem(file.data(), static_cast<int>(file.size())),
-                                                   1, pixelSize);
+    TTF_Font* font =
+        file.empty()
+            ? TTF_OpenFont(kFontPath, pixelSize)
+            : TTF_OpenFontRW(SDL_RWFromConstMem(file.data(), static_cast<int>(file.size())), 1, pixelSize);
     // Measuring opens fonts without a renderer, whose closing would free them: close them at exit.
     static const bool closedAtExit = std::atexit(CloseFonts) == 0;
     (void)closedAtExit;

@@ -20,8 +20,8 @@
 #include <vector>
 
 #include "platform/engine/engine.h"
-#include "platform/engine/workers.h"
 #include "platform/engine/scene_manager.h"
+#include "platform/engine/workers.h"
 #include "platform/render/emoji_font.h"
 #include "platform/render/render_device.h"
 #include "platform/render/sprite_art.h"

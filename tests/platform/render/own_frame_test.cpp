@@ -2,13 +2,13 @@
 // wholly covers, so the pixels are the ones every drawing in turn would give.
 #include "platform/render/own_frame.h"
 
-#include "platform/engine/workers.h"
-
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <functional>
 #include <vector>
+
+#include "platform/engine/workers.h"
 
 namespace {
 
