@@ -723,7 +723,8 @@ void Blender::CopyScaled(PixelView dst, const PixelRect& at, const PixelRect& cl
                          int srcPitch, int srcW, int srcH, RenderColor tint) {
     PixelRect rect = at;
     if (tint.a == 0 || !dst.pixels || !src || srcW <= 0 || srcH <= 0 || !Cut(rect, clip, dst)) return;
-    const LinearStretch stretch(src, srcPitch, srcW, srcH, at.w, at.h);
+    static thread_local LinearStretch stretch;
+    stretch.Reset(src, srcPitch, srcW, srcH, at.w, at.h);
     static thread_local std::vector<std::uint32_t> row;
     row.resize(static_cast<std::size_t>(rect.w));
     std::uint32_t* to = dst.pixels + static_cast<std::ptrdiff_t>(rect.y) * dst.pitch + rect.x;

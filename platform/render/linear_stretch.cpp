@@ -160,8 +160,13 @@ void LinearStretch::Axis::Plan(int n, int m) {
     }
 }
 
-LinearStretch::LinearStretch(const std::uint32_t* src, int srcPitch, int srcW, int srcH, int w, int h)
-    : _src(src), _pitch(srcPitch), _w(std::max(w, 0)), _h(std::max(h, 0)) {
+LinearStretch::LinearStretch(const std::uint32_t* src, int srcPitch, int srcW, int srcH, int w, int h) {
+    Reset(src, srcPitch, srcW, srcH, w, h);
+}
+
+void LinearStretch::Reset(const std::uint32_t* src, int srcPitch, int srcW, int srcH, int w, int h) {
+    _src = src, _pitch = srcPitch, _w = std::max(w, 0), _h = std::max(h, 0);
+    for (Mixed& m : _mixed) m.row = -1;  // mixed from the last source
     if (srcW <= 0 || srcH <= 0) _w = _h = 0;
     if (_w == 0 || _h == 0) return;
     _columns.Plan(srcW, _w);

@@ -25,6 +25,10 @@ public:
 
     // The stretch of the srcW x srcH source (row pitch in pixels) to w x h.
     LinearStretch(const std::uint32_t* src, int srcPitch, int srcW, int srcH, int w, int h);
+    LinearStretch() = default;
+    // Another stretch in this one's room: a stretch kept per thread and reset for each drawing allocates
+    // nothing once it has grown (allocations from several threads wait for one another).
+    void Reset(const std::uint32_t* src, int srcPitch, int srcW, int srcH, int w, int h);
 
     // Target row y, columns [x0, x0 + n), into `out` at `level`. Rows are best asked for top down with the
     // same columns: a source row mixed for one is kept for the next.
@@ -47,8 +51,8 @@ private:
     };
     const std::uint16_t* MixedRow(Blender::Level level, int row, int keep, int x0, int n) const;
 
-    const std::uint32_t* _src;
-    int _pitch, _w, _h;
+    const std::uint32_t* _src = nullptr;
+    int _pitch = 0, _w = 0, _h = 0;
     Axis _columns, _rows;
     mutable Mixed _mixed[2];  // the two source rows last used
 };
