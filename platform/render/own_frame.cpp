@@ -205,6 +205,10 @@ void OwnFrame::MakeAhead() {
             work.push_back(&lazy.ahead);
         Keep(covers, bounds);
     }
+    RunAhead(work);
+}
+
+void OwnFrame::RunAhead(const std::vector<const Ahead*>& work) {
     // Every part of every picture side by side: one large picture does not hold the others.
     std::vector<std::pair<const Ahead*, int>> parts;
     std::vector<const Ahead*> begun;

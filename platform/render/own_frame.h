@@ -48,6 +48,8 @@ public:
     // draws. It never counts as opaque. The lazy drawings likely to show run their `ahead` work first.
     static void Lazy(PixelView view, const PixelRect& at, const PixelRect& clip, std::uint64_t identity,
                      std::function<void()> draw, std::function<void()> unseen, Ahead ahead = {});
+    // Runs the work of these pictures: every picture's room side by side, then every part of every picture.
+    static void RunAhead(const std::vector<const Ahead*>& work);
     // Room for a picture made for one drawing, kept until the list is drawn.
     static std::vector<std::uint32_t>& Scratch();
 

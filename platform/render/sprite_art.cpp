@@ -259,17 +259,15 @@ void SpriteArt::PaintWaiting(std::size_t budget) {
     if (share.empty()) return;
     EmojiFont::Available();  // opened on the main thread, before a helper paints with it
     std::vector<Ahead> painted(share.size());
-    std::vector<std::pair<std::size_t, int>> parts;
-    for (std::size_t i = 0; i < share.size(); ++i)
-        for (int k = 0, n = painted[i].Begin(share[i].first, share[i].second); k < n; ++k)
-            parts.emplace_back(i, k);
-    Workers::ForEach(static_cast<int>(painted.size()),
-                     [&](int i) { painted[static_cast<std::size_t>(i)].Prepare(); });
-    Workers::ForEach(static_cast<int>(parts.size()), [&](int i) {
-        const auto [picture, part] = parts[static_cast<std::size_t>(i)];
-        painted[picture].Part(part);
-    });
-    for (Ahead& a : painted) a.End();
+    std::vector<OwnFrame::Ahead> work;
+    for (std::size_t i = 0; i < share.size(); ++i) {
+        Ahead* a = &painted[i];
+        work.push_back({[a, &next = share[i]] { return a->Begin(next.first, next.second); },
+                        [a] { a->Prepare(); }, [a](int part) { a->Part(part); }, [a] { a->End(); }});
+    }
+    std::vector<const OwnFrame::Ahead*> all;
+    for (const OwnFrame::Ahead& w : work) all.push_back(&w);
+    OwnFrame::RunAhead(all);
     for (std::size_t i = 0; i < share.size(); ++i)
         if (Picture* picture = PictureAt(share[i].first, share[i].second, &painted[i]))
             picture->Texture();  // its pixels in the screen's form too
