@@ -215,6 +215,9 @@ TEST(OwnFrameList, AFrameThatBeganWithAClearIsToldByWhatItDrew) {
 }
 
 TEST(OwnFrameList, ASceneUnderAVeilDrawnAlikeIsPutBackAndShowsAsDrawn) {
+    // A frame of its own and no kept scene, whatever an earlier test drew without ending its frame.
+    OwnFrame::EndFrame();
+    OwnFrame::ForgetVeil();
     OwnFrame::ForgetVeil();  // what an earlier test left kept, and its wait
     std::vector<std::uint32_t> view(kW * kH), plain(kW * kH);
     const PixelView v{view.data(), kW, kH, kW}, p{plain.data(), kW, kH, kW};
