@@ -80,6 +80,9 @@ using State = HttpRequest::State;
 // Every transfer that is running or has ended but not yet told its listeners.
 struct Multi {
     CURLM* handle = nullptr;
+    // Each request has its own easy handle; sharing TLS sessions across them lets a new connection resume
+    // an earlier handshake instead of parsing and verifying the server's chain again.
+    CURLSH* share = nullptr;
     std::map<CURL*, std::shared_ptr<State>> running;
     std::vector<std::shared_ptr<State>> finished;  // callbacks still to run
     bool polling = false;
@@ -87,6 +90,10 @@ struct Multi {
     Multi() {
         curl_global_init(CURL_GLOBAL_DEFAULT);
         handle = curl_multi_init();
+        share = curl_share_init();
+        if (share) {
+            curl_share_setopt(share, CURLSHOPT_SHARE, CURL_LOCK_DATA_SSL_SESSION);
+        }
     }
     ~Multi();
 
@@ -112,6 +119,8 @@ Multi*& MultiPtr() {
 Multi::~Multi() {
     Clear();
     curl_multi_cleanup(handle);
+    // Refused while a request not yet dropped still uses it; it is then left to the end of the program.
+    if (share) curl_share_cleanup(share);
     MultiPtr() = nullptr;
 }
 
@@ -202,6 +211,7 @@ std::shared_ptr<State> NewState(const std::string& url, std::size_t maxBytes) {
     curl_easy_setopt(e, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(maxBytes));
     curl_easy_setopt(e, CURLOPT_ACCEPT_ENCODING, "");
     curl_easy_setopt(e, CURLOPT_USERAGENT, "kotril/1");
+    if (TheMulti().share) curl_easy_setopt(e, CURLOPT_SHARE, TheMulti().share);
     return state;
 }
 

@@ -223,6 +223,7 @@ struct FakeServer::Impl {
         std::size_t q = req.target.find('?');
         if (q != std::string::npos) request.query = DecodeFormFields(req.target.substr(q + 1));
         if (req.method == "POST") request.form = DecodeFormFields(req.body);
+        request.tlsResumed = req.ssl && SSL_session_reused(req.ssl) == 1;
 
         FakeResponse answer = Answer(request);
         if (answer.delaySeconds > 0) {

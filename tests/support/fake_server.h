@@ -38,6 +38,7 @@ struct FakeRequest {
     std::string body;                                        // raw body as received
     std::vector<std::pair<std::string, std::string>> query;  // decoded, in order
     std::vector<std::pair<std::string, std::string>> form;   // decoded url-encoded body fields, in order
+    bool tlsResumed = false;  // came over TLS on a session resumed from an earlier handshake
 
     std::optional<std::string> Field(const std::string& name) const;  // first form field of that name
     std::optional<std::string> Query(const std::string& name) const;

@@ -186,6 +186,22 @@ TEST_F(HttpTest, TlsIsVerified) {
     EXPECT_EQ(trusted.Requests().size(), 1u);
 }
 
+TEST_F(HttpTest, ALaterConnectionResumesTheTlsSessionOfAnEarlierOne) {
+    // The server closes each connection after one reply, so every request makes a new one.
+    FakeServer server(FakeServer::kHttps);
+    server.Reply("/ok", "fine", "text/plain");
+    for (int i = 0; i < 3; ++i) {
+        HttpTransfer t = Http::Get(server.Url("/ok"));
+        ASSERT_TRUE(PumpUntilDone(t));
+        ASSERT_EQ(t->Error(), "");
+    }
+    std::vector<FakeRequest> seen = server.Requests();
+    ASSERT_EQ(seen.size(), 3u);
+    EXPECT_FALSE(seen[0].tlsResumed);
+    EXPECT_TRUE(seen[1].tlsResumed);
+    EXPECT_TRUE(seen[2].tlsResumed);
+}
+
 TEST_F(HttpTest, DoneCallbacksRunOnceInsidePoll) {
     FakeServer server;
     server.Reply("/a", "A", "text/plain");
