@@ -123,10 +123,12 @@ private:
         const std::string& scene = SceneManager::CurrentScene();
         ScreenFrames& f = _test[scene];
         f.all.push_back(ms);
+        // 0: the frame that built the screen; 1: its first frame.
+        _frameOfVisit = scene != _atStart ? 0 : _visit != &f ? 1 : _frameOfVisit + 1;
         if (_overMs > 0 && ms > _overMs) {
-            char line[160];
-            std::snprintf(line, sizeof line, "  slow frame %s %.2f ms at %.6f,%.6f\n", scene.c_str(), ms,
-                          _startClock, MonotonicSeconds());
+            char line[200];
+            std::snprintf(line, sizeof line, "  slow frame %s %.2f ms, frame %d of the visit, at %.6f,%.6f\n",
+                          scene.c_str(), ms, _frameOfVisit, _startClock, MonotonicSeconds());
             Print(line);
         }
         if (scene != _atStart) {
@@ -167,6 +169,7 @@ private:
     Report _test, _all;
     ScreenFrames* _visit = nullptr;
     bool _firstPending = false;
+    int _frameOfVisit = 0;
     bool _active = false;
     bool _opened = false;
 };
