@@ -546,10 +546,14 @@ bool KOTRIL_CardEntity::IsPlainPictureName(const std::string& name) {
 
 namespace {
 
-// A built-in picture being decoded on a helper thread while its card waits for its skin.
+// A built-in picture being decoded on a helper thread while its card waits for its skin, or one shown
+// already, held for that card: the cards showing it may be gone by the time the new one is made (a list
+// built again).
 struct DecodingPicture {
+    std::shared_ptr<Picture> shown;
     std::optional<PngImage> image;
     std::vector<std::uint32_t> screen;  // its pixels in the screen's form, when there is a screen
+    bool opaque = false;                // every one of them
     std::string why;
     std::shared_ptr<Workers::Task> task;
 };
@@ -572,17 +576,22 @@ constexpr std::size_t kMostDecodingAhead = 24;
 }  // namespace
 
 void KOTRIL_CardEntity::DecodeAhead(const std::string& name) {
-    if (!IsPlainPictureName(name) || !ShownPictures()[name].expired() || DecodingAhead().count(name) ||
+    if (!IsPlainPictureName(name) || DecodingAhead().count(name) ||
         DecodingAhead().size() >= kMostDecodingAhead)
         return;
+    auto decoding = std::make_shared<DecodingPicture>();
+    if ((decoding->shown = ShownPictures()[name].lock())) {
+        DecodingAhead().emplace(name, std::move(decoding));
+        return;
+    }
     const auto resource = Resources::Load("cards/" + name);
     if (!resource) return;
-    auto decoding = std::make_shared<DecodingPicture>();
     // The built-in bytes live as long as the program; the helper writes only this entry.
     decoding->task = Workers::Begin(
         [decoding = decoding.get(), bytes = resource->bytes, screen = RenderDevice::Native() != nullptr] {
             decoding->image = Png::Decode(bytes, &decoding->why);
-            if (decoding->image && screen) decoding->screen = Picture::ScreenPixels(*decoding->image);
+            if (decoding->image && screen)
+                decoding->screen = Picture::ScreenPixels(*decoding->image, &decoding->opaque);
         });
     DecodingAhead().emplace(name, std::move(decoding));
 }
@@ -590,9 +599,14 @@ void KOTRIL_CardEntity::DecodeAhead(const std::string& name) {
 std::shared_ptr<SpriteFrame> KOTRIL_CardEntity::BuiltInPicture(const std::string& name, Vector2 pivot) {
     if (!IsPlainPictureName(name)) return nullptr;
     std::shared_ptr<Picture> picture = ShownPictures()[name].lock();
+    if (auto ahead = DecodingAhead().find(name); ahead != DecodingAhead().end() && ahead->second->shown) {
+        if (!picture) picture = ahead->second->shown;
+        DecodingAhead().erase(ahead);
+    }
     if (!picture) {
         std::optional<PngImage> image;
         std::vector<std::uint32_t> screen;
+        std::optional<bool> opaque;
         std::string why;
         if (auto ahead = DecodingAhead().find(name); ahead != DecodingAhead().end()) {
             const std::shared_ptr<DecodingPicture> decoding = ahead->second;
@@ -600,6 +614,7 @@ std::shared_ptr<SpriteFrame> KOTRIL_CardEntity::BuiltInPicture(const std::string
             Workers::Wait(decoding->task);
             image = std::move(decoding->image);
             screen = std::move(decoding->screen);
+            if (!screen.empty()) opaque = decoding->opaque;
             why = std::move(decoding->why);
         } else {
             const auto resource = Resources::Load("cards/" + name);
@@ -610,7 +625,7 @@ std::shared_ptr<SpriteFrame> KOTRIL_CardEntity::BuiltInPicture(const std::string
             Log::Error("Built-in picture cards/" + name + " does not decode (" + why + ")");
             return nullptr;
         }
-        picture = Picture::FromImage(std::move(*image), std::move(screen));
+        picture = Picture::FromImage(std::move(*image), std::move(screen), opaque);
         ShownPictures()[name] = picture;
     }
     return SpriteFrame::FromPicture(std::move(picture), pivot, kPixelsPerUnit, name);

@@ -10,6 +10,7 @@
 #include "platform/engine/math.h"
 #include "platform/render/render_device.h"
 #include "platform/render/sprite_art.h"
+#include "platform/render/text_renderer.h"
 
 class Camera;
 
@@ -34,6 +35,11 @@ public:
     static std::vector<Drawable*> DrawnInOrder();
 
     virtual void Draw(const Camera& camera) = 0;
+    // The texts Draw will set that may not be kept yet, so that the frame sets them all at once first.
+    virtual void TextsWanted(const Camera& camera, std::vector<TextRenderer::Request>& texts) const {
+        (void)camera;
+        (void)texts;
+    }
 
     static RenderColor ToRender(Color c);
 

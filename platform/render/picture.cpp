@@ -10,8 +10,8 @@ Picture::Picture(PngImage image) : _image(std::move(image)) {
     _live.insert(this);
 }
 
-Picture::Picture(PngImage image, std::vector<std::uint32_t> screen)
-    : _image(std::move(image)), _screen(std::move(screen)) {
+Picture::Picture(PngImage image, std::vector<std::uint32_t> screen, std::optional<bool> opaque)
+    : _image(std::move(image)), _screen(std::move(screen)), _screenOpaque(opaque) {
     _live.insert(this);
 }
 
@@ -20,22 +20,28 @@ Picture::~Picture() {
     _live.erase(this);
 }
 
-std::vector<std::uint32_t> Picture::ScreenPixels(const PngImage& image) {
+std::vector<std::uint32_t> Picture::ScreenPixels(const PngImage& image, bool* opaque) {
     const std::size_t n = static_cast<std::size_t>(std::max(image.width, 0)) * std::max(image.height, 0);
     if (image.rgba.size() != n * 4) return {};
     std::vector<std::uint32_t> argb(n);
-    ScreenRows(image, 0, image.height, argb.data());
+    const bool all = ScreenRows(image, 0, image.height, argb.data());
+    if (opaque) *opaque = all;
     return argb;
 }
 
-void Picture::ScreenRows(const PngImage& image, int rowFrom, int rowTo, std::uint32_t* screen) {
+bool Picture::ScreenRows(const PngImage& image, int rowFrom, int rowTo, std::uint32_t* screen) {
     const std::size_t from = static_cast<std::size_t>(std::max(rowFrom, 0)) * image.width;
     const std::size_t to = static_cast<std::size_t>(std::min(rowTo, image.height)) * image.width;
     const std::uint8_t* p = image.rgba.data();
-    // A plain indexed loop the compiler turns into vector shuffles.
-    for (std::size_t i = from; i < to; ++i)
+    // A plain indexed loop the compiler turns into vector shuffles; the alphas are gathered on the way, so
+    // the device need not look at every pixel again to learn whether the picture covers what is under it.
+    std::uint8_t alphas = 0xFF;
+    for (std::size_t i = from; i < to; ++i) {
         screen[i] = std::uint32_t{p[4 * i + 3]} << 24 | std::uint32_t{p[4 * i]} << 16 |
                     std::uint32_t{p[4 * i + 1]} << 8 | p[4 * i + 2];
+        alphas &= p[4 * i + 3];
+    }
+    return alphas == 0xFF;
 }
 
 SDL_Texture* Picture::Texture() {
@@ -45,8 +51,13 @@ SDL_Texture* Picture::Texture() {
         return nullptr;
     // In the screen's own format, so no copy of it swaps channels.
     std::vector<std::uint32_t> argb = std::move(_screen);
-    if (argb.size() * 4 != _image.rgba.size()) argb = ScreenPixels(_image);
-    _texture = RenderDevice::MakeTexture(_image.width, _image.height, std::move(argb));
+    std::optional<bool> opaque = _screenOpaque;
+    if (argb.size() * 4 != _image.rgba.size()) {
+        bool all = false;
+        argb = ScreenPixels(_image, &all);
+        opaque = all;
+    }
+    _texture = RenderDevice::MakeTexture(_image.width, _image.height, std::move(argb), opaque);
     if (_texture && RenderDevice::KeptPixels(_texture)) std::vector<std::uint8_t>().swap(_image.rgba);
     return _texture;
 }

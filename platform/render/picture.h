@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <set>
 #include <vector>
 
@@ -16,8 +17,9 @@
 class Picture {
 public:
     explicit Picture(PngImage image);
-    // With its pixels in the screen's form made already (ScreenPixels, on a helper thread).
-    Picture(PngImage image, std::vector<std::uint32_t> screen);
+    // With its pixels in the screen's form made already (ScreenPixels, on a helper thread), and whether
+    // every one is opaque when that is known.
+    Picture(PngImage image, std::vector<std::uint32_t> screen, std::optional<bool> opaque = std::nullopt);
     ~Picture();
     Picture(const Picture&) = delete;
     Picture& operator=(const Picture&) = delete;
@@ -25,13 +27,15 @@ public:
     static std::shared_ptr<Picture> FromImage(PngImage image) {
         return std::make_shared<Picture>(std::move(image));
     }
-    static std::shared_ptr<Picture> FromImage(PngImage image, std::vector<std::uint32_t> screen) {
-        return std::make_shared<Picture>(std::move(image), std::move(screen));
+    static std::shared_ptr<Picture> FromImage(PngImage image, std::vector<std::uint32_t> screen,
+                                              std::optional<bool> opaque = std::nullopt) {
+        return std::make_shared<Picture>(std::move(image), std::move(screen), opaque);
     }
-    // An image's pixels in the screen's form (ARGB), as its texture takes them. Any thread may make them.
-    static std::vector<std::uint32_t> ScreenPixels(const PngImage& image);
-    // Rows [rowFrom, rowTo) of them into `screen` (the whole picture's, packed).
-    static void ScreenRows(const PngImage& image, int rowFrom, int rowTo, std::uint32_t* screen);
+    // An image's pixels in the screen's form (ARGB), as its texture takes them, and whether every one is
+    // opaque. Any thread may make them.
+    static std::vector<std::uint32_t> ScreenPixels(const PngImage& image, bool* opaque = nullptr);
+    // Rows [rowFrom, rowTo) of them into `screen` (the whole picture's, packed); true when all are opaque.
+    static bool ScreenRows(const PngImage& image, int rowFrom, int rowTo, std::uint32_t* screen);
 
     int Width() const { return _image.width; }
     int Height() const { return _image.height; }
@@ -47,6 +51,7 @@ private:
 
     PngImage _image;
     std::vector<std::uint32_t> _screen;  // made ahead, until the texture takes them
+    std::optional<bool> _screenOpaque;
     SDL_Texture* _texture = nullptr;
     static inline std::set<Picture*> _live;
 };

@@ -4,6 +4,7 @@
 #include <cctype>
 #include <chrono>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 #ifdef __GLIBC__
@@ -60,8 +61,21 @@ bool RenderDevice::Open(const Options& options) {
     // back and taken fresh, a page fault for every 4 KB of it, in the middle of a frame. One heap for every
     // thread, so what a helper frees serves the main thread too rather than waiting in the helper's own.
     static const bool keepFreed = [] {
-        return mallopt(M_ARENA_MAX, 1) == 1 && mallopt(M_MMAP_THRESHOLD, 64 << 20) == 1 &&
-               mallopt(M_TRIM_THRESHOLD, 256 << 20) == 1;
+        if (mallopt(M_ARENA_MAX, 1) != 1 || mallopt(M_MMAP_THRESHOLD, 64 << 20) != 1 ||
+            mallopt(M_TRIM_THRESHOLD, 256 << 20) != 1)
+            return false;
+        // The first screen paints pictures of megabytes in its first frame: their memory is touched here,
+        // before any frame, and kept, rather than page by page in the middle of that frame.
+        constexpr std::size_t kBlock = 4u << 20, kBlocks = 8;
+        std::vector<void*> blocks;
+        for (std::size_t i = 0; i < kBlocks; ++i) {
+            auto* block = static_cast<volatile char*>(std::malloc(kBlock));
+            if (!block) break;
+            for (std::size_t at = 0; at < kBlock; at += 4096) block[at] = 0;
+            blocks.push_back(const_cast<char*>(block));
+        }
+        for (auto it = blocks.rbegin(); it != blocks.rend(); ++it) std::free(*it);
+        return true;
     }();
     (void)keepFreed;
 #endif
@@ -227,7 +241,8 @@ SDL_Texture* RenderDevice::MakeTexture(int w, int h, const std::uint32_t* argb, 
     return MakeTexture(w, h, std::move(packed));
 }
 
-SDL_Texture* RenderDevice::MakeTexture(int w, int h, std::vector<std::uint32_t>&& argb) {
+SDL_Texture* RenderDevice::MakeTexture(int w, int h, std::vector<std::uint32_t>&& argb,
+                                       std::optional<bool> opaque) {
     if (!_renderer || w <= 0 || h <= 0 || argb.size() != static_cast<std::size_t>(w) * h) return nullptr;
     // Our own loops draw from the kept pixels: SDL's own copy (allocated, zeroed, then filled) waits until
     // SDL draws the texture itself, which few ever are.
@@ -238,13 +253,14 @@ SDL_Texture* RenderDevice::MakeTexture(int w, int h, std::vector<std::uint32_t>&
     if (!standIn) SDL_UpdateTexture(t, nullptr, argb.data(), w * 4);
     SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
     if (standIn) {
-        KeepPixels(t, w, h, std::move(argb));
+        KeepPixels(t, w, h, std::move(argb), opaque);
         Kept()[t].standIn = true;
     }
     return t;
 }
 
-void RenderDevice::KeepPixels(SDL_Texture* texture, int w, int h, std::vector<std::uint32_t> argb) {
+void RenderDevice::KeepPixels(SDL_Texture* texture, int w, int h, std::vector<std::uint32_t> argb,
+                              std::optional<bool> opaque) {
     if (!texture || !_surface || argb.size() != static_cast<std::size_t>(w) * h) return;
     bool standIn = false;
     if (const auto it = Kept().find(texture); it != Kept().end()) {
@@ -252,9 +268,9 @@ void RenderDevice::KeepPixels(SDL_Texture* texture, int w, int h, std::vector<st
         standIn = it->second.standIn;
         if (it->second.sdl) SDL_DestroyTexture(it->second.sdl);  // made from the old pixels
     }
-    const bool opaque =
-        std::all_of(argb.begin(), argb.end(), [](std::uint32_t p) { return p >= 0xFF000000u; });
-    Kept()[texture] = Pixels{w, h, std::move(argb), OwnFrame::NewSerial(), opaque, nullptr, standIn};
+    if (!opaque)
+        opaque = std::all_of(argb.begin(), argb.end(), [](std::uint32_t p) { return p >= 0xFF000000u; });
+    Kept()[texture] = Pixels{w, h, std::move(argb), OwnFrame::NewSerial(), *opaque, nullptr, standIn};
 }
 
 SDL_Texture* RenderDevice::SdlTexture(SDL_Texture* texture) {

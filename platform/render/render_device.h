@@ -75,10 +75,13 @@ public:
     // kept, so the frame's copies of it are blended by them, and SDL gets only a one-pixel stand-in: the
     // texture SDL draws from is made the first time SDL itself must draw it (SdlTexture).
     static SDL_Texture* MakeTexture(int w, int h, const std::uint32_t* argb, int pitch);
-    // The same from packed pixels the device may keep as they are.
-    static SDL_Texture* MakeTexture(int w, int h, std::vector<std::uint32_t>&& argb);
+    // The same from packed pixels the device may keep as they are. `opaque`: whether every pixel is, when
+    // whoever made them knows (they are looked at otherwise).
+    static SDL_Texture* MakeTexture(int w, int h, std::vector<std::uint32_t>&& argb,
+                                    std::optional<bool> opaque = std::nullopt);
     // Keeps the ARGB pixels (w x h, packed) of a texture made elsewhere, for our own loops.
-    static void KeepPixels(SDL_Texture* texture, int w, int h, std::vector<std::uint32_t> argb);
+    static void KeepPixels(SDL_Texture* texture, int w, int h, std::vector<std::uint32_t> argb,
+                           std::optional<bool> opaque = std::nullopt);
     static bool HasPixels(SDL_Texture* texture) { return Kept().count(texture) != 0; }
     // The ARGB pixels kept for a texture (packed rows), null when none are kept.
     static const std::vector<std::uint32_t>* KeptPixels(SDL_Texture* texture);

@@ -107,15 +107,19 @@ Picture* SpriteArt::PictureAt(const std::string& name, const Size& size, Ahead* 
     if (it == art.pictures.end()) {
         std::optional<PngImage> image;
         std::vector<std::uint32_t> screen;
+        std::optional<bool> opaque;
         if (ahead && ahead->image) {
             image = std::exchange(ahead->image, std::nullopt);
             screen = std::move(ahead->screen);
+            if (!screen.empty()) opaque = ahead->opaque;
         } else {
             image = PlaceholderArt::Paint(name, std::get<0>(size), std::get<1>(size), emblem);
         }
         if (!image) return nullptr;
+        _paintedPixels += static_cast<std::size_t>(image->width) * image->height;
         it =
-            art.pictures.emplace(size, Kept{Picture::FromImage(std::move(*image), std::move(screen)), _frame})
+            art.pictures
+                .emplace(size, Kept{Picture::FromImage(std::move(*image), std::move(screen), opaque), _frame})
                 .first;
     }
     it->second.lastUsed = _frame;
@@ -209,6 +213,7 @@ int SpriteArt::Ahead::Begin(const std::string& name, const Size& size) {
                  ? 1
                  : std::clamp(h / 32, 1, (Workers::Count() + 1) * 2);
     _done.assign(static_cast<std::size_t>(_parts), 0);
+    _opaque.assign(static_cast<std::size_t>(_parts), 0);
     return _parts;
 }
 
@@ -227,26 +232,32 @@ void SpriteArt::Ahead::Part(int part) {
     const bool emblem = std::get<2>(_size);
     if (_parts == 1) {
         image = PlaceholderArt::Paint(_name, std::get<0>(_size), std::get<1>(_size), emblem);
-        if (image) screen = Picture::ScreenPixels(*image);
+        if (image) screen = Picture::ScreenPixels(*image, &opaque);
         return;
     }
     const int h = std::get<1>(_size), from = h * part / _parts, to = h * (part + 1) / _parts;
     if (!PlaceholderArt::PaintRows(_name, *image, from, to, emblem)) return;
-    Picture::ScreenRows(*image, from, to, screen.data());
+    _opaque[static_cast<std::size_t>(part)] = Picture::ScreenRows(*image, from, to, screen.data());
     _done[static_cast<std::size_t>(part)] = 1;
 }
 
 void SpriteArt::Ahead::End() {
-    if (_parts <= 1 || std::all_of(_done.begin(), _done.end(), [](char d) { return d != 0; })) return;
+    if (_parts <= 1) return;
+    if (std::all_of(_done.begin(), _done.end(), [](char d) { return d != 0; })) {
+        opaque = std::all_of(_opaque.begin(), _opaque.end(), [](char o) { return o != 0; });
+        return;
+    }
     image = PlaceholderArt::Paint(_name, std::get<0>(_size), std::get<1>(_size), std::get<2>(_size));
-    screen = image ? Picture::ScreenPixels(*image) : std::vector<std::uint32_t>{};
+    screen = image ? Picture::ScreenPixels(*image, &opaque) : std::vector<std::uint32_t>{};
 }
 
 void SpriteArt::PaintWaiting(std::size_t budget) {
     // A frame's share taken first, painted side by side on the helpers, then kept here in order.
     std::vector<std::pair<std::string, Size>> share;
     std::size_t pixels = 0;
-    while (!_waiting.empty() && pixels < budget) {
+    // Those asked for by this frame's drawing wait for the next: their turn comes as it did when the
+    // waiting were painted before the drawing.
+    for (; _queuedBefore > 0 && !_waiting.empty() && pixels < budget; --_queuedBefore) {
         auto next = std::move(_waiting.front());
         _waiting.pop_front();
         const NameArt& art = Lookup(next.first);
@@ -276,7 +287,12 @@ void SpriteArt::PaintWaiting(std::size_t budget) {
 void SpriteArt::EndFrame(int frames) {
     ++_frame;
     _ahead.clear();
-    PaintWaiting(kPaintBudget);
+    // What the frame painted for its own drawing (a screen's first frame) takes its share of the budget
+    // first: the waiting pictures must not add to a frame that is heavy already.
+    const std::size_t own = _paintedPixels;
+    if (own < kPaintBudget) PaintWaiting(kPaintBudget - own);
+    _paintedPixels = 0;
+    _queuedBefore = _waiting.size();
     for (auto& [name, art] : _names)
         for (auto it = art.pictures.begin(); it != art.pictures.end();) {
             if (_frame - it->second.lastUsed > static_cast<std::uint64_t>(frames))
@@ -296,4 +312,6 @@ void SpriteArt::Clear() {
     _names.clear();
     _ahead.clear();
     _waiting.clear();
+    _queuedBefore = 0;
+    _paintedPixels = 0;
 }

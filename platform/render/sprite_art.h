@@ -41,8 +41,9 @@ public:
     static Picture* PictureFor(const std::string& name, float w, float h, bool emblem = true);
     // The side a picture is painted at for a sprite `pixels` long.
     static int BucketSide(float pixels);
-    // Paints pictures that were asked for under something opaque (or off the screen), a frame's share at a
-    // time, then drops pictures unused for `frames` calls; call once per drawn frame.
+    // Paints pictures that were asked for under something opaque (or off the screen) before this frame, a
+    // frame's share at a time (less what the frame painted for its own drawing), then drops pictures unused
+    // for `frames` calls; call once per drawn frame, after its drawing.
     static void EndFrame(int frames = 300);
     // Pictures asked for but not painted yet.
     static std::size_t Waiting() { return _waiting.size(); }
@@ -68,6 +69,7 @@ private:
     struct Ahead {
         std::optional<PngImage> image;
         std::vector<std::uint32_t> screen;  // its pixels in the screen's form
+        bool opaque = false;                // every one of them
         // Painting it: Begin on the main thread says in how many parts (none when begun already), each part
         // paints some rows of it (on any thread), End paints it whole if the parts could not.
         int Begin(const std::string& name, const Size& size);
@@ -80,7 +82,8 @@ private:
         std::string _name;
         Size _size{};
         int _parts = 0;
-        std::vector<char> _done;  // per part: its rows painted
+        std::vector<char> _done;    // per part: its rows painted
+        std::vector<char> _opaque;  // per part: its rows opaque
     };
     // Pictures this large are painted in parts of rows side by side.
     static constexpr std::int64_t kSplitPaint = 200'000;
@@ -95,6 +98,8 @@ private:
 
     static inline std::unordered_map<std::string, NameArt> _names;
     static inline std::deque<std::pair<std::string, Size>> _waiting;
+    static inline std::size_t _queuedBefore = 0;   // how many of them waited before this frame
+    static inline std::size_t _paintedPixels = 0;  // painted since the last EndFrame
     static inline std::map<std::pair<std::string, Size>, std::shared_ptr<Ahead>> _ahead;
     static inline std::uint64_t _frame = 0;
 };

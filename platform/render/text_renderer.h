@@ -7,6 +7,7 @@
 #include <map>
 #include <string>
 #include <tuple>
+#include <vector>
 
 enum class TextAlign { kLeft, kCenter, kRight };
 
@@ -22,6 +23,17 @@ public:
 
     // The texture of a text at a pixel size; wrapWidth 0 breaks only at "\n".
     static Block Get(const std::string& text, int pixelSize, TextAlign align, int wrapWidth);
+    // What a drawing will ask Get for.
+    struct Request {
+        std::string text;
+        int pixelSize = 0;
+        TextAlign align = TextAlign::kLeft;
+        int wrapWidth = 0;
+    };
+    // Sets the texts of a frame that are not kept yet side by side on the helper threads (a screen's first
+    // frame sets dozens), so that the frame's drawing finds them kept: the texts of each size in a part of
+    // their own, with that size's font.
+    static void Prepare(const std::vector<Request>& texts);
     // Pixel width and height of a text from the font's metrics alone, so that it works with no renderer
     // (headless); lines break only at "\n". Zero for empty text or when no font is available.
     static Block Measure(const std::string& text, int pixelSize);
@@ -36,6 +48,8 @@ private:
         Block block;
         std::uint64_t lastUsed = 0;
     };
+    static Key KeyOf(const std::string& text, int& pixelSize, TextAlign align, int& wrapWidth);
+    static bool Init();
     static void* Font(int pixelSize);
     static void CloseFonts();
 

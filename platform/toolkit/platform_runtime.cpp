@@ -105,6 +105,12 @@ void PlatformRuntime::DrawFrame(bool present) {
     SDL_RenderSetClipRect(r, nullptr);
     const std::vector<Drawable*> drawables = Drawable::DrawnInOrder();
     const std::vector<Camera*> cameras = Camera::AllCameras();
+    // The texts the cameras will draw that are new this frame, set side by side before the drawing asks.
+    std::vector<TextRenderer::Request> texts;
+    for (Camera* camera : cameras)
+        for (Drawable* d : drawables)
+            if (camera->SeesLayer(d->GetGameObject()->Layer())) d->TextsWanted(*camera, texts);
+    TextRenderer::Prepare(texts);
     // The bottom camera usually paints the whole screen; clear only when it does not.
     const bool covered = !cameras.empty() && cameras.front()->clearFlags == CameraClear::kSolidColor &&
                          cameras.front()->rect == Rect{0, 0, 1, 1};
@@ -126,10 +132,11 @@ void PlatformRuntime::DrawFrame(bool present) {
             blur->Apply(*camera);
     }
     SDL_RenderSetClipRect(r, nullptr);
-    SpriteArt::EndFrame();
-    // The frame's drawing ends before unused texts are dropped: a dropped text would draw what waits first,
-    // and a window's frame that draws what it shows already would then be drawn again.
+    // The frame's drawing ends before unused texts and pictures are dropped: a dropped one would draw what
+    // waits first, and a window's frame that draws what it shows already would then be drawn again. The
+    // pictures waiting their turn are painted after it too, in what is left of the frame's share.
     RenderDevice::EndFrame();
+    SpriteArt::EndFrame();
     TextRenderer::EndFrame();
     ++_framesDrawn;
     _drawnFrame = Time::frameCount;

@@ -17,10 +17,7 @@ int TextMesh::PixelSize(const Camera& camera) const {
 Vector2 TextMesh::WorldSize(const Camera& camera) const {
     const int px = PixelSize(camera);
     if (px < 1) return {};
-    const int wrap =
-        maxWidth > 0
-            ? static_cast<int>(maxWidth * std::fabs(GetTransform().LossyScale().x) * camera.PixelsPerUnit())
-            : 0;
+    const int wrap = WrapWidth(camera);
     const TextRenderer::Block b = TextRenderer::Get(RichText::Plain(text), px, alignment, wrap);
     const float ppu = camera.PixelsPerUnit();
     return {b.width / ppu, b.height / ppu};
@@ -32,17 +29,35 @@ float TextMesh::MeasuredWidth(const Camera& camera) const {
     return TextRenderer::Measure(RichText::Plain(text), px).width / camera.PixelsPerUnit();
 }
 
+int TextMesh::WrapWidth(const Camera& camera) const {
+    return maxWidth > 0
+               ? static_cast<int>(maxWidth * std::fabs(GetTransform().LossyScale().x) * camera.PixelsPerUnit())
+               : 0;
+}
+
+void TextMesh::TextsWanted(const Camera& camera, std::vector<TextRenderer::Request>& texts) const {
+    const int px = PixelSize(camera);
+    if (text.empty() || px < 2) return;
+    const int wrap = WrapWidth(camera);
+    if ((px == _drawn.pixelSize && wrap == _drawn.wrapWidth && alignment == _drawn.align &&
+         text == _drawn.text) ||
+        RichText::HasTags(text))
+        return;
+    texts.push_back({text, px, alignment, wrap});
+}
+
 void TextMesh::Draw(const Camera& camera) {
     const int px = PixelSize(camera);
     if (text.empty() || px < 2) return;
-    const float ppu = camera.PixelsPerUnit();
     const Transform& t = GetTransform();
-    const int wrap = maxWidth > 0 ? static_cast<int>(maxWidth * std::fabs(t.LossyScale().x) * ppu) : 0;
+    const int wrap = WrapWidth(camera);
     if (RichText::HasTags(text)) {
         DrawRich(camera, px, wrap);
         return;
     }
     const TextRenderer::Block b = TextRenderer::Get(text, px, alignment, wrap);
+    if (px != _drawn.pixelSize || wrap != _drawn.wrapWidth || alignment != _drawn.align || text != _drawn.text)
+        _drawn = {text, px, alignment, wrap};
     if (!b.texture) return;
     const int a = static_cast<int>(anchor);
     const float fx = (a % 3) / 2.0f;         // 0 left, 0.5 centre, 1 right

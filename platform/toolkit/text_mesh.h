@@ -40,9 +40,13 @@ public:
     float MeasuredWidth(const Camera& camera) const;
 
     void Draw(const Camera& camera) override;
+    // The plain text Draw sets, unless it is the one it drew last.
+    void TextsWanted(const Camera& camera, std::vector<TextRenderer::Request>& texts) const override;
 
 private:
     int PixelSize(const Camera& camera) const;
+    int WrapWidth(const Camera& camera) const;
+    TextRenderer::Request _drawn;  // the text last drawn, as asked
     // A text with markup tags (rich_text.h), drawn run by run.
     void DrawRich(const Camera& camera, int px, int wrap);
 };

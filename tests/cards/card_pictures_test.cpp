@@ -105,6 +105,24 @@ TEST_F(CardPictures, APictureDecodedAheadIsTheFilesOwn) {
     }
 }
 
+// A list built again makes its new cards before the old ones showing the same pictures are gone: a picture
+// shown when its new card starts loading is held for it, not decoded again once the old card goes.
+TEST_F(CardPictures, APictureShownWhenItsNextCardStartsLoadingIsHeldForIt) {
+    auto old = KOTRIL_CardEntity::BuiltInPicture("ant_pet", {0.5f, 0.5f});
+    ASSERT_TRUE(old && old->picture);
+    const std::weak_ptr<Picture> shown = old->picture;
+    KOTRIL_CardEntity::DecodeAhead("ant_pet");  // the new card starts loading
+    old.reset();                                // the old card goes
+    const auto next = KOTRIL_CardEntity::BuiltInPicture("ant_pet", {0.4f, 0.5f});
+    ASSERT_TRUE(next && next->picture);
+    EXPECT_EQ(next->picture, shown.lock()) << "the same pixels, not a second decoding";
+    EXPECT_EQ(next->pivot, Vector2(0.4f, 0.5f));
+    // Taken: the hold is gone with the card.
+    const std::weak_ptr<Picture> held = next->picture;
+    next->picture.reset();
+    EXPECT_TRUE(held.expired());
+}
+
 TEST_F(CardPictures, MissingPictureOfflineKeepsTheLoadingMark) {
     KOTRIL_CardEntity* view = Start(kZebraLine);
     driver.RunFor(2);

@@ -102,4 +102,25 @@ TEST_F(PaintedLater, APictureUncoveredBeforeItsTurnIsPaintedAsItIsDrawn) {
     EXPECT_EQ(SpriteArt::CachedCount(), all);
 }
 
+// A frame that paints a picture of its own larger than a frame's share (a screen's first frame) paints none
+// of the waiting ones: they wait for the next frame.
+TEST_F(PaintedLater, AFrameThatPaintsItsOwnShareLeavesTheWaitingForTheNext) {
+    Build(true, "DoorRight");
+    const std::size_t waiting = SpriteArt::Waiting();
+    ASSERT_GT(waiting, 0u);
+    auto* g = GameObject::Create("Big");
+    g->transform.SetLocalPosition({0, 0, -2});
+    auto* s = g->AddComponent<Sprite>();
+    s->SetSprite("ui", "bg_water");
+    s->size = {40, 40};  // 720 pixels square, on top of everything
+    s->sortingOrder = 20;
+    const std::size_t cached = SpriteArt::CachedCount();
+    driver->Step();
+    EXPECT_EQ(SpriteArt::CachedCount(), cached + 1) << "only its own picture painted";
+    EXPECT_EQ(SpriteArt::Waiting(), waiting);
+    driver->Step();
+    EXPECT_LT(SpriteArt::Waiting(), waiting) << "the next frame paints its share";
+    EXPECT_GT(SpriteArt::CachedCount(), cached + 1);
+}
+
 }  // namespace

@@ -44,4 +44,31 @@ TEST(PicturePixels, KeptByTheDeviceOnlyAndTakenBackWhenTheSurfaceCloses) {
     Screen::height = 720;
 }
 
+// The screen's form of some rows says whether every pixel of them is opaque, which the device trusts to
+// skip what an opaque picture covers: one pixel short of opaque anywhere in the rows says no.
+TEST(PicturePixels, ScreenRowsSayWhetherTheyAreOpaque) {
+    PngImage opaque = Gradient();
+    for (std::size_t i = 3; i < opaque.rgba.size(); i += 4) opaque.rgba[i] = 255;
+    PngImage oneShort = opaque;
+    oneShort.rgba[(7 * 20 + 19) * 4 + 3] = 254;  // row 7, last pixel
+    struct Case {
+        const PngImage* image;
+        int from, to;
+        bool opaque;
+    };
+    for (const Case& c : {Case{&opaque, 0, 12, true}, Case{&oneShort, 0, 12, false}, Case{&oneShort, 0, 7, true},
+                          Case{&oneShort, 7, 8, false}, Case{&oneShort, 8, 12, true}}) {
+        SCOPED_TRACE(testing::Message() << (c.image == &opaque ? "opaque" : "one short") << " rows " << c.from
+                                        << ".." << c.to);
+        std::vector<std::uint32_t> screen(20 * 12);
+        EXPECT_EQ(Picture::ScreenRows(*c.image, c.from, c.to, screen.data()), c.opaque);
+    }
+    bool all = true;
+    const std::vector<std::uint32_t> whole = Picture::ScreenPixels(Gradient(), &all);
+    EXPECT_EQ(whole.size(), 240u);
+    EXPECT_FALSE(all);
+    Picture::ScreenPixels(opaque, &all);
+    EXPECT_TRUE(all);
+}
+
 }  // namespace
