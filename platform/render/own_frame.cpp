@@ -209,21 +209,32 @@ void OwnFrame::MakeAhead() {
 }
 
 void OwnFrame::RunAhead(const std::vector<const Ahead*>& work) {
-    // Every part of every picture side by side: one large picture does not hold the others.
-    std::vector<std::pair<const Ahead*, int>> parts;
+    // Every part of every picture side by side: one large picture does not hold the others. The rooms of
+    // the large ones (fresh memory costs its first touch) are made while the small ones are painted.
+    std::vector<std::pair<const Ahead*, int>> first, parts;  // (picture, part), or (picture, -1 - room)
     std::vector<const Ahead*> begun;
     for (const Ahead* a : work)
         if (const int n = a->begin(); n > 0) {
             begun.push_back(a);
+            if (n == 1) {
+                first.emplace_back(a, 0);
+                continue;
+            }
+            if (a->prepare)
+                for (int k = 0; k < std::max(a->prepares, 1); ++k) first.emplace_back(a, -1 - k);
             for (int k = 0; k < n; ++k) parts.emplace_back(a, k);
         }
-    Workers::ForEach(static_cast<int>(begun.size()), [&begun](int i) {
-        if (const Ahead* a = begun[static_cast<std::size_t>(i)]; a->prepare) a->prepare();
-    });
-    Workers::ForEach(static_cast<int>(parts.size()), [&parts](int i) {
-        const auto& [a, k] = parts[static_cast<std::size_t>(i)];
-        a->part(k);
-    });
+    const auto run = [](const std::vector<std::pair<const Ahead*, int>>& tasks) {
+        Workers::ForEach(static_cast<int>(tasks.size()), [&tasks](int i) {
+            const auto& [a, k] = tasks[static_cast<std::size_t>(i)];
+            if (k < 0)
+                a->prepare(-1 - k);
+            else
+                a->part(k);
+        });
+    };
+    run(first);
+    run(parts);
     for (const Ahead* a : begun) a->end();
 }
 

@@ -37,18 +37,22 @@ public:
     // Work that makes a lazy drawing's picture ahead: `begin` (on the main thread) says in how many parts,
     // `prepare` makes room for them, the parts run side by side (they make pixels and touch nothing else),
     // then `end` (on the main thread). The pictures' `prepare` run side by side too, on the helper threads.
+    // A picture painted ahead: `begin` says in how many parts (0: nothing to do); one of more than one part
+    // has its room made first by `prepare(0)` ... `prepare(prepares - 1)` (at least one), side by side.
     struct Ahead {
         std::function<int()> begin;
-        std::function<void()> prepare;
+        std::function<void(int)> prepare;
         std::function<void(int)> part;
         std::function<void()> end;
+        int prepares;
     };
     // A drawing whose picture is not made yet, over `at` (cut to its clip): made and drawn when the list is
     // drawn if it shows then (`draw`, run under its clip), else `unseen` is told. `identity` tells what it
     // draws. It never counts as opaque. The lazy drawings likely to show run their `ahead` work first.
     static void Lazy(PixelView view, const PixelRect& at, const PixelRect& clip, std::uint64_t identity,
                      std::function<void()> draw, std::function<void()> unseen, Ahead ahead = {});
-    // Runs the work of these pictures: every picture's room side by side, then every part of every picture.
+    // Runs the work of these pictures: the rooms of those painted in parts side by side with the pictures
+    // painted whole, then every part of the others.
     static void RunAhead(const std::vector<const Ahead*>& work);
     // Room for a picture made for one drawing, kept until the list is drawn.
     static std::vector<std::uint32_t>& Scratch();

@@ -66,7 +66,7 @@ bool RenderDevice::Open(const Options& options) {
             return false;
         // The first screen paints pictures of megabytes in its first frame: their memory is touched here,
         // before any frame, and kept, rather than page by page in the middle of that frame.
-        constexpr std::size_t kBlock = 4u << 20, kBlocks = 8;
+        constexpr std::size_t kBlock = 4u << 20, kBlocks = 12;
         std::vector<void*> blocks;
         for (std::size_t i = 0; i < kBlocks; ++i) {
             auto* block = static_cast<volatile char*>(std::malloc(kBlock));

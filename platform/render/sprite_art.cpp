@@ -188,8 +188,8 @@ bool SpriteArt::DrawLater(const std::string& name, const ScreenQuad& quad, Rende
         EmojiFont::Available();  // opened here, on the main thread, before a helper paints with it
     }
     const OwnFrame::Ahead ahead{[slot, name, size] { return slot->Begin(name, size); },
-                                [slot] { slot->Prepare(); }, [slot](int part) { slot->Part(part); },
-                                [slot] { slot->End(); }};
+                                [slot](int room) { slot->Prepare(room); }, [slot](int part) { slot->Part(part); },
+                                [slot] { slot->End(); }, 2};
     const auto draw = [name, size, quad, tint, clip, flipX, flipY, slot] {
         if (Picture* painted = PictureAt(name, size, slot.get()))
             if (SDL_Texture* t = painted->Texture())
@@ -217,15 +217,18 @@ int SpriteArt::Ahead::Begin(const std::string& name, const Size& size) {
     return _parts;
 }
 
-void SpriteArt::Ahead::Prepare() {
+void SpriteArt::Ahead::Prepare(int room) {
     if (_parts <= 1) return;
-    // One clear picture whose rows the parts share.
+    // One clear picture whose rows the parts share, and its screen form: two threads touch them.
     const int w = std::get<0>(_size), h = std::get<1>(_size);
+    if (room == 1) {
+        screen.assign(static_cast<std::size_t>(w) * h, 0);
+        return;
+    }
     image = PngImage{};
     image->width = w;
     image->height = h;
     image->rgba.assign(static_cast<std::size_t>(w) * h * 4, 0);
-    screen.assign(static_cast<std::size_t>(w) * h, 0);
 }
 
 void SpriteArt::Ahead::Part(int part) {
@@ -274,7 +277,7 @@ void SpriteArt::PaintWaiting(std::size_t budget) {
     for (std::size_t i = 0; i < share.size(); ++i) {
         Ahead* a = &painted[i];
         work.push_back({[a, &next = share[i]] { return a->Begin(next.first, next.second); },
-                        [a] { a->Prepare(); }, [a](int part) { a->Part(part); }, [a] { a->End(); }});
+                        [a](int room) { a->Prepare(room); }, [a](int part) { a->Part(part); }, [a] { a->End(); }, 2});
     }
     std::vector<const OwnFrame::Ahead*> all;
     for (const OwnFrame::Ahead& w : work) all.push_back(&w);

@@ -73,8 +73,9 @@ private:
         // Painting it: Begin on the main thread says in how many parts (none when begun already), each part
         // paints some rows of it (on any thread), End paints it whole if the parts could not.
         int Begin(const std::string& name, const Size& size);
-        // The room the parts share (on any thread, before them): fresh memory costs its first touch.
-        void Prepare();
+        // The room the parts share (on any thread, before them; 0 the picture, 1 its screen form, side by
+        // side): fresh memory costs its first touch.
+        void Prepare(int room);
         void Part(int part);
         void End();
 

@@ -4,8 +4,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <functional>
+#include <memory>
+#include <thread>
+#include <tuple>
 #include <vector>
 
 #include "platform/engine/workers.h"
@@ -296,6 +302,61 @@ TEST(OwnFrameList, ASceneUnderAVeilDrawnAlikeIsPutBackAndShowsAsDrawn) {
     EXPECT_EQ(OwnFrame::VeilsKept() - kept, 2u);
     EXPECT_EQ(OwnFrame::Restored() - restored, 2u)
         << "kept at the fourth frame alike, put back from the fifth";
+}
+
+// Pictures painted ahead: a picture in parts has every room made before any of its parts runs, every part
+// and room runs once, a picture whole runs its one part, one with nothing to do runs none, and each ends
+// once after its parts, with helpers or none.
+TEST(OwnFrameAhead, RoomsComeBeforeTheirPartsAndEveryPartRunsOnce) {
+    struct Record {
+        int parts = 0, prepares = 0;
+        bool withRoom = true;
+        std::atomic<int> rooms{0}, ran{0}, early{0}, ends{0};
+    };
+    const int before = Workers::Count();
+    for (const int helpers : {0, 3}) {
+        SCOPED_TRACE(helpers);
+        Workers::Use(helpers);
+        std::vector<std::unique_ptr<Record>> records;
+        for (const auto& [parts, prepares, withRoom] :
+             {std::tuple{1, 2, true}, std::tuple{16, 2, true}, std::tuple{0, 2, true}, std::tuple{5, 1, true},
+              std::tuple{3, 0, true}, std::tuple{4, 2, false}, std::tuple{1, 1, true}, std::tuple{11, 2, true}}) {
+            auto r = std::make_unique<Record>();
+            r->parts = parts;
+            r->prepares = prepares;
+            r->withRoom = withRoom;
+            records.push_back(std::move(r));
+        }
+        std::vector<OwnFrame::Ahead> work;
+        for (const auto& r : records) {
+            Record* p = r.get();
+            OwnFrame::Ahead a{[p] { return p->parts; }, nullptr,
+                              [p](int) {
+                                  const int rooms = p->withRoom ? std::max(p->prepares, 1) : 0;
+                                  if (p->parts > 1 && p->rooms.load() != rooms) ++p->early;
+                                  ++p->ran;
+                              },
+                              [p] { ++p->ends; }, p->prepares};
+            // A room takes a while, as fresh memory does: a part run beside it would see it unmade.
+            if (p->withRoom)
+                a.prepare = [p](int) {
+                    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+                    ++p->rooms;
+                };
+            work.push_back(std::move(a));
+        }
+        std::vector<const OwnFrame::Ahead*> all;
+        for (const OwnFrame::Ahead& a : work) all.push_back(&a);
+        OwnFrame::RunAhead(all);
+        for (const auto& r : records) {
+            SCOPED_TRACE(testing::Message() << r->parts << " parts, " << r->prepares << " rooms");
+            EXPECT_EQ(r->ran.load(), r->parts);
+            EXPECT_EQ(r->early.load(), 0) << "a part ran before its picture's rooms were made";
+            EXPECT_EQ(r->rooms.load(), r->parts > 1 && r->withRoom ? std::max(r->prepares, 1) : 0);
+            EXPECT_EQ(r->ends.load(), r->parts > 0 ? 1 : 0);
+        }
+    }
+    Workers::Use(before);
 }
 
 }  // namespace
