@@ -17,8 +17,15 @@ namespace {
 // Every size reads the one file, read once: glyphs loaded from memory cost no seek and read calls.
 const std::vector<char>& FontFile() {
     static const std::vector<char> file = [] {
-        std::ifstream in(TextRenderer::kFontPath, std::ios::binary);
-        return std::vector<char>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        // In one read: copied a character at a time, the 750 KB took milliseconds of the first text's frame.
+        std::vector<char> bytes;
+        std::ifstream in(TextRenderer::kFontPath, std::ios::binary | std::ios::ate);
+        const std::streamoff size = in ? static_cast<std::streamoff>(in.tellg()) : 0;
+        if (size <= 0) return bytes;
+        bytes.resize(static_cast<std::size_t>(size));
+        in.seekg(0);
+        if (!in.read(bytes.data(), static_cast<std::streamsize>(size))) bytes.clear();
+        return bytes;
     }();
     return file;
 }
