@@ -188,8 +188,8 @@ bool SpriteArt::DrawLater(const std::string& name, const ScreenQuad& quad, Rende
         EmojiFont::Available();  // opened here, on the main thread, before a helper paints with it
     }
     const OwnFrame::Ahead ahead{[slot, name, size] { return slot->Begin(name, size); },
-                                [slot](int room) { slot->Prepare(room); }, [slot](int part) { slot->Part(part); },
-                                [slot] { slot->End(); }, 2};
+                                [slot](int room) { slot->Prepare(room); },
+                                [slot](int part) { slot->Part(part); }, [slot] { slot->End(); }, 2};
     const auto draw = [name, size, quad, tint, clip, flipX, flipY, slot] {
         if (Picture* painted = PictureAt(name, size, slot.get()))
             if (SDL_Texture* t = painted->Texture())
@@ -277,7 +277,8 @@ void SpriteArt::PaintWaiting(std::size_t budget) {
     for (std::size_t i = 0; i < share.size(); ++i) {
         Ahead* a = &painted[i];
         work.push_back({[a, &next = share[i]] { return a->Begin(next.first, next.second); },
-                        [a](int room) { a->Prepare(room); }, [a](int part) { a->Part(part); }, [a] { a->End(); }, 2});
+                        [a](int room) { a->Prepare(room); }, [a](int part) { a->Part(part); },
+                        [a] { a->End(); }, 2});
     }
     std::vector<const OwnFrame::Ahead*> all;
     for (const OwnFrame::Ahead& w : work) all.push_back(&w);

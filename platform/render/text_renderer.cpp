@@ -39,9 +39,9 @@ std::mutex& FaceLock() {
 TTF_Font* OpenFont(int pixelSize) {
     const std::vector<char>& file = FontFile();
     const std::lock_guard<std::mutex> lock(FaceLock());
-    return file.empty() ? TTF_OpenFont(TextRenderer::kFontPath, pixelSize)
-                        : TTF_OpenFontRW(SDL_RWFromConstMem(file.data(), static_cast<int>(file.size())), 1,
-                                         pixelSize);
+    return file.empty()
+               ? TTF_OpenFont(TextRenderer::kFontPath, pixelSize)
+               : TTF_OpenFontRW(SDL_RWFromConstMem(file.data(), static_cast<int>(file.size())), 1, pixelSize);
 }
 
 // A text set in white, in the screen's pixel format (null when it cannot be); any thread, with its own font.

@@ -30,20 +30,22 @@ float TextMesh::MeasuredWidth(const Camera& camera) const {
 }
 
 int TextMesh::WrapWidth(const Camera& camera) const {
-    return maxWidth > 0
-               ? static_cast<int>(maxWidth * std::fabs(GetTransform().LossyScale().x) * camera.PixelsPerUnit())
-               : 0;
+    return maxWidth > 0 ? static_cast<int>(maxWidth * std::fabs(GetTransform().LossyScale().x) *
+                                           camera.PixelsPerUnit())
+                        : 0;
 }
 
 void TextMesh::TextsWanted(const Camera& camera, std::vector<TextRenderer::Request>& texts) const {
     const int px = PixelSize(camera);
     if (text.empty() || px < 2) return;
     const int wrap = WrapWidth(camera);
-    if ((px == _drawn.pixelSize && wrap == _drawn.wrapWidth && alignment == _drawn.align &&
-         text == _drawn.text) ||
-        RichText::HasTags(text))
-        return;
+    if (DrewLast(px, wrap) || RichText::HasTags(text)) return;
     texts.push_back({text, px, alignment, wrap});
+}
+
+bool TextMesh::DrewLast(int px, int wrap) const {
+    return px == _drawn.pixelSize && wrap == _drawn.wrapWidth && alignment == _drawn.align &&
+           text == _drawn.text;
 }
 
 void TextMesh::Draw(const Camera& camera) {
@@ -56,8 +58,7 @@ void TextMesh::Draw(const Camera& camera) {
         return;
     }
     const TextRenderer::Block b = TextRenderer::Get(text, px, alignment, wrap);
-    if (px != _drawn.pixelSize || wrap != _drawn.wrapWidth || alignment != _drawn.align || text != _drawn.text)
-        _drawn = {text, px, alignment, wrap};
+    if (!DrewLast(px, wrap)) _drawn = {text, px, alignment, wrap};
     if (!b.texture) return;
     const int a = static_cast<int>(anchor);
     const float fx = (a % 3) / 2.0f;         // 0 left, 0.5 centre, 1 right

@@ -46,6 +46,8 @@ public:
 private:
     int PixelSize(const Camera& camera) const;
     int WrapWidth(const Camera& camera) const;
+    // Whether the text last drawn was this one at this size and wrap width.
+    bool DrewLast(int px, int wrap) const;
     TextRenderer::Request _drawn;  // the text last drawn, as asked
     // A text with markup tags (rich_text.h), drawn run by run.
     void DrawRich(const Camera& camera, int px, int wrap);

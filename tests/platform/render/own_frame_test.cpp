@@ -320,7 +320,8 @@ TEST(OwnFrameAhead, RoomsComeBeforeTheirPartsAndEveryPartRunsOnce) {
         std::vector<std::unique_ptr<Record>> records;
         for (const auto& [parts, prepares, withRoom] :
              {std::tuple{1, 2, true}, std::tuple{16, 2, true}, std::tuple{0, 2, true}, std::tuple{5, 1, true},
-              std::tuple{3, 0, true}, std::tuple{4, 2, false}, std::tuple{1, 1, true}, std::tuple{11, 2, true}}) {
+              std::tuple{3, 0, true}, std::tuple{4, 2, false}, std::tuple{1, 1, true},
+              std::tuple{11, 2, true}}) {
             auto r = std::make_unique<Record>();
             r->parts = parts;
             r->prepares = prepares;

@@ -56,10 +56,11 @@ TEST(PicturePixels, ScreenRowsSayWhetherTheyAreOpaque) {
         int from, to;
         bool opaque;
     };
-    for (const Case& c : {Case{&opaque, 0, 12, true}, Case{&oneShort, 0, 12, false}, Case{&oneShort, 0, 7, true},
-                          Case{&oneShort, 7, 8, false}, Case{&oneShort, 8, 12, true}}) {
-        SCOPED_TRACE(testing::Message() << (c.image == &opaque ? "opaque" : "one short") << " rows " << c.from
-                                        << ".." << c.to);
+    for (const Case& c :
+         {Case{&opaque, 0, 12, true}, Case{&oneShort, 0, 12, false}, Case{&oneShort, 0, 7, true},
+          Case{&oneShort, 7, 8, false}, Case{&oneShort, 8, 12, true}}) {
+        SCOPED_TRACE(testing::Message()
+                     << (c.image == &opaque ? "opaque" : "one short") << " rows " << c.from << ".." << c.to);
         std::vector<std::uint32_t> screen(20 * 12);
         EXPECT_EQ(Picture::ScreenRows(*c.image, c.from, c.to, screen.data()), c.opaque);
     }

@@ -35,7 +35,8 @@ protected:
         for (const TextRenderer::Request& r : texts) {
             const TextRenderer::Block b = TextRenderer::Get(r.text, r.pixelSize, r.align, r.wrapWidth);
             Set s{b.width, b.height, {}};
-            if (const std::vector<std::uint32_t>* kept = RenderDevice::KeptPixels(b.texture)) s.pixels = *kept;
+            if (const std::vector<std::uint32_t>* kept = RenderDevice::KeptPixels(b.texture))
+                s.pixels = *kept;
             out.push_back(std::move(s));
         }
         return out;
