@@ -599,18 +599,18 @@ void KOTRIL_CardEntity::DecodeAhead(const std::string& name) {
 std::shared_ptr<SpriteFrame> KOTRIL_CardEntity::BuiltInPicture(const std::string& name, Vector2 pivot) {
     if (!IsPlainPictureName(name)) return nullptr;
     std::shared_ptr<Picture> picture = ShownPictures()[name].lock();
-    if (auto ahead = DecodingAhead().find(name); ahead != DecodingAhead().end() && ahead->second->shown) {
-        if (!picture) picture = ahead->second->shown;
+    std::shared_ptr<DecodingPicture> decoding;  // this card's, taken
+    if (auto ahead = DecodingAhead().find(name); ahead != DecodingAhead().end()) {
+        decoding = ahead->second;
         DecodingAhead().erase(ahead);
     }
+    if (!picture && decoding) picture = decoding->shown;
     if (!picture) {
         std::optional<PngImage> image;
         std::vector<std::uint32_t> screen;
         std::optional<bool> opaque;
         std::string why;
-        if (auto ahead = DecodingAhead().find(name); ahead != DecodingAhead().end()) {
-            const std::shared_ptr<DecodingPicture> decoding = ahead->second;
-            DecodingAhead().erase(ahead);
+        if (decoding && decoding->task) {
             Workers::Wait(decoding->task);
             image = std::move(decoding->image);
             screen = std::move(decoding->screen);

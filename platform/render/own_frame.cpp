@@ -211,26 +211,31 @@ void OwnFrame::MakeAhead() {
 void OwnFrame::RunAhead(const std::vector<const Ahead*>& work) {
     // Every part of every picture side by side: one large picture does not hold the others. The rooms of
     // the large ones (fresh memory costs its first touch) are made while the small ones are painted.
-    std::vector<std::pair<const Ahead*, int>> first, parts;  // (picture, part), or (picture, -1 - room)
+    struct Task {
+        const Ahead* a;
+        int k;
+        bool room;  // prepare(k), else part(k)
+    };
+    std::vector<Task> first, parts;
     std::vector<const Ahead*> begun;
     for (const Ahead* a : work)
         if (const int n = a->begin(); n > 0) {
             begun.push_back(a);
             if (n == 1) {
-                first.emplace_back(a, 0);
+                first.push_back({a, 0, false});
                 continue;
             }
             if (a->prepare)
-                for (int k = 0; k < std::max(a->prepares, 1); ++k) first.emplace_back(a, -1 - k);
-            for (int k = 0; k < n; ++k) parts.emplace_back(a, k);
+                for (int k = 0; k < std::max(a->prepares, 1); ++k) first.push_back({a, k, true});
+            for (int k = 0; k < n; ++k) parts.push_back({a, k, false});
         }
-    const auto run = [](const std::vector<std::pair<const Ahead*, int>>& tasks) {
+    const auto run = [](const std::vector<Task>& tasks) {
         Workers::ForEach(static_cast<int>(tasks.size()), [&tasks](int i) {
-            const auto& [a, k] = tasks[static_cast<std::size_t>(i)];
-            if (k < 0)
-                a->prepare(-1 - k);
+            const Task& t = tasks[static_cast<std::size_t>(i)];
+            if (t.room)
+                t.a->prepare(t.k);
             else
-                a->part(k);
+                t.a->part(t.k);
         });
     };
     run(first);

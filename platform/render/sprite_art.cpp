@@ -187,9 +187,9 @@ bool SpriteArt::DrawLater(const std::string& name, const ScreenQuad& quad, Rende
         slot = std::make_shared<Ahead>();
         EmojiFont::Available();  // opened here, on the main thread, before a helper paints with it
     }
-    const OwnFrame::Ahead ahead{[slot, name, size] { return slot->Begin(name, size); },
-                                [slot](int room) { slot->Prepare(room); },
-                                [slot](int part) { slot->Part(part); }, [slot] { slot->End(); }, 2};
+    const OwnFrame::Ahead ahead{
+        [slot, name, size] { return slot->Begin(name, size); }, [slot](int room) { slot->Prepare(room); },
+        [slot](int part) { slot->Part(part); }, [slot] { slot->End(); }, Ahead::kRooms};
     const auto draw = [name, size, quad, tint, clip, flipX, flipY, slot] {
         if (Picture* painted = PictureAt(name, size, slot.get()))
             if (SDL_Texture* t = painted->Texture())
@@ -278,7 +278,7 @@ void SpriteArt::PaintWaiting(std::size_t budget) {
         Ahead* a = &painted[i];
         work.push_back({[a, &next = share[i]] { return a->Begin(next.first, next.second); },
                         [a](int room) { a->Prepare(room); }, [a](int part) { a->Part(part); },
-                        [a] { a->End(); }, 2});
+                        [a] { a->End(); }, Ahead::kRooms});
     }
     std::vector<const OwnFrame::Ahead*> all;
     for (const OwnFrame::Ahead& w : work) all.push_back(&w);

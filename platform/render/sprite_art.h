@@ -75,6 +75,7 @@ private:
         int Begin(const std::string& name, const Size& size);
         // The room the parts share (on any thread, before them; 0 the picture, 1 its screen form, side by
         // side): fresh memory costs its first touch.
+        static constexpr int kRooms = 2;
         void Prepare(int room);
         void Part(int part);
         void End();

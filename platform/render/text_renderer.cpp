@@ -158,7 +158,6 @@ void TextRenderer::Prepare(const std::vector<Request>& texts) {
     };
     // The texts not kept, once each, by size.
     std::map<int, std::vector<Job>> bySize;
-    std::size_t missing = 0;
     for (const Request& r : texts) {
         if (r.text.empty()) continue;
         int px = r.pixelSize, wrap = r.wrapWidth;
@@ -167,9 +166,8 @@ void TextRenderer::Prepare(const std::vector<Request>& texts) {
         std::vector<Job>& jobs = bySize[px];
         if (std::any_of(jobs.begin(), jobs.end(), [&](const Job& j) { return j.key == key; })) continue;
         jobs.push_back({std::move(key), {}});
-        ++missing;
     }
-    if (missing < 2 || bySize.size() < 2) return;
+    if (bySize.size() < 2) return;
     // A part for each size, with the size's own font: no two threads use one font at a time, and its glyphs
     // stay loaded for the texts set later. The slots are found or made here, on the main thread; a part
     // opens only its own font.
