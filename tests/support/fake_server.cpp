@@ -10,12 +10,14 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <map>
 #include <mutex>
 #include <stdexcept>
+#include <system_error>
 #include <thread>
 
 #include "platform/net/http.h"
@@ -24,6 +26,20 @@ namespace {
 
 std::string TlsFile(const char* name) {
     return std::string(KOTRIL_TEST_DATA_DIR) + "/tls/" + name;
+}
+
+// Shuts down every connection the server accepted on `port`: the process's sockets bound there with a peer.
+void ShutDownAccepted(int port) {
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd", error)) {
+        const int fd = std::atoi(entry.path().filename().c_str());
+        sockaddr_in local{}, peer{};
+        socklen_t localSize = sizeof local, peerSize = sizeof peer;
+        if (getsockname(fd, reinterpret_cast<sockaddr*>(&local), &localSize) != 0 || local.sin_family != AF_INET ||
+            ntohs(local.sin_port) != port)
+            continue;
+        if (getpeername(fd, reinterpret_cast<sockaddr*>(&peer), &peerSize) == 0) ::shutdown(fd, SHUT_RDWR);
+    }
 }
 
 int HexValue(char c) {
@@ -224,6 +240,7 @@ struct FakeServer::Impl {
         if (q != std::string::npos) request.query = DecodeFormFields(req.target.substr(q + 1));
         if (req.method == "POST") request.form = DecodeFormFields(req.body);
         request.tlsResumed = req.ssl && SSL_session_reused(req.ssl) == 1;
+        request.clientPort = req.remote_port;
 
         FakeResponse answer = Answer(request);
         if (answer.delaySeconds > 0) {
@@ -268,6 +285,7 @@ struct FakeServer::Impl {
             return;
         }
         res.set_content(answer.body, answer.contentType);
+        if (answer.closeConnection) res.set_header("Connection", "close");
     }
 };
 
@@ -284,8 +302,12 @@ FakeServer::FakeServer(Scheme scheme) : _impl(std::make_unique<Impl>()), _scheme
     auto serve = [impl](const httplib::Request& req, httplib::Response& res) { impl->Serve(req, res); };
     _impl->server->Get(".*", serve);
     _impl->server->Post(".*", serve);
-    // One request per connection: an idle kept-alive socket would hold up stop() for seconds.
-    _impl->server->set_keep_alive_max_count(1);
+    // Connections stay open between requests, as a real server keeps them, so a client that reuses them does
+    // not make a new one (and a TLS handshake) for every request. Each open connection takes a worker while
+    // it waits for its next request: enough workers that a test's parallel requests never queue behind idle
+    // ones.
+    _impl->server->set_keep_alive_max_count(1000);
+    _impl->server->new_task_queue = [] { return new httplib::ThreadPool(64); };
     _port = _impl->server->bind_to_any_port("127.0.0.1");
     if (_port <= 0) throw std::runtime_error("fake server: cannot bind 127.0.0.1");
     _impl->baseUrl = BaseUrl();
@@ -312,6 +334,9 @@ FakeServer::~FakeServer() {
         _impl->gateChanged.notify_all();
     }
     _impl->server->stop();
+    // A worker waits seconds on an idle kept-alive connection before it ends; the server going away
+    // closes them now, as a real server's would.
+    ShutDownAccepted(_port);
     if (_impl->thread.joinable()) _impl->thread.join();
 }
 

@@ -16,6 +16,9 @@
 //   ... run the code under test ...
 //   EXPECT_EQ(server.RequestsTo("/scripts/login.php").at(0).Field("user"), "bob");
 //
+// Connections are kept alive between requests, as an ordinary HTTP/1.1 server keeps them; a reply can ask
+// for its connection to close (FakeResponse::closeConnection).
+//
 // Every request is recorded (method, path, query and form fields in the order sent) before it is
 // answered, so a test that saw the reply also sees the record. Unknown paths answer 404.
 // Handlers run on a server thread: they may read their captures but must not touch game state.
@@ -39,6 +42,7 @@ struct FakeRequest {
     std::vector<std::pair<std::string, std::string>> query;  // decoded, in order
     std::vector<std::pair<std::string, std::string>> form;   // decoded url-encoded body fields, in order
     bool tlsResumed = false;  // came over TLS on a session resumed from an earlier handshake
+    int clientPort = 0;       // requests over one connection share it
 
     std::optional<std::string> Field(const std::string& name) const;  // first form field of that name
     std::optional<std::string> Query(const std::string& name) const;
@@ -52,6 +56,7 @@ struct FakeResponse {
     bool drop = false;        // send the headers, then close the connection without the body
     double byteInterval = 0;  // send the body a byte at a time, this long apart (a slow server)
     bool endless = false;     // send the body over and over, never ending the reply
+    bool closeConnection = false;  // ask the client to close the connection after this reply
 };
 
 class FakeServer {

@@ -187,9 +187,13 @@ TEST_F(HttpTest, TlsIsVerified) {
 }
 
 TEST_F(HttpTest, ALaterConnectionResumesTheTlsSessionOfAnEarlierOne) {
-    // The server closes each connection after one reply, so every request makes a new one.
+    // Each reply closes its connection, so every request makes a new one.
     FakeServer server(FakeServer::kHttps);
-    server.Reply("/ok", "fine", "text/plain");
+    server.Handle("/ok", [](const FakeRequest&) {
+        FakeResponse reply{200, "fine", "text/plain"};
+        reply.closeConnection = true;
+        return reply;
+    });
     for (int i = 0; i < 3; ++i) {
         HttpTransfer t = Http::Get(server.Url("/ok"));
         ASSERT_TRUE(PumpUntilDone(t));
@@ -200,6 +204,21 @@ TEST_F(HttpTest, ALaterConnectionResumesTheTlsSessionOfAnEarlierOne) {
     EXPECT_FALSE(seen[0].tlsResumed);
     EXPECT_TRUE(seen[1].tlsResumed);
     EXPECT_TRUE(seen[2].tlsResumed);
+}
+
+TEST_F(HttpTest, RequestsOneAfterAnotherShareOneConnection) {
+    // A new connection costs a TLS handshake on the main thread: one kept open serves the next request.
+    FakeServer server(FakeServer::kHttps);
+    server.Reply("/ok", "fine", "text/plain");
+    for (int i = 0; i < 3; ++i) {
+        HttpTransfer t = Http::Get(server.Url("/ok"));
+        ASSERT_TRUE(PumpUntilDone(t));
+        ASSERT_EQ(t->Error(), "");
+    }
+    std::vector<FakeRequest> seen = server.Requests();
+    ASSERT_EQ(seen.size(), 3u);
+    EXPECT_EQ(seen[1].clientPort, seen[0].clientPort);
+    EXPECT_EQ(seen[2].clientPort, seen[0].clientPort);
 }
 
 TEST_F(HttpTest, DoneCallbacksRunOnceInsidePoll) {
