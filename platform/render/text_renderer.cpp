@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/engine/workers.h"
+#include "platform/render/font_lock.h"
 #include "platform/render/render_device.h"
 
 namespace {
@@ -30,15 +31,9 @@ const std::vector<char>& FontFile() {
     return file;
 }
 
-// FreeType opens and closes the faces of its one library one at a time; a face is then used by one thread.
-std::mutex& FaceLock() {
-    static std::mutex lock;
-    return lock;
-}
-
 TTF_Font* OpenFont(int pixelSize) {
     const std::vector<char>& file = FontFile();
-    const std::lock_guard<std::mutex> lock(FaceLock());
+    const std::lock_guard<std::mutex> lock(FontFaceLock());
     return file.empty()
                ? TTF_OpenFont(TextRenderer::kFontPath, pixelSize)
                : TTF_OpenFontRW(SDL_RWFromConstMem(file.data(), static_cast<int>(file.size())), 1, pixelSize);
@@ -106,7 +101,7 @@ bool TextRenderer::Init() {
     // Measuring opens fonts without a renderer, whose closing would free them: close them at exit, while
     // the file they read and the lock (made first, so gone after) still live.
     FontFile();
-    FaceLock();
+    FontFaceLock();
     static const bool closedAtExit = std::atexit(CloseFonts) == 0;
     (void)closedAtExit;
     return true;
@@ -226,7 +221,7 @@ void TextRenderer::Clear() {
 }
 
 void TextRenderer::CloseFonts() {
-    const std::lock_guard<std::mutex> lock(FaceLock());
+    const std::lock_guard<std::mutex> lock(FontFaceLock());
     for (auto& [size, font] : _fonts) TTF_CloseFont(static_cast<TTF_Font*>(font));
     _fonts.clear();
 }
