@@ -3,6 +3,7 @@
 #include <SDL.h>
 #include <SDL_ttf.h>
 
+#include <algorithm>
 #include <condition_variable>
 #include <cstring>
 #include <mutex>
@@ -17,10 +18,10 @@ std::mutex& KeptLock() {
     return lock;
 }
 
-// A face given back, for a thread that could not open one of its own.
-std::condition_variable& FaceBack() {
-    static std::condition_variable back;
-    return back;
+// A glyph kept or a face given back, for the threads waiting for one.
+std::condition_variable& Changed() {
+    static std::condition_variable changed;
+    return changed;
 }
 
 // A glyph in RGBA; an empty picture when the face cannot draw it.
@@ -82,22 +83,27 @@ bool EmojiFont::Available() {
 }
 
 const PngImage* EmojiFont::Glyph(char32_t codePoint) {
-    // A glyph takes half a millisecond to draw: threads painting pictures ahead draw theirs side by side,
-    // each with a face of its own, rather than one after another with one face.
+    // A glyph takes half a millisecond to draw: threads painting pictures ahead draw different glyphs side
+    // by side, each with a face of its own; one that asks for a glyph another is drawing waits for it.
     void* face = nullptr;
     bool opened = false;
     {
         std::unique_lock<std::mutex> kept(KeptLock());
-        if (auto it = _glyphs.find(codePoint); it != _glyphs.end())
-            return it->second.width > 0 ? &it->second : nullptr;
-        if (!Font()) return nullptr;
+        for (;;) {
+            if (auto it = _glyphs.find(codePoint); it != _glyphs.end())
+                return it->second.width > 0 ? &it->second : nullptr;
+            if (!Font()) return nullptr;
+            if (std::find(_drawing.begin(), _drawing.end(), codePoint) == _drawing.end()) break;
+            Changed().wait(kept);
+        }
+        _drawing.push_back(codePoint);
         if (_spare.empty()) {
             kept.unlock();
             face = OpenFace();
             opened = face != nullptr;
             kept.lock();
             // Out of faces (no more files, say): wait for one another thread gives back.
-            if (!face) FaceBack().wait(kept, [] { return !_spare.empty(); });
+            if (!face) Changed().wait(kept, [] { return !_spare.empty(); });
         }
         if (!face) {
             face = _spare.back();
@@ -106,13 +112,13 @@ const PngImage* EmojiFont::Glyph(char32_t codePoint) {
     }
     PngImage image = Draw(static_cast<TTF_Font*>(face), codePoint);
     const std::lock_guard<std::mutex> kept(KeptLock());
+    if (image.width > 0) ++_renders;
     if (opened) _faces.push_back(face);
     _spare.push_back(face);
-    FaceBack().notify_one();
-    // Another thread may have drawn the same glyph meanwhile: the first one kept stays.
-    auto [it, added] = _glyphs.try_emplace(codePoint, std::move(image));
-    if (added && it->second.width > 0) ++_renders;
-    return it->second.width > 0 ? &it->second : nullptr;
+    _drawing.erase(std::find(_drawing.begin(), _drawing.end(), codePoint));
+    const PngImage& glyph = _glyphs.emplace(codePoint, std::move(image)).first->second;
+    Changed().notify_all();
+    return glyph.width > 0 ? &glyph : nullptr;
 }
 
 void EmojiFont::Close() {

@@ -1,5 +1,5 @@
 // Glyphs of the emoji font drawn on several threads at once are the glyphs drawn one at a time, each drawn
-// and kept once, with no more faces of the font open than threads drew together.
+// once, with no more faces of the font open than threads drew together.
 #include <gtest/gtest.h>
 
 #include <optional>
@@ -31,6 +31,16 @@ std::vector<std::optional<PngImage>> Copies(const std::vector<const PngImage*>& 
     std::vector<std::optional<PngImage>> out;
     for (const PngImage* g : glyphs) out.push_back(g ? std::optional<PngImage>(*g) : std::nullopt);
     return out;
+}
+
+TEST_F(EmojiGlyphs, AGlyphAskedByManyThreadsAtOnceIsDrawnOnce) {
+    Workers::Use(3);
+    const std::size_t rendersBefore = EmojiFont::Renders();
+    std::vector<const PngImage*> glyphs(8);
+    Workers::ForEach(8, [&](int i) { glyphs[static_cast<std::size_t>(i)] = EmojiFont::Glyph(0x1F333); });
+    EXPECT_EQ(EmojiFont::Renders() - rendersBefore, 1u);
+    ASSERT_NE(glyphs[0], nullptr);
+    for (const PngImage* g : glyphs) EXPECT_EQ(g, glyphs[0]);
 }
 
 TEST_F(EmojiGlyphs, GlyphsDrawnSideBySideAreTheGlyphsDrawnOneByOne) {
