@@ -213,6 +213,10 @@ void Workers::Wait(const std::shared_ptr<Task>& task) {
     Waited() += Current()->Wait(task);
 }
 
+bool Workers::Done(const std::shared_ptr<Task>& task) {
+    return !task || task->done.load();
+}
+
 int Workers::Count() {
     return Wanted();
 }

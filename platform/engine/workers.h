@@ -15,6 +15,8 @@ public:
     class Task;
     static std::shared_ptr<Task> Begin(std::function<void()> work);
     static void Wait(const std::shared_ptr<Task>& task);
+    // Whether begun work has run, without waiting for it.
+    static bool Done(const std::shared_ptr<Task>& task);
     // Helper threads beside the calling one (0: every part runs on the calling thread). KOTRIL_WORKERS sets
     // it; by default one less than the processor's cores, at most seven.
     static int Count();

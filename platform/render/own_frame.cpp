@@ -1,6 +1,7 @@
 #include "platform/render/own_frame.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 
 #include "platform/engine/workers.h"
@@ -208,6 +209,21 @@ void OwnFrame::MakeAhead() {
     RunAhead(work);
 }
 
+void OwnFrame::TouchFresh(std::size_t bytes) {
+    // Memory the heap has not used yet costs a page fault for every 4 KB of its first touch, which one
+    // thread clearing a room of megabytes pays alone: every thread touches a share of it first. Freed, it
+    // stays with the heap, where the rooms made next take it.
+    constexpr std::size_t kPage = 4096, kShare = 256 * kPage;
+    if (bytes < kShare) return;
+    auto* block = static_cast<volatile char*>(std::malloc(bytes));
+    if (!block) return;
+    Workers::ForEach(static_cast<int>((bytes + kShare - 1) / kShare), [block, bytes](int share) {
+        const std::size_t from = static_cast<std::size_t>(share) * kShare;
+        for (std::size_t at = from; at < std::min(from + kShare, bytes); at += kPage) block[at] = 0;
+    });
+    std::free(const_cast<char*>(block));
+}
+
 void OwnFrame::RunAhead(const std::vector<const Ahead*>& work) {
     // Every part of every picture side by side: one large picture does not hold the others. The rooms of
     // the large ones (fresh memory costs its first touch) are made while the small ones are painted.
@@ -218,6 +234,7 @@ void OwnFrame::RunAhead(const std::vector<const Ahead*>& work) {
     };
     std::vector<Task> first, parts;
     std::vector<const Ahead*> begun;
+    std::size_t roomBytes = 0;
     for (const Ahead* a : work)
         if (const int n = a->begin(); n > 0) {
             begun.push_back(a);
@@ -227,8 +244,10 @@ void OwnFrame::RunAhead(const std::vector<const Ahead*>& work) {
             }
             if (a->prepare)
                 for (int k = 0; k < std::max(a->prepares, 1); ++k) first.push_back({a, k, true});
+            if (a->roomBytes) roomBytes += a->roomBytes();
             for (int k = 0; k < n; ++k) parts.push_back({a, k, false});
         }
+    TouchFresh(roomBytes);
     const auto run = [](const std::vector<Task>& tasks) {
         Workers::ForEach(static_cast<int>(tasks.size()), [&tasks](int i) {
             const Task& t = tasks[static_cast<std::size_t>(i)];

@@ -34,17 +34,18 @@ public:
                        RenderColor tint);
     static void FillTurned(PixelView view, const PixelRect& clip, const Blender::Turn& turn,
                            RenderColor colour);
-    // Work that makes a lazy drawing's picture ahead: `begin` (on the main thread) says in how many parts,
-    // `prepare` makes room for them, the parts run side by side (they make pixels and touch nothing else),
-    // then `end` (on the main thread). The pictures' `prepare` run side by side too, on the helper threads.
-    // A picture painted ahead: `begin` says in how many parts (0: nothing to do); one of more than one part
-    // has its room made first by `prepare(0)` ... `prepare(prepares - 1)` (at least one), side by side.
+    // Work that makes a lazy drawing's picture ahead: `begin` (on the main thread) says in how many parts (0:
+    // nothing to do); one of more than one part has its room made first by `prepare(0)` ...
+    // `prepare(prepares - 1)` (at least one), side by side on the helper threads, `roomBytes` saying how
+    // much memory that room takes. Then the parts run side by side (they make pixels and touch nothing
+    // else), then `end` (on the main thread).
     struct Ahead {
         std::function<int()> begin;
         std::function<void(int)> prepare;
         std::function<void(int)> part;
         std::function<void()> end;
         int prepares;
+        std::function<std::size_t()> roomBytes;
     };
     // A drawing whose picture is not made yet, over `at` (cut to its clip): made and drawn when the list is
     // drawn if it shows then (`draw`, run under its clip), else `unseen` is told. `identity` tells what it
@@ -54,6 +55,8 @@ public:
     // Runs the work of these pictures: the rooms of those painted in parts side by side with the pictures
     // painted whole, then every part of the others.
     static void RunAhead(const std::vector<const Ahead*>& work);
+    // Touches, on every thread side by side, the fresh memory the next `bytes` made will take.
+    static void TouchFresh(std::size_t bytes);
     // Room for a picture made for one drawing, kept until the list is drawn.
     static std::vector<std::uint32_t>& Scratch();
 

@@ -9,9 +9,11 @@
 #include <vector>
 #ifdef __GLIBC__
 #include <malloc.h>
+#include <unistd.h>
 #endif
 
 #include "platform/engine/log.h"
+#include "platform/engine/workers.h"
 #include "platform/render/blender.h"
 #include "platform/render/linear_stretch.h"
 #include "platform/render/own_frame.h"
@@ -54,6 +56,58 @@ std::uint8_t Coverage(ShapeKind shape, int x, int y) {
 
 }  // namespace
 
+#ifdef __GLIBC__
+namespace {
+
+// Memory new to the process costs a page fault for every 4 KB of its first touch (about a millisecond a
+// megabyte on a virtual machine), paid inside the frame that takes it: a screen's first frame. Once the
+// heap has grown, a helper takes this much more, a step a frame so as not to hold a helper long, and gives
+// it back; the heap keeps it, touched, for the next screen.
+constexpr std::size_t kReserveStep = 4u << 20;
+constexpr int kReserveSteps = 3;
+
+struct HeapReserve {
+    bool kept = false;    // the heap keeps what is freed (the allocator settings took)
+    void* end = nullptr;  // the heap's end when last looked at
+    int stepsLeft = 0;
+    std::shared_ptr<Workers::Task> touching;
+};
+
+HeapReserve& Reserve() {
+    static HeapReserve reserve;
+    return reserve;
+}
+
+void TouchBlocks(std::size_t blocks, std::size_t block) {
+    std::vector<void*> taken;
+    for (std::size_t i = 0; i < blocks; ++i) {
+        auto* b = static_cast<volatile char*>(std::malloc(block));
+        if (!b) break;
+        for (std::size_t at = 0; at < block; at += 4096) b[at] = 0;
+        taken.push_back(const_cast<char*>(b));
+    }
+    for (auto it = taken.rbegin(); it != taken.rend(); ++it) std::free(*it);
+}
+
+void KeepHeapReserve() {
+    HeapReserve& r = Reserve();
+    if (!r.kept || Workers::Count() == 0 || !Workers::Done(r.touching)) return;
+    if (r.touching) {
+        r.touching.reset();
+        if (r.stepsLeft == 0) r.end = sbrk(0);  // what the reserve itself took
+    }
+    if (r.stepsLeft == 0) {
+        if (sbrk(0) == r.end) return;
+        r.stepsLeft = kReserveSteps;
+    }
+    // Each step takes the steps before it again (touched already, they cost little) and one more.
+    const std::size_t blocks = static_cast<std::size_t>(kReserveSteps - --r.stepsLeft);
+    r.touching = Workers::Begin([blocks] { TouchBlocks(blocks, kReserveStep); });
+}
+
+}  // namespace
+#endif
+
 bool RenderDevice::Open(const Options& options) {
     Close();
 #ifdef __GLIBC__
@@ -66,15 +120,9 @@ bool RenderDevice::Open(const Options& options) {
             return false;
         // The first screen paints pictures of megabytes in its first frame: their memory is touched here,
         // before any frame, and kept, rather than page by page in the middle of that frame.
-        constexpr std::size_t kBlock = 4u << 20, kBlocks = 12;
-        std::vector<void*> blocks;
-        for (std::size_t i = 0; i < kBlocks; ++i) {
-            auto* block = static_cast<volatile char*>(std::malloc(kBlock));
-            if (!block) break;
-            for (std::size_t at = 0; at < kBlock; at += 4096) block[at] = 0;
-            blocks.push_back(const_cast<char*>(block));
-        }
-        for (auto it = blocks.rbegin(); it != blocks.rend(); ++it) std::free(*it);
+        TouchBlocks(12, 4u << 20);
+        Reserve().kept = true;
+        Reserve().end = sbrk(0);
         return true;
     }();
     (void)keepFreed;
@@ -671,6 +719,9 @@ void RenderDevice::EndFrame() {
     }
     OwnFrame::EndFrame();
     ScaledCopies::EndFrame();
+#ifdef __GLIBC__
+    KeepHeapReserve();
+#endif
 }
 
 void RenderDevice::Outline(float cx, float cy, float w, float h, RenderColor c) {

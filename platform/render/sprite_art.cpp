@@ -189,7 +189,8 @@ bool SpriteArt::DrawLater(const std::string& name, const ScreenQuad& quad, Rende
     }
     const OwnFrame::Ahead ahead{
         [slot, name, size] { return slot->Begin(name, size); }, [slot](int room) { slot->Prepare(room); },
-        [slot](int part) { slot->Part(part); }, [slot] { slot->End(); }, Ahead::kRooms};
+        [slot](int part) { slot->Part(part); }, [slot] { slot->End(); }, Ahead::kRooms,
+        [slot] { return slot->RoomBytes(); }};
     const auto draw = [name, size, quad, tint, clip, flipX, flipY, slot] {
         if (Picture* painted = PictureAt(name, size, slot.get()))
             if (SDL_Texture* t = painted->Texture())
@@ -229,6 +230,11 @@ void SpriteArt::Ahead::Prepare(int room) {
     image->width = w;
     image->height = h;
     image->rgba.assign(static_cast<std::size_t>(w) * h * 4, 0);
+}
+
+std::size_t SpriteArt::Ahead::RoomBytes() const {
+    // The picture's four bytes a pixel and its screen form's four.
+    return _parts > 1 ? static_cast<std::size_t>(std::get<0>(_size)) * std::get<1>(_size) * 8 : 0;
 }
 
 void SpriteArt::Ahead::Part(int part) {
@@ -278,7 +284,7 @@ void SpriteArt::PaintWaiting(std::size_t budget) {
         Ahead* a = &painted[i];
         work.push_back({[a, &next = share[i]] { return a->Begin(next.first, next.second); },
                         [a](int room) { a->Prepare(room); }, [a](int part) { a->Part(part); },
-                        [a] { a->End(); }, Ahead::kRooms});
+                        [a] { a->End(); }, Ahead::kRooms, [a] { return a->RoomBytes(); }});
     }
     std::vector<const OwnFrame::Ahead*> all;
     for (const OwnFrame::Ahead& w : work) all.push_back(&w);

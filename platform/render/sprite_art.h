@@ -77,6 +77,7 @@ private:
         // side): fresh memory costs its first touch.
         static constexpr int kRooms = 2;
         void Prepare(int room);
+        std::size_t RoomBytes() const;
         void Part(int part);
         void End();
 

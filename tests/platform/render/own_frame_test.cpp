@@ -337,7 +337,8 @@ TEST(OwnFrameAhead, RoomsComeBeforeTheirPartsAndEveryPartRunsOnce) {
                                   if (p->parts > 1 && p->rooms.load() != rooms) ++p->early;
                                   ++p->ran;
                               },
-                              [p] { ++p->ends; }, p->prepares};
+                              [p] { ++p->ends; }, p->prepares,
+                              [p] { return p->withRoom ? std::size_t{2} << 20 : 0; }};
             // A room takes a while, as fresh memory does: a part run beside it would see it unmade.
             if (p->withRoom)
                 a.prepare = [p](int) {
