@@ -15,8 +15,8 @@ public:
 
     // The picture of a code point, or null when the font is missing or has no such glyph. Helper threads ask
     // too (pictures painted ahead): each draws with a face of the font no other thread uses meanwhile, so
-    // different new glyphs are drawn side by side, and a glyph once. Open the font (Available) on the main thread first; closing it and
-    // UsePath stay the main thread's, with no helper painting.
+    // different new glyphs are drawn side by side, and a glyph once. Open the font (Available) on the main
+    // thread first; closing it and UsePath stay the main thread's, with no helper painting.
     static const PngImage* Glyph(char32_t codePoint);
     static bool Available();
     // Another font file (tests point it at a missing one to see the fallback); drops what was kept.
@@ -33,9 +33,9 @@ private:
     static void* OpenFace();
 
     static inline std::string _path = kDefaultPath;
-    static inline void* _font = nullptr;   // the first face, opened by Available
-    static inline std::vector<void*> _faces;  // every face open, the first one included
-    static inline std::vector<void*> _spare;  // the faces no thread draws with now
+    static inline void* _font = nullptr;           // the first face, opened by Available
+    static inline std::vector<void*> _faces;       // every face open, the first one included
+    static inline std::vector<void*> _spare;       // the faces no thread draws with now
     static inline std::vector<char32_t> _drawing;  // glyphs a thread is drawing now
     static inline bool _failed = false;
     static inline std::size_t _renders = 0;

@@ -55,8 +55,6 @@ public:
     // Runs the work of these pictures: the rooms of those painted in parts side by side with the pictures
     // painted whole, then every part of the others.
     static void RunAhead(const std::vector<const Ahead*>& work);
-    // Touches, on every thread side by side, the fresh memory the next `bytes` made will take.
-    static void TouchFresh(std::size_t bytes);
     // Room for a picture made for one drawing, kept until the list is drawn.
     static std::vector<std::uint32_t>& Scratch();
 
@@ -122,6 +120,8 @@ private:
     static void MakeLazy();
     // Runs side by side the `ahead` work of the lazy drawings nothing above them may cover.
     static void MakeAhead();
+    // Touches, on every thread side by side, the fresh memory the next `bytes` made will take.
+    static void TouchFresh(std::size_t bytes);
     static void Draw(const Command& c);
     // The pixels a command may change, and the ones it surely makes opaque (empty when none).
     static PixelRect Bounds(const Command& c);

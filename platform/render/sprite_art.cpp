@@ -187,10 +187,12 @@ bool SpriteArt::DrawLater(const std::string& name, const ScreenQuad& quad, Rende
         slot = std::make_shared<Ahead>();
         EmojiFont::Available();  // opened here, on the main thread, before a helper paints with it
     }
-    const OwnFrame::Ahead ahead{
-        [slot, name, size] { return slot->Begin(name, size); }, [slot](int room) { slot->Prepare(room); },
-        [slot](int part) { slot->Part(part); }, [slot] { slot->End(); }, Ahead::kRooms,
-        [slot] { return slot->RoomBytes(); }};
+    const OwnFrame::Ahead ahead{[slot, name, size] { return slot->Begin(name, size); },
+                                [slot](int room) { slot->Prepare(room); },
+                                [slot](int part) { slot->Part(part); },
+                                [slot] { slot->End(); },
+                                Ahead::kRooms,
+                                [slot] { return slot->RoomBytes(); }};
     const auto draw = [name, size, quad, tint, clip, flipX, flipY, slot] {
         if (Picture* painted = PictureAt(name, size, slot.get()))
             if (SDL_Texture* t = painted->Texture())

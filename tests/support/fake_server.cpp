@@ -35,8 +35,8 @@ void ShutDownAccepted(int port) {
         const int fd = std::atoi(entry.path().filename().c_str());
         sockaddr_in local{}, peer{};
         socklen_t localSize = sizeof local, peerSize = sizeof peer;
-        if (getsockname(fd, reinterpret_cast<sockaddr*>(&local), &localSize) != 0 || local.sin_family != AF_INET ||
-            ntohs(local.sin_port) != port)
+        if (getsockname(fd, reinterpret_cast<sockaddr*>(&local), &localSize) != 0 ||
+            local.sin_family != AF_INET || ntohs(local.sin_port) != port)
             continue;
         if (getpeername(fd, reinterpret_cast<sockaddr*>(&peer), &peerSize) == 0) ::shutdown(fd, SHUT_RDWR);
     }

@@ -52,10 +52,10 @@ struct FakeResponse {
     int status = 200;
     std::string body;
     std::string contentType = "text/xml; charset=utf-8";
-    double delaySeconds = 0;  // wait before answering (ends early when the server stops)
-    bool drop = false;        // send the headers, then close the connection without the body
-    double byteInterval = 0;  // send the body a byte at a time, this long apart (a slow server)
-    bool endless = false;     // send the body over and over, never ending the reply
+    double delaySeconds = 0;       // wait before answering (ends early when the server stops)
+    bool drop = false;             // send the headers, then close the connection without the body
+    double byteInterval = 0;       // send the body a byte at a time, this long apart (a slow server)
+    bool endless = false;          // send the body over and over, never ending the reply
     bool closeConnection = false;  // ask the client to close the connection after this reply
 };
 

@@ -1,12 +1,13 @@
 // Glyphs of the emoji font drawn on several threads at once are the glyphs drawn one at a time, each drawn
 // once, with no more faces of the font open than threads drew together.
+#include "platform/render/emoji_font.h"
+
 #include <gtest/gtest.h>
 
 #include <optional>
 #include <vector>
 
 #include "platform/engine/workers.h"
-#include "platform/render/emoji_font.h"
 
 namespace {
 
@@ -45,8 +46,8 @@ TEST_F(EmojiGlyphs, AGlyphAskedByManyThreadsAtOnceIsDrawnOnce) {
 
 TEST_F(EmojiGlyphs, GlyphsDrawnSideBySideAreTheGlyphsDrawnOneByOne) {
     // Eight pictures, one of them asked three times, and a code point the font does not have.
-    const std::vector<char32_t> points = {0x1F300, 0x1F30A, 0x1F31F, 0x1F333, 0x1F300, 0x1F35E, 0x1F381,
-                                          0x1F392, 0x0041,  0x1F3A3, 0x1F300, 0x1F3A9};
+    const std::vector<char32_t> points = {0x1F300, 0x1F30A, 0x1F31F, 0x1F333, 0x1F300, 0x1F35E,
+                                          0x1F381, 0x1F392, 0x0041,  0x1F3A3, 0x1F300, 0x1F3A9};
     constexpr std::size_t kDrawable = 9;
     constexpr int kHelpers = 3;
     Workers::Use(kHelpers);

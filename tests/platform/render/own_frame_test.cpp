@@ -331,13 +331,15 @@ TEST(OwnFrameAhead, RoomsComeBeforeTheirPartsAndEveryPartRunsOnce) {
         std::vector<OwnFrame::Ahead> work;
         for (const auto& r : records) {
             Record* p = r.get();
-            OwnFrame::Ahead a{[p] { return p->parts; }, nullptr,
+            OwnFrame::Ahead a{[p] { return p->parts; },
+                              nullptr,
                               [p](int) {
                                   const int rooms = p->withRoom ? std::max(p->prepares, 1) : 0;
                                   if (p->parts > 1 && p->rooms.load() != rooms) ++p->early;
                                   ++p->ran;
                               },
-                              [p] { ++p->ends; }, p->prepares,
+                              [p] { ++p->ends; },
+                              p->prepares,
                               [p] { return p->withRoom ? std::size_t{2} << 20 : 0; }};
             // A room takes a while, as fresh memory does: a part run beside it would see it unmade.
             if (p->withRoom)
