@@ -37,11 +37,13 @@ std::vector<void*> GrowTheHeap(bool* grew) {
     return held;
 }
 
-// Page faults of making three 4 MB pictures' worth of zeroed memory now.
-long FaultsOfTwelveMegabytes() {
-    const long before = FaultsHere();
+// Page faults of making two 4 MB pictures' worth of zeroed memory now (less than the reserve: a small
+// allocation may take a corner of it first).
+long FaultsOfEightMegabytes() {
     std::vector<std::vector<unsigned char>> rooms;
-    for (int i = 0; i < 3; ++i) rooms.emplace_back(4u << 20, 0);
+    rooms.reserve(2);
+    const long before = FaultsHere();
+    for (int i = 0; i < 2; ++i) rooms.emplace_back(4u << 20, 0);
     return FaultsHere() - before;
 }
 #endif
@@ -66,11 +68,11 @@ TEST(HeapReserve, AfterTheHeapGrewTheNextScreensMemoryIsReady) {
                 RenderDevice::EndFrame();
                 Workers::Use(2);  // joins the helpers once what they began has run
             }
-        const long faults = FaultsOfTwelveMegabytes();
+        const long faults = FaultsOfEightMegabytes();
         if (reserve)
-            EXPECT_LT(faults, 256) << "12 MB are 3,072 pages";
+            EXPECT_LT(faults, 256) << "8 MB are 2,048 pages";
         else
-            EXPECT_GT(faults, 2048) << "the heap had no room: the case shows nothing";
+            EXPECT_GT(faults, 1536) << "the heap had room: the case shows nothing";
         for (void* b : held) std::free(b);
     }
     PlatformRuntime::CloseDisplay();
