@@ -55,19 +55,22 @@ TEST(HeapReserve, AfterTheHeapGrewTheNextScreensMemoryIsReady) {
     const int helpers = Workers::Count();
     Workers::Use(2);
     ASSERT_TRUE(PlatformRuntime::OpenDisplay(true, 320, 180));
+    const auto endFrames = [] {
+        for (int frame = 0; frame < 4; ++frame) {
+            RenderDevice::EndFrame();
+            Workers::Use(2);  // joins the helpers once what they began has run
+        }
+    };
     for (const bool reserve : {false, true}) {
         SCOPED_TRACE(reserve ? "a frame ended after the heap grew" : "no frame ended");
+        endFrames();  // what earlier frames began has run and been looked at
         bool grew = false;
         std::vector<void*> held = GrowTheHeap(&grew);
         if (!grew) {
             for (void* b : held) std::free(b);
             GTEST_SKIP() << "the heap does not grow at its end here";
         }
-        if (reserve)
-            for (int frame = 0; frame < 4; ++frame) {
-                RenderDevice::EndFrame();
-                Workers::Use(2);  // joins the helpers once what they began has run
-            }
+        if (reserve) endFrames();
         const long faults = FaultsOfEightMegabytes();
         if (reserve)
             EXPECT_LT(faults, 256) << "8 MB are 2,048 pages";
