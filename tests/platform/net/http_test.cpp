@@ -21,6 +21,18 @@ protected:
     }
 };
 
+// Three requests to the server's "/ok", one after another, each answered; what the server saw of them.
+std::vector<FakeRequest> OkThreeTimes(const FakeServer& server) {
+    for (int i = 0; i < 3; ++i) {
+        HttpTransfer t = Http::Get(server.Url("/ok"));
+        if (!PumpUntilDone(t) || !t->Error().empty()) {
+            ADD_FAILURE() << "request " << i << " got no answer: " << t->Error();
+            break;
+        }
+    }
+    return server.Requests();
+}
+
 TEST_F(HttpTest, PostFieldsArriveWithExactlyTheirValues) {
     FakeServer server;
     server.Reply("/scripts/login.php", "<result><error id=\"0\"/></result>");
@@ -194,12 +206,7 @@ TEST_F(HttpTest, ALaterConnectionResumesTheTlsSessionOfAnEarlierOne) {
         reply.closeConnection = true;
         return reply;
     });
-    for (int i = 0; i < 3; ++i) {
-        HttpTransfer t = Http::Get(server.Url("/ok"));
-        ASSERT_TRUE(PumpUntilDone(t));
-        ASSERT_EQ(t->Error(), "");
-    }
-    std::vector<FakeRequest> seen = server.Requests();
+    std::vector<FakeRequest> seen = OkThreeTimes(server);
     ASSERT_EQ(seen.size(), 3u);
     EXPECT_FALSE(seen[0].tlsResumed);
     EXPECT_TRUE(seen[1].tlsResumed);
@@ -210,12 +217,7 @@ TEST_F(HttpTest, RequestsOneAfterAnotherShareOneConnection) {
     // A new connection costs a TLS handshake on the main thread: one kept open serves the next request.
     FakeServer server(FakeServer::kHttps);
     server.Reply("/ok", "fine", "text/plain");
-    for (int i = 0; i < 3; ++i) {
-        HttpTransfer t = Http::Get(server.Url("/ok"));
-        ASSERT_TRUE(PumpUntilDone(t));
-        ASSERT_EQ(t->Error(), "");
-    }
-    std::vector<FakeRequest> seen = server.Requests();
+    std::vector<FakeRequest> seen = OkThreeTimes(server);
     ASSERT_EQ(seen.size(), 3u);
     EXPECT_EQ(seen[1].clientPort, seen[0].clientPort);
     EXPECT_EQ(seen[2].clientPort, seen[0].clientPort);
